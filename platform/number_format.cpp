@@ -1,0 +1,169 @@
+#include "platform/number_format.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+
+std::string FormatPicture(const std::string& picture, double value) {
+    size_t point = picture.find('.');
+    std::string intPart = picture.substr(0, point);
+    std::string fracPart = point == std::string::npos ? "" : picture.substr(point + 1);
+    int minInt = 0;
+    for (char c : intPart) if (c == '0') ++minInt;
+    int required = 0, optional = 0;
+    for (char c : fracPart) {
+        if (c == '0') ++required;
+        else if (c == '#') ++optional;
+    }
+    const int decimals = required + optional;
+    if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value < 0 ? "-Inf" : "Inf");
+
+    // Round half away from zero through the decimal text of the magnitude.
+    double mag = std::fabs(value);
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, mag);
+    // %.*f rounds half to even on exact binary halves; nudge those away from zero.
+    {
+        double scaled = mag * std::pow(10.0, decimals);
+        double frac = scaled - std::floor(scaled);
+        if (std::fabs(frac - 0.5) < 1e-9 && decimals <= 15) {
+            double up = (std::floor(scaled) + 1) / std::pow(10.0, decimals);
+            std::snprintf(buf, sizeof buf, "%.*f", decimals, up);
+        }
+    }
+    std::string digits = buf;
+    std::string ip = digits, fp;
+    size_t dot = digits.find('.');
+    if (dot != std::string::npos) { ip = digits.substr(0, dot); fp = digits.substr(dot + 1); }
+    while (static_cast<int>(fp.size()) > required && !fp.empty() && fp.back() == '0') fp.pop_back();
+    // Integer digits: strip leading zeros, then pad to the picture's minimum.
+    size_t nz = ip.find_first_not_of('0');
+    ip = nz == std::string::npos ? "" : ip.substr(nz);
+    while (static_cast<int>(ip.size()) < minInt) ip = "0" + ip;
+
+    bool allZero = true;
+    for (char c : ip + fp) if (c != '0') { allZero = false; break; }
+    std::string out = (value < 0 && !allZero) ? "-" : "";
+    out += ip;
+    if (point != std::string::npos) {
+        // A picture with a point always shows it (VB writes "5." for "#.##" of 5).
+        out += '.';
+        out += fp;
+    }
+    return out;
+}
+
+std::string StrNumber(double value, int digits) {
+    if (!std::isfinite(value)) return std::isnan(value) ? " NaN" : (value < 0 ? "-Inf" : " Inf");
+    if (digits < 1) digits = 1;
+    if (digits > 17) digits = 17;
+    if (value == 0) return " 0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, value);
+    // Parse mantissa and exponent of the rounded value.
+    std::string s = buf;
+    size_t e = s.find('e');
+    std::string mant = s.substr(0, e);
+    int exp = std::atoi(s.c_str() + e + 1);
+    bool neg = mant[0] == '-';
+    if (neg) mant.erase(0, 1);
+    std::string md;  // mantissa digits without the point
+    for (char c : mant) if (c != '.') md += c;
+    while (md.size() > 1 && md.back() == '0') md.pop_back();
+
+    std::string body;
+    if (exp < -4 || exp >= 15) {
+        body = md.substr(0, 1);
+        if (md.size() > 1) body += "." + md.substr(1);
+        char eb[16];
+        std::snprintf(eb, sizeof eb, "E%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
+        body += eb;
+    } else if (exp < 0) {
+        body = "." + std::string(static_cast<size_t>(-exp - 1), '0') + md;
+    } else {
+        size_t intLen = static_cast<size_t>(exp) + 1;
+        if (md.size() <= intLen) {
+            body = md + std::string(intLen - md.size(), '0');
+        } else {
+            body = md.substr(0, intLen) + "." + md.substr(intLen);
+        }
+    }
+    return (neg ? "-" : " ") + body;
+}
+
+std::string NumberForm(double value, int digits) {
+    std::string s = StrNumber(value, digits);
+    if (!s.empty() && s[0] == ' ') s.erase(0, 1);
+    return s;
+}
+
+double Val(const std::string& text) {
+    std::string t;
+    t.reserve(text.size());
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') t += c;
+    if (t.size() >= 2 && t[0] == '&') {
+        char base = static_cast<char>(std::toupper(static_cast<unsigned char>(t[1])));
+        int radix = base == 'H' ? 16 : (base == 'O' ? 8 : 0);
+        if (radix) {
+            long long v = 0;
+            size_t i = 2;
+            for (; i < t.size(); ++i) {
+                int d = std::isdigit(static_cast<unsigned char>(t[i])) ? t[i] - '0'
+                        : (std::isxdigit(static_cast<unsigned char>(t[i])) ? std::toupper(static_cast<unsigned char>(t[i])) - 'A' + 10 : 99);
+                if (d >= radix) break;
+                v = v * radix + d;
+                if (v > 0xFFFFFFFFLL) break;
+            }
+            return static_cast<double>(v);
+        }
+    }
+    size_t i = 0;
+    std::string num;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) num += t[i++];
+    size_t digitsStart = num.size();
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) num += t[i++];
+    if (i < t.size() && t[i] == '.') {
+        num += t[i++];
+        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) num += t[i++];
+    }
+    bool anyDigit = false;
+    for (size_t k = digitsStart; k < num.size(); ++k) if (std::isdigit(static_cast<unsigned char>(num[k]))) anyDigit = true;
+    if (!anyDigit) return 0;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E' || t[i] == 'd' || t[i] == 'D')) {
+        std::string ex = "e";
+        size_t j = i + 1;
+        if (j < t.size() && (t[j] == '+' || t[j] == '-')) ex += t[j++];
+        size_t before = ex.size();
+        while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) ex += t[j++];
+        if (ex.size() > before) num += ex;
+    }
+    double v = std::strtod(num.c_str(), nullptr);
+    return std::isfinite(v) ? v : 0;
+}
+
+bool IsNumeric(const std::string& text) {
+    std::string t = Trim(text);
+    if (t.empty()) return false;
+    const char* s = t.c_str();
+    char* end = nullptr;
+    std::strtod(s, &end);
+    if (end == s) return false;
+    // strtod accepts "inf", "nan" and hexadecimal; a plain decimal number only.
+    for (const char* p = s; p < end; ++p)
+        if (!(std::isdigit(static_cast<unsigned char>(*p)) || *p == '.' || *p == '-' || *p == '+' || *p == 'e' || *p == 'E'))
+            return false;
+    return *end == '\0';
+}
+
+std::string Trim(const std::string& text) {
+    size_t b = text.find_first_not_of(" \t");
+    if (b == std::string::npos) return "";
+    size_t e = text.find_last_not_of(" \t");
+    return text.substr(b, e - b + 1);
+}
+
+}  // namespace platform

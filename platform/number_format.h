@@ -1,0 +1,34 @@
+#pragma once
+// Locale-independent number text. Qt calls setlocale(), so nothing here goes through the C
+// locale: the point is always the decimal separator.
+#include <string>
+
+namespace platform {
+
+// A number picture of "#", "0" and one "." ("#######0.0###", "#######0.0000", "00"):
+// a "0" is a digit that is always written, a "#" one written only when significant. Rounds
+// half away from zero. No thousands separators; "-" before negative values, and never "-0".
+std::string FormatPicture(const std::string& picture, double value);
+
+// The general decimal form with up to `digits` significant digits (15 for doubles, 7 for
+// single precision): a blank before zero and positive values, "-" before negative ones, no
+// zero before the point of magnitudes below 1 (" .5"), no trailing zeros or point, and the
+// exponent form ("1E-05", "1.5E+15") below 0.0001 or from 10^15 up.
+std::string StrNumber(double value, int digits = 15);
+
+// StrNumber without its leading blank: the shortest decimal form written into files.
+std::string NumberForm(double value, int digits = 15);
+
+// Leading-number parsing in the old BASIC way: blanks, tabs and line feeds anywhere are
+// skipped, then an optional sign, digits, a point, digits and an exponent ("E" or "D");
+// parsing stops at the first character that does not fit. No number gives 0. "&H" and "&O"
+// prefixes read hexadecimal and octal integers.
+double Val(const std::string& text);
+
+// Whether text holds a number and nothing else but blanks (the "is it numeric" test).
+bool IsNumeric(const std::string& text);
+
+// Trims blanks (spaces and tabs) at both ends.
+std::string Trim(const std::string& text);
+
+}  // namespace platform

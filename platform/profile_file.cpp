@@ -1,0 +1,218 @@
+#include "platform/profile_file.h"
+
+#include "platform/file_lookup.h"
+
+#include <cctype>
+
+namespace platform {
+
+namespace {
+
+std::string TrimBlanks(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+struct Line {
+    std::string text;  // without its line end
+    std::string end;   // "\r\n", "\n" or "" for a last line without one
+};
+
+std::vector<Line> SplitLines(const std::string& bytes) {
+    std::vector<Line> lines;
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        size_t nl = bytes.find('\n', pos);
+        if (nl == std::string::npos) {
+            lines.push_back({bytes.substr(pos), ""});
+            break;
+        }
+        size_t textEnd = (nl > pos && bytes[nl - 1] == '\r') ? nl - 1 : nl;
+        lines.push_back({bytes.substr(pos, textEnd - pos), bytes.substr(textEnd, nl + 1 - textEnd)});
+        pos = nl + 1;
+    }
+    return lines;
+}
+
+// "[name]" gives name; other lines give false.
+bool SectionOf(const std::string& line, std::string& name) {
+    std::string t = TrimBlanks(line);
+    if (t.size() < 2 || t.front() != '[') return false;
+    size_t close = t.find(']');
+    if (close == std::string::npos) return false;
+    name = TrimBlanks(t.substr(1, close - 1));
+    return true;
+}
+
+bool KeyOf(const std::string& line, std::string& key, std::string& value) {
+    std::string t = TrimBlanks(line);
+    if (t.empty() || t[0] == ';') return false;
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) return false;
+    key = TrimBlanks(line.substr(0, eq));
+    std::string v = TrimBlanks(line.substr(eq + 1));
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
+    value = v;
+    return !key.empty();
+}
+
+std::string DominantLineEnd(const std::vector<Line>& lines) {
+    for (const auto& l : lines)
+        if (!l.end.empty()) return l.end;
+    return "\r\n";
+}
+
+std::string Join(const std::vector<Line>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += l.text + l.end;
+    return out;
+}
+
+bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
+}  // namespace
+
+bool ProfileFile::Exists() const { return FileExists(path_); }
+
+std::string ProfileFile::Read(const std::string& section, const std::string& key, const std::string& fallback,
+                              size_t limit, bool* found) const {
+    if (found) *found = false;
+    std::string bytes;
+    auto cut = [limit](std::string v) { return v.size() > limit ? v.substr(0, limit) : v; };
+    if (!ReadFileBytes(path_, bytes)) return cut(fallback);
+    const std::string wantSection = TrimBlanks(section), wantKey = TrimBlanks(key);
+    bool inSection = false;
+    for (const auto& line : SplitLines(bytes)) {
+        std::string name, k, v;
+        if (SectionOf(line.text, name)) {
+            inSection = SameName(name, wantSection);
+            continue;
+        }
+        if (inSection && KeyOf(line.text, k, v) && SameName(k, wantKey)) {
+            if (found) *found = true;
+            return cut(v);
+        }
+    }
+    return cut(fallback);
+}
+
+std::vector<std::pair<std::string, std::string>> ProfileFile::ReadSection(const std::string& section) const {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::string bytes;
+    if (!ReadFileBytes(path_, bytes)) return out;
+    const std::string want = TrimBlanks(section);
+    bool inSection = false;
+    for (const auto& line : SplitLines(bytes)) {
+        std::string name, k, v;
+        if (SectionOf(line.text, name)) {
+            inSection = SameName(name, want);
+            continue;
+        }
+        if (inSection && KeyOf(line.text, k, v)) {
+            if (v.size() > ProfileValueLimit) v.resize(ProfileValueLimit);
+            out.emplace_back(k, v);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> ProfileFile::SectionNames() const {
+    std::vector<std::string> out;
+    std::string bytes;
+    if (!ReadFileBytes(path_, bytes)) return out;
+    for (const auto& line : SplitLines(bytes)) {
+        std::string name;
+        if (SectionOf(line.text, name)) out.push_back(name);
+    }
+    return out;
+}
+
+namespace {
+
+enum class Op { Set, RemoveKey, RemoveSection };
+
+ProfileWriteStatus Edit(const std::string& path, const std::string& section, const std::string& key,
+                        const std::string& value, Op op) {
+    const std::string wantSection = TrimBlanks(section), wantKey = TrimBlanks(key);
+    if (wantSection.empty() || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
+        (op != Op::RemoveSection && wantKey.empty()))
+        return ProfileWriteStatus::BadText;
+    if (op == Op::Set && TrimBlanks(value).size() > ProfileValueLimit) return ProfileWriteStatus::ValueTooLong;
+
+    std::string bytes;
+    const bool existed = ReadFileBytes(path, bytes);
+    if (!existed && op != Op::Set) return ProfileWriteStatus::Ok;  // nothing to remove
+    std::vector<Line> lines = SplitLines(bytes);
+    const std::string eol = DominantLineEnd(lines);
+
+    // Locate the section: its header line and the line after its last key.
+    long header = -1, lastContent = -1;
+    long keyLine = -1;
+    long sectionEnd = -1;  // first line of the next section
+    for (long i = 0; i < static_cast<long>(lines.size()); ++i) {
+        std::string name, k, v;
+        if (SectionOf(lines[i].text, name)) {
+            if (header >= 0 && sectionEnd < 0) sectionEnd = i;
+            if (header < 0 && SameName(name, wantSection)) { header = i; lastContent = i; }
+            continue;
+        }
+        if (header >= 0 && sectionEnd < 0) {
+            if (!TrimBlanks(lines[i].text).empty()) lastContent = i;
+            if (keyLine < 0 && KeyOf(lines[i].text, k, v) && SameName(k, wantKey)) keyLine = i;
+        }
+    }
+    if (header >= 0 && sectionEnd < 0) sectionEnd = static_cast<long>(lines.size());
+
+    switch (op) {
+    case Op::RemoveSection:
+        if (header < 0) return ProfileWriteStatus::Ok;
+        lines.erase(lines.begin() + header, lines.begin() + sectionEnd);
+        break;
+    case Op::RemoveKey:
+        if (keyLine < 0) return ProfileWriteStatus::Ok;
+        lines.erase(lines.begin() + keyLine);
+        break;
+    case Op::Set: {
+        Line entry{wantKey + "=" + value, eol};
+        if (keyLine >= 0) {
+            // Keep the key's own spelling; only the value changes.
+            size_t eq = lines[keyLine].text.find('=');
+            lines[keyLine].text = lines[keyLine].text.substr(0, eq) + "=" + value;
+        } else if (header >= 0) {
+            if (lines[lastContent].end.empty()) lines[lastContent].end = eol;
+            lines.insert(lines.begin() + lastContent + 1, entry);
+        } else {
+            if (!lines.empty() && lines.back().end.empty()) lines.back().end = eol;
+            lines.push_back({"[" + wantSection + "]", eol});
+            lines.push_back(entry);
+        }
+        break;
+    }
+    }
+    std::string error;
+    return WriteFileAtomically(path, Join(lines), &error) ? ProfileWriteStatus::Ok : ProfileWriteStatus::WriteFailed;
+}
+
+}  // namespace
+
+ProfileWriteStatus ProfileFile::Write(const std::string& section, const std::string& key, const std::string& value) {
+    return Edit(path_, section, key, value, Op::Set);
+}
+ProfileWriteStatus ProfileFile::RemoveKey(const std::string& section, const std::string& key) {
+    return Edit(path_, section, key, "", Op::RemoveKey);
+}
+ProfileWriteStatus ProfileFile::RemoveSection(const std::string& section) {
+    return Edit(path_, section, "", "", Op::RemoveSection);
+}
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#include "platform/ui/qt_ui_host.h"
+
+#include "platform/text8.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace platform {
+
+QString QtFilterFromPipes(const std::string& filter) {
+    QStringList parts = FromWindows1252(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        out << parts[i] + " (" + patterns + ")";
+    }
+    return out.join(";;");
+}
+
+MsgAnswer QtUiHost::MessageBox(const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon) {
+    QMessageBox box(parent_);
+    box.setText(FromWindows1252(text));
+    box.setWindowTitle(FromWindows1252(title));
+    switch (icon) {
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::None: break;
+    }
+    QMessageBox::StandardButtons set;
+    switch (buttons) {
+    case MsgButtons::Ok: set = QMessageBox::Ok; break;
+    case MsgButtons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case MsgButtons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
+    case MsgButtons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case MsgButtons::RetryCancel: set = QMessageBox::Retry | QMessageBox::Cancel; break;
+    case MsgButtons::AbortRetryIgnore: set = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore; break;
+    }
+    box.setStandardButtons(set);
+    switch (box.exec()) {
+    case QMessageBox::Ok: return MsgAnswer::Ok;
+    case QMessageBox::Yes: return MsgAnswer::Yes;
+    case QMessageBox::No: return MsgAnswer::No;
+    case QMessageBox::Retry: return MsgAnswer::Retry;
+    case QMessageBox::Abort: return MsgAnswer::Abort;
+    case QMessageBox::Ignore: return MsgAnswer::Ignore;
+    default:
+        // Closed with Esc or the close box.
+        if (buttons == MsgButtons::YesNo) return MsgAnswer::No;
+        if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
+        return MsgAnswer::Cancel;
+    }
+}
+
+std::optional<std::string> QtUiHost::InputBox(const std::string& prompt, const std::string& title,
+                                              const std::string& initial) {
+    bool ok = false;
+    QString v = QInputDialog::getText(parent_, FromWindows1252(title), FromWindows1252(prompt), QLineEdit::Normal,
+                                      FromWindows1252(initial), &ok);
+    if (!ok) return std::nullopt;
+    return ToWindows1252(v);
+}
+
+std::optional<std::string> QtUiHost::ChooseOpenFile(const FileChoice& c) {
+    QString f = QFileDialog::getOpenFileName(parent_, FromWindows1252(c.title),
+                                             FromWindows1252(c.folder + c.defaultName), QtFilterFromPipes(c.filter));
+    if (f.isEmpty()) return std::nullopt;
+    return f.toLocal8Bit().toStdString();
+}
+
+std::optional<std::string> QtUiHost::ChooseSaveFile(const FileChoice& c) {
+    QString f = QFileDialog::getSaveFileName(parent_, FromWindows1252(c.title),
+                                             FromWindows1252(c.folder + c.defaultName), QtFilterFromPipes(c.filter));
+    if (f.isEmpty()) return std::nullopt;
+    return f.toLocal8Bit().toStdString();
+}
+
+std::optional<std::string> QtUiHost::ChooseFolder(const std::string& title, const std::string& start) {
+    QString f = QFileDialog::getExistingDirectory(parent_, FromWindows1252(title), FromWindows1252(start));
+    if (f.isEmpty()) return std::nullopt;
+    return f.toLocal8Bit().toStdString() + "/";
+}
+
+void QtUiHost::Beep(int soundType) {
+    if (soundType > 0) QApplication::beep();
+}
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+// The installation folder: the one writable folder that holds the suite settings file, the
+// language file, post definitions, machine setting files, code tables and glyph files, apart
+// from the executables. It is the folder named by TOLMARA_HOME, else a per-user data folder;
+// the first program to start creates it from the distribution's first contents.
+//
+// The folders that older installations kept under the system folder (the bare-named settings
+// file, the language file when no settings file was found) map to this folder too.
+#include <string>
+
+namespace suite {
+
+// With a trailing "/".
+std::string InstallationFolder();
+
+// Where the distribution's first contents are: TOLMARA_DIST, the share folder beside the
+// executables, or the source tree's dist/ for a program run from the build tree.
+std::string DistributionFolder();
+
+// Creates the installation folder from the distribution when it does not exist yet; an
+// existing folder is left as the user has it. False when it is still missing afterwards.
+bool EnsureInstallation(std::string* error = nullptr);
+
+// The folder the old programs called the Windows folder (bare-named profile files).
+std::string SystemFolder();
+
+}  // namespace suite

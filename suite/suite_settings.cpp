@@ -1,0 +1,59 @@
+#include "suite/suite_settings.h"
+
+#include "platform/file_lookup.h"
+#include "suite/installation.h"
+
+#include <QDir>
+
+namespace suite {
+
+SettingsLocation LocateSettingsFiles(const std::string& programFolder) {
+    SettingsLocation loc;
+    const std::string folder = platform::WithTrailingSeparator(programFolder);
+    if (platform::FileExists(folder + BaseEditionName + ".INI")) {
+        loc.EditionName = BaseEditionName;
+        loc.Found = true;
+    } else if (platform::FileExists(folder + BaseEditionName + "-USA.INI")) {
+        loc.EditionName = BaseEditionName + "-USA";
+        loc.Found = true;
+    } else {
+        loc.EditionName = BaseEditionName;
+        loc.ResourceDir = SystemFolder();
+    }
+    const std::string base = loc.Found ? folder : SystemFolder();
+    loc.IniPath = platform::ResolvePath(base + loc.EditionName + ".INI");
+    return loc;
+}
+
+std::string SuiteIni::ReadIni(const std::string& section, const std::string& key) const {
+    if (file_.Path().empty()) return "";
+    return file_.Read(section, key, "");
+}
+
+platform::ProfileWriteStatus SuiteIni::Write(const std::string& section, const std::string& key,
+                                             const std::string& value) {
+    if (file_.Path().empty()) return platform::ProfileWriteStatus::WriteFailed;
+    return file_.Write(section, key, value);
+}
+
+long SuiteIni::WriteIni(const std::string& section, const std::string& key, const std::string& value) {
+    return Write(section, key, value) == platform::ProfileWriteStatus::Ok ? 1 : 0;
+}
+
+bool SuiteIni::RemoveSection(const std::string& section) {
+    return file_.RemoveSection(section) == platform::ProfileWriteStatus::Ok;
+}
+
+void MakeFolder(const std::string& rawPath) {
+    const std::string path = platform::NormalizeSeparators(rawPath);
+    if (path.empty()) return;
+    QDir dir;
+    // Each level in turn, from the first below the root; a level that exists or cannot be
+    // made is passed over, as the levels below it may still be ours to make.
+    for (size_t i = 1; i < path.size(); ++i) {
+        if (path[i] == '/') dir.mkdir(QString::fromLocal8Bit(path.substr(0, i).c_str()));
+    }
+    dir.mkdir(QString::fromLocal8Bit(path.c_str()));
+}
+
+}  // namespace suite

@@ -1,0 +1,49 @@
+#pragma once
+// The suite settings file: where it is, and reading and writing single keys of it. Every
+// program but Tolcom uses these; a key written by one program is seen by the next read of
+// another, since every read goes to the file.
+#include "platform/profile_file.h"
+
+#include <string>
+
+namespace suite {
+
+inline const std::string BaseEditionName = "Tolmara 2000";
+
+struct SettingsLocation {
+    std::string IniPath;      // full path of the settings file
+    std::string EditionName;  // "Tolmara 2000" or "Tolmara 2000-USA"
+    std::string ResourceDir;  // folder of the language file: empty (the program folder) or
+                              // the system folder when no settings file was found
+    bool Found = false;       // a settings file was found in the program folder
+};
+
+// programFolder ends with a separator. Looks for "Tolmara 2000.INI", then
+// "Tolmara 2000-USA.INI" (names compared case-insensitively); when neither exists the
+// bare-named file of the system folder is used.
+SettingsLocation LocateSettingsFiles(const std::string& programFolder);
+
+class SuiteIni {
+public:
+    SuiteIni() = default;
+    explicit SuiteIni(std::string iniPath) : file_(std::move(iniPath)) {}
+    const std::string& Path() const { return file_.Path(); }
+
+    // The value cut to 255 characters; "" when the key, the section or the file is missing.
+    std::string ReadIni(const std::string& section, const std::string& key) const;
+    // Non-zero on success. A value that would not read back the same (over 255 characters,
+    // a line break) is refused with 0 and the file stays as it was.
+    long WriteIni(const std::string& section, const std::string& key, const std::string& value);
+    platform::ProfileWriteStatus Write(const std::string& section, const std::string& key, const std::string& value);
+    bool RemoveSection(const std::string& section);
+    platform::ProfileFile& File() { return file_; }
+    const platform::ProfileFile& File() const { return file_; }
+
+private:
+    platform::ProfileFile file_{""};
+};
+
+// Creates every missing level of a folder path; failures are ignored.
+void MakeFolder(const std::string& path);
+
+}  // namespace suite
