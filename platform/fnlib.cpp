@@ -1,6 +1,7 @@
 #include "platform/fnlib.h"
 
 #include "platform/file_lookup.h"
+#include "platform/number_format.h"
 
 #include <chrono>
 #include <cctype>
@@ -32,9 +33,9 @@ double KFROUND(double value, int places) {
     if (places > 15) places = 15;
     // Rounding through the decimal text, not value * 10^n, so that values that agree to the
     // given places always come back equal (0.1 + 0.2 and 0.3 round alike).
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", places, value);
-    double r = std::strtod(buf, nullptr);
+    std::string text = platform::RoundedDecimal(std::fabs(value), places);
+    double r = std::strtod(text.c_str(), nullptr);
+    if (value < 0) r = -r;
     return r == 0 ? 0.0 : r;  // no negative zero
 }
 
@@ -118,11 +119,11 @@ private:
         return v;
     }
     double term() {
-        double v = power();
+        double v = unary();
         while (!status_) {
-            if (eat('*')) v *= power();
+            if (eat('*')) v *= unary();
             else if (eat('/')) {
-                double d = power();
+                double d = unary();
                 if (d == 0) { fail(4); return 0; }
                 v /= d;
             } else break;
@@ -130,9 +131,9 @@ private:
         return v;
     }
     double power() {
-        double b = unary();
+        double b = primary();
         if (!status_ && eat('^')) {
-            double e = power();
+            double e = unary();
             double r = std::pow(b, e);
             if (std::isnan(r)) fail(6);
             return r;
@@ -145,7 +146,7 @@ private:
         double v;
         if (eat('-')) v = -unary();
         else if (eat('+')) v = unary();
-        else v = primary();
+        else v = power();
         --depth_;
         return v;
     }

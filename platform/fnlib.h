@@ -6,9 +6,9 @@
 // Expression grammar of KFRVAL (typed values in every value field):
 //
 //   expr    := term   { ("+" | "-") term }
-//   term    := power  { ("*" | "/") power }
-//   power   := unary  [ "^" power ]            (right-associative)
-//   unary   := ("-" | "+") unary | primary
+//   term    := unary  { ("*" | "/") unary }
+//   unary   := ("-" | "+") unary | power
+//   power   := primary [ "^" unary ]          (right-associative; -2^2 is -4, 2^-1 is .5)
 //   primary := number | constant | function "(" expr ")" | "(" expr ")"
 //   number  := digits [ "." digits ] [ ("E" | "e") [ "+" | "-" ] digits ]   (also ".5")
 //   constant:= "PI" | "P" | "A".."K"   (case-insensitive; PI and P are table[0], A to K are the

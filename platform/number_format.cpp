@@ -7,6 +7,30 @@
 
 namespace platform {
 
+std::string RoundedDecimal(double magnitude, int places) {
+    if (places < 0) places = 0;
+    if (places > 20) places = 20;
+    // 24 decimals show the binary value closely enough that a decimal half (2.5, 2.345) is
+    // seen as one, and rounding then goes away from zero on the digits themselves.
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.24f", std::fabs(magnitude));
+    std::string s = buf;
+    size_t dot = s.find('.');
+    std::string ip = s.substr(0, dot), fp = s.substr(dot + 1);
+    bool up = fp[static_cast<size_t>(places)] >= '5';
+    std::string digits = ip + fp.substr(0, static_cast<size_t>(places));
+    if (up) {
+        int i = static_cast<int>(digits.size()) - 1;
+        while (i >= 0 && digits[static_cast<size_t>(i)] == '9') digits[static_cast<size_t>(i--)] = '0';
+        if (i < 0) digits.insert(digits.begin(), '1');
+        else ++digits[static_cast<size_t>(i)];
+    }
+    size_t intLen = digits.size() - static_cast<size_t>(places);
+    std::string out = digits.substr(0, intLen);
+    if (places > 0) out += "." + digits.substr(intLen);
+    return out;
+}
+
 std::string FormatPicture(const std::string& picture, double value) {
     size_t point = picture.find('.');
     std::string intPart = picture.substr(0, point);
@@ -21,20 +45,7 @@ std::string FormatPicture(const std::string& picture, double value) {
     const int decimals = required + optional;
     if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value < 0 ? "-Inf" : "Inf");
 
-    // Round half away from zero through the decimal text of the magnitude.
-    double mag = std::fabs(value);
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, mag);
-    // %.*f rounds half to even on exact binary halves; nudge those away from zero.
-    {
-        double scaled = mag * std::pow(10.0, decimals);
-        double frac = scaled - std::floor(scaled);
-        if (std::fabs(frac - 0.5) < 1e-9 && decimals <= 15) {
-            double up = (std::floor(scaled) + 1) / std::pow(10.0, decimals);
-            std::snprintf(buf, sizeof buf, "%.*f", decimals, up);
-        }
-    }
-    std::string digits = buf;
+    std::string digits = RoundedDecimal(std::fabs(value), decimals);
     std::string ip = digits, fp;
     size_t dot = digits.find('.');
     if (dot != std::string::npos) { ip = digits.substr(0, dot); fp = digits.substr(dot + 1); }

@@ -10,6 +10,10 @@ namespace platform {
 // half away from zero. No thousands separators; "-" before negative values, and never "-0".
 std::string FormatPicture(const std::string& picture, double value);
 
+// The magnitude as plain decimal text rounded half away from zero to `places` decimals
+// ("2.35" for 2.345 and 2), without sign.
+std::string RoundedDecimal(double magnitude, int places);
+
 // The general decimal form with up to `digits` significant digits (15 for doubles, 7 for
 // single precision): a blank before zero and positive values, "-" before negative ones, no
 // zero before the point of magnitudes below 1 (" .5"), no trailing zeros or point, and the

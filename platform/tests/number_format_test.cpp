@@ -1,0 +1,88 @@
+#include "platform/number_format.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+using namespace platform;
+
+namespace {
+
+TEST(NumberFormat, Pictures) {
+    struct { const char* picture; double value; const char* expected; } cases[] = {
+        {"#######0.0###", 2.5, "2.5"},
+        {"#######0.0###", -0.5, "-0.5"},
+        {"#######0.0###", 10, "10.0"},
+        {"#######0.0###", 1.23456, "1.2346"},
+        {"#######0.0###", 1234567, "1234567.0"},
+        {"#######0.0###", -0.00001, "0.0"},          // never "-0.0"
+        {"#######0.0000", 12.3456789, "12.3457"},
+        {"#######0.0###########", 1.0 / 3, "0.333333333333"},
+        {"00", 15, "15"},
+        {"00", 5, "05"},
+        {"0", 2.5, "3"},                              // half away from zero
+        {"0", -2.5, "-3"},
+        {"#.##", 5, "5."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.picture) + " " + std::to_string(c.value));
+        EXPECT_EQ(FormatPicture(c.picture, c.value), c.expected);
+    }
+}
+
+TEST(NumberFormat, GeneralDecimalForm) {
+    struct { double value; int digits; const char* expected; } cases[] = {
+        {0, 15, " 0"},
+        {0.5, 15, " .5"},
+        {-0.5, 15, "-.5"},
+        {1000, 15, " 1000"},
+        {12.25, 15, " 12.25"},
+        {1.0 / 3, 15, " .333333333333333"},
+        {0.0001, 15, " .0001"},
+        {0.00001, 15, " 1E-05"},
+        {-1.5e-7, 15, "-1.5E-07"},
+        {1e15, 15, " 1E+15"},
+        {999999999999999, 15, " 999999999999999"},
+        {2.0 / 3, 7, " .6666667"},
+        {0.1 + 0.2, 15, " .3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(StrNumber(c.value, c.digits), c.expected);
+    }
+    EXPECT_EQ(NumberForm(-0.25), "-.25");
+    EXPECT_EQ(NumberForm(7), "7");
+}
+
+TEST(NumberFormat, ValParsesTheLeadingNumber) {
+    struct { const char* text; double expected; } cases[] = {
+        {"", 0}, {"abc", 0}, {"12abc", 12}, {"  1 2 3", 123}, {"-.5", -0.5}, {"+3", 3},
+        {"1e3", 1000}, {"1E", 1}, {"2.5D2", 250}, {"&H1F", 31}, {"&O17", 15}, {"1.2.3", 1.2},
+        {"-", 0}, {".", 0}, {"1e999", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_DOUBLE_EQ(Val(c.text), c.expected);
+    }
+}
+
+TEST(NumberFormat, IgnoresTheProcessLocale) {
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    std::string saved = old ? old : "C";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    EXPECT_EQ(FormatPicture("#######0.0###", 2.5), "2.5");
+    EXPECT_EQ(StrNumber(0.5), " .5");
+    EXPECT_DOUBLE_EQ(Val("2.5"), 2.5);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(NumberFormat, IsNumeric) {
+    EXPECT_TRUE(IsNumeric(" 12.5 "));
+    EXPECT_TRUE(IsNumeric("-3e2"));
+    EXPECT_FALSE(IsNumeric(""));
+    EXPECT_FALSE(IsNumeric("12a"));
+    EXPECT_FALSE(IsNumeric("inf"));
+}
+
+}  // namespace
