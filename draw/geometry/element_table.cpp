@@ -1,0 +1,218 @@
+#include "draw/geometry/element_table.h"
+
+#include "draw/geometry/adding.h"
+#include "draw/geometry/drawing_host.h"
+#include "draw/geometry/geometry_support.h"
+#include "draw/geometry/toldraw_messages.h"
+#include "platform/fnlib.h"
+#include "platform/number_format.h"
+#include "platform/ui_host.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace draw {
+
+namespace {
+
+// The description a failed table access shows, as the old run-time reported it.
+const char* const SubscriptOutOfRange = "Subscript out of range";
+
+void EmptySlot(ElementRecord& r) {
+    r.Code = PackCode(EmptiedSlotType, 0);
+    r.Group = 0;
+    r.Colour = 0;
+    r.V.fill(0);
+    r.Extra = 0.0;
+}
+
+int16_t SignOf(int16_t type) { return type < 0 ? -1 : 1; }
+
+bool IsZeroLength(double a, double b) { return RoundAt(a - b, ZeroLengthPlaces) == 0; }
+
+}  // namespace
+
+int16_t PackCode(int16_t type, int16_t layer) {
+    return static_cast<int16_t>(type * 512 + SignOf(type) * std::abs(layer));
+}
+
+int16_t CodeType(int16_t code) { return static_cast<int16_t>(code / 512); }
+
+int16_t CodeLayer(int16_t code) { return static_cast<int16_t>(std::abs(code % 512)); }
+
+double ExtraNumber(const ElementExtra& extra) {
+    if (const double* n = std::get_if<double>(&extra)) return *n;
+    return 0;
+}
+
+std::string ExtraText(const ElementExtra& extra) {
+    if (const std::string* s = std::get_if<std::string>(&extra)) return *s;
+    return platform::NumberForm(std::get<double>(extra));
+}
+
+ElementTable::ElementTable() : slots_(static_cast<size_t>(InitialElementCapacity) + 1) {}
+
+void ElementTable::Grow() { slots_.resize(slots_.size() + ElementCapacityStep); }
+
+Drawing::Drawing() : Host(&SilentDrawingHost()), Metrics(&NoTextMetrics()) {
+    Layers[InternalLayer].Used = -1;
+}
+
+void Drawing::Reset() {
+    // Every slot the last drawing used goes back to the emptied state, so that a new drawing
+    // never sees the old drawing's records (nor phantom points at the origin in the scratch
+    // slots).
+    const int32_t last = std::max(LastElementIndex, ParkedLastIndex);
+    for (int32_t i = 1; i <= last && Elements.Holds(i); ++i) EmptySlot(Elements[i]);
+    LastElementIndex = CandidateSlotLast;
+    ParkedLastIndex = 0;
+    BuildParkedIndex = CandidateSlotLast;
+    CandidateCount = 0;
+    CandidateMode = 0;
+    Counters = ElementCounters{};
+    for (int16_t i = 0; i < InternalLayer; ++i) {
+        Layers[i].Visible = -1;
+        Layers[i].Used = 0;
+    }
+    Deleted = DeleteStack{};
+    Oops = OopsState{};
+    GroupMarkedSlots.clear();
+    FirstPick = SecondPick = 0;
+    DrawingModified = 0;
+}
+
+void LoadElem(Drawing& d, int32_t index) {
+    ElementBuffer& e = d.CurrentElement;
+    if (!d.Elements.Holds(index)) {
+        ShowBox(d, SubscriptOutOfRange, Msg(584), platform::MsgIcon::Information);
+        d.Command.AbortFlag = -1;
+        return;
+    }
+    const ElementRecord& r = d.Elements[index];
+    e.Type = r.Type();
+    if (e.Type < 0 && index > CandidateSlotLast && !d.UndeleteMode) return;
+    for (int i = 1; i <= 6; ++i) e.V[i] = r.V[i];
+    e.Layer = r.Layer();
+    e.Group = r.Group;
+    e.Colour = r.Colour;
+    if (e.Type == TypeText || e.Type == DeletedText) {
+        e.Text = ExtraText(r.Extra);
+        e.Extra = 0.0;
+    } else {
+        e.Extra = r.Extra;
+    }
+    if (e.Colour == ColourTaper) e.NumericAttribute = ExtraNumber(r.Extra);
+}
+
+namespace {
+
+// Gives back the slot just taken when a store is refused.
+void RefuseStore(Drawing& d, int32_t index) {
+    if (index == d.LastElementIndex) --d.LastElementIndex;
+}
+
+}  // namespace
+
+bool SaveElem(Drawing& d, int32_t index) {
+    ElementBuffer& e = d.CurrentElement;
+    const auto& v = e.V;
+
+    if (e.Type == TypeLine && d.LastElementIndex > CandidateSlotLast && IsZeroLength(v[1], v[4]) &&
+        IsZeroLength(v[2], v[5]) && IsZeroLength(v[3], v[6])) {
+        RefuseStore(d, index);
+        if (d.ZeroLengthMode != 0) {
+            ++d.ZeroLengthCount;
+        } else {
+            ZeroLengthError(d);
+        }
+        return false;
+    }
+
+    if (index > d.Elements.ElementCapacity()) {
+        if (index > MaximumElementIndex) {
+            ShowBox(d, Msg(598), Msg(349), platform::MsgIcon::Critical);
+            d.Command.AbortFlag = -1;
+            return false;
+        }
+        d.Elements.Grow();
+    }
+    if (index < 0 || index > d.Elements.ElementCapacity()) {
+        ShowBox(d, SubscriptOutOfRange, Msg(860), platform::MsgIcon::Information);
+        d.Command.AbortFlag = -1;
+        return false;
+    }
+
+    // Decide before writing: a refused store leaves the slot exactly as it was.
+    if (e.Type == TypeThickLine && IsZeroLength(v[1], v[4]) && IsZeroLength(v[2], v[5])) {
+        RefuseStore(d, index);
+        ZeroLengthError(d);
+        return false;
+    }
+    int beyond = 0;  // first value beyond the limit, 0 when none
+    for (int i = 1; i <= 6 && beyond == 0; ++i) {
+        if (std::fabs(v[i]) > ValueLimit) beyond = i;
+    }
+    ElementRecord& r = d.Elements[index];
+    int16_t type = e.Type;
+    int written = 6;
+    if (beyond != 0) {
+        if (type == TypeText || type == TypePoint) {
+            // These keep their type; the values from the offending one on are not written.
+            written = beyond - 1;
+        } else {
+            // Never turn an element that is in the table into an invalid one.
+            if (r.Type() >= 0 && index != d.LastElementIndex) return false;
+            type = static_cast<int16_t>(-std::abs(type));
+        }
+    }
+    if (beyond != 0 && written < 6 && index == d.LastElementIndex) EmptySlot(r);
+    for (int i = 1; i <= written; ++i) r.V[i] = RoundAt(v[i], StoredPlaces);
+
+    if (type == TypeArc && v[4] == 0) type = -TypeArc;
+    e.Type = type;
+    r.Code = PackCode(type, e.Layer);
+    const int16_t layer = static_cast<int16_t>(std::abs(e.Layer));
+    if (index > CandidateSlotLast && layer < LayerCount) d.Layers[layer].Used = -1;
+    r.Group = e.Group;
+    r.Colour = e.Colour;
+    if (type == TypeText || type == DeletedText) {
+        r.Extra = e.Text;
+    } else {
+        if (ExtraNumber(e.Extra) > LineStyleMarker && e.Colour != ColourTaper) e.Extra = 0.0;
+        r.Extra = e.Extra;
+    }
+
+    if (!d.DrawingModified && d.Counters.WeightedTotal == 0 && type != TypeThickLine) {
+        // Zoom Fit must see a non-empty drawing for the first element to be fitted.
+        ++d.Counters.WeightedTotal;
+        if (d.Host->AutoFitTicked()) d.Host->ZoomFit();
+        --d.Counters.WeightedTotal;
+    }
+    d.DrawingModified = -1;
+    return true;
+}
+
+void NextElementSlot(Drawing& d) { ++d.LastElementIndex; }
+
+void RestoreElementCount(Drawing& d) {
+    if (d.ParkedLastIndex > CandidateSlotLast) {
+        d.LastElementIndex = d.ParkedLastIndex;
+        d.ParkedLastIndex = CandidateSlotLast;
+    }
+}
+
+void CountElement(Drawing& d) {
+    ElementCounters& c = d.Counters;
+    switch (d.CurrentElement.Type) {
+    case TypePoint: c.WeightedTotal += 1; c.Points += 1; break;
+    case TypeLine: c.WeightedTotal += 2; c.Lines += 1; break;
+    case TypeArc: c.WeightedTotal += 2; c.Arcs += 1; break;
+    case TypeLinearDimension:
+    case TypeAngularDimension:
+    case TypeText: c.Annotations += 1; break;
+    case TypeHatchLine: c.HatchLines += 1; break;
+    default: break;
+    }
+}
+
+}  // namespace draw
