@@ -3,7 +3,6 @@
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
 
-#include <chrono>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -50,16 +49,9 @@ std::string KFREMOVE(const std::string& text, char c) {
 double KFSLIP(double tolerance) { return tolerance; }
 
 int32_t KFTIMER() {
-    // A short fixed busy loop timed on the monotonic clock: loops per millisecond.
-    using clock = std::chrono::steady_clock;
-    volatile double sink = 0;
-    const auto start = clock::now();
-    int32_t loops = 0;
-    while (clock::now() - start < std::chrono::milliseconds(2)) {
-        for (int i = 0; i < 100; ++i) sink = sink + i;
-        ++loops;
-    }
-    return loops / 2;
+    // The drawing delay is paced by a real timer here, not by counting loops, so the speed of
+    // the machine no longer matters: the figure always gives the 10 ms default delay.
+    return 100;
 }
 
 float KFABOUT(int) { return LibraryVersion; }

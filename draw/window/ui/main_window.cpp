@@ -1,0 +1,336 @@
+#include "draw/window/ui/main_window.h"
+
+#include "draw/geometry/toldraw_messages.h"
+#include "draw/window/ui/menu_table.h"
+#include "draw/window/ui/twips.h"
+#include "platform/fnlib.h"
+#include "platform/instance.h"
+#include "platform/number_format.h"
+#include "platform/text8.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace draw {
+
+namespace {
+QString Text(const std::string& s) { return platform::FromWindows1252(s); }
+
+QColor FromRgb(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+// Tool tips of the bottom and function buttons, by index.
+struct ButtonDef { int index; int tip; };
+const ButtonDef kBottomButtons[] = {{0, 445}, {1, 923}, {2, 790}, {3, 254}, {4, 1154}, {10, 487}};
+const ButtonDef kFunctionButtons[] = {{0, 616}, {1, 245}, {2, 776}, {3, 321}, {4, 322}, {5, 899}, {6, 745}};
+}  // namespace
+
+MainWindow::MainWindow(ToldrawState& state, platform::AppStore& store, platform::Launcher& launcher, QWidget* parent)
+    : QMainWindow(parent), state_(state), store_(store), launcher_(launcher), ui_(this), status_(ui_, pump_) {
+    setObjectName("frmMain");
+    ui_.SetStatusSink([this](const std::string& t) {
+        if (messageBox_) messageBox_->setText(Text(t));
+    });
+    BuildMenus();
+    BuildPanels();
+    timerRedraw_.setSingleShot(true);
+    timerRedraw_.setInterval(50);
+    connect(&timerRedraw_, &QTimer::timeout, this, [this] { if (drawWindow_) drawWindow_->update(); });
+    resize(TwipsToPixels(9240, this), TwipsToPixels(6810, this));
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::BuildMenus() {
+    for (const auto& def : MainMenus()) {
+        QString title = def.message == -1 ? QStringLiteral("&User") : Text(Msg(def.message));
+        QMenu* menu = menuBar()->addMenu(title);
+        menu->setObjectName(def.name);
+        menus_[def.name] = menu;
+        menu->menuAction()->setObjectName(def.name);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { OnMenuTitle(menu); });
+        for (const auto& item : def.items) {
+            QAction* a;
+            if (item.message == 0) {
+                a = menu->addSeparator();
+                if (std::string(item.name) != "-") a->setObjectName(item.name);
+                if (std::string(item.name) != "-") actions_[item.name] = a;
+                continue;
+            }
+            QString caption = item.message == -2 ? QStringLiteral("Login") : Text(Msg(item.message));
+            a = menu->addAction(caption);
+            a->setObjectName(item.name);
+            actions_[item.name] = a;
+        }
+    }
+    connect(Action("mnuFExit"), &QAction::triggered, this, &QWidget::close);
+    Action("mnuWAxis")->setCheckable(true);
+    // Printing needs a printer; the file menus enable them only when one exists.
+    Action("mnuFPrint")->setEnabled(false);
+    Action("mnuFPrinters")->setEnabled(false);
+}
+
+void MainWindow::BuildPanels() {
+    auto* central = new QWidget(this);
+    central->setObjectName("pnlMain");
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* row = new QWidget(central);
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(0);
+
+    buttonBar_ = new QWidget(row);
+    buttonBar_->setObjectName("ButtonBar");
+    buttonBar_->setFixedWidth(48);
+    buttonBar_->installEventFilter(this);
+    drawWindow_ = new QWidget(row);
+    drawWindow_->setObjectName("DrawWindow");
+    drawWindow_->setAutoFillBackground(true);
+    drawWindow_->setMinimumSize(200, 150);
+    drawWindow_->setCursor(Qt::CrossCursor);
+    drawWindow_->setMouseTracking(true);
+    drawWindow_->installEventFilter(this);
+    rowLayout->addWidget(buttonBar_);
+    rowLayout->addWidget(drawWindow_, 1);
+    column->addWidget(row, 1);
+
+    bottom_ = new QWidget(central);
+    bottom_->setObjectName("tb");
+    auto* bottomLayout = new QHBoxLayout(bottom_);
+    bottomLayout->setContentsMargins(2, 2, 2, 2);
+    auto* tbShow = new QWidget(bottom_);
+    tbShow->setObjectName("tbShow");
+    auto* showLayout = new QHBoxLayout(tbShow);
+    showLayout->setContentsMargins(0, 0, 0, 0);
+    for (const auto& b : kBottomButtons) {
+        auto* button = new QPushButton(QString::number(b.index), b.index >= 1 && b.index <= 4 ? tbShow : bottom_);
+        button->setObjectName(QStringLiteral("tbButton_%1").arg(b.index));
+        button->setToolTip(Text(Msg(b.tip)));
+        // The machining buttons wait for the cutting paths; until then they do nothing, so
+        // they are off rather than pretending.
+        button->setEnabled(false);
+        if (b.index >= 1 && b.index <= 4) showLayout->addWidget(button);
+        else bottomLayout->addWidget(button);
+    }
+    bottomLayout->addWidget(tbShow);
+    auto* tbFunction = new QWidget(bottom_);
+    tbFunction->setObjectName("tbFunction");
+    auto* fnLayout = new QHBoxLayout(tbFunction);
+    fnLayout->setContentsMargins(0, 0, 0, 0);
+    for (const auto& b : kFunctionButtons) {
+        auto* button = new QPushButton(Text(Msg(b.tip)), tbFunction);
+        button->setObjectName(QStringLiteral("tbFunctionButton_%1").arg(b.index));
+        button->setToolTip(Text(Msg(b.tip)));
+        button->setEnabled(false);
+        fnLayout->addWidget(button);
+    }
+    bottomLayout->addWidget(tbFunction);
+    bottomLayout->addStretch(1);
+    column->addWidget(bottom_);
+
+    auto* statusRow = new QWidget(central);
+    auto* statusLayout = new QHBoxLayout(statusRow);
+    statusLayout->setContentsMargins(2, 0, 2, 0);
+    messageBox_ = new QLabel(" ", statusRow);
+    messageBox_->setObjectName("MessageBox");
+    messageBox_->setToolTip("Message Box");
+    messageBox_->setFrameShape(QFrame::Panel);
+    messageBox_->setFrameShadow(QFrame::Sunken);
+    mouseBox_ = new QLabel(statusRow);
+    mouseBox_->setObjectName("MouseBox");
+    mouseBox_->setFrameShape(QFrame::Panel);
+    mouseBox_->setFrameShadow(QFrame::Sunken);
+    mouseBox_->setMinimumWidth(180);
+    statusLayout->addWidget(messageBox_, 1);
+    statusLayout->addWidget(mouseBox_);
+    column->addWidget(statusRow);
+    setCentralWidget(central);
+}
+
+QAction* MainWindow::Action(const std::string& name) const {
+    auto it = actions_.find(name);
+    if (it != actions_.end()) return it->second;
+    auto m = menus_.find(name);
+    return m == menus_.end() ? nullptr : m->second->menuAction();
+}
+
+QMenu* MainWindow::Menu(const std::string& name) const {
+    auto it = menus_.find(name);
+    return it == menus_.end() ? nullptr : it->second;
+}
+
+void MainWindow::ApplyStartupState() {
+    const auto& s = state_.Settings;
+    setWindowTitle(Text(state_.Caption));
+    if (s.Voice) voice_ = platform::CreateSystemVoice();
+    status_.SetVoice(voice_.get());
+    status_.SetErrorSoundType(s.ErrorSoundType);
+
+    QPalette pal = drawWindow_->palette();
+    pal.setColor(QPalette::Window, FromRgb(s.Colours.Display));
+    drawWindow_->setPalette(pal);
+
+    menus_["mnuUser"]->menuAction()->setVisible(state_.MenuUserVisible);
+    if (!state_.UserName.empty()) Action("mnuUserCurrent")->setText(Text(state_.UserName));
+    Action("mnuWAxis")->setChecked(s.AxesDisplay);
+    Action("mnuWLineStyle")->setVisible(s.LineStyle);
+    Action("mnuWRotate")->setVisible(s.ScreenRotation);
+    Action("mnuWRotSep")->setVisible(true);
+    Action("mnuLSpline")->setVisible(s.AllowSpline);
+    Action("mnuLsepSpline")->setVisible(s.AllowSpline);
+
+    if (s.HideMenus) {
+        for (auto& [name, menu] : menus_) {
+            const auto acts = menu->actions();
+            std::vector<std::string> captions;
+            for (QAction* a : acts) captions.push_back(a->isSeparator() ? "-" : platform::ToWindows1252(a->text()));
+            auto visible = HiddenMenuRule(captions);
+            for (size_t i = 0; i < visible.size(); ++i)
+                if (!visible[i]) acts[static_cast<int>(i)]->setVisible(false);
+        }
+    }
+    ApplyPlacement();
+    ArrangeMainWindow();
+    UpdateGeometryMenus(MenuCounters{});
+}
+
+void MainWindow::UpdateGeometryMenus(const MenuCounters& counters) {
+    for (const auto& [name, on] : draw::UpdateGeometryMenus(counters, !QPrinterInfo::availablePrinterNames().isEmpty()))
+        if (QAction* a = Action(name)) a->setEnabled(on);
+}
+
+void MainWindow::SetPrompt(const std::string& text, bool speak) {
+    status_.PromptText = text;
+    if (speak) status_.ShowStatus();
+    else status_.ShowStatusQuiet();
+}
+
+void MainWindow::ApplyPlacement() {
+    placementGuard_ = true;
+    const auto& s = state_.Settings;
+    auto value = [&](const char* key) { return platform::Val(store_.Read("Display", key, "0")); };
+    int top = static_cast<int>(value("Top")), left = static_cast<int>(value("Left"));
+    int width = static_cast<int>(value("Width")), height = static_cast<int>(value("Height"));
+    if (s.WindowSize == 0 && width > 0 && height > 0) {
+        QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
+        QRect r(TwipsToPixels(left, this), TwipsToPixels(top, this), TwipsToPixels(width, this),
+                TwipsToPixels(height, this));
+        if (screen.isValid() && r.left() + r.width() > screen.width()) r.moveTo(0, 0);
+        resize(r.size());
+        move(r.topLeft());
+    }
+    if (s.WindowSize == 2) setWindowState(Qt::WindowMaximized);
+    else if (s.WindowSize == 1) setWindowState(Qt::WindowMinimized);
+    placementGuard_ = false;
+}
+
+void MainWindow::ArrangeMainWindow() {
+    auto* row = buttonBar_->parentWidget();
+    auto* layout = static_cast<QHBoxLayout*>(row->layout());
+    layout->removeWidget(buttonBar_);
+    layout->removeWidget(drawWindow_);
+    if (state_.Settings.BarLeft) {
+        layout->addWidget(buttonBar_);
+        layout->addWidget(drawWindow_, 1);
+    } else {
+        layout->addWidget(drawWindow_, 1);
+        layout->addWidget(buttonBar_);
+    }
+}
+
+void MainWindow::SwitchBarSide() {
+    state_.Settings.BarLeft = !state_.Settings.BarLeft;
+    state_.Ini.WriteIni("Options" + state_.UserName, "BarLeft", state_.Settings.BarLeft ? "1" : "0");
+    ArrangeMainWindow();
+    timerRedraw_.start();
+}
+
+void MainWindow::OnMenuTitle(QMenu* menu) {
+    if (voice_) voice_->Speak(fnlib::KFREMOVE(platform::ToWindows1252(menu->title()), '&'));
+}
+
+WindowPlacement MainWindow::CurrentPlacement() const {
+    WindowPlacement p;
+    p.state = isMinimized() ? 1 : (isMaximized() ? 2 : 0);
+    QRect g = geometry();
+    p.top = PixelsToTwips(g.top(), this);
+    p.left = PixelsToTwips(g.left(), this);
+    p.width = PixelsToTwips(g.width(), this);
+    p.height = PixelsToTwips(g.height(), this);
+    return p;
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    if (shutdownDone_) {
+        e->accept();
+        return;
+    }
+    ShutdownContext ctx{ui_, store_, voice_.get(), isModified, saveAs, CurrentPlacement(), state_.Settings.Grid,
+                        [this](int64_t id, const std::string& title) {
+                            launcher_.Close(id, QString::fromStdString(title));
+                        }};
+    if (!RunShutdown(state_, ctx)) {
+        e->ignore();
+        return;
+    }
+    shutdownDone_ = true;
+    e->accept();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    if (placementGuard_ || minimised_) return;
+    // A series of resizes redraws once, 50 ms after the last one.
+    timerRedraw_.start();
+}
+
+void MainWindow::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange || placementGuard_) return;
+    if (isMinimized()) {
+        minimised_ = true;
+    } else if (minimised_) {
+        // Back from the task bar: the canvas keeps its picture, no redraw.
+        minimised_ = false;
+        drawWindow_->setFocus();
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == buttonBar_) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            lastBarButton_ = me->button() == Qt::RightButton ? 2 : (me->button() == Qt::MiddleButton ? 4 : 1);
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            if (me->button() == Qt::RightButton) lastBarButton_ = 2;
+            if (lastBarButton_ == 2) SwitchBarSide();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::HandleInstanceMessage(const QString& message) {
+    if (message.startsWith(platform::RaiseMessage)) {
+        if (isMinimized()) showNormal();
+        show();
+        raise();
+        activateWindow();
+    } else if (message == platform::CloseMessage) {
+        close();
+    }
+}
+
+}  // namespace draw

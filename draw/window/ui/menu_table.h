@@ -1,0 +1,21 @@
+#pragma once
+// The main window's menus: each item's object name and the message that captions it.
+#include <vector>
+
+namespace draw {
+
+struct MenuItemDef {
+    const char* name;
+    int message;     // caption from the message table; 0 for a separator
+};
+
+struct MenuDef {
+    const char* name;
+    int message;
+    std::vector<MenuItemDef> items;
+};
+
+const std::vector<MenuDef>& MainMenus();
+const std::vector<MenuItemDef>& PopUpMenu();
+
+}  // namespace draw

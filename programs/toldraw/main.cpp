@@ -1,0 +1,69 @@
+// Toldraw: 2-D drawing and cutting paths for plate burning.
+#include "draw/window/toldraw_startup.h"
+#include "draw/window/ui/main_window.h"
+#include "draw/window/ui/splash.h"
+#include "platform/fnlib.h"
+#include "platform/instance.h"
+#include "platform/launcher.h"
+#include "platform/text8.h"
+#include "platform/ui/qt_ui_host.h"
+#include "suite/installation.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Toldraw");
+
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    const QString commandLine = args.join(' ');
+
+    // One copy per user: a second start hands its command line to the first and ends,
+    // touching nothing.
+    platform::Instance instance("Toldraw");
+    if (!instance.BecomePrimary()) {
+        platform::Instance::Send("Toldraw", platform::RaiseMessage + "|" + commandLine);
+        return 0;
+    }
+
+    std::string error;
+    if (!suite::EnsureInstallation(&error)) {
+        QMessageBox::critical(nullptr, "Tolmara 2000", QString::fromStdString(error));
+        return 1;
+    }
+
+    platform::AppStore store("Tolmara 2000");
+    platform::Launcher launcher;
+    QPointer<draw::Splash> splash = new draw::Splash;
+    splash->show();
+    QApplication::processEvents();
+
+    draw::ToldrawState state;
+    platform::QtUiHost startupUi;
+    draw::StartupContext ctx{startupUi,
+                             store,
+                             suite::InstallationFolder(),
+                             platform::ToWindows1252(commandLine),
+                             fnlib::KFABOUT(0),
+                             [&] {
+                                 // Only an installed update helper is started; what it fetches is
+                                 // never run from here.
+                                 QString helper = platform::Launcher::ProgramPath("Tolfetch.exe");
+                                 return !helper.isEmpty() && launcher.Start(helper, {"|1.2"}) != 0;
+                             },
+                             [&] { if (splash) splash->hide(); }};
+    if (draw::RunStartup(state, ctx) == draw::StartupOutcome::EndProgram) {
+        if (splash) splash->close();
+        return 0;
+    }
+
+    draw::MainWindow window(state, store, launcher);
+    QObject::connect(&instance, &platform::Instance::MessageReceived, &window, &draw::MainWindow::HandleInstanceMessage);
+    window.ApplyStartupState();
+    window.show();
+    if (splash) splash->StartHideTimer();
+    return app.exec();
+}
