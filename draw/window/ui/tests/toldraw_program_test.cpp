@@ -1,0 +1,74 @@
+// Toldraw as a user starts it: a real process on a prepared installation folder, under the
+// offscreen platform.
+#include "platform/instance.h"
+#include "platform/testing/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QSettings>
+#include <QThread>
+
+using platform::testing::TempFolder;
+
+namespace {
+
+class ToldrawProgram : public ::testing::Test {
+protected:
+    ToldrawProgram() {
+        tag = QStringLiteral("t%1").arg(QCoreApplication::applicationPid());
+        qputenv("TOLMARA_INSTANCE_TAG", tag.toUtf8());
+        home.Write("Tolmara 2000.INI", "[ToolPathBurn]\r\nGeometryDirectory=Burn Geometry\r\nToolPathDirectory=Burn Toolpath\r\nDrawDelay=10\r\n");
+        QDir().mkpath(QString::fromStdString(home.Path() + "Burn Geometry"));
+        QDir().mkpath(QString::fromStdString(home.Path() + "Burn Toolpath"));
+    }
+    ~ToldrawProgram() override { qunsetenv("TOLMARA_INSTANCE_TAG"); }
+
+    std::unique_ptr<QProcess> Start() {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TOLMARA_HOME", QString::fromStdString(home.Path()));
+        env.insert("TOLMARA_STORE_DIR", QString::fromStdString(store.Path()));
+        env.insert("TOLMARA_INSTANCE_TAG", tag);
+        p->setProcessEnvironment(env);
+        p->setProgram(QString(TOLMARA_BIN_DIR) + "/toldraw");
+        p->start();
+        EXPECT_TRUE(p->waitForStarted(5000));
+        return p;
+    }
+    bool WaitUntilListening() {
+        for (int i = 0; i < 100; ++i) {
+            if (platform::Instance::IsRunning("Toldraw")) return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    QString tag;
+    TempFolder home, store;
+};
+
+TEST_F(ToldrawProgram, SecondCopyHandsOverAndEndsThenCloseStoresThePlacement) {
+    auto first = Start();
+    ASSERT_TRUE(WaitUntilListening());
+    const std::string iniBefore = home.Read("Tolmara 2000.INI");
+
+    auto second = Start();
+    ASSERT_TRUE(second->waitForFinished(10000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(home.Read("Tolmara 2000.INI"), iniBefore);
+
+    // Closing as the close box would: an unchanged drawing closes without a question.
+    ASSERT_TRUE(platform::Instance::Send("Toldraw", platform::CloseMessage));
+    ASSERT_TRUE(first->waitForFinished(10000));
+    EXPECT_EQ(first->exitCode(), 0);
+    QSettings stored(QString::fromStdString(store.Path()) + "/Tolmara 2000.conf", QSettings::IniFormat);
+    EXPECT_EQ(stored.value("Display/Size").toString(), "0");
+    EXPECT_FALSE(stored.value("Display/Width").toString().isEmpty());
+}
+
+}  // namespace
