@@ -84,45 +84,47 @@ bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std:
 
 bool ProfileFile::Exists() const { return FileExists(path_); }
 
-std::string ProfileFile::Read(const std::string& section, const std::string& key, const std::string& fallback,
-                              size_t limit, bool* found) const {
-    if (found) *found = false;
+namespace {
+// Calls visit(key, value) for each key of the named section, in file order, until it
+// returns false. False when the file cannot be read.
+template <class Visit>
+bool ForEachKey(const std::string& path, const std::string& section, Visit visit) {
     std::string bytes;
-    auto cut = [limit](std::string v) { return v.size() > limit ? v.substr(0, limit) : v; };
-    if (!ReadFileBytes(path_, bytes)) return cut(fallback);
-    const std::string wantSection = TrimBlanks(section), wantKey = TrimBlanks(key);
-    bool inSection = false;
-    for (const auto& line : SplitLines(bytes)) {
-        std::string name, k, v;
-        if (SectionOf(line.text, name)) {
-            inSection = SameName(name, wantSection);
-            continue;
-        }
-        if (inSection && KeyOf(line.text, k, v) && SameName(k, wantKey)) {
-            if (found) *found = true;
-            return cut(v);
-        }
-    }
-    return cut(fallback);
-}
-
-std::vector<std::pair<std::string, std::string>> ProfileFile::ReadSection(const std::string& section) const {
-    std::vector<std::pair<std::string, std::string>> out;
-    std::string bytes;
-    if (!ReadFileBytes(path_, bytes)) return out;
+    if (!ReadFileBytes(path, bytes)) return false;
     const std::string want = TrimBlanks(section);
     bool inSection = false;
     for (const auto& line : SplitLines(bytes)) {
         std::string name, k, v;
         if (SectionOf(line.text, name)) {
             inSection = SameName(name, want);
-            continue;
-        }
-        if (inSection && KeyOf(line.text, k, v)) {
-            if (v.size() > ProfileValueLimit) v.resize(ProfileValueLimit);
-            out.emplace_back(k, v);
+        } else if (inSection && KeyOf(line.text, k, v) && !visit(k, v)) {
+            break;
         }
     }
+    return true;
+}
+}  // namespace
+
+std::string ProfileFile::Read(const std::string& section, const std::string& key, const std::string& fallback,
+                              size_t limit, bool* found) const {
+    if (found) *found = false;
+    const std::string wantKey = TrimBlanks(key);
+    std::string result = fallback;
+    ForEachKey(path_, section, [&](const std::string& k, const std::string& v) {
+        if (!SameName(k, wantKey)) return true;
+        if (found) *found = true;
+        result = v;
+        return false;
+    });
+    return result.size() > limit ? result.substr(0, limit) : result;
+}
+
+std::vector<std::pair<std::string, std::string>> ProfileFile::ReadSection(const std::string& section) const {
+    std::vector<std::pair<std::string, std::string>> out;
+    ForEachKey(path_, section, [&](const std::string& k, const std::string& v) {
+        out.emplace_back(k, v.size() > ProfileValueLimit ? v.substr(0, ProfileValueLimit) : v);
+        return true;
+    });
     return out;
 }
 
