@@ -1,0 +1,239 @@
+#include "platform/serial/qt_serial_port.h"
+
+#include <QSerialPort>
+#include <QTimer>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+
+namespace platform {
+
+namespace {
+// Often enough for line lamps and pacing, rarely enough to cost nothing.
+constexpr int kPollMs = 10;
+
+bool NoModemControl(int err) { return err == ENOTTY || err == EINVAL; }
+}  // namespace
+
+QtSerialPortBackend::QtSerialPortBackend(const PortMap& map, Clock* clock)
+    : map_(map), clock_(clock ? clock : &steady_), device_(std::make_unique<QSerialPort>()),
+      timer_(std::make_unique<QTimer>()) {
+    timer_->setInterval(kPollMs);
+    QObject::connect(timer_.get(), &QTimer::timeout, device_.get(), [this] { Poll(); });
+    QObject::connect(device_.get(), &QSerialPort::readyRead, device_.get(), [this] { ReadDevice(); });
+}
+
+QtSerialPortBackend::~QtSerialPortBackend() {
+    timer_->stop();
+    if (device_->isOpen()) device_->close();
+}
+
+std::string QtSerialPortBackend::DevicePath() const { return map_.DevicePath(CommPort()); }
+
+bool QtSerialPortBackend::OpenDevice(std::string& error) {
+    std::string path = DevicePath();
+    if (path.empty()) {
+        error = "Port COM" + std::to_string(CommPort()) + " has no device";
+        return false;
+    }
+    device_->setPortName(QString::fromStdString(path));
+    if (!device_->open(QIODevice::ReadWrite)) {
+        error = "Port COM" + std::to_string(CommPort()) + " (" + path + "): " + device_->errorString().toStdString();
+        return false;
+    }
+    pending_.clear();
+    credit_ = 0;
+    lastDrain_ = clock_->Seconds();
+    modemLines_ = true;
+    int bits = 0;
+    if (::ioctl(device_->handle(), TIOCMGET, &bits) != 0) modemLines_ = false;
+    lastModem_ = bits;
+    counters_ = {};
+    serial_icounter_struct ic{};
+    if (::ioctl(device_->handle(), TIOCGICOUNT, &ic) == 0)
+        counters_ = {ic.frame, ic.overrun, ic.parity, ic.brk, true};
+    timer_->start();
+    return true;
+}
+
+void QtSerialPortBackend::CloseDevice() {
+    timer_->stop();
+    pending_.clear();
+    if (device_->isOpen()) {
+        device_->clear();
+        device_->close();
+    }
+}
+
+bool QtSerialPortBackend::ApplyLine(const LineSettings& line, std::string& error) {
+    if (line.stopBits == "1.5") {
+        error = "1.5 stop bits cannot be set on " + DevicePath();
+        return false;
+    }
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    switch (line.parity) {
+        case 'e': parity = QSerialPort::EvenParity; break;
+        case 'o': parity = QSerialPort::OddParity; break;
+        case 'm': parity = QSerialPort::MarkParity; break;
+        case 's': parity = QSerialPort::SpaceParity; break;
+        default: break;
+    }
+    auto refused = [&](const std::string& what) {
+        error = DevicePath() + " cannot take " + what + " (" + device_->errorString().toStdString() + ")";
+        return false;
+    };
+    if (!device_->setBaudRate(line.baud)) return refused(std::to_string(line.baud) + " baud");
+    if (!device_->setDataBits(static_cast<QSerialPort::DataBits>(line.dataBits)))
+        return refused(std::to_string(line.dataBits) + " data bits");
+    if (!device_->setParity(parity)) return refused(line.parity == 'n' ? "no parity" : "parity");
+    if (!device_->setStopBits(line.stopBits == "2" ? QSerialPort::TwoStop : QSerialPort::OneStop))
+        return refused(line.stopBits + " stop bits");
+    // Some devices accept a format and quietly keep another; read it back.
+    termios tio{};
+    if (::tcgetattr(device_->handle(), &tio) != 0) return true;
+    static const tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
+    if ((tio.c_cflag & CSIZE) != sizes[line.dataBits - 5]) {
+        error = DevicePath() + " cannot take " + std::to_string(line.dataBits) + " data bits";
+        return false;
+    }
+    bool wantParity = line.parity != 'n';
+    if (((tio.c_cflag & PARENB) != 0) != wantParity) {
+        error = DevicePath() + (wantParity ? " cannot take parity" : " cannot turn parity off");
+        return false;
+    }
+    if (((tio.c_cflag & CSTOPB) != 0) != (line.stopBits == "2")) {
+        error = DevicePath() + " cannot take " + line.stopBits + " stop bits";
+        return false;
+    }
+    return true;
+}
+
+bool QtSerialPortBackend::ApplyHandshaking(int mode, std::string& error) {
+    QSerialPort::FlowControl flow = mode == 1 ? QSerialPort::SoftwareControl
+                                    : mode >= 2 ? QSerialPort::HardwareControl
+                                                : QSerialPort::NoFlowControl;
+    if (!device_->setFlowControl(flow)) {
+        error = DevicePath() + ": " + device_->errorString().toStdString();
+        return false;
+    }
+    if (mode != 3) return true;
+    termios tio{};
+    if (::tcgetattr(device_->handle(), &tio) != 0) {
+        error = DevicePath() + ": " + std::strerror(errno);
+        return false;
+    }
+    tio.c_iflag |= IXON | IXOFF;
+    tio.c_iflag &= ~IXANY;
+    if (::tcsetattr(device_->handle(), TCSANOW, &tio) != 0) {
+        error = DevicePath() + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool QtSerialPortBackend::SetModemBit(int bit, bool on, std::string& error) {
+    if (!modemLines_) return true;
+    if (::ioctl(device_->handle(), on ? TIOCMBIS : TIOCMBIC, &bit) == 0) return true;
+    if (NoModemControl(errno)) {
+        modemLines_ = false;
+        return true;
+    }
+    error = DevicePath() + ": " + std::strerror(errno);
+    return false;
+}
+
+bool QtSerialPortBackend::ApplyRts(bool on, std::string& error) { return SetModemBit(TIOCM_RTS, on, error); }
+bool QtSerialPortBackend::ApplyDtr(bool on, std::string& error) { return SetModemBit(TIOCM_DTR, on, error); }
+
+int QtSerialPortBackend::ModemBits() const {
+    if (!PortOpen() || !modemLines_) return 0;
+    int bits = 0;
+    if (::ioctl(device_->handle(), TIOCMGET, &bits) != 0) return 0;
+    return bits;
+}
+
+bool QtSerialPortBackend::CTSHolding() const { return (ModemBits() & TIOCM_CTS) != 0; }
+bool QtSerialPortBackend::DSRHolding() const { return (ModemBits() & TIOCM_DSR) != 0; }
+bool QtSerialPortBackend::CDHolding() const { return (ModemBits() & TIOCM_CD) != 0; }
+
+bool QtSerialPortBackend::WriteDevice(const std::string& bytes, std::string&) {
+    Drain();
+    pending_ += bytes;
+    Drain();
+    return true;
+}
+
+int QtSerialPortBackend::OutBufferCount() const {
+    if (!PortOpen()) return 0;
+    int queued = 0;
+    if (::ioctl(device_->handle(), TIOCOUTQ, &queued) != 0) queued = 0;
+    return static_cast<int>(pending_.size() + device_->bytesToWrite()) + queued;
+}
+
+void QtSerialPortBackend::Drain() {
+    if (!device_->isOpen()) return;
+    double now = clock_->Seconds();
+    double elapsed = now - lastDrain_;
+    lastDrain_ = now;
+    if (pending_.empty()) {
+        credit_ = 0;
+        return;
+    }
+    // Never more than the line can carry; at least a character per step so the queue moves.
+    credit_ += std::max(0.0, elapsed) * Line().CharactersPerSecond();
+    double whole = std::floor(credit_);
+    if (whole < 1) return;
+    size_t n = whole >= static_cast<double>(pending_.size()) ? pending_.size() : static_cast<size_t>(whole);
+    credit_ -= static_cast<double>(n);
+    qint64 written = device_->write(pending_.data(), static_cast<qint64>(n));
+    if (written > 0) pending_.erase(0, static_cast<size_t>(written));
+    if (pending_.empty()) credit_ = 0;
+    OutputDrained(OutBufferCount());
+}
+
+void QtSerialPortBackend::ReadDevice() {
+    QByteArray data = device_->readAll();
+    if (!data.isEmpty()) Received(std::string(data.constData(), static_cast<size_t>(data.size())));
+}
+
+void QtSerialPortBackend::PullInput() {
+    if (!device_->isOpen()) return;
+    device_->waitForReadyRead(0);
+    ReadDevice();
+}
+
+void QtSerialPortBackend::WatchLines() {
+    if (modemLines_) {
+        int bits = ModemBits();
+        int changed = bits ^ lastModem_;
+        lastModem_ = bits;
+        if (changed & TIOCM_CTS) Raise(comm::EvCts);
+        if (changed & TIOCM_DSR) Raise(comm::EvDsr);
+        if (changed & TIOCM_CD) Raise(comm::EvCd);
+        if ((changed & TIOCM_RNG) && (bits & TIOCM_RNG)) Raise(comm::EvRing);
+    }
+    if (counters_.valid) {
+        serial_icounter_struct ic{};
+        if (::ioctl(device_->handle(), TIOCGICOUNT, &ic) == 0) {
+            Counters now{ic.frame, ic.overrun, ic.parity, ic.brk, true};
+            if (now.brk != counters_.brk) Raise(comm::EventBreak);
+            if (now.frame != counters_.frame) Raise(comm::EventFrame);
+            if (now.overrun != counters_.overrun) Raise(comm::EventOverrun);
+            if (now.parity != counters_.parity) Raise(comm::EventRxParity);
+            counters_ = now;
+        }
+    }
+}
+
+void QtSerialPortBackend::Poll() {
+    if (!device_->isOpen()) return;
+    Drain();
+    if (!device_->isOpen()) return;
+    if (device_->bytesToWrite() > 0) device_->waitForBytesWritten(0);
+    WatchLines();
+}
+
+}  // namespace platform

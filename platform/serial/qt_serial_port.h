@@ -1,0 +1,69 @@
+#pragma once
+// The serial port on a real device (or a pseudo-terminal): QSerialPort for the device, with
+// termios on its handle for what Qt lacks: handshaking 3 (XON/XOFF together with RTS/CTS),
+// a read-back that catches formats the device silently refuses (7 data bits or parity on a
+// pseudo-terminal), modem lines polled for the line events, and the kernel's line-error
+// counters where the device keeps them.
+//
+// Output is held in a queue of our own and handed to the device at the line rate, so that
+// OutBufferCount tells the truth about what is still to go and a program that waits for the
+// queue to drain responds to the machine's flow control within a few characters.
+#include "platform/event_pump.h"
+#include "platform/serial/port_map.h"
+#include "platform/serial/serial_port.h"
+
+#include <memory>
+
+class QSerialPort;
+class QTimer;
+
+namespace platform {
+
+class QtSerialPortBackend : public SerialPort {
+public:
+    // clock may be null (the steady clock). The map is copied.
+    explicit QtSerialPortBackend(const PortMap& map, Clock* clock = nullptr);
+    ~QtSerialPortBackend() override;
+
+    bool CTSHolding() const override;
+    bool DSRHolding() const override;
+    bool CDHolding() const override;
+    int OutBufferCount() const override;
+    void Poll() override;
+
+    // False on devices without modem control (pseudo-terminals): RTS and DTR are then only
+    // remembered and the input lines read as low.
+    bool ModemLinesAvailable() const { return modemLines_; }
+    std::string DevicePath() const;
+
+protected:
+    bool OpenDevice(std::string& error) override;
+    void CloseDevice() override;
+    bool ApplyLine(const LineSettings& line, std::string& error) override;
+    bool ApplyHandshaking(int mode, std::string& error) override;
+    bool ApplyRts(bool on, std::string& error) override;
+    bool ApplyDtr(bool on, std::string& error) override;
+    bool WriteDevice(const std::string& bytes, std::string& error) override;
+    void PullInput() override;
+
+private:
+    int ModemBits() const;
+    bool SetModemBit(int bit, bool on, std::string& error);
+    void Drain();
+    void WatchLines();
+    void ReadDevice();
+
+    PortMap map_;
+    SteadyClock steady_;
+    Clock* clock_;
+    std::unique_ptr<QSerialPort> device_;
+    std::unique_ptr<QTimer> timer_;
+    std::string pending_;
+    double lastDrain_ = 0;
+    double credit_ = 0;
+    bool modemLines_ = true;
+    int lastModem_ = 0;
+    struct Counters { int frame = 0, overrun = 0, parity = 0, brk = 0; bool valid = false; } counters_;
+};
+
+}  // namespace platform

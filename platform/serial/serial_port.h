@@ -1,0 +1,179 @@
+#pragma once
+// The serial communications control the terminals talk to: one object per window that uses a
+// port. Properties keep their values while the port is closed and are applied when it opens
+// (RTS and DTR included), so a caller can set a port up completely before opening it.
+// Failures never throw: the call returns false and ErrorText() holds the description that
+// callers show to the operator.
+//
+// Backends: QtSerialPortBackend (a real device, qt_serial_port.h) and FakeSerialPort (a
+// virtual line for tests, fake_serial_port.h).
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// The codes of the comm event.
+namespace comm {
+inline constexpr int EvSend = 1;       // transmit queue fell below SThreshold
+inline constexpr int EvReceive = 2;    // RThreshold characters (or more) are waiting
+inline constexpr int EvCts = 3;
+inline constexpr int EvDsr = 4;
+inline constexpr int EvCd = 5;
+inline constexpr int EvRing = 6;
+inline constexpr int EvEof = 7;        // an end-of-file character (26) arrived
+inline constexpr int EventBreak = 1001;
+inline constexpr int EventCtsTimeout = 1002;
+inline constexpr int EventDsrTimeout = 1003;
+inline constexpr int EventFrame = 1004;
+inline constexpr int EventOverrun = 1006;
+inline constexpr int EventCdTimeout = 1007;
+inline constexpr int EventRxOver = 1008;
+inline constexpr int EventRxParity = 1009;
+inline constexpr int EventTxFull = 1010;
+inline constexpr int EventDcb = 1011;
+}  // namespace comm
+
+inline constexpr int FirstPortNumber = 1;
+inline constexpr int LastPortNumber = 16;
+
+// "9600,e,7,1": speed, parity letter (n, o, e, m, s in either case), data bits, stop bits.
+struct LineSettings {
+    int baud = 9600;
+    char parity = 'n';
+    int dataBits = 8;
+    std::string stopBits = "1";  // "1", "1.5" or "2"
+
+    // Empty optional and a reason in error for a text that is not a line format.
+    static std::optional<LineSettings> Parse(const std::string& text, std::string* error = nullptr);
+    // The canonical text, parity in lower case: "9600,n,8,1".
+    std::string Text() const;
+    // Start bit, data bits, parity bit and stop bits: what one character costs on the line.
+    double BitsPerCharacter() const;
+    // Characters per second at this speed and format.
+    double CharactersPerSecond() const { return baud / BitsPerCharacter(); }
+};
+
+class SerialPort {
+public:
+    using CommHandler = std::function<void(int code)>;
+
+    SerialPort() = default;
+    virtual ~SerialPort() = default;
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    int CommPort() const { return port_; }
+    // Refused while the port is open and outside 1..16.
+    bool SetCommPort(int number);
+
+    std::string Settings() const { return line_.Text(); }
+    // Applied at once to an open port; a format the device cannot take is refused with the
+    // reason and the previous format stays.
+    bool SetSettings(const std::string& text);
+    const LineSettings& Line() const { return line_; }
+
+    // 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both.
+    int Handshaking() const { return handshaking_; }
+    bool SetHandshaking(int mode);
+
+    bool PortOpen() const { return open_; }
+    bool SetPortOpen(bool open);
+
+    bool RTSEnable() const { return rts_; }
+    bool SetRTSEnable(bool on);
+    bool DTREnable() const { return dtr_; }
+    bool SetDTREnable(bool on);
+
+    // Input lines; false while the port is closed.
+    virtual bool CTSHolding() const = 0;
+    virtual bool DSRHolding() const = 0;
+    virtual bool CDHolding() const = 0;
+
+    long CDTimeout() const { return cdTimeout_; }
+    void SetCDTimeout(long ms) { cdTimeout_ = ms; }
+
+    int InBufferSize() const { return inSize_; }
+    bool SetInBufferSize(int size);   // refused while open
+    int OutBufferSize() const { return outSize_; }
+    bool SetOutBufferSize(int size);  // refused while open
+
+    int InBufferCount();
+    int InputLen() const { return inputLen_; }
+    void SetInputLen(int n) { inputLen_ = n < 0 ? 0 : n; }
+    // Removes and returns up to InputLen waiting bytes (all of them for 0).
+    std::string Input();
+    int InputMode() const { return inputMode_; }
+    void SetInputMode(int mode) { inputMode_ = mode; }
+
+    // Queues bytes for sending in order. Refused on a closed port. Bytes are never dropped:
+    // a queue that grows past OutBufferSize raises 1010 once and keeps them.
+    bool Output(const std::string& bytes);
+    virtual int OutBufferCount() const = 0;
+
+    int RThreshold() const { return rThreshold_; }
+    void SetRThreshold(int n) { rThreshold_ = n < 0 ? 0 : n; }
+    int SThreshold() const { return sThreshold_; }
+    void SetSThreshold(int n) { sThreshold_ = n < 0 ? 0 : n; }
+    const std::string& ParityReplace() const { return parityReplace_; }
+    void SetParityReplace(std::string text) { parityReplace_ = std::move(text); }
+    bool NullDiscard() const { return nullDiscard_; }
+    void SetNullDiscard(bool on) { nullDiscard_ = on; }
+
+    void SetOnComm(CommHandler handler) { onComm_ = std::move(handler); }
+    // The code of the event being handled (or the last one raised).
+    int CommEvent() const { return commEvent_; }
+
+    // Description of the last failure.
+    const std::string& ErrorText() const { return error_; }
+
+    // Lets the backend move data, watch its lines and raise events; the event pump of a
+    // program calls it, and tests call it directly.
+    virtual void Poll() {}
+
+protected:
+    // Backend hooks. The base has already checked arguments and state.
+    virtual bool OpenDevice(std::string& error) = 0;
+    virtual void CloseDevice() = 0;
+    virtual bool ApplyLine(const LineSettings& line, std::string& error) = 0;  // only while open
+    virtual bool ApplyHandshaking(int mode, std::string& error) = 0;            // only while open
+    virtual bool ApplyRts(bool on, std::string& error) = 0;                     // only while open
+    virtual bool ApplyDtr(bool on, std::string& error) = 0;                     // only while open
+    virtual bool WriteDevice(const std::string& bytes, std::string& error) = 0;
+    // The backend's own input that has not reached the base yet (pulled by InBufferCount).
+    virtual void PullInput() {}
+
+    // Backends hand received bytes here: discards NULs when asked, bounds the buffer to
+    // InBufferSize (1008 for the excess), raises 7 for an end-of-file character and 2 when
+    // RThreshold is reached.
+    void Received(const std::string& bytes);
+    void Raise(int code);
+    // Backends call this when their queue shrinks, for the send event and the full flag.
+    void OutputDrained(int count);
+    bool Fail(const std::string& text) { error_ = text; return false; }
+
+private:
+    int port_ = 1;
+    LineSettings line_;
+    int handshaking_ = 0;
+    bool open_ = false;
+    bool rts_ = false;
+    bool dtr_ = false;
+    long cdTimeout_ = 0;
+    int inSize_ = 1024;
+    int outSize_ = 512;
+    int inputLen_ = 0;
+    int inputMode_ = 0;
+    int rThreshold_ = 0;
+    int sThreshold_ = 0;
+    std::string parityReplace_ = "?";
+    bool nullDiscard_ = false;
+    CommHandler onComm_;
+    int commEvent_ = 0;
+    std::string error_;
+    std::string input_;
+    bool txFullRaised_ = false;
+    bool aboveSThreshold_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,165 @@
+// The real backend over a pseudo-terminal pair: the test holds the master side and plays the
+// machine; the port opens the slave through the port map.
+#include "platform/serial/qt_serial_port.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+class PtyPortTest : public ::testing::Test {
+protected:
+    int master = -1, slave = -1;
+    std::unique_ptr<QtSerialPortBackend> port;
+
+    void SetUp() override {
+        char name[128] = {};
+        ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+        termios raw{};
+        ::tcgetattr(master, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(master, TCSANOW, &raw);
+        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+        qputenv("TOLMARA_PORTS", QByteArray("1=") + name);
+        port = std::make_unique<QtSerialPortBackend>(PortMap());
+        qunsetenv("TOLMARA_PORTS");
+    }
+    void TearDown() override {
+        port.reset();
+        ::close(slave);
+        ::close(master);
+    }
+    void Open(const std::string& settings, int handshaking) {
+        ASSERT_TRUE(port->SetSettings(settings));
+        ASSERT_TRUE(port->SetHandshaking(handshaking));
+        ASSERT_TRUE(port->SetPortOpen(true)) << port->ErrorText();
+    }
+    void PeerWrite(const std::string& bytes) {
+        ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // Runs events and the port until done() or the time is up; what the peer read is kept.
+    bool Pump(const std::function<bool()>& done, int ms = 2000) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            QCoreApplication::processEvents();
+            port->Poll();
+            char buf[512];
+            ssize_t n = ::read(master, buf, sizeof buf);
+            if (n > 0) peerRead.append(buf, static_cast<size_t>(n));
+            if (done()) return true;
+            QThread::msleep(2);
+        }
+        return done();
+    }
+    std::string peerRead;
+};
+
+std::string AllBytes() {
+    std::string s;
+    for (int b = 0; b < 256; ++b) s += static_cast<char>(b);
+    return s;
+}
+
+TEST_F(PtyPortTest, EveryByteRoundTrips) {
+    Open("115200,n,8,1", 0);
+    ASSERT_TRUE(port->Output(AllBytes()));
+    EXPECT_TRUE(Pump([&] { return peerRead.size() >= 256; }));
+    EXPECT_EQ(peerRead, AllBytes());
+
+    PeerWrite(AllBytes());
+    EXPECT_TRUE(Pump([&] { return port->InBufferCount() >= 256; }));
+    EXPECT_EQ(port->Input(), AllBytes());
+}
+
+TEST_F(PtyPortTest, DriverXonXoffHoldsAndReleasesOutput) {
+    Open("115200,n,8,1", 1);
+    PeerWrite("\x13");
+    Pump([] { return false; }, 100);
+    ASSERT_TRUE(port->Output("HELD LINE"));
+    Pump([] { return false; }, 300);
+    EXPECT_EQ(peerRead, "") << "output went out after XOFF";
+    EXPECT_GT(port->OutBufferCount(), 0);
+
+    PeerWrite("\x11");
+    EXPECT_TRUE(Pump([&] { return peerRead.size() >= 9; }));
+    EXPECT_EQ(peerRead, "HELD LINE");
+    EXPECT_EQ(port->InBufferCount(), 0) << "the driver keeps XON and XOFF to itself";
+    EXPECT_TRUE(Pump([&] { return port->OutBufferCount() == 0; }));
+}
+
+TEST_F(PtyPortTest, OutputIsPacedAtTheLineRate) {
+    // 300 characters at 9600 baud take 0.31 seconds.
+    Open("9600,n,8,1", 0);
+    ASSERT_TRUE(port->Output(std::string(300, 'p')));
+    Pump([] { return false; }, 100);
+    EXPECT_LT(peerRead.size(), 200u);
+    EXPECT_GT(port->OutBufferCount(), 100);
+    EXPECT_TRUE(Pump([&] { return peerRead.size() >= 300; }));
+}
+
+TEST_F(PtyPortTest, FormatsThePseudoTerminalCannotCarryAreRefused) {
+    struct Case { const char* settings; const char* reason; };
+    const Case cases[] = {
+        {"9600,n,7,1", "7 data bits"},
+        {"9600,e,8,1", "parity"},
+        {"9600,n,8,1.5", "1.5 stop bits"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(port->SetSettings(c.settings));
+        EXPECT_FALSE(port->SetPortOpen(true)) << c.settings;
+        EXPECT_FALSE(port->PortOpen());
+        EXPECT_NE(port->ErrorText().find(c.reason), std::string::npos) << port->ErrorText();
+    }
+    // On an open port the old format stays when the new one is refused.
+    Open("9600,n,8,1", 0);
+    EXPECT_FALSE(port->SetSettings("9600,e,7,1"));
+    EXPECT_EQ(port->Settings(), "9600,n,8,1");
+    EXPECT_TRUE(port->PortOpen());
+}
+
+TEST_F(PtyPortTest, RtsAndDtrSurviveOpenAndClose) {
+    ASSERT_TRUE(port->SetRTSEnable(true));
+    ASSERT_TRUE(port->SetDTREnable(false));
+    Open("9600,n,8,1", 0);
+    EXPECT_TRUE(port->RTSEnable());
+    EXPECT_FALSE(port->DTREnable());
+    EXPECT_FALSE(port->ModemLinesAvailable()) << "a pseudo-terminal has no modem lines";
+    EXPECT_FALSE(port->CTSHolding());
+    ASSERT_TRUE(port->SetDTREnable(true));
+    ASSERT_TRUE(port->SetPortOpen(false));
+    EXPECT_TRUE(port->RTSEnable());
+    EXPECT_TRUE(port->DTREnable());
+    ASSERT_TRUE(port->SetPortOpen(true)) << port->ErrorText();
+    EXPECT_TRUE(port->RTSEnable());
+}
+
+TEST_F(PtyPortTest, APortWithoutDeviceIsReported) {
+    ASSERT_TRUE(port->SetCommPort(5));
+    EXPECT_FALSE(port->SetPortOpen(true));
+    EXPECT_NE(port->ErrorText().find("COM5"), std::string::npos);
+}
+
+TEST(PortMap, EnvironmentOverrideAndLabels) {
+    qputenv("TOLMARA_PORTS", "1=/dev/pts/9;3=/dev/ttyUSB0;x=bad;40=/dev/null");
+    PortMap map;
+    qunsetenv("TOLMARA_PORTS");
+    EXPECT_EQ(map.DevicePath(1), "/dev/pts/9");
+    EXPECT_EQ(map.DevicePath(2), "");
+    EXPECT_EQ(map.Label(3), "Com3 (/dev/ttyUSB0)");
+    EXPECT_EQ(map.Label(2), "Com2");
+    EXPECT_EQ(map.Ports(), (std::vector<int>{1, 3}));
+    EXPECT_FALSE(map.Set(2, "/dev/ttyS1")) << "the override is the whole map";
+}
+
+}  // namespace
+}  // namespace platform
