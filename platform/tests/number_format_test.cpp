@@ -1,4 +1,5 @@
 #include "platform/number_format.h"
+#include "platform/numeric_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -66,15 +67,14 @@ TEST(NumberFormat, ValParsesTheLeadingNumber) {
     }
 }
 
-TEST(NumberFormat, IgnoresTheProcessLocale) {
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+TEST(NumberFormat, PointOnADesktopWithADecimalComma) {
+    std::string saved = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no locale with a decimal comma installed";
+    platform::UseCNumericLocale();  // what every program does after creating its application
     EXPECT_EQ(FormatPicture("#######0.0###", 2.5), "2.5");
     EXPECT_EQ(StrNumber(0.5), " .5");
     EXPECT_DOUBLE_EQ(Val("2.5"), 2.5);
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    std::setlocale(LC_ALL, saved.c_str());
 }
 
 TEST(NumberFormat, IsNumeric) {

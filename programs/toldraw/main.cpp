@@ -5,6 +5,7 @@
 #include "platform/fnlib.h"
 #include "platform/instance.h"
 #include "platform/launcher.h"
+#include "platform/numeric_locale.h"
 #include "platform/text8.h"
 #include "platform/ui/qt_ui_host.h"
 #include "suite/installation.h"
@@ -15,6 +16,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    platform::UseCNumericLocale();
     QApplication::setApplicationName("Toldraw");
 
     QStringList args = QApplication::arguments();
