@@ -4,6 +4,7 @@
 // does nothing, which is what the thumbnail builder and most tests want.
 #include "draw/geometry/element_table.h"
 
+#include <optional>
 #include <string>
 
 namespace draw {
@@ -40,6 +41,10 @@ public:
     // Chains (Group to Chain and the chain files live elsewhere).
     virtual void EndChain() {}
     virtual void DropChainFiles(int16_t /*highestGroup*/) {}
+
+    // The single-value prompt for the steps of a curve (caption of mnuLSpline, the panel text
+    // given, field 10); empty when cancelled.
+    virtual std::optional<double> AskCurveSteps(const std::string& /*panelText*/) { return std::nullopt; }
 
     // Whether ZeroLengthError stays silent (the job window's preview load, a hatch fill or an
     // area calculation building temporary elements).

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <variant>
@@ -257,6 +258,12 @@ struct Drawing {
     double ViewAngle1 = 0, ViewAngle2 = 0;
     int16_t MidSnap = 0;
     Extents DrawingExtents;
+    // Chain picking as the chain assembly keeps it: while ChainListMode is on, only the
+    // offered ChainCandidates are searched.
+    int16_t ChainPicking = 0;
+    int16_t GroupToChainRunning = 0;
+    int16_t ChainListMode = 0;
+    std::vector<int32_t> ChainCandidates;
 
     // Trim.
     int16_t FirstType = 0, SecondType = 0;
@@ -284,6 +291,10 @@ struct Drawing {
     int16_t ScaleDimensions = 0;
     int16_t AutoLayerSelection = 0;
     int16_t ColourLayer = 0;
+    int16_t TargetGroup = 0;  // the group HatchToLines works on (of the picked element)
+
+    // Curves: steps between two points; no value means the user is asked each time.
+    std::optional<double> CurveStep;
 
     CommandState Command;
     int16_t VoiceOn = 0;
