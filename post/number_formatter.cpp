@@ -1,0 +1,102 @@
+#include "post/number_formatter.h"
+
+#include "platform/fnlib.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace post {
+
+int DigitValue(char c) { return (c >= '0' && c <= '9') ? c - '0' : 0; }
+
+namespace {
+char At(const std::string& s, size_t i) { return i < s.size() ? s[i] : '\0'; }
+
+std::string IntegerText(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", std::floor(v));
+    return buf;
+}
+}  // namespace
+
+FormatResult NumberFormatter::Format(const std::string& f, double value, double previous, int letterIndex,
+                                     double* zCurrent, int maxLeftOverride) {
+    FormatResult r;
+    int maxLeft = maxLeftOverride >= 0 ? maxLeftOverride : DigitValue(At(f, 0));
+    int maxRight = DigitValue(At(f, 1));
+    if (maxLeft == 0 && maxRight == 0 && letterIndex == 9) {
+        ZEnabled = 0;
+        if (zCurrent) *zCurrent = 0;
+        return r;
+    }
+    int minLeft = DigitValue(At(f, 2)), minRight = DigitValue(At(f, 3));
+    if (maxLeft < minLeft || maxRight < minRight) {
+        r.error = 114;
+        return r;
+    }
+    const char c5 = At(f, 4), c6 = At(f, 5), c7 = At(f, 6), c8 = At(f, 7), c9 = At(f, 8), c10 = At(f, 9);
+    if (c9 == 'I') {
+        value -= previous;
+        if (c10 == 'Y' && -ArcRoundFactor < value && value < ArcRoundFactor) return r;
+    }
+    const double halfUnit = std::pow(10.0, -maxRight) / 2;
+    if (c9 != 'I' && c10 == 'Y' && std::fabs(previous - value) <= halfUnit) return r;
+    if (c8 == 'I') value /= 25.4;
+    if (c8 == 'M') value *= 25.4;
+    size_t open = f.find('('), close = f.find(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) {
+        r.error = 5;
+        return r;
+    }
+    std::string zeroText = f.substr(open + 1, close - open - 1);
+    std::string lead = f.substr(close + 1);
+    int li = (letterIndex >= 0 && letterIndex <= 25) ? letterIndex : 0;
+    double rounded = fnlib::KFROUND(value + FormatAddends[li], ADigits);
+    if (c9 == 'I' && li >= 5 && li <= 20 && !IncrementalOff) FormatAddends[li] = value - rounded;
+    if (c6 == 'Y' && rounded > 0) lead += '+';
+    if (c7 == 'Y' && rounded < 0) lead += '-';
+    double v = std::fabs(rounded);
+    r.written = true;
+    if (v <= halfUnit) {
+        r.text = lead + zeroText;
+        r.leadText = lead;
+        return r;
+    }
+    v += halfUnit;
+    std::string integerDigits = IntegerText(v);
+    if (integerDigits == "0" && c8 != 'B') integerDigits.clear();
+    if (static_cast<int>(integerDigits.size()) > maxLeft) {
+        r.error = 115;
+        r.written = false;
+        r.neededDigits = static_cast<int>(integerDigits.size());
+        r.valueForDetail = v;
+        return r;
+    }
+    int counted = static_cast<int>(integerDigits.size());
+    std::string fill;
+    if (c8 == 'B') {
+        if (c6 == 'N' && rounded > 0) fill.push_back(FillPlaceholder);
+        if (!lead.empty() && (lead.back() == '+' || lead.back() == '-')) {
+            integerDigits.insert(integerDigits.begin(), lead.back());
+            lead.pop_back();
+        }
+    }
+    for (int i = counted; i < minLeft; ++i) fill.push_back(c8 == 'B' ? FillPlaceholder : '0');
+    lead += fill + integerDigits;
+    if (c5 == 'Y' && !(minRight == 0 && DecimalNotRequired && rounded == std::floor(rounded))) lead += DecimalPoint;
+    double fraction = v - std::floor(v);
+    std::string digits = IntegerText(fraction * std::pow(10.0, maxRight));
+    int fractionLength = static_cast<int>(digits.size());
+    if (maxRight >= 1)
+        while (static_cast<int>(digits.size()) < maxRight) digits.insert(digits.begin(), '0');
+    else
+        digits.clear();
+    r.leadText = lead;
+    r.fractionDigits = digits;
+    if (fractionLength >= minRight)
+        while (static_cast<int>(digits.size()) > minRight && !digits.empty() && digits.back() == '0') digits.pop_back();
+    r.text = lead + digits;
+    return r;
+}
+
+}  // namespace post

@@ -1,0 +1,41 @@
+#pragma once
+// Number formats of a post ("4300YNYNNN(0)X"): digits before and after the point, fill,
+// signs, units, incremental and unchanged suppression, the zero text and the address.
+#include <array>
+#include <string>
+
+namespace post {
+
+// The code that stands for a fill blank the expander must not skip; written as a blank.
+inline constexpr char FillPlaceholder = static_cast<char>(255);
+
+struct FormatResult {
+    int error = 0;             // 0, or post error 114 / 115; run error 5 for a format without ")"
+    bool written = false;      // false: nothing to write (unchanged, or Z switched off)
+    std::string text;          // what goes in front of the line
+    std::string leadText;      // address, sign, fill, integer digits and point
+    std::string fractionDigits;
+    int neededDigits = 0;      // integer digits the value needs (error 115)
+    double valueForDetail = 0; // the value after the half-unit step (error 115)
+};
+
+class NumberFormatter {
+public:
+    int ADigits = 0;
+    double ArcRoundFactor = 0.1;
+    std::string DecimalPoint = ".";
+    bool DecimalNotRequired = false;
+    bool IncrementalOff = false;
+    int ZEnabled = 1;
+    std::array<double, 26> FormatAddends{};
+
+    // letterIndex 1..25 (0 for none). zCurrent is cleared when the Z format switches Z off.
+    // maxLeftOverride >= 0 replaces the format's first digit (the widening retry).
+    FormatResult Format(const std::string& formatText, double value, double previous, int letterIndex,
+                        double* zCurrent = nullptr, int maxLeftOverride = -1);
+};
+
+// The numeric value of one character: its digit, else 0.
+int DigitValue(char c);
+
+}  // namespace post

@@ -1,0 +1,14 @@
+#pragma once
+// The post run: one call turns one toolpath file into one NC program with the loaded post,
+// talking to the user only through the run host. The toolpath is streamed record by record.
+#include "post/post_state.h"
+
+#include <string>
+
+namespace post {
+
+// Runs the post in state.Post over the toolpath; fills state.OutputPath, OutputName,
+// LastOutputPath, OutputByteCount and state.LastRun, and returns the outcome.
+RunOutcome RunPost(TolpostState& state, const std::string& toolpathPath, RunHost& host);
+
+}  // namespace post

@@ -1,0 +1,280 @@
+#pragma once
+// The state and local routines of one post run. Internal to the post library: the window and
+// the tests go through RunPost.
+#include "post/expression_evaluator.h"
+#include "post/number_formatter.h"
+#include "post/post_loader.h"
+#include "post/post_processor.h"
+#include "post/toolpath_reader.h"
+
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace post {
+
+// A numbered post error found by a routine of the run.
+struct PostErrorSignal {
+    int number;
+    bool endsRun;
+};
+// A run-time failure with its error code (5 bad argument, 6 overflow, 57 file I/O, 153 ...).
+struct RunErrorSignal {
+    int code;
+    bool endsRun;
+};
+// The run stops here (cancel, "!E", type mismatch, an error that ends it).
+struct RunEndSignal {};
+
+class PostRun {
+public:
+    PostRun(TolpostState& state, RunHost& host);
+    ~PostRun();
+    RunOutcome Run(const std::string& toolpathPath);
+
+    // Letter indexes of VariableLetters, 1-based.
+    enum Letter { N = 1, I, J, K, R, A, X, Y, Z, T, r, L, x, y, d, l, a, F, S, t, p, b, e, s, n };
+
+private:
+    // set-up
+    void ResetRun();
+    void ApplySettings();
+    void OutputFolderAndExtension(std::string& folder);
+    bool ChooseOutput(const std::string& folder);
+    void ReadPostHeaderFile();
+    void OpenToolpath(const std::string& path);
+    void CloseFiles();
+    void FinishOutput();
+
+    // toolpath
+    void ReadLine();
+    void ParseValue();
+    void ReadValues();
+    void TrimComment();
+    void Lookahead();
+    void MainPass();
+    void EndOfToolpathSteps();
+    void AskCancel(int messageEntry);
+    void ToolPrescan();
+
+    // dispatch
+    void DispatchRecord();
+    void MacroCode(int code);
+    void RunCodeMacro();
+    void PrepareHomeMove();
+    void SetHomeValues();
+    void RestoreRecordValues();
+    void TrackMove();
+    bool Suppressed() const;
+    void ReadCount(int count);
+    void StartRecord();
+
+    // motion
+    void LinearMove();
+    void TakeMoveFeed(double feed, bool setLetter);
+    void SamePosition();
+    void LoadMoveEnds();
+    void ArcMove();
+    void ArcFeedModify();
+    void SetArcAxes();
+    void ChooseArcTemplate();
+    void QuadrantOf();
+    int QuadrantLabel(double a, double b) const;
+    void FullCircleRule();
+    void SplitArc();
+    void QuadrantPoint();
+    void BlockEndToAxes();
+    void AccumulateMove();
+    double MoveLength();
+    void AccumulateArc();
+    void SetFeed();
+    void ToolChangeSetup();
+    void SpindleStep();
+    void ArcTimeStep(bool count);
+
+    // modal codes
+    void ModalCodeOutput(int row);
+    void SetMotionCode();
+    void SetSpindleCode();
+    void SelectGear();
+    void SetPlaneCode();
+    void SetCoolantCode();
+    void ApplyCompensation();
+    void CompensationUpdate();
+
+    // expander
+    void ExpandTemplate();
+    void NextChar();
+    void PutInFront(const std::string& text);
+    void ApplyLineMarks();
+    void KeywordSteps();
+    void AskProgramTitle();
+    void AskSpecial();
+    void AfterQuestion();
+    void ExpandQuery();
+    void MacroValueForm();
+    void BlockNumberForm();
+    void BracketForm();
+    void ReadVariableNumber();
+    void WriteLetter();
+    void ExpandExclamation();
+    void ReadStringNumber();
+    void InsertNumberedString();
+    void ErrorStop();
+    bool ResolveReference(const std::string& operand, double& value, int& error);
+    void Evaluate();
+    void FormatNumber();
+    void WriteBlockNumber();
+
+    // output
+    void WriteChar(char c);
+    void ShowOutputLine(std::string line);
+    void StartSubroutine();
+    void EndSubroutine();
+    void InsertSubroutines(char mode);
+
+    // errors
+    [[noreturn]] void ReportPostError(int number, bool endsRun = false);
+    [[noreturn]] void RaiseRunError(int code, bool endsRun = false);
+    bool AskAfterError(int code);  // true: go on; false: the user ends the program
+    void HandleRunError(int code, bool endsRun);
+    [[noreturn]] void EndRun(RunStatus status, const std::string& detail = "");
+    void Guarded(const std::function<void()>& step);
+
+    static int CInt(double v);
+    double& Var(int letter, int column) { return VariableTable[letter][column]; }
+    const std::string& Msg(int n) const { return state_.MessageTable[n]; }
+
+    TolpostState& state_;
+    RunHost& host_;
+    RunOutcome outcome_;
+    int errorsShown_ = 0;
+
+    // post model and tables
+    PostModel m;
+    std::array<double, 101> UserVariables{};
+    std::array<double, 21> RecordValues{};
+    std::array<double, 21> SavedRecordValues{};
+    std::array<double, 31> NextRecordValues{};
+    std::array<double, 31> SetupValues{};
+    std::array<double, 51> MacroValues{};
+    std::array<std::array<double, 3>, 26> VariableTable{};
+    std::array<std::array<std::string, 3>, 9> ModalCodeTable{};
+    std::array<double, 257> ToolList{};
+
+    NumberFormatter formatter_;
+    ExpressionEvaluator evaluator_;
+
+    // settings
+    float BlockStart = 0, BlockIncrement = 0;
+    double RapidRate = 1, MaxArcDegrees = 0;
+    std::string DecimalPoint, EndOfBlock, OutputExtension;
+    bool DecimalNotRequired = false;
+    bool EndOfBlockHasCrLf = false;
+    float PostType = 0;
+    int TypeVariant = 0, ModalFlag = 0;
+    std::string WireCode, FirstMoveCode, HomeCode, RapidCode, FeedCode, ArcCwCode, ArcCcwCode, FirstSpindleCode,
+        SpindleCwCode, SpindleCcwCode, ReservedCode, PlaneXyCode, PlaneYzCode, PlaneZxCode, FirstCompCode,
+        CompOffCode, CompLeftCode, CompRightCode, FirstCoolantCode, CoolantOnCode, CoolantOffCode;
+    int ADigits = 0, XDigits = 0, YDigits = 0, ZDigits = 0;
+    double HalfPi = 0, AngleFactor = 1, ArcRoundFactor = 0.1;
+    bool OpcodeMode = false, IncrementalOff = false;
+    double PreScanPass = 0;
+    bool ToolingOnly = false, CountBytes = false, DebugInfo = false;
+
+    // files
+    std::string toolpathPath_;
+    ToolpathReader toolpath_;
+    std::string ncTempPath_, storePath_;
+    std::FILE* ncFile_ = nullptr;
+    std::FILE* storeFile_ = nullptr;
+    std::FILE* out_ = nullptr;
+
+    // toolpath reading
+    int RecordCode = 0;
+    double ValueCount = 0;
+    std::string InputLine;
+    double ParsedValue = 0;
+    bool ExpectCode = false, LineExhausted = false, EndOfToolpath = false;
+    std::string CommentText;
+    double StartMachineType = 0;
+    double LatheMode = 0, WireMachine = 0;
+    double MaxSpindleSpeed = 0, MinSpindleSpeed = 0;
+    std::string SpindleSpeedString;
+
+    // dispatch
+    double BlockFlag31 = 0, BlockFlag33 = 0, BlockFlag35 = 0, BlockFlag61 = 0, BlockFlag71 = 0;
+    bool WireMode = false;
+    long ToolChangeCount = 0;
+    float CurrentTool = 0;
+    int ToolFlag = 0;
+    double Kerf = 0;
+    float ToolpathType = 0;
+    int CompValue = 0, CompState = 0, LastComp = 0;
+    double HomeDone = 0, HomeX = 0, HomeY = 0, HomeZ = 0;
+    float ProgramNumber = 0;
+    double NewX = 0, NewY = 0, NewZ = 0;
+    int ForceMoveOutput = 0;
+    std::string Template;
+    int MacroNumber = 0;
+    int MacroArgCount = 0;
+    double LastFeed = 0, PendingFeed = 0, FeedPending = 0, NewFeed = 0;
+    double SpindleSpeed = 1, TimeFeed = 0, MacroTime = 0;
+
+    // distance and time
+    double ToolIndex = 0, FeedDistance = 0, RapidDistance = 0, TotalTime = 0, MoveTime = 0, ArcTime = 0;
+    double PrevX = 0, PrevY = 0, PrevZ = 0;
+
+    // linear moves
+    double MoveX = 0, MoveY = 0, MoveZ = 0, XSame = 0, YSame = 0, ZSame = 0, LastX = 0, LastY = 0;
+    double FeedRestorePending = 0;
+    int CoolantOnFlag = 0, SpindleOnFlag = 0;
+
+    // arcs
+    int ArcPlane = 0;
+    double CentreX = 0, CentreY = 0, PrevCentreX = 0, PrevCentreY = 0, StartAngle = 0, EndAngle = 0;
+    double ArcRadius = 0, ArcSweep = 0, ArcLength = 0, ArcEndX = 0, ArcEndY = 0, ArcEndZ = 0;
+    double ArcStartX = 0, ArcStartY = 0, ArcStartZ = 0, EndA = 0, EndB = 0, EndC = 0;
+    double BlockStartA = 0, BlockStartB = 0, SignedRadius = 0;
+    int StartQuadrant = 1, EndQuadrant = 1, NextQuadrant = 1, SweepDirection = 1;
+    double BlockEndA = 0, BlockEndB = 0, BlockEndC = 0;
+
+    // tool change
+    int FirstLineState = 0, FirstToolDone = 0;
+    double CSSMode = 0;
+
+    // expander
+    std::string WorkLine;
+    size_t workPos_ = 0;
+    char CurrentChar = 0;
+    int CharCode = 0;
+    std::string UserProgramTitle;
+    int KillSubFlag = 0;
+    std::string ForceLetters, ForceCodes, AbsoluteLetters;
+    long insertions_ = 0;
+    double QueryFactor = 1;
+    int BracketMode = 0;
+    double ExpressionResult = 0;
+    int VariableNumber = 0;
+    float BlockResetPending = 0;
+    int ForcedCodePos = 0;
+    int StringNumber = 0;
+    std::string FormatText;
+    double FormatValue = 0, FormatPrevious = 0;
+    int LetterIndex = 0;
+    int CompActive = 0, ActiveComp = 0;
+    double GearSpeed = 0, GearLow = 0;
+    float GearHigh = 0;
+
+    // output
+    std::string DisplayLine;
+    double ByteTally = 0;
+    double SubroutineStoreUsed = 0, SubroutineOpen = 0, SubroutineLineCount = 0;
+    int RenumberStarted = 0;
+    int PostErrorNumber = 0;
+    std::string PostErrorDetail;
+    long long displayCalls_ = 0;
+};
+
+}  // namespace post

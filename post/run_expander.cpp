@@ -1,0 +1,481 @@
+// The macro-line expander and its forms: "?" queries, "!" codes, "~" and "@" marks.
+#include "platform/number_format.h"
+#include "post/post_run.h"
+
+#include <cmath>
+
+namespace post {
+
+namespace {
+const std::string kVariableLetters = "NIJKRAXYZTrLxydlaFStpbesn";
+const std::string kDigits = "0123456789";
+// Marks the next character of the line as plain text: user answers are written, never run
+// as macro code.
+constexpr char kLiteral = '\x01';
+// Inserted text (numbered strings, codes, end of block) is expanded again; these bounds stop
+// a post whose strings insert each other without end.
+constexpr long kMaxInsertions = 100000;
+constexpr size_t kMaxWorkLine = 1 << 20;
+
+std::string Literal(const std::string& answer) {
+    std::string out;
+    for (char c : answer) {
+        out.push_back(kLiteral);
+        out.push_back(c);
+    }
+    return out;
+}
+
+int TwoDigitNumber(char first, char second) { return 10 * DigitValue(first) + DigitValue(second); }
+
+bool Contains(const std::string& s, char c) { return c != 0 && s.find(c) != std::string::npos; }
+}  // namespace
+
+void PostRun::PutInFront(const std::string& text) {
+    if (++insertions_ > kMaxInsertions || WorkLine.size() - workPos_ + text.size() > kMaxWorkLine)
+        ReportPostError(141, true);
+    WorkLine = text + WorkLine.substr(workPos_);
+    workPos_ = 0;
+}
+
+void PostRun::NextChar() {
+    do {
+        if (workPos_ >= WorkLine.size()) {
+            CurrentChar = 0;
+            CharCode = 0;
+            return;
+        }
+        CurrentChar = WorkLine[workPos_++];
+        CharCode = static_cast<unsigned char>(CurrentChar);
+    } while (CharCode == 32);
+}
+
+void PostRun::AskProgramTitle() {
+    std::string rest = WorkLine.substr(workPos_);
+    size_t at = rest.find("&PROGRAM&");
+    if (at == std::string::npos) return;
+    if (UserProgramTitle.empty()) UserProgramTitle = host_.Ui().InputBox("Enter Your Program Title", "User Input", "").value_or("");
+    WorkLine = rest.substr(0, at) + Literal(UserProgramTitle) + rest.substr(at + 9);
+    workPos_ = 0;
+}
+
+void PostRun::AskSpecial() {
+    std::string rest = WorkLine.substr(workPos_);
+    size_t at = rest.find("&SPECIAL&");
+    if (at == std::string::npos) return;
+    std::string answer = host_.Ui().InputBox("Enter Your Special String", "User Input", "").value_or("");
+    WorkLine = rest.substr(0, at) + Literal(answer) + rest.substr(at + 9);
+    workPos_ = 0;
+}
+
+void PostRun::ApplyLineMarks() {
+    std::string rest = WorkLine.substr(workPos_);
+    size_t at = rest.find("&KILLSUB&");
+    if (at != std::string::npos) {
+        rest.erase(at, 9);
+        KillSubFlag = -1;
+    }
+    at = rest.find("U.CC");
+    bool update = at != std::string::npos;
+    if (update) rest.erase(at, 4);
+    WorkLine = rest;
+    workPos_ = 0;
+    if (update) CompensationUpdate();
+}
+
+void PostRun::KeywordSteps() {
+    std::string rest = WorkLine.substr(workPos_);
+    size_t at = rest.find("RESET.N");
+    if (at != std::string::npos) {
+        BlockResetPending = 1;
+        BlockStart = static_cast<float>(platform::Val(m.PostSettings[1]));
+        rest.erase(at, 7);
+        WorkLine = rest;
+        workPos_ = 0;
+    }
+}
+
+void PostRun::ExpandTemplate() {
+    WorkLine = Template;
+    workPos_ = 0;
+    insertions_ = 0;
+    AskProgramTitle();
+    AskSpecial();
+    if (DebugInfo) {
+        DisplayLine.clear();
+        ShowOutputLine(Template);
+    }
+    ApplyLineMarks();
+    KeywordSteps();
+    while (workPos_ < WorkLine.size()) {
+        NextChar();
+        if (CharCode == 0) continue;
+        switch (CurrentChar) {
+        case kLiteral:
+            if (workPos_ < WorkLine.size()) WriteChar(WorkLine[workPos_++]);
+            break;
+        case '?':
+            NextChar();
+            AfterQuestion();
+            break;
+        case '!':
+            NextChar();
+            ExpandExclamation();
+            break;
+        case '@':
+            NextChar();
+            if (CurrentChar) AbsoluteLetters.push_back(CurrentChar);
+            break;
+        case '~':
+            NextChar();
+            if (!CurrentChar) break;
+            ForceCodes.push_back(CurrentChar);
+            if (CurrentChar == '!') {
+                NextChar();
+                if (CurrentChar) ForceCodes.push_back(CurrentChar);
+            } else {
+                ForceLetters.push_back(CurrentChar);
+            }
+            break;
+        default: WriteChar(CurrentChar);
+        }
+    }
+}
+
+// ---- queries ----------------------------------------------------------------------------
+
+void PostRun::AfterQuestion() {
+    QueryFactor = 1.0;
+    switch (CurrentChar) {
+    case 'o': StartSubroutine(); return;
+    case 'c': EndSubroutine(); return;
+    case 'g': case 'G': case 'h': InsertSubroutines(CurrentChar); return;
+    case '=':
+        NextChar();
+        if (CurrentChar != '[') ReportPostError(146);
+        BracketMode = 1;
+        BracketForm();
+        return;
+    case '?':
+        NextChar();
+        if (CurrentChar != '[') ReportPostError(146);
+        BracketMode = 2;
+        BracketForm();
+        return;
+    case '(': {
+        std::string text(1, '(');
+        do {
+            NextChar();
+            if (CharCode == 0) ReportPostError(128);  // no ")" before the end of the line
+            text.push_back(CurrentChar);
+        } while (CurrentChar != ')');
+        QueryFactor = platform::Val(text.substr(1));
+        NextChar();
+        ExpandQuery();
+        return;
+    }
+    default: ExpandQuery();
+    }
+}
+
+void PostRun::ExpandQuery() {
+    switch (CurrentChar) {
+    case 'M': MacroValueForm(); return;
+    case 'N': BlockNumberForm(); return;
+    case '[':
+        BracketMode = 0;
+        BracketForm();
+        return;
+    default: WriteLetter();
+    }
+}
+
+void PostRun::MacroValueForm() {
+    NextChar();
+    char c1 = CurrentChar;
+    NextChar();
+    int nn = TwoDigitNumber(c1, CurrentChar);
+    if (nn <= 0 || nn > MacroArgCount || nn > 50) ReportPostError(124);
+    FormatPrevious = 0;
+    FormatValue = QueryFactor * MacroValues[static_cast<size_t>(nn)];
+    NextChar();
+    if (CurrentChar != '/') ReportPostError(111);
+    NextChar();
+    c1 = CurrentChar;
+    NextChar();
+    int ff = TwoDigitNumber(c1, CurrentChar);
+    if (ff < 1 || ff > 16) ReportPostError(112);
+    FormatText = m.NumberFormats[static_cast<size_t>(ff)];
+    FormatNumber();
+}
+
+void PostRun::BlockNumberForm() { WriteBlockNumber(); }
+
+void PostRun::WriteBlockNumber() {
+    FormatPrevious = 0;
+    bool reset = BlockResetPending != 0;
+    if (!reset) BlockStart = BlockStart + BlockIncrement;
+    FormatValue = BlockStart;
+    FormatText = m.VariableFormats[1];
+    LetterIndex = 1;
+    FormatNumber();
+    if (reset) BlockResetPending = 0;
+}
+
+void PostRun::ReadVariableNumber() {
+    NextChar();
+    char c1 = CurrentChar;
+    NextChar();
+    VariableNumber = TwoDigitNumber(c1, CurrentChar);
+    if (BracketMode > 0 && (VariableNumber < 1 || VariableNumber > 99)) ReportPostError(112);
+}
+
+void PostRun::BracketForm() {
+    if (WorkLine.find(']', workPos_) == std::string::npos) ReportPostError(128);
+    std::string expression;
+    while (CurrentChar != ']') {
+        NextChar();
+        if (CharCode == 0) ReportPostError(128);
+        if (CurrentChar == 'V') {
+            ReadVariableNumber();
+            if (CurrentChar == ']') {  // the line ended the form inside the number
+                ReportPostError(128);
+            }
+            expression += platform::NumberForm(UserVariables[static_cast<size_t>(VariableNumber)]);
+        } else if (CurrentChar != ']') {
+            expression.push_back(CurrentChar);
+        }
+    }
+    double result = ExpressionResult;
+    bool comparison = false;
+    int error = evaluator_.Evaluate(expression, result, comparison);
+    if (error == 5 || error == 6) RaiseRunError(error);
+    if (error) ReportPostError(error);
+    if (!comparison) ExpressionResult = result;
+    NextChar();
+    switch (CurrentChar) {
+    case 'X': case 'Y': case 'Z': case 'I': case 'J': case 'K': case 'x': {
+        int letter = static_cast<int>(kVariableLetters.find(CurrentChar)) + 1;
+        Var(letter, 2) = ExpressionResult;
+        if (CurrentChar == 'x') ByteTally = ExpressionResult;
+        size_t at = AbsoluteLetters.find(CurrentChar);
+        if (at != std::string::npos) AbsoluteLetters.erase(at, 1);
+        BracketMode = 0;
+        return;
+    }
+    default: break;
+    }
+    if (BracketMode == 1 && CurrentChar != 'V') ReportPostError(144);
+    if (BracketMode == 2 && CurrentChar != '!') ReportPostError(145);
+    if (BracketMode == 0 && CurrentChar != '/') ReportPostError(129);
+    int mode = BracketMode;
+    BracketMode = mode;  // the number test of the next step reads the mode
+    ReadVariableNumber();
+    FormatPrevious = 0;
+    FormatValue = QueryFactor * ExpressionResult;
+    BracketMode = 0;
+    if (mode == 1) {
+        UserVariables[static_cast<size_t>(VariableNumber)] = FormatValue;
+    } else if (mode == 2) {
+        if (evaluator_.ConditionResult != 0) {
+            StringNumber = VariableNumber;
+            InsertNumberedString();
+        }
+    } else {
+        // A number format outside the post's table cannot be written.
+        if (VariableNumber < 1 || VariableNumber > 16) ReportPostError(112, true);
+        FormatText = m.NumberFormats[static_cast<size_t>(VariableNumber)];
+        FormatNumber();
+    }
+}
+
+void PostRun::WriteLetter() {
+    size_t at = kVariableLetters.find(CurrentChar);
+    LetterIndex = (CurrentChar && at != std::string::npos) ? static_cast<int>(at) + 1 : 0;
+    if (CurrentChar == 's' && !m.PostSettings[15].empty() && m.PostSettings[15][0] == 'Y') {
+        SpindleSpeedString = CSSMode == 1.0 ? m.PostSettings[16] : m.PostSettings[17];
+        size_t bm;
+        while ((bm = SpindleSpeedString.find("!B")) != std::string::npos) SpindleSpeedString.replace(bm, 2, " ");
+        for (char c : SpindleSpeedString) WriteChar(c);
+    }
+    if (LetterIndex == 0) ReportPostError(110);
+    FormatText = m.VariableFormats[static_cast<size_t>(LetterIndex)];
+    if (LetterIndex == 9 && formatter_.ZEnabled == 0) return;
+    auto setPosition = [&](size_t pos, char c) {
+        if (FormatText.size() < pos) FormatText.resize(pos, ' ');
+        FormatText[pos - 1] = c;
+    };
+    if ((at = ForceLetters.find(CurrentChar)) != std::string::npos) {
+        setPosition(10, 'N');
+        ForceLetters.erase(at, 1);
+    }
+    if ((at = AbsoluteLetters.find(CurrentChar)) != std::string::npos) {
+        setPosition(9, 'A');
+        AbsoluteLetters.erase(at, 1);
+    }
+    if (LetterIndex == F && FeedPending == 1.0) {
+        FeedPending = 0;
+        Var(F, 2) = PendingFeed;
+    }
+    FormatPrevious = QueryFactor * Var(LetterIndex, 1);
+    if (WireMode && LetterIndex == b) FormatPrevious = QueryFactor * Var(X, 1);
+    if (WireMode && LetterIndex == e) FormatPrevious = QueryFactor * Var(Y, 1);
+    FormatValue = QueryFactor * Var(LetterIndex, 2);
+    int letter = LetterIndex;
+    FormatNumber();
+    Var(letter, 1) = Var(letter, 2);
+}
+
+bool PostRun::ResolveReference(const std::string& operand, double& value, int& error) {
+    error = 0;
+    if (operand.empty() || static_cast<unsigned char>(operand[0]) <= '9') return false;
+    std::string head = operand.substr(0, 3);
+    while (head.size() < 3) head.push_back(' ');
+    if (FunctionNames.find(head) != std::string::npos) return false;
+    if (operand.size() == 2) {
+        if (operand[1] != 'A' && operand[1] != 'I') return false;
+        size_t at = kVariableLetters.find(operand[0]);
+        if (at == std::string::npos) {
+            error = 125;
+            return false;
+        }
+        int letter = static_cast<int>(at) + 1;
+        value = operand[1] == 'A' ? Var(letter, 2) : Var(letter, 2) - Var(letter, 1);
+        return true;
+    }
+    char prefix = operand[0];
+    int number = static_cast<int>(platform::Val(operand.substr(1, 2)));
+    if (prefix == 'm' || prefix == 'v') {
+        if (number < 0 || number > 30) {
+            error = 125;
+            return false;
+        }
+        value = prefix == 'm' ? SetupValues[static_cast<size_t>(number)] : NextRecordValues[static_cast<size_t>(number)];
+        return true;
+    }
+    if (number <= 0 || number > MacroArgCount || number > 50 || prefix != 'M') {
+        error = 125;
+        return false;
+    }
+    value = MacroValues[static_cast<size_t>(number)];
+    return true;
+}
+
+// ---- exclamation codes ------------------------------------------------------------------
+
+void PostRun::ReadStringNumber() {
+    NextChar();
+    char c1 = CurrentChar;
+    if (!Contains(kDigits, c1)) ReportPostError(113);
+    NextChar();
+    if (!Contains(kDigits, CurrentChar)) ReportPostError(113);
+    StringNumber = TwoDigitNumber(c1, CurrentChar);
+}
+
+void PostRun::InsertNumberedString() {
+    if (StringNumber < 1 || StringNumber > 99) ReportPostError(122, true);
+    const std::string& entry = m.NumberedStrings[static_cast<size_t>(StringNumber)][2];
+    size_t colon = entry.find(':');
+    if (colon == std::string::npos) ReportPostError(122);
+    PutInFront(entry.substr(colon + 1));
+    KeywordSteps();
+    AskProgramTitle();
+    AskSpecial();
+    if (DebugInfo) DisplayLine += "{" + entry.substr(0, 2) + "}";
+    ApplyLineMarks();
+}
+
+void PostRun::ErrorStop() {
+    size_t dot = WorkLine.find('.', workPos_);
+    if (dot == std::string::npos) ReportPostError(120);
+    std::string message = WorkLine.substr(workPos_, dot - workPos_ + 1);
+    size_t bm;
+    while ((bm = message.find("!B")) != std::string::npos) message.replace(bm, 2, " ");
+    auto answer = host_.Ui().MessageBox(message, Msg(70), platform::MsgButtons::YesNo, platform::MsgIcon::Critical);
+    if (answer == platform::MsgAnswer::Yes) EndRun(RunStatus::Cancelled, message);
+    workPos_ = dot + 1;
+}
+
+void PostRun::ExpandExclamation() {
+    size_t at = CurrentChar ? ForceCodes.find(CurrentChar) : std::string::npos;
+    ForcedCodePos = at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+    switch (CurrentChar) {
+    case '!': case '?': case '@': case '~': WriteChar(CurrentChar); return;
+    case 'B': WriteChar(' '); return;
+    case '^': PutInFront(EndOfBlock); return;
+    case 'A': {
+        std::string digits;
+        for (int i = 0; i < 3; ++i) {
+            NextChar();
+            if (CurrentChar) digits.push_back(CurrentChar);
+        }
+        double code = std::nearbyint(platform::Val(digits));
+        if (code < 0 || code > 255) RaiseRunError(5);
+        WriteChar(static_cast<char>(static_cast<int>(code)));
+        return;
+    }
+    case 'D': {
+        std::string text;
+        text.swap(CommentText);
+        for (char c : text) WriteChar(c);
+        return;
+    }
+    case 'E': ErrorStop(); return;
+    case 'p': PutInFront(platform::NumberForm(ByteTally)); return;
+    case 'M': ModalCodeOutput(1); return;
+    case 'S': ModalCodeOutput(2); return;
+    case 'P': ModalCodeOutput(3); return;
+    case 'R': ModalCodeOutput(4); return;
+    case 'C': ModalCodeOutput(5); return;
+    case 'G': ModalCodeOutput(7); return;
+    case '+':
+    case '-': {
+        char sign = CurrentChar;
+        ReadStringNumber();
+        if (StringNumber < 1 || StringNumber > 99) ReportPostError(sign == '+' ? 117 : 118);
+        m.NumberedStrings[static_cast<size_t>(StringNumber)][1] = sign == '+' ? "1" : "0";
+        return;
+    }
+    default: break;
+    }
+    if (!Contains(kDigits, CurrentChar)) ReportPostError(113);
+    char c1 = CurrentChar;
+    NextChar();
+    StringNumber = TwoDigitNumber(c1, CurrentChar);
+    if (StringNumber < 1 || StringNumber > 99) ReportPostError(122);
+    if (m.NumberedStrings[static_cast<size_t>(StringNumber)][1] != "1") return;
+    InsertNumberedString();
+}
+
+// ---- number formatting ------------------------------------------------------------------
+
+void PostRun::FormatNumber() {
+    int li = LetterIndex;
+    double* zCurrent = &Var(Z, 2);
+    const double addend = (li >= 0 && li <= 25) ? formatter_.FormatAddends[static_cast<size_t>(li)] : 0;
+    FormatResult result = formatter_.Format(FormatText, FormatValue, FormatPrevious, li, zCurrent);
+    if (result.error == 5) RaiseRunError(5);
+    if (result.error == 115) {
+        PostErrorDetail = std::string(1, CurrentChar ? CurrentChar : ' ') + "[" + std::to_string(li) + "] " + FormatText +
+                          platform::StrNumber(result.valueForDetail);
+        if (ModalFlag > 0 && li >= 1 && li <= 25 && result.neededDigits <= 9) {
+            PostErrorNumber = 115;
+            if (!AskAfterError(156)) {
+                outcome_.exitProgram = true;
+                EndRun(RunStatus::Failed);
+            }
+            // Widened for the rest of the run; a width of 10 or more cannot be written.
+            std::string& format = m.VariableFormats[static_cast<size_t>(li)];
+            if (!format.empty()) format[0] = static_cast<char>('0' + result.neededDigits);
+            FormatText = format;
+            formatter_.FormatAddends[static_cast<size_t>(li)] = addend;
+            result = formatter_.Format(FormatText, FormatValue, FormatPrevious, li, zCurrent, result.neededDigits);
+        } else {
+            ReportPostError(115);
+        }
+    }
+    if (result.error) ReportPostError(result.error);
+    if (result.written) PutInFront(result.text);
+}
+
+}  // namespace post

@@ -1,0 +1,127 @@
+// The output writer, the output box feed and the subroutine store.
+#include "platform/fnlib.h"
+#include "platform/file_lookup.h"
+#include "platform/number_format.h"
+#include "post/post_run.h"
+
+namespace post {
+
+void PostRun::WriteChar(char c) {
+    if (!out_) RaiseRunError(57, true);
+    if (!(EndOfBlockHasCrLf && c == '\n')) {
+        if (c == '\r') {
+            if (SubroutineStoreUsed != 0) SubroutineLineCount += 1;
+            if (CountBytes) Var(x, 2) = ByteTally;
+            ShowOutputLine(DisplayLine);
+            DisplayLine.clear();
+        } else {
+            DisplayLine.push_back(c);
+            if (c == FillPlaceholder) c = ' ';
+            ByteTally += 1;
+        }
+    }
+    if (std::fputc(static_cast<unsigned char>(c), out_) == EOF) RaiseRunError(61, true);
+}
+
+void PostRun::ShowOutputLine(std::string line) {
+    ++state_.DisplayCallCount;
+    if (state_.StoringSubroutine == 1) {
+        ++state_.StoredShowCount;
+        if (state_.StoredShowCount % 17 == 0) {
+            host_.SetStatus(" " + Msg(79) + platform::StrNumber(static_cast<double>(state_.StoredShowCount)));
+            host_.ProcessEvents();
+        }
+        return;
+    }
+    state_.OutputByteCount += static_cast<long long>(line.size()) + 2;
+    host_.SetStatus(" " + state_.OutputName + "  [" + std::to_string(state_.OutputByteCount) + " bytes]");
+    if (state_.AllowDisplay == 0) {
+        host_.ProcessEvents();
+        return;
+    }
+    for (char& ch : line)
+        if (ch == '\0') ch = static_cast<char>(state_.AsciiNullCode);
+    host_.ShowLine(line);
+    if (state_.DisplayCallCount % 7 == 0) host_.ProcessEvents();
+}
+
+void PostRun::StartSubroutine() {
+    state_.StoringSubroutine = 1;
+    if (KillSubFlag == -1) SubroutineStoreUsed = 0;
+    if (storeFile_) std::fclose(storeFile_);
+    storeFile_ = std::fopen(platform::ResolvePath(storePath_).c_str(), SubroutineStoreUsed == 1 ? "ab" : "wb");
+    if (!storeFile_) RaiseRunError(75, true);
+    out_ = storeFile_;
+    SubroutineStoreUsed = 1;
+    SubroutineLineCount = 0;
+    RenumberStarted = 0;
+    SubroutineOpen = -1;
+}
+
+void PostRun::EndSubroutine() {
+    SubroutineOpen = 0;
+    state_.StoringSubroutine = 0;
+    if (SubroutineStoreUsed == 0) return;
+    if (storeFile_) std::fclose(storeFile_);
+    storeFile_ = nullptr;
+    out_ = ncFile_;
+}
+
+void PostRun::InsertSubroutines(char mode) {
+    if (SubroutineOpen == -1) {
+        host_.Ui().MessageBox("Subroutine not closed", "Error", platform::MsgButtons::Ok, platform::MsgIcon::Information);
+        return;
+    }
+    if (SubroutineStoreUsed == 0) return;
+    std::FILE* in = std::fopen(platform::ResolvePath(storePath_).c_str(), "rb");
+    if (!in) RaiseRunError(53);
+    struct Closer {
+        std::FILE* f;
+        ~Closer() { std::fclose(f); }
+    } closer{in};
+    if (mode == 'h') {
+        RenumberStarted = 1;
+        BlockStart = static_cast<float>(UserVariables[15]);
+    }
+    bool nSeen = false;
+    auto put = [&](char ch) { std::fputc(static_cast<unsigned char>(ch), out_); };
+    int c = std::getc(in);
+    while (c != EOF) {
+        char ch = static_cast<char>(c);
+        if (ch == '\n' || ch == '\r') nSeen = false;
+        if (ch == 'N' && (mode == 'G' || mode == 'h') && !nSeen) {
+            nSeen = true;
+            if (RenumberStarted == 0) {
+                RenumberStarted = 1;
+                BlockStart = static_cast<float>(BlockStart - SubroutineLineCount * BlockIncrement);
+            }
+            int next;
+            while ((next = std::getc(in)) != EOF && next >= '0' && next <= '9') ch = static_cast<char>(next);
+            bool atEnd = next == EOF;
+            if (!atEnd) ch = static_cast<char>(next);
+            BlockStart = BlockStart + BlockIncrement;
+            double saved = formatter_.FormatAddends[1];
+            FormatResult r = formatter_.Format(m.VariableFormats[1], BlockStart, 0, 1, &Var(Z, 2));
+            formatter_.FormatAddends[1] = saved;
+            std::string number = r.text;
+            if (number.empty() || number[0] != 'N') number = "N" + number;
+            for (char nc : number) put(nc);
+            DisplayLine += number;
+            if (atEnd) {
+                if (ch >= '0' && ch <= '9') break;  // the last digits were the number itself
+            }
+        }
+        put(ch == FillPlaceholder ? ' ' : ch);
+        if (static_cast<unsigned char>(ch) >= ' ' || ch == '\n') DisplayLine.push_back(ch);
+        if (ch == '\n' && !DisplayLine.empty()) {
+            ShowOutputLine(fnlib::KFREMOVE(DisplayLine, '\n'));
+            DisplayLine.clear();
+        }
+        if ((ch == '\n' || ch == '\r') && state_.CancelRequest > 0) AskCancel(70);
+        c = std::getc(in);
+    }
+    state_.StoringSubroutine = 0;
+    if (mode != 'G' && RenumberStarted != 0) BlockStart = BlockStart + BlockIncrement;
+}
+
+}  // namespace post

@@ -1,0 +1,374 @@
+// Run set-up, the end of a run and the run's error reporting.
+#include "platform/file_lookup.h"
+#include "platform/number_format.h"
+#include "post/post_run.h"
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+
+namespace post {
+
+namespace {
+constexpr double kPi = 3.14159265358979;
+
+// File name without folder and without its extension (the text from the name's last ".").
+std::string BaseNameOf(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+bool StartsWithY(const std::string& s) { return !s.empty() && s[0] == 'Y'; }
+}  // namespace
+
+PostRun::PostRun(TolpostState& state, RunHost& host) : state_(state), host_(host) {
+    evaluator_.Resolve = [this](const std::string& operand, double& value, int& error) {
+        return ResolveReference(operand, value, error);
+    };
+}
+
+PostRun::~PostRun() { CloseFiles(); }
+
+int PostRun::CInt(double v) {
+    if (!std::isfinite(v) || v > 32767.49 || v < -32768.49) throw RunErrorSignal{6, false};
+    return static_cast<int>(std::nearbyint(v));
+}
+
+void PostRun::ResetRun() {
+    Var(X, 2) = Var(Y, 2) = Var(Z, 2) = 0;
+    HalfPi = kPi / 2;
+    auto digit = [&](int i) { return static_cast<int>(platform::Val(m.VariableFormats[i].substr(1, 1))); };
+    ADigits = m.VariableFormats[6].size() > 1 ? digit(6) : 0;
+    XDigits = m.VariableFormats[7].size() > 1 ? digit(7) : 0;
+    YDigits = m.VariableFormats[8].size() > 1 ? digit(8) : 0;
+    ZDigits = m.VariableFormats[9].size() > 1 ? digit(9) : 0;
+    BlockResetPending = 1;
+    CompActive = 0;
+    formatter_.ZEnabled = 1;
+    SpindleSpeed = 1;
+    QueryFactor = 1;
+}
+
+void PostRun::ApplySettings() {
+    const auto& ps = m.PostSettings;
+    BlockStart = static_cast<float>(platform::Val(ps[1]));
+    BlockIncrement = static_cast<float>(platform::Val(ps[2]));
+    RapidRate = platform::Val(ps[3]);
+    if (RapidRate == 0) RapidRate = 1;
+    MaxArcDegrees = platform::Val(ps[4]);
+    std::string point = ps[5];
+    size_t nr = point.find("&NOTREQUIRED");
+    DecimalNotRequired = nr != std::string::npos;
+    if (DecimalNotRequired) point = platform::Trim(point.substr(0, nr));
+    DecimalPoint = platform::Trim(point);
+    EndOfBlock = ps[6];
+    EndOfBlockHasCrLf = EndOfBlock.find("10") != std::string::npos && EndOfBlock.find("13") != std::string::npos;
+    OutputExtension = ps[7];
+    PostType = static_cast<float>(platform::Val(ps[8]));
+    TypeVariant = 0;
+    ModalFlag = 0;
+    if (PostType >= 20) {
+        TypeVariant = 1;
+        ModalFlag = 1;
+        if (PostType >= 30) {
+            TypeVariant = 2;
+            PostType -= 10;
+        }
+        PostType -= 20;
+    }
+    if (PostType >= 10) {
+        PostType -= 10;
+        TypeVariant = 1;
+    }
+    if (PostType >= 10) PostType -= 10;
+    std::string* codes[] = {&WireCode,       &FirstMoveCode,  &HomeCode,         &RapidCode,    &FeedCode,
+                            &ArcCwCode,      &ArcCcwCode,     &FirstSpindleCode, &SpindleCwCode, &SpindleCcwCode,
+                            &ReservedCode,   &PlaneXyCode,    &PlaneYzCode,      &PlaneZxCode,  &FirstCompCode,
+                            &CompOffCode,    &CompLeftCode,   &CompRightCode,    &FirstCoolantCode,
+                            &CoolantOnCode,  &CoolantOffCode};
+    for (int k = 18; k <= 38; ++k) *codes[k - 18] = ps[k];
+    ModalCodeTable[1][2] = FirstMoveCode;
+    ModalCodeTable[2][2] = FirstSpindleCode;
+    ModalCodeTable[3][2] = ReservedCode;
+    ModalCodeTable[4][2] = FirstCompCode;
+    ModalCodeTable[5][2] = FirstCoolantCode;
+    ModalCodeTable[6][2] = ReservedCode;
+    ModalCodeTable[7][2] = m.GearCodes[1];
+}
+
+void PostRun::OutputFolderAndExtension(std::string& folder) {
+    size_t bar = OutputExtension.find('|');
+    if (bar != std::string::npos) {
+        folder = OutputExtension.substr(bar + 1);
+        for (char& c : folder)
+            if (c == '/') c = '\\';
+        folder = platform::NormalizeSeparators(folder);
+        OutputExtension = OutputExtension.substr(0, bar);
+    } else {
+        // The toolpath's own folder; with no folder in the name, the program folder.
+        folder = FolderOf(state_.ToolFileUsed);
+        if (folder.empty()) folder = state_.ProgramFolder;
+        while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    }
+    if (!state_.Post.PostOutputFolder.empty()) folder = platform::NormalizeSeparators(state_.Post.PostOutputFolder);
+    if (!state_.Post.PostOutputExtension.empty()) OutputExtension = state_.Post.PostOutputExtension;
+    if (OutputExtension.size() >= 4) OutputExtension = OutputExtension.substr(0, 3);
+}
+
+bool PostRun::ChooseOutput(const std::string& folder) {
+    const std::string& ext = OutputExtension;
+    platform::FileChoice choice;
+    choice.title = Msg(75);
+    choice.folder = folder;
+    choice.filter = Msg(73) + ext + "|*." + ext + "|" + Msg(74) + " *.*|*.*";
+    choice.defaultName = BaseNameOf(state_.ToolFileUsed) + (ext.empty() ? "" : "." + ext);
+    auto chosen = host_.Ui().ChooseSaveFile(choice);
+    if (!chosen || chosen->empty()) return false;
+    std::string path = *chosen;
+    std::string name = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
+    if (name.find('.') == std::string::npos && !ext.empty()) path += "." + ext;
+    if (platform::FileExists(path)) {
+        auto answer = host_.Ui().MessageBox(Msg(76) + path + "]", Msg(77), platform::MsgButtons::YesNo,
+                                            platform::MsgIcon::Question);
+        if (answer != platform::MsgAnswer::Yes) return false;
+    }
+    host_.ProcessEvents();
+    state_.OutputPath = path;
+    state_.LastOutputPath = path;
+    state_.OutputName = BaseNameOf(path);
+    return true;
+}
+
+void PostRun::ReadPostHeaderFile() {
+    const std::string& postPath = state_.PostProcessorUsed;
+    size_t slash = postPath.find_last_of("/\\");
+    size_t dot = postPath.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return;
+    std::string headerPath = postPath.substr(0, dot + 1) + "txt";
+    if (!platform::FileExists(headerPath)) return;
+    std::ifstream in(platform::ResolvePath(headerPath), std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '/') {
+            std::string text = line.substr(1);
+            std::fwrite(text.data(), 1, text.size(), ncFile_);
+            std::fwrite("\r\n", 1, 2, ncFile_);
+            ShowOutputLine(text);
+            continue;
+        }
+        size_t q = line.find("?V");
+        if (q != std::string::npos) {
+            double n = platform::Val(line.substr(q + 2));
+            if (n > 0 && n < 100) {
+                auto answer = host_.Ui().InputBox(std::string(8, '\n') + line.substr(0, q), "User Input", "0");
+                line = "\\V" + std::to_string(static_cast<int>(std::nearbyint(n))) + "=" + answer.value_or("");
+            }
+        }
+        size_t v = line.find("\\V");
+        if (v != std::string::npos) {
+            double n = platform::Val(line.substr(v + 2));
+            size_t eq = line.find('=', v);
+            if (n > 0 && n < 100 && eq != std::string::npos) {
+                int idx = static_cast<int>(std::nearbyint(n));
+                if (idx >= 1 && idx <= 99) UserVariables[idx] = platform::Val(line.substr(eq + 1));
+            }
+        }
+    }
+}
+
+void PostRun::OpenToolpath(const std::string& path) {
+    if (!platform::FileExists(path) || !toolpath_.Open(path, OpcodeMode)) RaiseRunError(153, true);
+}
+
+void PostRun::CloseFiles() {
+    if (storeFile_) std::fclose(storeFile_);
+    storeFile_ = nullptr;
+    if (ncFile_) std::fclose(ncFile_);
+    ncFile_ = nullptr;
+    out_ = nullptr;
+    toolpath_.Close();
+}
+
+void PostRun::FinishOutput() {
+    CloseFiles();
+    if (!ncTempPath_.empty()) {
+        // The user agreed to replace the old program; the new one goes in whole, also when
+        // the run stopped early (its status says so).
+        if (platform::RenameFile(ncTempPath_, state_.OutputPath)) outcome_.wroteOutput = true;
+        else platform::RemoveFile(ncTempPath_);
+        ncTempPath_.clear();
+    }
+    if (!storePath_.empty()) platform::RemoveFile(storePath_);
+}
+
+void PostRun::EndRun(RunStatus status, const std::string& detail) {
+    outcome_.status = status;
+    if (!detail.empty()) outcome_.detail = detail;
+    throw RunEndSignal{};
+}
+
+void PostRun::ReportPostError(int number, bool endsRun) {
+    PostErrorNumber = number;
+    throw PostErrorSignal{number, endsRun};
+}
+
+void PostRun::RaiseRunError(int code, bool endsRun) { throw RunErrorSignal{code, endsRun}; }
+
+// Shows the message of run error `code`; false when the user chose to end the program.
+bool PostRun::AskAfterError(int code) {
+    ++errorsShown_;
+    std::string message;
+    switch (code) {
+    case 5: message = Msg(48); break;
+    case 6: message = Msg(49); break;
+    case 11: message = Msg(52); break;
+    case 14: case 15: message = Msg(53); break;
+    case 52: case 53: case 55: case 62: case 64: message = Msg(54); break;
+    case 54: case 74: case 75: case 76: message = Msg(60); break;
+    case 57: message = Msg(51); break;
+    case 61: message = Msg(55); break;
+    case 70: message = Msg(57); break;
+    case 153:
+        message = Msg(63);
+        state_.ToolFileUsed = Msg(64);
+        break;
+    case 156:
+        for (int i = 1; i <= 38; ++i)
+            if (static_cast<int>(platform::Val(Msg(i))) == PostErrorNumber && PostErrorNumber != 0) {
+                message = Msg(i);
+                break;
+            }
+        message += "\n\n" + PostErrorDetail;
+        break;
+    case 157: message = Msg(67); break;
+    default: break;
+    }
+    if (outcome_.detail.empty()) outcome_.detail = message.empty() ? Msg(61) + platform::StrNumber(code) : message;
+    if (message.empty()) {
+        host_.Ui().MessageBox(Msg(61) + platform::StrNumber(code) + ":1", Msg(78), platform::MsgButtons::YesNo,
+                              platform::MsgIcon::Critical);
+        return false;
+    }
+    host_.Ui().Beep(16);
+    auto answer = host_.Ui().MessageBox(message + "\r\n" + Msg(68), Msg(69) + platform::StrNumber(code),
+                                        platform::MsgButtons::YesNo, platform::MsgIcon::Critical);
+    return answer != platform::MsgAnswer::Yes;
+}
+
+void PostRun::HandleRunError(int code, bool endsRun) {
+    if (!AskAfterError(code)) {
+        outcome_.exitProgram = true;
+        EndRun(RunStatus::Failed);
+    }
+    if (endsRun) EndRun(RunStatus::Failed);
+}
+
+void PostRun::Guarded(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const PostErrorSignal& e) {
+        bool found = false;
+        for (int i = 1; i <= 38; ++i)
+            if (static_cast<int>(platform::Val(Msg(i))) == e.number && e.number != 0) found = true;
+        HandleRunError(found ? 156 : 157, e.endsRun);
+    } catch (const RunErrorSignal& e) {
+        HandleRunError(e.code, e.endsRun);
+    }
+}
+
+RunOutcome PostRun::Run(const std::string& toolpathPath) {
+    toolpathPath_ = toolpathPath;
+    try {
+        ToolingOnly = state_.ToolingOnly;
+        CountBytes = state_.CountBytes;
+        DebugInfo = state_.DebugInfo;
+        UserVariables[15] = 0;
+        for (int i = 1; i <= 99; ++i) m.NumberedStrings[i][1] = "0";
+        state_.OutputByteCount = 0;
+        ResetRun();
+        // A post that does not parse gives no program: the run ends with its error.
+        Guarded([&] {
+            int error = ParsePost(state_.Post, m);
+            for (int i = 1; i <= 99; ++i) m.NumberedStrings[i][1] = "0";
+            if (error) ReportPostError(error, true);
+        });
+        ApplySettings();
+        std::string folder;
+        OutputFolderAndExtension(folder);
+        ResetRun();
+        ArcRoundFactor = ADigits <= 1 ? 0.1 : std::pow(10.0, -ADigits);
+        formatter_.ADigits = ADigits;
+        formatter_.ArcRoundFactor = ArcRoundFactor;
+        formatter_.DecimalPoint = DecimalPoint;
+        formatter_.DecimalNotRequired = DecimalNotRequired;
+        evaluator_.ADigits = ADigits;
+        if (!ChooseOutput(folder)) {
+            outcome_.status = RunStatus::NotRun;
+            state_.LastRun = outcome_;
+            return outcome_;
+        }
+        Guarded([&] {
+            ncTempPath_ = state_.OutputPath + platform::PerProcessName(".part", "-" + std::to_string(++state_.RunCounter));
+            ncFile_ = std::fopen(platform::ResolvePath(ncTempPath_).c_str(), "wb");
+            if (!ncFile_) {
+                ncTempPath_.clear();
+                RaiseRunError(75, true);
+            }
+            out_ = ncFile_;
+            storePath_ = state_.TempFolder + platform::PerProcessName("POST-S", "-" + std::to_string(state_.RunCounter) + ".$$$");
+        });
+        ReadPostHeaderFile();
+        const std::string& s9 = m.PostSettings[9];
+        AngleFactor = (!m.PostSettings[11].empty() && m.PostSettings[11][0] == 'D') ? 180 / kPi : 1;
+        evaluator_.AngleFactor = AngleFactor;
+        OpcodeMode = s9.find("&OPCODE") != std::string::npos;
+        IncrementalOff = s9.find("&INCROFF") != std::string::npos;
+        formatter_.IncrementalOff = IncrementalOff;
+        PreScanPass = 1;
+        Guarded([&] { OpenToolpath(toolpathPath); });
+        if (StartsWithY(s9) || StartsWithY(m.PostSettings[14]) || ToolingOnly) {
+            ToolPrescan();
+            if (ToolingOnly) EndRun(RunStatus::Completed);
+            ToolIndex = 1;
+        }
+        MainPass();
+        outcome_.status = RunStatus::Completed;
+    } catch (const RunEndSignal&) {
+    } catch (const PostErrorSignal&) {
+        outcome_.status = RunStatus::Failed;
+    } catch (const RunErrorSignal&) {
+        outcome_.status = RunStatus::Failed;
+    }
+    if (outcome_.status == RunStatus::Completed && errorsShown_ > 0) {
+        outcome_.status = RunStatus::Failed;
+        if (outcome_.detail.empty()) outcome_.detail = Msg(67);
+    }
+    outcome_.subroutineOpen = SubroutineOpen != 0;
+    if (outcome_.subroutineOpen) {
+        // The stored lines never reached the program: say so rather than hand out a short one.
+        host_.Ui().MessageBox("Subroutine not closed", "Error", platform::MsgButtons::Ok, platform::MsgIcon::Information);
+        if (outcome_.status == RunStatus::Completed) outcome_.status = RunStatus::Failed;
+        if (outcome_.detail.empty()) outcome_.detail = "Subroutine not closed";
+    }
+    if (!DisplayLine.empty()) ShowOutputLine(DisplayLine);
+    DisplayLine.clear();
+    FinishOutput();
+    state_.StoringSubroutine = 0;
+    state_.LastRun = outcome_;
+    return outcome_;
+}
+
+RunOutcome RunPost(TolpostState& state, const std::string& toolpathPath, RunHost& host) {
+    auto run = std::make_unique<PostRun>(state, host);
+    return run->Run(toolpathPath);
+}
+
+}  // namespace post

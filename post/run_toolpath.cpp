@@ -1,0 +1,203 @@
+// Reading the toolpath: lines, values, look-ahead, the tool pre-scan and the record loop.
+#include "platform/number_format.h"
+#include "post/post_run.h"
+
+#include <cmath>
+
+namespace post {
+
+void PostRun::ReadLine() {
+    LineExhausted = false;
+    if (!toolpath_.ReadLine(InputLine)) ReportPostError(101, true);
+    EndOfToolpath = toolpath_.AtEnd();
+}
+
+void PostRun::ParseValue() {
+    InputLine = platform::Trim(InputLine);
+    size_t p = InputLine.find(' ');
+    if (p != std::string::npos) {
+        ParsedValue = platform::Val(InputLine.substr(0, p));
+        InputLine.erase(0, p);
+    } else {
+        ParsedValue = platform::Val(InputLine);
+        LineExhausted = true;
+    }
+    if (ExpectCode) {
+        ExpectCode = false;
+        RecordCode = CInt(ParsedValue);
+    }
+}
+
+void PostRun::ReadValues() {
+    RecordValues.fill(0);
+    int count = static_cast<int>(std::nearbyint(ValueCount));
+    for (int i = 1; i <= count && i <= 20; ++i) {
+        ParseValue();
+        if (LineExhausted && i != count) {
+            if (RecordCode == 31 && i == 5) {
+                ValueCount = 5;
+                RecordValues[5] = ParsedValue;
+                break;
+            }
+            InputLine.clear();
+            ReportPostError(102);
+        }
+        RecordValues[i] = ParsedValue;
+    }
+    InputLine.clear();
+    LineExhausted = false;
+    if (RecordCode == 11) {
+        StartMachineType = RecordValues[5];
+        ArcPlane = 0;
+        LatheMode = std::fabs(StartMachineType) == 1 ? 1.0 : 0.0;
+        if (std::fabs(StartMachineType) == 3) WireMachine = 1.0;
+    }
+}
+
+void PostRun::TrimComment() { CommentText = platform::Trim(InputLine); }
+
+void PostRun::Lookahead() {
+    long long back = toolpath_.Position();
+    std::string line;
+    auto code = [&](const std::string& text) { return std::floor(platform::Val(text)); };
+    if (toolpath_.ReadLine(line)) {
+        UserVariables[95] = code(line);
+        if (UserVariables[95] == 99) {
+            toolpath_.ReadLine(line);
+            if (toolpath_.ReadLine(line)) UserVariables[95] = code(line);
+        }
+        if (toolpath_.ReadLine(line)) {
+            int k = 0;
+            size_t blank;
+            while ((blank = line.find(' ')) != std::string::npos && k < 30) {
+                NextRecordValues[++k] = platform::Val(line.substr(0, blank));
+                line.erase(0, blank + 1);
+            }
+            UserVariables[96] = k;
+        }
+    }
+    toolpath_.Seek(back);
+}
+
+void PostRun::AskCancel(int messageEntry) {
+    auto answer = host_.Ui().MessageBox(Msg(messageEntry), Msg(71), platform::MsgButtons::YesNo,
+                                        platform::MsgIcon::Question);
+    if (answer == platform::MsgAnswer::Yes) {
+        if (state_.CancelRequest == 10) outcome_.exitProgram = true;
+        state_.CancelRequest = 0;
+        EndRun(RunStatus::Cancelled, Msg(70));
+    }
+    state_.CancelRequest = 0;
+}
+
+void PostRun::MainPass() {
+    PreScanPass = 0;
+    SpindleSpeedString = m.PostSettings[17];
+    MaxSpindleSpeed = platform::Val(m.PostSettings[10]);
+    size_t colon = m.PostSettings[10].find(':');
+    MinSpindleSpeed = colon != std::string::npos ? platform::Val(m.PostSettings[10].substr(colon + 1))
+                                                 : MaxSpindleSpeed / 3;
+    EndOfToolpath = false;
+    for (;;) {
+        if (EndOfToolpath) {
+            EndOfToolpathSteps();
+            return;
+        }
+        if (state_.CancelRequest > 0) AskCancel(70);
+        Guarded([&] {
+            ExpectCode = true;
+            ReadLine();
+            ParseValue();
+            ReadLine();
+            if (OpcodeMode) Lookahead();
+            DispatchRecord();
+        });
+    }
+}
+
+void PostRun::EndOfToolpathSteps() {
+    Guarded([&] {
+        Var(y, 2) = FeedDistance;
+        if (!CountBytes) Var(x, 2) = RapidDistance;
+        RecordValues[2] = HomeX;
+        RecordValues[3] = HomeY;
+        RecordValues[4] = HomeZ;
+        LinearMove();
+    });
+    Guarded([&] {
+        Template = m.StandardFunctions[13];
+        ExpandTemplate();
+    });
+    Guarded([&] {
+        if (RecordCode != 12) ReportPostError(101, true);
+        if (HomeDone == 0) {
+            PrepareHomeMove();
+            LinearMove();
+        }
+    });
+}
+
+void PostRun::ToolPrescan() {
+    toolpath_.Close();
+    if (ToolingOnly) {
+        m.StandardFunctions[8] = "Tool?[TA]/01!A009Radius?[rA]/02!A009Feed?[FA]/02!A009Spindle?[SA]/01!D!^";
+        m.NumberFormats[1] = "7000NNNNNN(0):";
+        m.NumberFormats[2] = "7311YNNNNN(0):";
+    }
+    Guarded([&] { OpenToolpath(toolpathPath_); });
+    std::string path = toolpathPath_;
+    size_t slash = path.find_last_of("/\\");
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    base = base.substr(0, base.find('.'));
+    host_.SetStatus(" " + Msg(46) + base + "]");
+    host_.ProcessEvents();
+    const bool writeDefinitions = (!m.PostSettings[9].empty() && m.PostSettings[9][0] == 'Y') || ToolingOnly;
+    EndOfToolpath = false;
+    while (!EndOfToolpath) {
+        Guarded([&] {
+            ExpectCode = true;
+            ReadLine();
+            ParseValue();
+            ReadLine();
+        });
+        if (state_.CancelRequest > 0) AskCancel(70);
+        Guarded([&] {
+            if (RecordCode == 11) {
+                ValueCount = TypeVariant == 2 ? 6 : 5;
+                ReadValues();
+                Kerf = RecordValues[2];
+            } else if (RecordCode == 15) {
+                TrimComment();
+                if (!CommentText.empty()) CommentText = "\t(" + CommentText + ")";
+            } else if (RecordCode == 10) {
+                ValueCount = 18;
+                ReadValues();
+                if (ToolIndex >= 256) RaiseRunError(6, true);  // no room for another tool
+                ToolIndex += 1;
+                ToolList[static_cast<size_t>(ToolIndex)] = RecordValues[4];
+                if (writeDefinitions) {
+                    ToolChangeSetup();
+                    Var(X, 2) = RecordValues[14];
+                    Var(Y, 2) = RecordValues[15];
+                    Var(Z, 2) = RecordValues[16];
+                    Template = m.StandardFunctions[8];
+                    if (TypeVariant == 2) ToolFlag = CInt(RecordValues[7]);
+                    ExpandTemplate();
+                }
+            }
+        });
+        host_.ProcessEvents();
+    }
+    Guarded([&] {
+        if (RecordCode != 12 && RecordCode != 91) ReportPostError(101, true);
+    });
+    toolpath_.Close();
+    Guarded([&] { OpenToolpath(toolpathPath_); });
+    for (int i = 1; i <= 20; ++i) VariableTable[i][1] = VariableTable[i][2] = 0;
+    RecordCode = -1;
+    Var(X, 2) = Var(Y, 2) = Var(Z, 2) = 0;
+    host_.SetStatus("");
+    host_.ProcessEvents();
+}
+
+}  // namespace post

@@ -1,0 +1,36 @@
+#pragma once
+// Line access to a toolpath file, streamed: only the current line is held, so a toolpath of
+// any length posts in constant memory. Text mode drops the line end; byte mode (the post's
+// "&OPCODE" option) keeps CR and LF and can look ahead and come back.
+#include <cstdio>
+#include <string>
+
+namespace post {
+
+class ToolpathReader {
+public:
+    ToolpathReader() = default;
+    ~ToolpathReader() { Close(); }
+    ToolpathReader(const ToolpathReader&) = delete;
+    ToolpathReader& operator=(const ToolpathReader&) = delete;
+
+    bool Open(const std::string& path, bool byteMode);
+    void Close();
+    bool IsOpen() const { return file_ != nullptr; }
+
+    // False when there is nothing left to read (the caller raises "Past End of File").
+    bool ReadLine(std::string& line);
+    // After a ReadLine: the line just read was the last of the file.
+    bool AtEnd();
+
+    long long Position();
+    void Seek(long long position);
+    long long Length() const { return length_; }
+
+private:
+    std::FILE* file_ = nullptr;
+    bool byteMode_ = false;
+    long long length_ = 0;
+};
+
+}  // namespace post
