@@ -71,3 +71,54 @@ struct PostBench {
 };
 
 }  // namespace post::testing
+
+namespace post::testing {
+
+// A post written field by field; the defaults make a plain control whose blocks end in
+// CR LF, with every function empty.
+struct PostText {
+    std::vector<std::string> description{"Test post"};
+    std::vector<std::string> settings{"10", "10", "1000", "360", ".", "!A013!A010", "nc", "0", "N", "3000", "D", "1000",
+                                      "N", "N", "N", "", "S", "G01", "", "G00", "G00", "G01", "G02", "G03", "", "M03",
+                                      "M04", "", "G17", "G19", "G18", "", "G40", "G41", "G42", "", "M08", "M09",
+                                      "0-3000:M41", "0-0:", "0-0:", "0-0:", "0-0:", "0-0:", "0-0:"};
+    std::vector<std::string> strings;
+    std::vector<std::string> variables{"5000NNNNNN(0)N", "5300YNYNIN(0)I", "5300YNYNIN(0)J", "5300YNYNIN(0)K",
+                                       "5300YNYNNN(0)R", "5300YNYNNN(0)A", "5300YNYNNY(0)X", "5300YNYNNY(0)Y",
+                                       "5300YNYNNY(0)Z", "2000NNNNNN(0)T", "3300YNYNNN(0)D", "5300YNYNNN(0)L",
+                                       "7300YNYNNN(0)x", "7300YNYNNN(0)y", "3000NNNNNN(0)d", "5300YNYNNN(0)l",
+                                       "5000NNNNNN(0)O", "5000NNNNNY(0)F", "5000NNNNNY(0)S", "5300YNYNNN(0)t",
+                                       "5300YNYNNN(0)p", "5300YNYNNN(0)b", "5300YNYNNN(0)e", "5000NNNNNN(0)s",
+                                       "2000NNNNNN(0)n"};
+    std::vector<std::string> numbers = std::vector<std::string>(16, "5300YNYNNN(0)");
+    std::vector<std::string> functions = std::vector<std::string>(14, "");
+    std::vector<std::string> macros;
+    std::vector<std::string> times;
+
+    std::string Plain() const {
+        std::vector<std::string> lines = description;
+        lines.push_back("%");
+        for (const auto& s : settings) lines.push_back("\\" + s);
+        for (const auto& s : strings) lines.push_back(s);
+        lines.push_back("%");
+        for (const auto& s : variables) lines.push_back("\\" + s);
+        lines.push_back("%");
+        for (const auto& s : numbers) lines.push_back("\\" + s);
+        lines.push_back("%");
+        for (const auto& s : functions) lines.push_back("\\" + s);
+        lines.push_back("%");
+        for (const auto& s : macros) lines.push_back(s);
+        lines.push_back("%");
+        for (const auto& s : times) lines.push_back(s);
+        lines.push_back("%");
+        return CrLf(lines);
+    }
+};
+
+// The end record that closes every small toolpath of the tests (tool 0, home 0 0 0).
+inline const std::string EndRecord = "12\r\n0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 2.153\r\n";
+
+// A toolpath of one comment record: the post's "Text Line" function is what gets written.
+inline std::string CommentToolpath(const std::string& comment = "HELLO") { return "15\r\n" + comment + "\r\n" + EndRecord; }
+
+}  // namespace post::testing

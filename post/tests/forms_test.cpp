@@ -1,0 +1,139 @@
+#include "post/tests/post_fixture.h"
+
+namespace post::testing {
+namespace {
+
+struct FormCase {
+    const char* name;
+    const char* text;      // the "Text Line" function
+    const char* expected;  // the NC output
+};
+
+// Output of one template, run at a comment record, with numbered string 5 "G04!BP1" and
+// string 6 without ":".
+std::string Expand(const std::string& text, RunOutcome* outcome = nullptr, PostBench* bench = nullptr) {
+    PostBench local;
+    PostBench& b = bench ? *bench : local;
+    PostText post;
+    post.strings = {"05:G04!BP1", "06 G90", "07:?N", "08:RESET.N"};
+    post.functions[13] = text;
+    b.LoadPlainPost(post.Plain());
+    RunOutcome o = b.Run(CommentToolpath("DRILL 6MM"));
+    if (outcome) *outcome = o;
+    return b.Output();
+}
+
+TEST(Forms, WriteWhatTheLanguageSays) {
+    const FormCase cases[] = {
+        {"blanks skipped", "AB C", "ABC"},
+        {"blank code", "A!BC", "A C"},
+        {"lead characters", "!!!?!@!~", "!?@~"},
+        {"character codes", "!A065!A013!A010", "A\r\n"},
+        {"end of block", "X!^", "X\r\n"},
+        {"string off", "!05", ""},
+        {"string on", "!+05!05", "G04 P1"},
+        {"string off again", "!+05!-05!05", ""},
+        {"comment once", "(!D)!D", "(DRILL 6MM)"},
+        {"block numbers", "?N?N", "N10N20"},
+        {"block number reset", "?N?N!+08!08?N", "N10N20N10"},
+        {"expression in a number format", "?[(1+2)*3]/01", "9."},
+        {"factor", "?(2.5)[4]/01", "10."},
+        {"user value", "?=[5]V01?=[V01+1]V01?[V01]/01", "6."},
+        {"condition true", "??[(1>0)]!05", "G04 P1"},
+        {"condition false", "??[(0>1)]!05", ""},
+        {"assignment", "?[12.5]X?X?X", "X12.5"},
+        {"forced letter", "?[1]X?X~X?X?X", "X1.X1."},
+        {"absolute once", "?[5]I?I@I?I?I", "I5.I5.I0"},
+        {"reference in expression", "?[4]X?[(XA*2)]/01", "8."},
+        {"keyword in lower case stays text", "&program&", "&program&"},
+        {"byte count", "ABC!p", "ABC3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Expand(c.text), c.expected) << c.name;
+}
+
+TEST(Forms, NumberedStringRunsItsOwnForms) { EXPECT_EQ(Expand("?N!+07!07"), "N10N20"); }
+
+TEST(Forms, ErrorStopAsksAndGoesOnWhenTold) {
+    PostBench bench;
+    bench.ui.answers = {platform::MsgAnswer::No};
+    EXPECT_EQ(Expand("!Echeck!Btool.G00", nullptr, &bench), "G00");
+    ASSERT_FALSE(bench.ui.messages.empty());
+    EXPECT_EQ(bench.ui.messages[0].text, "check tool.");
+    EXPECT_EQ(bench.ui.messages[0].title, "Cancel Processing");
+
+    PostBench stop;
+    RunOutcome outcome;
+    EXPECT_EQ(Expand("!Echeck.G00", &outcome, &stop), "");
+    EXPECT_EQ(outcome.status, RunStatus::Cancelled);
+}
+
+TEST(Forms, ProgramTitleIsAskedOnceAndWrittenAsText) {
+    PostBench bench;
+    bench.ui.inputs = {std::string("PART ?X 7")};
+    EXPECT_EQ(Expand("(&PROGRAM&)(&PROGRAM&)", nullptr, &bench), "(PART ?X 7)(&PROGRAM&)");
+    EXPECT_EQ(bench.ui.prompts.size(), 1u);
+}
+
+TEST(Forms, SpecialStringIsAskedEachTime) {
+    PostBench bench;
+    bench.ui.inputs = {std::string("A"), std::string("B")};
+    EXPECT_EQ(Expand("&SPECIAL&!+07!07", nullptr, &bench), "AN10");
+    EXPECT_EQ(bench.ui.prompts.size(), 1u);
+}
+
+struct ErrorCase {
+    const char* text;
+    const char* message;  // the start of the error box's text
+};
+
+// Each post error of the macro language, as the user sees it; the run goes on when the user
+// answers No, and reports itself as failed.
+TEST(Forms, PostErrorsAreNumberedAndReported) {
+    const ErrorCase cases[] = {
+        {"?q", "110 Bad character after question mark."},
+        {"?M00/01", "124 Macro parameter out of range."},
+        {"!Q", "113 Bad character after exclamation mark."},
+        {"!+5X", "113 Bad character after exclamation mark."},
+        {"!+00", "117 Illegal character after plus sign."},
+        {"!-00", "118 Illegal character after minus sign."},
+        {"!00", "122 Bad 01 .. 99 field."},
+        {"!+06!06", "122 Bad 01 .. 99 field."},
+        {"?=5", "146 Bracket expected"},
+        {"?=[5]Q", "144 Variable expected"},
+        {"?=[5]V00", "112 Field not found."},
+        {"??[1]Q", "145 Special string  expected"},
+        {"?[1+2]Q", "129 Field format must be used for algebraic expression."},
+        {"?[1+2", "128 Algebraic expression must end with a closed bracket."},
+        {"?[(QA)]/01", "125 Variable does not exist."},
+        {"?[(FCT33)]/01", "132 Can not take factorial of the specified expression."},
+        {"?[()]/01", "126 Illegal function call."},
+        {"?[(7/0)]/01", "142 Division by zero in an expression."},
+        {"?[123456]/01", "115 Number too big to format."},
+        {"!Eno end", "There is an error in the post/configure file"},
+        {"!+01!01", "141 Inserted text nested too deep or too long."},
+    };
+    for (const auto& c : cases) {
+        PostBench bench;
+        bench.ui.answers = {platform::MsgAnswer::No};
+        PostText post;
+        post.strings = {"01:!01", "06 G90"};
+        post.functions[13] = c.text;
+        bench.LoadPlainPost(post.Plain());
+        RunOutcome outcome = bench.Run(CommentToolpath());
+        ASSERT_FALSE(bench.ui.messages.empty()) << c.text;
+        EXPECT_EQ(bench.ui.messages[0].text.rfind(c.message, 0), 0u) << c.text << ": " << bench.ui.messages[0].text;
+        EXPECT_EQ(bench.ui.messages[0].title.rfind("Warning ", 0), 0u);
+        EXPECT_EQ(outcome.status, RunStatus::Failed) << c.text;
+    }
+}
+
+TEST(Forms, YesToAPostErrorEndsTheProgram) {
+    PostBench bench;
+    RunOutcome outcome;
+    Expand("?q", &outcome, &bench);
+    EXPECT_TRUE(outcome.exitProgram);
+    EXPECT_EQ(outcome.status, RunStatus::Failed);
+}
+
+}  // namespace
+}  // namespace post::testing

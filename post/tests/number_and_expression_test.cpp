@@ -1,0 +1,170 @@
+#include "post/expression_evaluator.h"
+#include "post/number_formatter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace post {
+namespace {
+
+struct FormatCase {
+    const char* format;
+    double value;
+    double previous;
+    const char* expected;  // "-" : nothing written; "E114"/"E115": that post error
+};
+
+std::string Show(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == FillPlaceholder ? std::string("~") : std::string(1, c);
+    return out;
+}
+
+TEST(NumberFormat, WorkedExamples) {
+    const FormatCase cases[] = {
+        {"4300YNYNNN(0)X", 12.5, 0, "X12.5"},
+        {"4300YNYNNN(0)X", -0.75, 0, "X-.75"},
+        {"4300YNYNNN(0)X", 2.9996, 0, "X3."},
+        {"4300YNYNNN(0)X", 0.0004, 0, "X0"},
+        {"4300YNYNNN(0)X", 12345, 0, "E115"},
+        {"2430YNYNNN(0)X", 1, 0, "E114"},
+        {"4310YNYNNN(0.)X", 0.25, 0, "X0.25"},
+        {"4310YNYNNN(0.)X", 0, 0, "X0."},
+        {"4303NNYNNN(0)X", 4.6, 0, "X4600"},
+        {"4303NNYNNN(0)X", -4.6, 0, "X-4600"},
+        {"4332YYYNNN(0)X", 3.25, 0, "X+003.25"},
+        {"4332YYYNNN(0)X", 3, 0, "X+003.000"},
+        {"4220YNYBNN(0)Y", 5.25, 0, "Y~~5.25"},
+        {"4220YNYBNN(0)Y", -5.25, 0, "Y~-5.25"},
+        {"4220YNYBNN(0)Y", 0.5, 0, "Y~~0.5"},
+        {"4300YNYINN(0)X", 25.4, 0, "X1."},
+        {"4300YNYMNN(0)X", 1, 0, "X25.4"},
+        {"7000NNNNNN(0):", 1234, 0, ":1234"},
+        {"7311YNNNNN(0):", 12.5, 0, ":12.5"},
+        {"7311YNNNNN(0):", 0.25, 0, ":0.25"},
+        {"4300YNYNNY(0)X", 10.0004, 10, "-"},
+        {"4300YNYNIY(0)X", 10, 7.5, "X2.5"},
+        {"4300YNYNIY(0)X", 7.5004, 7.5, "-"},
+        {"4300YNYNNN(0)X", -0.0004, 0, "X0"},
+        {"4300YNYNNN(0)", 5, 0, "5."},
+    };
+    for (const auto& c : cases) {
+        NumberFormatter f;
+        f.ADigits = 3;
+        f.ArcRoundFactor = 0.001;
+        FormatResult r = f.Format(c.format, c.value, c.previous, 7);
+        std::string got = r.error ? "E" + std::to_string(r.error) : r.written ? Show(r.text) : "-";
+        EXPECT_EQ(got, c.expected) << c.format << " " << c.value;
+    }
+}
+
+TEST(NumberFormat, DecimalPointSettings) {
+    NumberFormatter f;
+    f.ADigits = 3;
+    f.DecimalPoint = ",";
+    EXPECT_EQ(f.Format("4300YNYNNN(0)X", 0.1, 0, 7).text, "X,1");
+    f.DecimalPoint = ".";
+    f.DecimalNotRequired = true;
+    EXPECT_EQ(f.Format("4300YNYNNN(0)X", 7, 0, 7).text, "X7");
+    EXPECT_EQ(f.Format("4300YNYNNN(0)X", 7.5, 0, 7).text, "X7.5");
+}
+
+TEST(NumberFormat, RoundingRemainderCarriesBetweenIncrementalOutputs) {
+    NumberFormatter f;
+    f.ADigits = 3;
+    f.ArcRoundFactor = 0.001;
+    const double values[] = {0.0004, 0.0008, 0.0012};
+    const char* expected[] = {"X0", "X.001", "X0"};
+    double previous = 0;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(f.Format("4300YNYNIN(0)X", values[i], previous, 7).text, expected[i]) << i;
+        previous = values[i];
+    }
+    EXPECT_NEAR(f.FormatAddends[7], 0.0004, 1e-12);
+}
+
+TEST(NumberFormat, EmptyZFormatSwitchesZOff) {
+    NumberFormatter f;
+    double z = 5;
+    FormatResult r = f.Format("0000NNNNNN(0)Z", 3, 0, 9, &z);
+    EXPECT_FALSE(r.written);
+    EXPECT_EQ(f.ZEnabled, 0);
+    EXPECT_EQ(z, 0);
+    EXPECT_EQ(f.Format("0000NNNNNN(0)Q", 0, 0, 7).text, "Q0");
+    EXPECT_EQ(f.Format("4300YNYNNN", 1, 0, 7).error, 5);  // no ")"
+}
+
+struct ExprCase {
+    const char* text;
+    double result;
+    int error = 0;
+    double condition = -1;  // 0 or 1 when the expression is a comparison
+};
+
+TEST(Expression, FormsAndErrors) {
+    const ExprCase cases[] = {
+        {"(1+2)*3", 9},
+        {"1+2*3", 3},
+        {"((1+2)*(3+4))", 21},
+        {"(2--3)", 5},
+        {"(-2-3)", -5},
+        {"(-5)", -5},
+        {"((0.000001*3)+0)", 0.000003},
+        {"(1E-05-2)", -1.99999},
+        {"(0.0004>0)", 0, 0, 1},
+        {"(0.00004>0)", 0, 0, 0},
+        {"(2#3)", 0, 0, 1},
+        {"(SIN30)", 0.5},
+        {"(SIN30*2)", 0.5},
+        {"(ATN(3/4))", 36.869897645844},
+        {"(FCT5)", 120},
+        {"(FCT0)", 1},
+        {"(FCT2.5)", 3.75},
+        {"(FCT33)", 0, 132},
+        {"()", 0, 126},
+        {"(SSI5)", 0, 126},
+        {"(7/0)", 0, 142},
+        {"(SQR(0-4))", 0, 5},
+        {"(2^10)", 1024},
+        {"(INT(0-2.5))", -3},
+        {"(TRU2.99999)", 3},
+        {"(ABS(0-4))", 4},
+    };
+    for (const auto& c : cases) {
+        ExpressionEvaluator ev;
+        ev.ADigits = 3;
+        ev.AngleFactor = 180 / 3.14159265358979;
+        double result = 0;
+        bool comparison = false;
+        int error = ev.Evaluate(c.text, result, comparison);
+        EXPECT_EQ(error, c.error) << c.text;
+        if (c.error) continue;
+        if (c.condition >= 0) {
+            EXPECT_TRUE(comparison) << c.text;
+            EXPECT_EQ(ev.ConditionResult, c.condition) << c.text;
+        } else {
+            EXPECT_NEAR(result, c.result, 1e-9) << c.text;
+        }
+    }
+}
+
+TEST(Expression, OperandsGoThroughTheResolver) {
+    ExpressionEvaluator ev;
+    ev.Resolve = [](const std::string& operand, double& value, int& error) {
+        if (operand == "XA") {
+            value = 4;
+            return true;
+        }
+        if (operand == "QA") error = 125;
+        return false;
+    };
+    double result = 0;
+    bool comparison = false;
+    EXPECT_EQ(ev.Evaluate("(XA*2)", result, comparison), 0);
+    EXPECT_EQ(result, 8);
+    EXPECT_EQ(ev.Evaluate("(QA+1)", result, comparison), 125);
+}
+
+}  // namespace
+}  // namespace post
