@@ -78,6 +78,7 @@ private:
     void ArcMove();
     void ArcFeedModify();
     void SetArcAxes();
+    void SetCentreLetters();
     void ChooseArcTemplate();
     void QuadrantOf();
     int QuadrantLabel(double a, double b) const;

@@ -183,6 +183,20 @@ void PostRun::SetArcAxes() {
         EndC = ArcEndY;
         BlockStartA = ArcStartZ;
         BlockStartB = ArcStartX;
+    } else {
+        EndA = ArcEndX;
+        EndB = ArcEndY;
+        EndC = ArcEndZ;
+        BlockStartA = ArcStartX;
+        BlockStartB = ArcStartY;
+    }
+    SetCentreLetters();
+}
+
+// Column 1 of a centre letter is the block's start, column 2 the centre, so an incremental
+// centre is measured from where the block begins.
+void PostRun::SetCentreLetters() {
+    if (LatheMode == 1.0 || ArcPlane != 0) {
         Var(K, 1) = Var(Z, 2);
         Var(K, 2) = CentreX;
         Var(I, 1) = Var(X, 2);
@@ -190,11 +204,6 @@ void PostRun::SetArcAxes() {
         Var(J, 1) = Var(Y, 1);
         Var(J, 2) = Var(Y, 2);
     } else {
-        EndA = ArcEndX;
-        EndB = ArcEndY;
-        EndC = ArcEndZ;
-        BlockStartA = ArcStartX;
-        BlockStartB = ArcStartY;
         Var(I, 1) = Var(X, 2);
         Var(I, 2) = CentreX;
         Var(J, 1) = Var(Y, 2);
@@ -311,7 +320,7 @@ void PostRun::SplitArc() {
             BlockStartB = BlockEndB;
             LastX = ArcEndX;
             LastY = ArcEndY;
-            SetArcAxes();
+            SetCentreLetters();
         }
         if (StartQuadrant == EndQuadrant) return;
         StartQuadrant = NextQuadrant;
