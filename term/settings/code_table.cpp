@@ -1,0 +1,62 @@
+#include "term/settings/code_table.h"
+
+#include "platform/file_lookup.h"
+#include "term/settings/setting_values.h"
+
+#include <vector>
+
+namespace term {
+
+XlatTable IdentityTable() {
+    XlatTable t{};
+    for (int b = 0; b < TableEntries; ++b) t[static_cast<size_t>(b)] = b;
+    return t;
+}
+
+std::string DecodeCharSpec(const std::string& spec) {
+    std::string out;
+    size_t start = 0;
+    while (start <= spec.size()) {
+        size_t end = spec.find(',', start);
+        if (end == std::string::npos) end = spec.size();
+        std::string item = spec.substr(start, end - start);
+        start = end + 1;
+        if (item.empty()) continue;
+        bool hex = item.size() >= 2 && item[0] == '&' && (item[1] == 'H' || item[1] == 'h');
+        double v = NumericValue(item);
+        if (v > 0 || item[0] == '0' || hex) {
+            long long code = WholeNumber(v);
+            if (code >= 0 && code <= 255) out += static_cast<char>(code);
+        } else {
+            out += item;
+        }
+    }
+    return out;
+}
+
+TableRead ReadCodeTableFile(const std::string& path, XlatTable& table) {
+    if (!platform::FileExists(path)) return {TableStatus::Missing, 0};
+    std::string bytes;
+    if (!platform::ReadFileBytes(platform::ResolvePath(path), bytes)) return {TableStatus::Unreadable, 0};
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    if (lines.size() != static_cast<size_t>(TableEntries)) return {TableStatus::WrongLength, static_cast<int>(lines.size())};
+    XlatTable read{};
+    for (size_t k = 0; k < lines.size(); ++k) {
+        long long v = WholeNumber(NumericValue(lines[k]));
+        if (v < 0 || v > 255) return {TableStatus::OutOfRange, static_cast<int>(k + 1)};
+        read[k] = static_cast<int32_t>(v);
+    }
+    table = read;
+    return {TableStatus::Ok, 0};
+}
+
+}  // namespace term

@@ -1,0 +1,34 @@
+#pragma once
+// Code translation tables (entry b is the code that byte b becomes) and character
+// specifications ("13,10", "&H12", "65,B,67"): the two ways a machine configuration names
+// characters that are unprintable or in another code.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace term {
+
+using XlatTable = std::array<int32_t, 256>;
+
+XlatTable IdentityTable();
+
+// The characters a specification stands for: items split at ","; an item whose value is
+// above 0, or that begins with "0" or "&H", is a character code (codes outside 0..255 add
+// nothing); any other item is literal text; empty items add nothing.
+std::string DecodeCharSpec(const std::string& spec);
+
+enum class TableStatus { Ok, Missing, Unreadable, WrongLength, OutOfRange };
+
+struct TableRead {
+    TableStatus status = TableStatus::Ok;
+    int line = 0;  // the 1-based line at fault (OutOfRange), or the number of lines (WrongLength)
+};
+
+inline constexpr int TableEntries = 256;
+
+// Reads a table file: exactly 256 lines (a last line end is optional), each the number at
+// its start, 0 to 255; text after the number is ignored and an empty line is 0. The table
+// changes only when the whole file is good, and then every entry comes from the file.
+TableRead ReadCodeTableFile(const std::string& path, XlatTable& table);
+
+}  // namespace term

@@ -1,0 +1,208 @@
+#include "term/settings/setting_file.h"
+
+#include "platform/file_lookup.h"
+#include "platform/number_format.h"
+#include "platform/profile_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace term {
+
+namespace {
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+struct Line {
+    std::string text;  // without its line end
+    std::string end;   // "\r\n", "\n" or "" for a last line without one
+};
+
+std::vector<Line> SplitLines(const std::string& bytes) {
+    std::vector<Line> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t nl = bytes.find('\n', start);
+        Line line;
+        if (nl == std::string::npos) {
+            line.text = bytes.substr(start);
+            start = bytes.size();
+        } else {
+            line.text = bytes.substr(start, nl - start);
+            line.end = "\n";
+            start = nl + 1;
+        }
+        if (!line.text.empty() && line.text.back() == '\r') {
+            line.text.pop_back();
+            line.end = "\r" + line.end;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// "[Name]" gives the trimmed name; not a section line gives nothing.
+std::optional<std::string> SectionName(const std::string& text) {
+    std::string t = platform::Trim(text);
+    if (t.size() < 2 || t.front() != '[') return std::nullopt;
+    size_t close = t.find(']');
+    if (close == std::string::npos) return std::nullopt;
+    return platform::Trim(t.substr(1, close - 1));
+}
+
+// The value as a profile read gives it: trimmed, one pair of enclosing quotes removed.
+std::string ReadBackValue(const std::string& raw) {
+    std::string v = platform::Trim(raw);
+    if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
+        v = v.substr(1, v.size() - 2);
+    return v;
+}
+
+// One pass over the legacy lines: the value is what follows the first ":" trimmed; a line
+// without ":" counts whole.
+std::string LegacyValue(const std::vector<std::string>& lines, int n) {
+    if (n < 1 || static_cast<size_t>(n) > lines.size()) return "";
+    const std::string& line = lines[static_cast<size_t>(n - 1)];
+    size_t colon = line.find(':');
+    if (colon == std::string::npos) return line;
+    return platform::Trim(line.substr(colon + 1));
+}
+
+bool IsYes(const std::string& v) { return !v.empty() && (v[0] == 'Y' || v[0] == 'y'); }
+
+}  // namespace
+
+void ReadSettingFile(const std::string& path, MachineSettings& values) {
+    platform::ProfileFile file(platform::ResolvePath(path));
+    for (int k = 1; k <= SettingCount; ++k)
+        values[k] = file.Read(SettingSection, SettingKeys()[static_cast<size_t>(k)], "", SettingValueLimit);
+}
+
+std::string BuildSettingFile(const std::string& existing, const MachineSettings& values) {
+    std::vector<Line> lines = SplitLines(existing);
+    std::string newline = "\r\n";
+    if (!lines.empty() && lines.front().end == "\n") newline = "\n";
+
+    auto keyLine = [&](int k) { return SettingKeys()[static_cast<size_t>(k)] + "=" + values[k]; };
+
+    // Find the section and which keys it already has.
+    int header = -1, lastInSection = -1;
+    std::vector<bool> seen(SettingCount + 1, false);
+    bool inSection = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (auto name = SectionName(lines[i].text)) {
+            inSection = Lower(*name) == Lower(SettingSection) && header < 0;
+            if (inSection) {
+                header = static_cast<int>(i);
+                lastInSection = header;
+            }
+            continue;
+        }
+        if (!inSection) continue;
+        size_t eq = lines[i].text.find('=');
+        if (eq == std::string::npos) continue;
+        lastInSection = static_cast<int>(i);
+        std::string key = Lower(platform::Trim(lines[i].text.substr(0, eq)));
+        for (int k = 1; k <= SettingCount; ++k) {
+            if (seen[static_cast<size_t>(k)] || key != Lower(SettingKeys()[static_cast<size_t>(k)])) continue;
+            seen[static_cast<size_t>(k)] = true;
+            // A line that already reads as the value stays as it is.
+            if (ReadBackValue(lines[i].text.substr(eq + 1)) != values[k]) lines[i].text = keyLine(k);
+            break;
+        }
+    }
+
+    std::vector<Line> added;
+    for (int k = 1; k <= SettingCount; ++k)
+        if (!seen[static_cast<size_t>(k)]) added.push_back({keyLine(k), newline});
+
+    if (header < 0) {
+        if (!lines.empty() && lines.back().end.empty()) lines.back().end = newline;
+        lines.push_back({"[" + SettingSection + "]", newline});
+        lines.insert(lines.end(), added.begin(), added.end());
+    } else if (!added.empty()) {
+        Line& before = lines[static_cast<size_t>(lastInSection)];
+        if (before.end.empty()) {
+            before.end = newline;
+            added.back().end.clear();  // the file keeps ending without a line end
+        }
+        lines.insert(lines.begin() + lastInSection + 1, added.begin(), added.end());
+    }
+
+    std::string out;
+    for (const Line& l : lines) out += l.text + l.end;
+    return out;
+}
+
+bool WriteSettingFile(const std::string& path, const MachineSettings& values, std::string* error) {
+    for (int k = 1; k <= SettingCount; ++k) {
+        if (values[k].find_first_of("\r\n") != std::string::npos) {
+            if (error) *error = "line break in " + SettingKeys()[static_cast<size_t>(k)];
+            return false;
+        }
+    }
+    std::string resolved = platform::ResolvePath(path);
+    std::string existing;
+    if (platform::FileExists(resolved) && !platform::ReadFileBytes(resolved, existing)) {
+        if (error) *error = "cannot read the old file";
+        return false;
+    }
+    return platform::WriteFileAtomically(resolved, BuildSettingFile(existing, values), error);
+}
+
+bool NamesLegacyFile(const std::string& controlFile) {
+    return Lower(controlFile).find(".con") != std::string::npos;
+}
+
+void ImportLegacyControlFile(const std::string& path, const std::string& controlFile, MachineSettings& v) {
+    std::string bytes;
+    std::vector<std::string> lines;
+    if (platform::FileExists(path) && platform::ReadFileBytes(platform::ResolvePath(path), bytes)) {
+        for (const Line& l : SplitLines(bytes)) lines.push_back(l.text);
+    }
+    auto L = [&](int n) { return LegacyValue(lines, n); };
+
+    v[kBaudRate] = L(3);
+    v[kDataBits] = L(9);
+    v[kStopBits] = L(12);
+    v[kParity] = L(6);
+    v[kCommPort] = L(21);
+    std::string hs = "0";
+    if (IsYes(L(4))) hs = "1";
+    if (IsYes(L(15))) hs = hs == "1" ? "3" : "2";
+    if (IsYes(L(18))) hs = "2";
+    v[kHandshake] = hs;
+    v[kScreenText] = IsYes(L(16)) ? "1" : "0";
+    v[kEcho] = "0";
+    v[kSendTable] = v[kReceiveTable] = L(5);
+    v[kSendPath] = v[kReceivePath] = L(1) + "*." + L(2);
+    v[kSuppress] = L(35);
+    v[kIgnore] = "";
+    v[kSaveStart] = L(24);
+    v[kSaveEnd] = L(25);
+    v[kSendWaitText] = L(26);
+    v[kOnFileChr] = L(27);
+    v[kWaitChr] = L(28);
+    v[kSkip] = L(29);
+    v[kIntpretEOL] = IsYes(L(30)) ? "1" : "0";
+    v[kEOLString] = L(31);
+    v[kEOLDelay] = L(34);
+    v[kIntpretEOF] = IsYes(L(32)) ? "1" : "0";
+    v[kEOFString] = L(33);
+    for (int k = kEOFDelay; k <= kSendWait; ++k) v[k] = "0";
+    v[kNullsAtStart] = L(19);
+    v[kNullsAtEnd] = L(22);
+    v[kDSRFlow] = IsYes(L(18)) ? "1" : "0";
+    v[kControlFile] = controlFile.size() >= 4 ? controlFile.substr(0, controlFile.size() - 4) : "";
+    for (int k = kDownloadIdent; k <= kWaitReset; ++k) v[k] = "";
+    v[kEvaluateFile] = "0";
+    v[kUseFileList] = "";
+    v[kFileNameTable] = "None";
+    v[kUseAPI] = "True";
+}
+
+}  // namespace term
