@@ -1,0 +1,592 @@
+#include "draw/geometry/chains/chain_files.h"
+
+#include "draw/geometry/chains/chain_assembly.h"
+#include "draw/geometry/drawing_host.h"
+#include "draw/geometry/geometry_support.h"
+#include "draw/geometry/toldraw_messages.h"
+#include "platform/event_pump.h"
+#include "platform/file_lookup.h"
+#include "platform/fnlib.h"
+#include "platform/number_format.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace draw {
+
+ChainState::ChainState() { ResetTable(); }
+
+void ChainState::ResetTable() {
+    ChainTable.assign(static_cast<size_t>(MaximumChains) + 1, ChainTableEntry{});
+}
+
+bool ChainState::NumberInUse(int n) const {
+    return n >= 1 && n < static_cast<int>(ChainTable.size()) && ChainTable[n].X != FreeChainMarker;
+}
+
+bool ChainState::AnyNumberInUse() const {
+    for (size_t n = 1; n < ChainTable.size(); ++n) {
+        if (ChainTable[n].X != FreeChainMarker) return true;
+    }
+    return false;
+}
+
+int16_t ChainDrawColour(const ChainState& s, int16_t group) {
+    return (group >= 0 || group < -s.MaximumChains) ? ColourChain : GroupColour;
+}
+
+std::string ChainFileName(int number) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%05d", number);
+    return std::string(digits) + ChainFileExtension;
+}
+
+std::string ChainFilePath(const ChainState& s, int number) { return s.WorkFolder + ChainFileName(number); }
+
+std::string OopsChainPath(const ChainState& s) {
+    return s.WorkFolder + OopsChainStem + OopsChainExtension;
+}
+
+std::string ChainNumber(double value) { return platform::FormatPicture(ChainNumberPicture, value); }
+
+void ReportChainError(Drawing& d, const std::string& text) {
+    ShowBox(d, text, Msg(293), platform::MsgIcon::Information);
+}
+
+namespace {
+
+// Offers to clear a read-only mark before a file is replaced; No sets AbortFlag.
+void EnsureWritableFile(Drawing& d, ChainState& s, const std::string& path) {
+    const std::string real = platform::ResolvePath(path);
+    if (platform::FileExists(real) && platform::IsReadOnly(real)) {
+        const platform::MsgAnswer a =
+            ShowBox(d, "Tolmara 2000" + Msg(38) + path + Msg(1095), Msg(464) + path + Msg(1089),
+                    platform::MsgIcon::Critical, platform::MsgButtons::YesNo);
+        if (a == platform::MsgAnswer::Yes) {
+            platform::MakeWritable(real);
+        } else {
+            d.Command.AbortFlag = -1;
+        }
+    }
+    YieldChainEventsNow(s);
+}
+
+bool WriteWhole(Drawing& d, ChainState& s, const std::string& path, const std::string& bytes) {
+    EnsureWritableFile(d, s, path);
+    const std::string real = platform::ResolvePath(path);
+    if (platform::FileExists(real) && platform::IsReadOnly(real)) return false;
+    return platform::WriteFileAtomically(real, bytes);
+}
+
+void AppendRecord(ChainState& s, const std::string& line) {
+    if (!s.File.Open) return;
+    s.File.RecordPosition = s.File.Content.size();
+    s.File.Content += line;
+    s.File.Content += ChainLineEnd;
+}
+
+void SnapToStart(const Drawing& d, ChainState& s) {
+    if (std::fabs(s.RecordEndX - s.SnapStartX) < d.GeometricEpsilon &&
+        std::fabs(s.RecordEndY - s.SnapStartY) < d.GeometricEpsilon) {
+        s.RecordEndX = s.SnapStartX;
+        s.RecordEndY = s.SnapStartY;
+    }
+}
+
+std::string ColourField(int colour) { return std::to_string(colour > 0 ? colour : 0); }
+
+}  // namespace
+
+void NewChain(Drawing& d, ChainState& s) {
+    s.Cursor.CurrentChain = 0;
+    int found = 0;
+    for (int n = 1; n <= s.MaximumChains && n < static_cast<int>(s.ChainTable.size()); ++n) {
+        if (s.ChainTable[n].X == FreeChainMarker) {
+            found = n;
+            break;
+        }
+    }
+    if (found == 0) return;
+    s.ChainTable[found].X = 0;
+    s.Cursor.CurrentChain = static_cast<int16_t>(found);
+    ++s.ChainCount;
+    for (const char* menu : {"mnuMNest", "mnuMMouse", "mnuMXformChain", "mnuMMirrorChain", "mnuMMove",
+                             "mnuMUndoChain", "mnuMDeleteChain"}) {
+        d.Host->EnableMenu(menu, true);
+    }
+}
+
+void OpenChainFileFor(Drawing& d, ChainState& s, const std::string& path) {
+    (void)d;
+    s.File = OpenChainFile{};
+    s.File.Open = true;
+    s.File.Path = path;
+}
+
+bool CloseChainFile(Drawing& d, ChainState& s) {
+    if (!s.File.Open) return true;
+    OpenChainFile file = std::move(s.File);
+    s.File = OpenChainFile{};
+    if (WriteWhole(d, s, file.Path, file.Content)) return true;
+    ReportChainError(d, ChainFileNotWrittenText + file.Path + "]");
+    return false;
+}
+
+void WriteChainLine(Drawing& d, ChainState& s) {
+    ElementBuffer& e = d.CurrentElement;
+    int code = e.Type;
+    if (code >= 2 && code <= 8) code = 1;
+    double z = s.RecordEndZ;
+    if (e.Colour == ColourTaper) {
+        if (e.Type == TypePoint) e.Colour = 0;
+        z = e.NumericAttribute;
+    }
+    SnapToStart(d, s);
+    AppendRecord(s, std::to_string(code) + "," + ChainNumber(s.RecordEndX) + "," + ChainNumber(s.RecordEndY) + "," +
+                        ChainNumber(z) + "," + ColourField(e.Colour) + "," + std::to_string(e.Layer));
+}
+
+void WriteChainArc(Drawing& d, ChainState& s) {
+    ElementBuffer& e = d.CurrentElement;
+    SnapToStart(d, s);
+    const double z = e.Colour == ColourTaper ? e.NumericAttribute : e.V[3];
+    const PickRegisters& p = d.Pick;
+    AppendRecord(s, std::to_string(e.Type) + "," + ChainNumber(s.RecordEndX) + "," + ChainNumber(s.RecordEndY) + "," +
+                        ChainNumber(e.V[1]) + "," + ChainNumber(e.V[2]) + "," + ChainNumber(z) + "," +
+                        ChainNumber(p.ArcRadius) + "," + ChainNumber(p.ArcStart) + "," + ChainNumber(p.ArcEnd) + "," +
+                        ColourField(e.Colour) + "," + std::to_string(e.Layer));
+}
+
+void DeleteChainFiles(Drawing& d, ChainState& s) {
+    if (s.WorkFolder.empty()) return;
+    for (const std::string& name : platform::ListFiles(s.WorkFolder, std::string("*") + ChainFileExtension)) {
+        const std::string path = s.WorkFolder + name;
+        // A chain file left behind would be cut later as if it were still drawn.
+        if (!platform::RemoveFile(path)) ReportChainError(d, ChainFileNotDeletedText + path + "]");
+    }
+}
+
+void KillChains(Drawing& d, ChainState& s) {
+    EndChain(d, s);
+    s.ResetTable();
+    DeleteChainFiles(d, s);
+}
+
+void DropChainFiles(Drawing& d, ChainState& s) {
+    s.GroupCount = s.MovedGroup;
+    d.Host->EnableMenu("mnuMWindowToFileChain", true);
+    s.MovedGroup = 0;
+    DeleteChainFiles(d, s);
+}
+
+void ReleaseChain(Drawing& d, ChainState& s) {
+    const int16_t n = s.ReleaseNumber;
+    if (n == 0) return;
+    const bool deleting = d.Command.CommandCode == DeleteChainCommand;
+    int16_t found = 0;
+    for (int32_t i = FirstDrawingSlot; i <= d.LastElementIndex; ++i) {
+        ElementRecord& r = d.Elements[i];
+        int16_t group = r.Group;
+        if (r.Type() == TypeHatchLine && group > 0) group = 0;
+        if (group != n) continue;
+        if (r.Type() < 0) {
+            r.Group = 0;
+            continue;
+        }
+        LoadElem(d, i);
+        ElementBuffer& e = d.CurrentElement;
+        found = n;
+        if (deleting) {
+            d.Host->EraseCurrentElement(e);
+            if (s.FilletMode) {
+                e.Group = static_cast<int16_t>(e.Group - 2000);
+                d.GroupMarkedSlots.insert(i);
+            }
+            e.Type = static_cast<int16_t>(-std::abs(e.Type + DeletedTypeOffset));
+            SaveElem(d, i);
+        } else {
+            if (e.Type != TypeHatchLine) e.Group = 0;
+            SaveElem(d, i);
+            ElementBuffer shown = e;
+            if (shown.Type == TypeThickLine) shown.Group = 32765;
+            d.Host->DrawCurrentElement(shown);
+        }
+    }
+    if (s.FilletMode) {
+        if (found != 0 && std::abs(found) < static_cast<int>(s.ChainTable.size())) {
+            s.ChainTable[std::abs(found)].X = FreeChainMarker;
+            --s.ChainCount;
+        }
+        CheckChainsLeft(d, s);
+        return;
+    }
+    if (found != 0) {
+        const int number = std::abs(found);
+        if (found < 0) {
+            --s.GroupCount;
+            if (s.GroupCount <= 0) {
+                d.Host->EnableMenu("mnuMWindowToFileChain", false);
+                s.GroupCount = 0;
+            }
+        }
+        const std::string path = ChainFilePath(s, number);
+        const std::string real = platform::ResolvePath(path);
+        const bool exists = platform::FileExists(real);
+        if (d.Command.CommandCode == DeleteChainCommand || d.Command.CommandCode == DeleteChainQuietCommand) {
+            d.Oops.OopsChain = found;
+            std::string bytes;
+            if (exists && !(platform::ReadFileBytes(real, bytes) && WriteWhole(d, s, OopsChainPath(s), bytes))) {
+                // Oops would otherwise bring back an older chain in place of this one.
+                d.Oops.OopsChain = 0;
+                ReportChainError(d, ChainFileNotWrittenText + OopsChainPath(s) + "]");
+            }
+        }
+        if (exists && !platform::RemoveFile(real)) ReportChainError(d, ChainFileNotDeletedText + path + "]");
+        if (number < static_cast<int>(s.ChainTable.size())) s.ChainTable[number].X = FreeChainMarker;
+        --s.ChainCount;
+        CheckChainsLeft(d, s);
+    }
+    d.Host->SetNotXorPen();
+}
+
+namespace {
+
+std::string ExportNumber(double value) {
+    std::string text = platform::FormatPicture(ChainExportPicture, value);
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    std::string out;
+    for (char c : text) {
+        if (c != ' ') out += c;
+    }
+    return out;
+}
+
+// The fields of a chain-file line: the code is the first character, each value the number
+// after a separator (a comma, or a run of blanks).
+std::vector<double> RecordValues(const std::string& line, size_t limit) {
+    std::vector<double> values;
+    size_t i = 1;
+    while (i < line.size() && values.size() < limit) {
+        if (line[i] != ',' && line[i] != ' ') {
+            ++i;
+            continue;
+        }
+        while (i < line.size() && line[i] == ' ') ++i;
+        if (i < line.size() && line[i] == ',') ++i;
+        while (i < line.size() && line[i] == ' ') ++i;
+        size_t end = i;
+        while (end < line.size() && line[end] != ',' && line[end] != ' ') ++end;
+        values.push_back(platform::Val(line.substr(i, end - i)));
+        i = end;
+    }
+    return values;
+}
+
+std::vector<std::string> SplitLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+double At(const std::vector<double>& v, size_t i) { return i < v.size() ? v[i] : 0.0; }
+
+}  // namespace
+
+bool ExportChains(Drawing& d, ChainState& s, const std::string& path) {
+    EndChain(d, s);
+    const int colour = d.CurrentColour;
+    const int layer = d.CurrentElement.Layer;
+    const std::string trailerPL = platform::NumberForm(colour) + "," + platform::StrNumber(layer) + ", 1";
+    const std::string trailerA = "1," + platform::StrNumber(colour) + "," + platform::StrNumber(layer) + ", 1";
+    EnsureWritableFile(d, s, path);
+    std::string out;
+    bool stopped = false;
+    const std::vector<std::string> names =
+        s.WorkFolder.empty() ? std::vector<std::string>{}
+                             : platform::ListFiles(s.WorkFolder, std::string("*") + ChainFileExtension);
+    for (const std::string& name : names) {
+        if (stopped) break;
+        std::string bytes;
+        if (!platform::ReadFileBytes(s.WorkFolder + name, bytes)) {
+            ReportChainError(d, ChainFileUnreadableText + s.WorkFolder + name + "]");
+            continue;
+        }
+        const std::string stem = name.substr(0, name.find('.'));
+        const std::string progress = Msg(803) + stem + Msg(49);
+        d.Command.PromptText = progress;
+        d.Host->ShowStatusQuiet(progress);
+        out += "CHAIN " + stem + ChainLineEnd;
+        double px = 0, py = 0, pz = 0;
+        int lineNumber = 0;
+        int shown = 0;
+        bool firstAfterStart = false;
+        for (const std::string& line : SplitLines(bytes)) {
+            if (d.Command.AbortFlag != 0) {
+                stopped = true;
+                break;
+            }
+            ++lineNumber;
+            if (lineNumber >= 8 && (lineNumber - 8) % 17 == 0) {
+                shown += 17;
+                d.Command.PromptText = progress + platform::StrNumber(shown);
+                d.Host->ShowStatusQuiet(d.Command.PromptText);
+                YieldChainEventsNow(s);
+            }
+            if (line.empty()) continue;
+            const std::vector<double> v = RecordValues(line, 19);
+            const char code = line[0];
+            const bool first = firstAfterStart;
+            firstAfterStart = false;
+            if (code == '9') {
+                px = At(v, 0), py = At(v, 1), pz = At(v, 2);
+                firstAfterStart = true;
+            } else if (code == '0') {
+                if (first) {
+                    out += "POINT   " + ExportNumber(px) + "," + ExportNumber(py) + "," + ExportNumber(pz) + "," +
+                           trailerPL + ChainLineEnd;
+                }
+                px = At(v, 0), py = At(v, 1), pz = At(v, 2);
+                out += "POINT   " + ExportNumber(px) + "," + ExportNumber(py) + "," + ExportNumber(pz) + "," +
+                       trailerPL + ChainLineEnd;
+            } else if (code == '1') {
+                out += "LINE    " + ExportNumber(px) + "," + ExportNumber(py) + "," + ExportNumber(pz) + "," +
+                       ExportNumber(At(v, 0)) + "," + ExportNumber(At(v, 1)) + "," + ExportNumber(At(v, 2)) + "," +
+                       trailerPL + ChainLineEnd;
+                px = At(v, 0), py = At(v, 1), pz = At(v, 2);
+            } else if (code == '2') {
+                out += "ARC     ";
+                for (size_t k = 2; k <= 7; ++k) out += ExportNumber(At(v, k)) + ",";
+                out += trailerA + ChainLineEnd;
+                px = At(v, 0), py = At(v, 1), pz = At(v, 4);
+            }
+        }
+        if (stopped) break;
+        d.Command.PromptText = Msg(328) + path + "]";
+        d.Host->ShowStatus(d.Command.PromptText);
+    }
+    if (!WriteWhole(d, s, path, out)) {
+        ShowBox(d, ChainFileNotWrittenText + path + "]", Msg(293), platform::MsgIcon::Information);
+        return false;
+    }
+    return !stopped;
+}
+
+bool ReadChainFile(const std::string& path, ChainBuffer& buffer, std::string& error) {
+    buffer.Clear();
+    std::string bytes;
+    if (!platform::ReadFileBytes(platform::ResolvePath(path), bytes)) {
+        error = "cannot be read";
+        return false;
+    }
+    double px = 0, py = 0, pz = 0;
+    for (const std::string& line : SplitLines(bytes)) {
+        if (line.empty()) continue;
+        const std::vector<double> v = RecordValues(line, 10);
+        ChainRecord r;
+        const char code = line[0];
+        if (buffer.Count() == 0 && code != '9') {
+            error = "does not begin with a start record";
+            return false;
+        }
+        if (code == '9') {
+            r.Kind = 9;
+            r.Colour = static_cast<int16_t>(At(v, 3));
+            for (int k = 0; k < 3; ++k) r.Value[1 + k] = r.Value[4 + k] = At(v, k);
+            buffer.ChainLayer = static_cast<int16_t>(At(v, 4));
+        } else if (code == '0' || code == '1') {
+            r.Kind = static_cast<int16_t>(code - '0');
+            r.Colour = static_cast<int16_t>(At(v, 3));
+            r.Value[1] = px, r.Value[2] = py, r.Value[3] = pz;
+            for (int k = 0; k < 3; ++k) r.Value[4 + k] = At(v, k);
+        } else if (code == '2') {
+            if (v.size() < 8) {
+                error = "holds a truncated arc record";
+                return false;
+            }
+            r.Kind = 2;
+            r.Colour = static_cast<int16_t>(At(v, 8));
+            for (int k = 0; k < 8; ++k) r.Value[1 + k] = At(v, k);
+        } else {
+            continue;
+        }
+        if (r.Kind == 2) {
+            px = r.Value[1], py = r.Value[2], pz = r.Value[5];
+        } else {
+            px = r.Value[4], py = r.Value[5], pz = r.Value[6];
+        }
+        buffer.Records.push_back(r);
+    }
+    if (buffer.Count() == 0) {
+        error = "is empty";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+struct Point3 {
+    double x = 0, y = 0, z = 0;
+};
+
+Point3 RecordEnd(const ChainRecord& r) {
+    if (r.Kind == 2) return {r.Value[1], r.Value[2], r.Value[5]};
+    return {r.Value[4], r.Value[5], r.Value[6]};
+}
+
+Point3 ArcPointAt(const ChainRecord& r, double degrees) {
+    const double a = fnlib::KFDEGTORAD(degrees);
+    const double radius = std::fabs(r.Value[6]);
+    return {r.Value[3] + radius * std::cos(a), r.Value[4] + radius * std::sin(a), r.Value[5]};
+}
+
+// The signed sweep of an arc record in degrees (positive counter-clockwise), a full turn
+// for equal angles.
+double ArcSweep(const ChainRecord& r) {
+    double span = r.Value[8] - r.Value[7];
+    if (r.Value[6] >= 0) {
+        while (span <= 0) span += 360;
+        while (span > 360) span -= 360;
+        return span;
+    }
+    while (span >= 0) span -= 360;
+    while (span < -360) span += 360;
+    return span;
+}
+
+}  // namespace
+
+void ReverseChainBuffer(ChainBuffer& buffer) {
+    const int32_t count = buffer.Count();
+    if (count < 1) return;
+    std::vector<ChainRecord> old(buffer.Records.begin() + 1, buffer.Records.end());
+    std::vector<Point3> starts(old.size());
+    Point3 previous{old[0].Value[1], old[0].Value[2], old[0].Value[3]};
+    for (size_t i = 0; i < old.size(); ++i) {
+        starts[i] = previous;
+        previous = RecordEnd(old[i]);
+    }
+    ChainRecord start;
+    start.Kind = 9;
+    start.Colour = old.back().Colour;
+    const Point3 end = RecordEnd(old.back());
+    start.Value[1] = start.Value[4] = end.x;
+    start.Value[2] = start.Value[5] = end.y;
+    start.Value[3] = start.Value[6] = end.z;
+    std::vector<ChainRecord> records(1);
+    records.push_back(start);
+    Point3 at = end;
+    for (size_t i = old.size(); i-- > 1;) {
+        ChainRecord r = old[i];
+        const Point3 to = starts[i];
+        if (r.Kind == 2) {
+            r.Value[6] = -r.Value[6];
+            std::swap(r.Value[7], r.Value[8]);
+            const Point3 e = ArcPointAt(r, r.Value[8]);
+            r.Value[1] = e.x;
+            r.Value[2] = e.y;
+        } else {
+            r.Value[1] = at.x, r.Value[2] = at.y, r.Value[3] = at.z;
+            r.Value[4] = to.x, r.Value[5] = to.y, r.Value[6] = to.z;
+        }
+        at = RecordEnd(r);
+        records.push_back(r);
+    }
+    buffer.Records = std::move(records);
+}
+
+bool SaveChainReversed(Drawing& d, ChainState& s, ChainBuffer& buffer, const std::string& path) {
+    ReverseChainBuffer(buffer);
+    std::string out;
+    const std::string layer = std::to_string(buffer.ChainLayer);
+    double snapX = 0, snapY = 0;
+    for (int32_t i = 1; i <= buffer.Count(); ++i) {
+        const ChainRecord& r = buffer.Records[i];
+        double x = r.Kind == 2 ? r.Value[1] : r.Value[4];
+        double y = r.Kind == 2 ? r.Value[2] : r.Value[5];
+        if (r.Kind == 9) {
+            snapX = x, snapY = y;
+        } else if (std::fabs(x - snapX) < d.GeometricEpsilon && std::fabs(y - snapY) < d.GeometricEpsilon) {
+            x = snapX, y = snapY;
+        }
+        out += std::to_string(r.Kind) + "," + ChainNumber(x) + "," + ChainNumber(y) + ",";
+        if (r.Kind == 2) {
+            for (int k = 3; k <= 8; ++k) out += ChainNumber(r.Value[k]) + ",";
+        } else {
+            out += ChainNumber(r.Value[6]) + ",";
+        }
+        out += ColourField(r.Colour) + "," + layer + ChainLineEnd;
+    }
+    if (WriteWhole(d, s, path, out)) return true;
+    ReportChainError(d, ChainFileNotWrittenText + path + "]");
+    return false;
+}
+
+Extents ChainBufferExtents(const ChainBuffer& buffer) {
+    Extents e{-9999999, -9999999, 9999999, 9999999};
+    auto widen = [&e](double x, double y) {
+        e.XMax = std::max(e.XMax, x);
+        e.YMax = std::max(e.YMax, y);
+        e.XMin = std::min(e.XMin, x);
+        e.YMin = std::min(e.YMin, y);
+    };
+    for (int32_t i = 1; i <= buffer.Count(); ++i) {
+        const ChainRecord& r = buffer.Records[i];
+        if (r.Kind != 2) {
+            widen(r.Value[4], r.Value[5]);
+            continue;
+        }
+        widen(r.Value[1], r.Value[2]);
+        const double sweep = ArcSweep(r);
+        const Point3 first = ArcPointAt(r, r.Value[7]);
+        widen(first.x, first.y);
+        // Quadrant points the arc passes on its way.
+        const double from = sweep >= 0 ? r.Value[7] : r.Value[7] + sweep;
+        const double span = std::fabs(sweep);
+        for (int q = -4; q <= 8; ++q) {
+            const double a = q * 90.0;
+            if (a > from && a < from + span) {
+                const Point3 p = ArcPointAt(r, a);
+                widen(p.x, p.y);
+            }
+        }
+    }
+    return e;
+}
+
+bool ChainIsClosed(const ChainBuffer& buffer) {
+    if (buffer.Count() < 2) return false;
+    const ChainRecord& first = buffer.Records[1];
+    const Point3 end = RecordEnd(buffer.Records[buffer.Count()]);
+    return RoundsToZero(first.Value[1] - end.x, ChainClosePlaces) &&
+           RoundsToZero(first.Value[2] - end.y, ChainClosePlaces);
+}
+
+double ChainTwiceArea(const ChainBuffer& buffer) {
+    double twice = 0;
+    Point3 at{};
+    for (int32_t i = 1; i <= buffer.Count(); ++i) {
+        const ChainRecord& r = buffer.Records[i];
+        const Point3 end = RecordEnd(r);
+        if (r.Kind == 2) {
+            // The straight chord plus the segment between chord and arc, exactly.
+            const double cx = r.Value[3], cy = r.Value[4], radius = r.Value[6];
+            const double sweep = fnlib::KFDEGTORAD(ArcSweep(r));
+            twice += cx * (end.y - at.y) - cy * (end.x - at.x) + radius * radius * sweep;
+        } else if (r.Kind != 9) {
+            twice += at.x * end.y - end.x * at.y;
+        }
+        at = end;
+    }
+    return twice;
+}
+
+}  // namespace draw

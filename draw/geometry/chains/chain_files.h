@@ -1,0 +1,69 @@
+#pragma once
+// Chain numbers, the chain file and its two writers, release and deletion of chains, the
+// reader and reverse writer the orientation of Group to Chain needs, and the export of every
+// chain into one ".chn" file.
+#include "draw/geometry/chains/chain_state.h"
+
+#include <string>
+
+namespace draw {
+
+inline constexpr const char* ChainFileExtension = ".CB$";
+inline constexpr const char* OopsChainStem = "LastCh";
+inline constexpr const char* OopsChainExtension = ".M$$";
+inline constexpr const char* ChainNumberPicture = "#######0.0###########";
+inline constexpr const char* ChainExportPicture = "#####0.0###########";
+inline constexpr const char* ChainLineEnd = "\r\n";
+
+// Texts of the failures that are reported rather than passed over in silence.
+inline constexpr const char* ChainLimitReachedText = "Maximum number of chains reached";
+inline constexpr const char* ChainFileNotWrittenText = "Chain file not written [";
+inline constexpr const char* ChainFileNotDeletedText = "Chain file not deleted [";
+inline constexpr const char* ChainFileUnreadableText = "Chain file not readable [";
+
+// "00007.CB$" for chain 7.
+std::string ChainFileName(int number);
+std::string ChainFilePath(const ChainState& s, int number);
+std::string OopsChainPath(const ChainState& s);
+// A number of a chain file, written with ChainNumberPicture ("3.0", "-0.25").
+std::string ChainNumber(double value);
+
+// Gives the lowest free number in Cursor.CurrentChain, 0 when every number is in use.
+void NewChain(Drawing& d, ChainState& s);
+// Append one record for CurrentElement to the open chain file from the record registers.
+void WriteChainLine(Drawing& d, ChainState& s);
+void WriteChainArc(Drawing& d, ChainState& s);
+// Starts the chain file at path (its old content is replaced when the chain ends).
+void OpenChainFileFor(Drawing& d, ChainState& s, const std::string& path);
+// Writes the open chain file out and closes it; false (reported) when it could not be written.
+bool CloseChainFile(Drawing& d, ChainState& s);
+
+// Forgets every chain and deletes every chain file.
+void KillChains(Drawing& d, ChainState& s);
+// After a transform or mirror of chained elements: deletes every chain file.
+void DropChainFiles(Drawing& d, ChainState& s);
+// Undoes (any command code) or deletes (DeleteChainCommand) chain or group s.ReleaseNumber.
+void ReleaseChain(Drawing& d, ChainState& s);
+// Deletes every chain file of the work folder; reports any that stays.
+void DeleteChainFiles(Drawing& d, ChainState& s);
+// Writes every chain of the work folder into the chain export file path.
+bool ExportChains(Drawing& d, ChainState& s, const std::string& path);
+
+// Reads a chain file into the buffer (emptied first). False with a reason when the file is
+// missing, empty or does not begin with a start record.
+bool ReadChainFile(const std::string& path, ChainBuffer& buffer, std::string& error);
+// Reverses the buffer in place: the start moves to the old end, arcs run the other way.
+void ReverseChainBuffer(ChainBuffer& buffer);
+// Rewrites the chain file at path from the buffer, reversed (the buffer is left reversed).
+bool SaveChainReversed(Drawing& d, ChainState& s, ChainBuffer& buffer, const std::string& path);
+// x max, y max, x min, y min of the records (arcs with their quadrant points).
+Extents ChainBufferExtents(const ChainBuffer& buffer);
+// Whether the chain ends where it starts (to ChainClosePlaces decimals).
+bool ChainIsClosed(const ChainBuffer& buffer);
+// Twice the enclosed area, positive for a counter-clockwise chain.
+double ChainTwiceArea(const ChainBuffer& buffer);
+
+// Shows text with the chain error title.
+void ReportChainError(Drawing& d, const std::string& text);
+
+}  // namespace draw

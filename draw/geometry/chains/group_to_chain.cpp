@@ -1,0 +1,390 @@
+#include "draw/geometry/chains/group_to_chain.h"
+
+#include "draw/geometry/chains/chain_assembly.h"
+#include "draw/geometry/chains/chain_files.h"
+#include "draw/geometry/chains/chain_index.h"
+#include "draw/geometry/drawing_host.h"
+#include "draw/geometry/geometry_support.h"
+#include "draw/geometry/toldraw_messages.h"
+#include "platform/voice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+
+namespace draw {
+
+namespace {
+
+constexpr double GroupLabelHeight = 10;
+constexpr int SlotsBetweenYields = 17;
+
+bool Visible(const Drawing& d, int16_t layer) {
+    return layer < 0 || layer >= LayerCount || d.Layers[layer].Visible == -1;
+}
+
+struct Run {
+    Run(Drawing& drawing, ChainState& state, const GroupToChainSettings& given, GroupToChainHost& h)
+        : d(drawing), s(state), settings(given), host(h) {}
+    Drawing& d;
+    ChainState& s;
+    const GroupToChainSettings& settings;
+    GroupToChainHost& host;
+    GroupToChainResult result;
+    bool automatic = true;
+    int filter = -1;  // -1 lets every layer pass
+    int chainsFromPicks = 0;
+    bool freeEntry = true;
+    bool hidden = false;
+    bool ended = false;     // the run stops
+    bool noMenus = false;   // ended by an error that leaves the menus as they are
+    std::map<int, std::vector<int32_t>> groupSlots;  // group number -> its inReach, ascending
+    double refX = 0, refY = 0;
+    int32_t picked = 0;  // manual mode: the element the user picked for the next chain
+
+    bool Passes(const ElementRecord& r) const { return filter < 0 || r.Layer() == filter; }
+
+    bool Interrupted() const {
+        return s.Cursor.ChainChoiceCancel || d.Command.AbortFlag != 0 || s.ButtonSignal == 2;
+    }
+
+    bool Qualifies(const ElementRecord& r) const {
+        const int16_t type = r.Type();
+        return Visible(d, r.Layer()) && type >= 0 && type <= TypeArc && r.Group == s.Cursor.ConvertGroup && Passes(r);
+    }
+
+    void Index() {
+        for (int32_t j = FirstDrawingSlot; j <= d.LastElementIndex; ++j) {
+            const ElementRecord& r = d.Elements[j];
+            if (r.Group >= 0 || r.Type() < 0) continue;
+            // Only a grouped element left unconverted keeps Group to Chain needed.
+            if (!Visible(d, r.Layer())) {
+                hidden = true;
+                continue;
+            }
+            groupSlots[-r.Group].push_back(j);
+        }
+    }
+
+    // Automatic: the first qualifying slot from `from`. Manual: the pick, then the nearest.
+    int32_t NextElement(int32_t from) {
+        const std::vector<int32_t>& inReach = groupSlots[-s.Cursor.ConvertGroup];
+        if (!automatic && picked != 0) {
+            const int32_t p = picked;
+            picked = 0;
+            return p;
+        }
+        int32_t best = 0;
+        double bestDistance = std::numeric_limits<double>::max();
+        int visited = 0;
+        for (auto it = std::lower_bound(inReach.begin(), inReach.end(), from); it != inReach.end(); ++it) {
+            if (++visited % SlotsBetweenYields == 0) {
+                YieldChainEvents(s);
+                if (Interrupted()) {
+                    ended = true;
+                    return 0;
+                }
+            }
+            if (!Qualifies(d.Elements[*it])) continue;
+            if (automatic) return *it;
+            LoadElem(d, *it);
+            double d1 = 0, d2 = 0;
+            OrientElementToPoint(d, s, d1, d2, refX, refY);
+            const double nearest = std::min(d1, d2);
+            if (nearest <= bestDistance) {
+                bestDistance = nearest;
+                best = *it;
+            }
+        }
+        return best;
+    }
+
+    // Manual mode: shows the group's number and waits for the pick of a start element.
+    void PickStart(int32_t slot) {
+        const int n = std::abs(s.Cursor.ConvertGroup);
+        LoadElem(d, slot);
+        const ElementRecord& r = d.Elements[slot];
+        const ChainEnds ends = ElementChainEnds(r);
+        const double x = r.Type() == TypeArc ? ends.StartX : r.V[1];
+        const double y = r.Type() == TypeArc ? ends.StartY : r.V[2];
+        const double shift = settings.GravityField / (d.ViewScale > 0 ? d.ViewScale : 1);
+        const ChainTableEntry kept = s.ChainTable[n];
+        s.ChainTable[n].X = r.V[1];
+        s.ChainTable[n].Y = r.V[2];
+        const std::string label = std::to_string(n);
+        host.DrawGroupLabel(label, x + shift, y + shift, false);
+        d.Host->RefreshView();
+        d.Command.PromptText = Msg(738) + std::to_string(n) + Msg(1088) + std::to_string(n + chainsFromPicks) + "]";
+        d.Command.FirstPrompt = d.Command.PromptText;
+        d.Host->ShowStatus(d.Command.PromptText);
+        s.ButtonSignal = 0;
+        s.Cursor.ChainWaiting = true;
+        d.Host->SetHourglass(false);
+        picked = 0;
+        while (picked == 0 && !s.Cursor.ChainChoiceCancel && s.ButtonSignal != 2 && d.Command.AbortFlag == 0) {
+            s.Cursor.ChainCandidateCount = 1;
+            YieldChainEventsNow(s);
+            if (s.ButtonSignal != 1) continue;
+            s.ButtonSignal = 0;
+            s.Cursor.ChainCandidateCount = 0;
+            const int32_t hit = PickAt(d.MouseX, d.MouseY);
+            if (hit == 0 || d.Elements[hit].Group != s.Cursor.ConvertGroup) {
+                d.Host->ErrorBeep();
+                continue;
+            }
+            picked = hit;
+        }
+        s.Cursor.ChainCandidateCount = 0;
+        s.Cursor.ChainWaiting = false;
+        d.Host->SetHourglass(true);
+        if (s.ButtonSignal == 2) {
+            if (settings.NoEscMenu) {
+                host.CancelCommand();
+            } else {
+                host.ShowPopupMenu();
+            }
+        }
+        host.DrawGroupLabel(label, x + shift, y + shift, true);
+        d.Host->RefreshView();
+        s.ChainTable[n] = kept;
+        d.Command.PromptText.clear();
+        d.Host->ShowStatus("");
+    }
+
+    // The nearest live visible element within the pick radius, points first.
+    int32_t PickAt(double x, double y) const {
+        int32_t best = 0, bestPoint = 0;
+        double bestDistance = d.PickRadius, bestPointDistance = d.PickRadius;
+        for (int32_t j = FirstDrawingSlot; j <= d.LastElementIndex; ++j) {
+            const ElementRecord& r = d.Elements[j];
+            if (r.Type() < 0 || !Visible(d, r.Layer())) continue;
+            const double dist = DistanceToElement(r, x, y);
+            if (r.Type() == TypePoint && dist <= bestPointDistance) {
+                bestPoint = j;
+                bestPointDistance = dist;
+            }
+            if (dist <= bestDistance) {
+                best = j;
+                bestDistance = dist;
+            }
+        }
+        return bestPoint != 0 ? bestPoint : best;
+    }
+
+    void Orient(int16_t chain) {
+        const std::string path = ChainFilePath(s, chain);
+        ChainBuffer buffer;
+        std::string error;
+        if (!ReadChainFile(path, buffer, error)) {
+            ReportChainError(d, ChainFileUnreadableText + path + "] " + error);
+            ended = noMenus = true;
+            return;
+        }
+        const Extents e = ChainBufferExtents(buffer);
+        Extents& run = result.RunExtents;
+        run.XMax = std::max(run.XMax, e.XMax), run.YMax = std::max(run.YMax, e.YMax);
+        run.XMin = std::min(run.XMin, e.XMin), run.YMin = std::min(run.YMin, e.YMin);
+        const bool closed = ChainIsClosed(buffer);
+        if (closed) {
+            // A positive offset lies to the left of travel: it narrows a counter-clockwise
+            // contour. Even layers are to widen under it, odd layers to narrow.
+            const double area = ChainTwiceArea(buffer);
+            const bool even = buffer.ChainLayer % 2 == 0;
+            if ((even && area > 0) || (!even && area < 0)) {
+                if (!SaveChainReversed(d, s, buffer, path)) {
+                    ended = noMenus = true;
+                    return;
+                }
+            }
+        }
+        if (settings.NestingKerf == 0) return;
+        if (!closed) {
+            if (d.VoiceOn && d.Speech) {
+                d.Speech->Speak(Msg(293));
+                d.Speech->Speak(Msg(791));
+            }
+            ShowBox(d, Msg(791), Msg(293), platform::MsgIcon::Information);
+            d.Command.AbortFlag = -1;
+            ended = noMenus = true;
+            return;
+        }
+        if (!host.OffsetChainForNesting(buffer, settings.NestingKerf) || !SaveChainReversed(d, s, buffer, path)) {
+            ReportChainError(d, Msg(791));
+            d.Command.AbortFlag = -1;
+            ended = noMenus = true;
+        }
+    }
+
+    // The chains of group ConvertGroup, starting from the slot where it was found.
+    void ConvertFrom(int32_t found) {
+        ChainCursor& c = s.Cursor;
+        c.PointChainMode = false;
+        refX = d.Pick.HitX, refY = d.Pick.HitY;
+        for (;;) {
+            c.GroupToChainMode = true;
+            const int32_t chosen = NextElement(found);
+            if (ended || chosen == 0) break;
+            LoadElem(d, chosen);
+            if (d.CurrentElement.Type != TypePoint) c.PointChainMode = false;
+            double d1 = 0, d2 = 0;
+            OrientElementToPoint(d, s, d1, d2, refX, refY);
+            if (freeEntry) {
+                const int entry = std::abs(c.ConvertGroup) + chainsFromPicks;
+                if (s.NumberInUse(entry)) {
+                    s.ChainTable[entry].X = FreeChainMarker;
+                    // The count follows the numbers in use, so the limit below is a real one.
+                    --s.ChainCount;
+                }
+                freeEntry = false;
+            }
+            if (!c.PointChainMode && s.ChainCount >= s.MaximumChains) {
+                ShowBox(d, ChainLimitReachedText, Msg(293), platform::MsgIcon::Information);
+                ended = noMenus = true;
+                break;
+            }
+            d.Pick.PickedIndex = chosen;
+            const bool wasPointChain = c.PointChainMode;
+            if (!StartChain(d, s)) {
+                ended = noMenus = true;
+                break;
+            }
+            if (!wasPointChain) ++result.ChainsMade;
+            if (!automatic && c.PointChainMode) refX = d.Pick.NearX, refY = d.Pick.NearY;
+            c.ContinueChain = true;
+            const int16_t chain = c.CurrentChain;
+            if (!c.PointChainMode) AssembleChain(d, s);
+            c.ContinueChain = false;
+            c.GroupToChainMode = false;
+            if (s.Cursor.ChainChoiceCancel || s.ButtonSignal == 2 || d.Command.AbortFlag != 0) {
+                ended = true;
+                break;
+            }
+            if (c.PointChainMode) continue;
+            if (automatic) {
+                Orient(chain);
+                if (ended) break;
+            } else {
+                ++chainsFromPicks;
+                freeEntry = true;
+                break;
+            }
+        }
+        c.GroupToChainMode = false;
+        if (s.File.Open) EndChain(d, s);
+        c.ConvertGroup = 0;
+    }
+
+    bool Remains(int k) const {
+        for (int32_t j : groupSlots.at(k)) {
+            const ElementRecord& r = d.Elements[j];
+            if (Qualifies(r) || (r.Group == -k && Visible(d, r.Layer()) && r.Type() >= 0 && r.Type() <= TypeArc &&
+                                 Passes(r)))
+                return true;
+        }
+        return false;
+    }
+
+    void ConvertGroupNumber(int k) {
+        auto it = groupSlots.find(k);
+        if (it == groupSlots.end()) return;
+        for (;;) {
+            for (int32_t j : it->second) {
+                if (ended) return;
+                const ElementRecord& r = d.Elements[j];
+                if (r.Group != -k || r.Type() < 0 || !Visible(d, r.Layer()) || !Passes(r)) continue;
+                s.Cursor.ConvertGroup = static_cast<int16_t>(-k);
+                if (!automatic) {
+                    PickStart(j);
+                    if (Interrupted()) {
+                        ended = true;
+                        s.Cursor.ConvertGroup = 0;
+                        return;
+                    }
+                }
+                ConvertFrom(j);
+            }
+            if (automatic || ended || !Remains(k)) return;
+        }
+    }
+
+    void ConvertInTableOrder() {
+        filter = -1;
+        for (int32_t j = FirstDrawingSlot; j <= d.LastElementIndex && !ended; ++j) {
+            const ElementRecord& r = d.Elements[j];
+            if (r.Group >= 0 || r.Type() < 0 || !Visible(d, r.Layer())) continue;
+            s.Cursor.ConvertGroup = r.Group;
+            if (!automatic) {
+                PickStart(j);
+                if (Interrupted()) {
+                    ended = true;
+                    break;
+                }
+            }
+            ConvertFrom(j);
+        }
+    }
+};
+
+}  // namespace
+
+GroupToChainResult GroupToChain(Drawing& d, ChainState& s, const GroupToChainSettings& settings,
+                                GroupToChainHost& host) {
+    Run run(d, s, settings, host);
+    if (s.ChainCount == 0) return run.result;
+    s.Cursor.ChainChoiceCancel = false;
+    host.SetLabelHeight(GroupLabelHeight);
+    d.Host->SetHourglass(true);
+    if (s.Cursor.ChainInProgress || s.File.Open) EndChain(d, s);
+    run.automatic = !s.Cursor.BranchMode;
+    bool orderByElement = false;
+    if (settings.OrderByElement) {
+        for (int32_t j = FirstDrawingSlot; j <= d.LastElementIndex && !orderByElement; ++j) {
+            orderByElement = d.Elements[j].Colour == ColourStop;
+        }
+    }
+    int groups = s.ChainCount;
+    for (int n = s.ChainCount + 1; n <= s.MaximumChains; ++n) {
+        if (s.NumberInUse(n)) ++groups;
+    }
+    run.Index();
+
+    // The walk asks the index instead of scanning the table once per element taken.
+    std::unique_ptr<ChainIndex> index;
+    ChainIndex* keptIndex = s.Index;
+    if (!s.Index) {
+        index = std::make_unique<ChainIndex>(d, s.ChainingTolerance);
+        s.Index = index.get();
+    }
+
+    const bool byLayer = run.automatic && settings.WindowChainByLayer != 0;
+    if (orderByElement) {
+        run.ConvertInTableOrder();
+    } else {
+        for (int layer = 9; layer >= 0 && !run.ended; --layer) {
+            run.filter = byLayer ? layer : -1;
+            for (int k = 1; k <= groups && !run.ended; ++k) run.ConvertGroupNumber(k);
+            if (!byLayer) break;
+        }
+    }
+    s.Index = keptIndex;
+
+    if (d.Command.AbortFlag == 0 && !s.Cursor.ChainChoiceCancel && !run.hidden && !run.noMenus && !run.ended) {
+        EnableChainMenus(d, s);
+        d.Host->EnableMenu("mnuMWindowToFileChain", false);
+        s.GroupCount = 0;
+    }
+    if (s.File.Open) EndChain(d, s);
+    host.RestoreLabelHeight();
+    if (settings.NestingKerf != 0 && !settings.NestDatumFixed) {
+        run.result.NestDatumSet = true;
+        run.result.NestDatumX = run.result.RunExtents.XMin;
+        run.result.NestDatumY = run.result.RunExtents.YMin;
+    }
+    d.Host->SetHourglass(false);
+    s.Cursor.ChainChoiceCancel = false;
+    return run.result;
+}
+
+}  // namespace draw
