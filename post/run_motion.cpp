@@ -480,7 +480,9 @@ void PostRun::ToolChangeSetup() {
     SetSpindleCode();
     SelectGear();
     SetCoolantCode();
-    if (!m.StandardFunctions[8].empty() && !m.PostSettings[9].empty() && m.PostSettings[9][0] == 'N') {
+    // The pre-scan writes its own definition of each tool; only the main pass writes one here.
+    if (PreScanPass != 1.0 && !m.StandardFunctions[8].empty() && !m.PostSettings[9].empty() &&
+        m.PostSettings[9][0] == 'N') {
         Template = m.StandardFunctions[8];
         ExpandTemplate();
     }

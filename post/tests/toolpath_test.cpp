@@ -1,0 +1,152 @@
+#include "post/tests/post_fixture.h"
+
+namespace post::testing {
+namespace {
+
+std::string Tool(int number, double homeX = 0, double homeY = 0) {
+    return "1 0 0 " + std::to_string(number) + " 0 0 0 1000 100 0 0 0 0 " + std::to_string(homeX) + " " +
+           std::to_string(homeY) + " 0 0 0";
+}
+
+PostText MovePost() {
+    PostText post;
+    post.functions[1] = "?N!M?X?Y!^";
+    post.functions[2] = "?N!M?X?Y!^";
+    post.functions[3] = "?N!M?X?Y?F!^";
+    post.functions[4] = "?N!M?X?Y?I?J?F!^";
+    post.functions[8] = "?N?T?n!^";
+    post.functions[12] = "(?x?y?t)!^";
+    return post;
+}
+
+struct BadToolpath {
+    const char* name;
+    std::string text;
+    const char* message;
+};
+
+// A damaged toolpath gives a numbered error and an incomplete run, never a hang.
+TEST(ToolpathRead, DamagedFilesGiveNumberedErrors) {
+    const BadToolpath cases[] = {
+        {"empty", "", "101 Past End of File."},
+        {"code without data", "0\r\n", "101 Past End of File."},
+        {"trailing empty line", "15\r\nA\r\n" + EndRecord + "\r\n", "101 Past End of File."},
+        {"last record not an end", "15\r\nA\r\n", "101 Past End of File."},
+        {"short data line", "1\r\n0 5\r\n" + EndRecord, "102 Not enough parameters given in post file."},
+        {"garbage", std::string("\xff\xfe\x01 junk\n\n\x80", 11), "102 Not enough parameters given in post file."},
+        {"code out of range", "99999\r\n\r\n" + EndRecord, "Number outside Range"},
+    };
+    for (const auto& c : cases) {
+        PostBench bench;
+        for (int i = 0; i < 5; ++i) bench.ui.answers.push_back(platform::MsgAnswer::No);
+        bench.LoadPlainPost(MovePost().Plain());
+        RunOutcome outcome = bench.Run(c.text);
+        EXPECT_EQ(outcome.status, RunStatus::Failed) << c.name;
+        ASSERT_FALSE(bench.ui.messages.empty()) << c.name;
+        EXPECT_EQ(bench.ui.messages[0].text.rfind(c.message, 0), 0u) << c.name << ": " << bench.ui.messages[0].text;
+    }
+}
+
+TEST(ToolpathRead, MissingToolpath) {
+    PostBench bench;
+    bench.ui.answers = {platform::MsgAnswer::No};
+    bench.LoadPlainPost(MovePost().Plain());
+    bench.ui.inputs.push_front(bench.folder.File("out.nc"));
+    RunOutcome outcome = RunPost(bench.state, bench.folder.File("none.pst"), bench.host);
+    EXPECT_EQ(outcome.status, RunStatus::Failed);
+    ASSERT_EQ(bench.ui.messages.size(), 1u);
+    EXPECT_EQ(bench.ui.messages[0].text, "Toolpath File NOT found!\r\nExit Program?");
+    EXPECT_EQ(bench.ui.messages[0].title, "Warning 153");
+}
+
+TEST(ToolpathRead, ValuesAreReadWithBlanksAndExtras) {
+    PostBench bench;
+    bench.LoadPlainPost(MovePost().Plain());
+    // Blanks before and between values, extra values, a code that rounds halves to even.
+    RunOutcome outcome = bench.Run(CrLf({"0", "  0  5 6 0 0 99 99", "0.5", "0 7 8 0 0", "31", "0 1 2 3 4"}) + EndRecord);
+    EXPECT_EQ(outcome.status, RunStatus::Completed) << outcome.detail;
+    // Record 31 without its macro on a post that is not a lathe writes the thread notice.
+    EXPECT_EQ(bench.Output(), CrLf({"N10G00X5.Y6.", "N20X7.Y8.", "(Thread Milling Macro unavailable)", "N30X0Y0",
+                                    "(x21.269y0t.021)"}));
+}
+
+TEST(ToolpathRead, MachineTypeMustFitThePost) {
+    PostText post = MovePost();
+    post.settings[7] = "2";
+    for (int type : {5, 0, 4}) {
+        PostBench bench;
+        bench.LoadPlainPost(post.Plain());
+        RunOutcome outcome = bench.Run("11\r\n0 0 0 1 " + std::to_string(type) + "\r\n" + EndRecord);
+        if (type == 4) {
+            EXPECT_EQ(outcome.status, RunStatus::Failed);
+            ASSERT_EQ(bench.ui.messages.size(), 1u);
+            EXPECT_EQ(bench.ui.messages[0].text, "Post Processor is Burn\r\nToolpath Created as Mill");
+            EXPECT_EQ(bench.ui.messages[0].title, "Type Error");
+        } else {
+            EXPECT_EQ(outcome.status, RunStatus::Completed) << type;
+        }
+    }
+}
+
+TEST(ToolChange, NextToolFromThePrescanAndHomeMoveBeforeAChange) {
+    PostText post = MovePost();
+    post.settings[13] = "Y";  // the next tool is needed
+    PostBench bench;
+    bench.LoadPlainPost(post.Plain());
+    RunOutcome outcome = bench.Run(CrLf({"10", Tool(5), "0", "0 10 0 0 0", "10", Tool(7, 50, 60), "14", Tool(7), "10",
+                                         Tool(9)}) + EndRecord);
+    EXPECT_EQ(outcome.status, RunStatus::Completed) << outcome.detail;
+    EXPECT_EQ(bench.Output(), CrLf({"N10T5n7", "N20G00X10.", "N30X50.Y60.", "N40T7n9", "N50X0Y0", "N60T9n5",
+                                    "(x160.214y0t.16)"}));
+}
+
+TEST(ToolChange, ToolingOnlyWritesTheToolDefinitions) {
+    PostBench bench;
+    bench.state.ToolingOnly = true;
+    bench.LoadPlainPost(MovePost().Plain());
+    RunOutcome outcome = bench.Run(CrLf({"15", "FIRST", "10", Tool(3), "1", "0 5 5 0 100", "10", Tool(4)}) + EndRecord);
+    EXPECT_EQ(outcome.status, RunStatus::Completed) << outcome.detail;
+    EXPECT_EQ(bench.Output(), CrLf({"Tool:3\tRadius:0\tFeed:100.0\tSpindle:1000\t(FIRST)",
+                                    "Tool:4\tRadius:0\tFeed:100.0\tSpindle:1000"}));
+}
+
+// Only hole cycles move the current position; an index record leaves it, so the next
+// incremental move and the distances are measured from where the tool really is.
+TEST(Macros, OnlyHoleCyclesSetThePosition) {
+    PostText post = MovePost();
+    post.variables[6] = "5300YNYNIN(0)X";
+    post.macros = {"81:12?NG81X?M02/01Y?M03/01!^", "91:01?NM91!^"};
+    PostBench bench;
+    bench.LoadPlainPost(post.Plain());
+    RunOutcome outcome =
+        bench.Run(CrLf({"0", "0 10 0 0 0", "91", "2", "0", "0 20 0 0 0", "81", "0 40 5 0 5 500 0 3 0 0 0 2", "0",
+                        "0 50 5 0 0"}) + EndRecord);
+    EXPECT_EQ(outcome.status, RunStatus::Completed) << outcome.detail;
+    EXPECT_EQ(bench.Output(), CrLf({"N10G00X10.", "N20M91", "N30X10.", "N40G81X40.Y5.", "N50X10.", "N60X-50.Y0",
+                                    "(x80.249y0t.08)"}));
+}
+
+TEST(Arcs, ArcOutsideTheXyPlaneIsRefused) {
+    PostBench bench;
+    bench.ui.answers = {platform::MsgAnswer::No};
+    bench.LoadPlainPost(MovePost().Plain());
+    RunOutcome outcome = bench.Run(CrLf({"0", "0 10 0 0 0", "3", "0 1 0 10 0 0 0 0"}) + EndRecord);
+    EXPECT_EQ(outcome.status, RunStatus::Failed);
+    ASSERT_FALSE(bench.ui.messages.empty());
+    EXPECT_EQ(bench.ui.messages[0].text.rfind("105 Arc out of plane.", 0), 0u);
+    EXPECT_EQ(bench.Output().find("G03"), std::string::npos);
+}
+
+TEST(Cancel, CancelAnsweredYesStopsAndSaysSo) {
+    PostBench bench;
+    bench.LoadPlainPost(MovePost().Plain());
+    bench.state.CancelRequest = 1;
+    RunOutcome outcome = bench.Run(CrLf({"0", "0 10 0 0 0"}) + EndRecord);
+    EXPECT_EQ(outcome.status, RunStatus::Cancelled);
+    ASSERT_EQ(bench.ui.messages.size(), 1u);
+    EXPECT_EQ(bench.ui.messages[0].text, "Cancel Processing");
+    EXPECT_EQ(bench.state.CancelRequest, 0);
+}
+
+}  // namespace
+}  // namespace post::testing
