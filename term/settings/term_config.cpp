@@ -338,6 +338,8 @@ void TermConfig::LoadSettings() {
         ImportLegacyControlFile(folder_ + FileNamePart(cf), cf, v);
     else
         ReadSettingFile(SettingPath(cf), v);
+    // The configuration is the file it was loaded from, whatever name a copied file carries.
+    if (!NamesLegacyFile(cf)) v[kControlFile] = cf;
 
     // 2
     struct Check { int key; const char* group; bool (*valid)(const std::string&); int msg; const char* fallback; };
@@ -456,7 +458,9 @@ void TermConfig::LoadSettings() {
 
 void TermConfig::LoadSettingFile() {
     MachineSettings& v = SettingValues;
-    ReadSettingFile(SettingPath(v[kControlFile]), v);
+    const std::string cf = v[kControlFile];
+    ReadSettingFile(SettingPath(cf), v);
+    v[kControlFile] = cf;
 
     struct Check { int key; const char* group; bool (*valid)(const std::string&); int msg; const char* fallback; };
     const Check checks[] = {{kBaudRate, "Baud", IsValidBaud, 82, "9600"},
