@@ -1,0 +1,210 @@
+#include "draw/geometry/files/dxf_import.h"
+
+#include "draw/geometry/files/tests/file_fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace draw {
+namespace {
+
+using platform::MsgAnswer;
+using testing::DataFile;
+using testing::Put;
+using testing::TableText;
+
+struct DxfImportTest : testing::FileTest {
+    void Import(const std::string& name) {
+        std::string path = DataFile(name);
+        ImportDxf(d, f, path);
+    }
+    const ElementRecord& At(int32_t slot) { return d.Elements[slot]; }
+    void ExpectValues(int32_t slot, std::array<double, 6> v) {
+        for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(At(slot).V[i + 1], v[i], 1e-9) << "slot " << slot << " V" << i + 1;
+    }
+};
+
+TEST_F(DxfImportTest, BinaryFileIsRefusedBeforeAnythingIsRead) {
+    Import("binary.dxf");
+    EXPECT_EQ(d.LastElementIndex, CandidateSlotLast);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Only ASCII DXF files supported");
+    EXPECT_EQ(ui.messages[0].title, "DXF file is Binary");
+}
+
+TEST_F(DxfImportTest, LayerNamesMapToDrawingLayers) {
+    d.Layers[0].Colour = 3;
+    for (bool full : {false, true}) {
+        Drawing fresh;
+        fresh.Layers[0].Colour = 3;
+        DrawingFiles files;
+        files.DXFPolyline = full;
+        std::string path = DataFile("layers.dxf");
+        ImportDxf(fresh, files, path);
+        ASSERT_EQ(fresh.LastElementIndex, 14) << full;
+        EXPECT_EQ(fresh.Elements[11].Layer(), 0);
+        EXPECT_EQ(fresh.Elements[12].Layer(), 3);
+        EXPECT_EQ(fresh.Elements[13].Layer(), 0);
+        EXPECT_EQ(fresh.Elements[14].Layer(), 1);
+        EXPECT_EQ(fresh.Elements[11].Colour, 3);  // the layer's colour
+        EXPECT_EQ(fresh.Elements[14].Colour, 5);  // group 62 of 21, modulo 16
+        // A circle arrives as an arc from 0 to 360 degrees.
+        EXPECT_EQ(fresh.Elements[14].Type(), TypeArc);
+        EXPECT_EQ(fresh.Elements[14].V[4], 5);
+        EXPECT_EQ(fresh.Elements[14].V[6], 360);
+        EXPECT_EQ(fresh.Layers[0].Name, full ? "Outline" : "");
+        EXPECT_EQ(fresh.Layers[1].Name, full ? "Holes" : "");
+    }
+}
+
+TEST_F(DxfImportTest, EleventhLayerNameLandsOnLayerNine) {
+    std::string text = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
+    for (int i = 0; i < 11; ++i)
+        text += "  0\r\nPOINT\r\n  8\r\nName" + std::string(1, static_cast<char>('A' + i)) + "\r\n 10\r\n" + std::to_string(i) + "\r\n";
+    text += "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+    tmp.Write("many.dxf", text);
+    std::string path = tmp.File("many.dxf");
+    ImportDxf(d, f, path);
+    ASSERT_EQ(d.LastElementIndex, 21);
+    EXPECT_EQ(At(20).Layer(), 9);
+    EXPECT_EQ(At(21).Layer(), 9);
+}
+
+TEST_F(DxfImportTest, BulgeMakesAHalfCircleInTheFullImport) {
+    f.DXFPolyline = true;
+    Import("bulge.dxf");
+    ASSERT_EQ(d.LastElementIndex, 12);
+    EXPECT_EQ(At(11).Type(), TypeArc);
+    ExpectValues(11, {5, 0, 0, 5, 180, 360});
+    EXPECT_EQ(At(12).Type(), TypeLine);
+    ExpectValues(12, {10, 0, 0, 10, 5, 0});
+
+    // The plain import joins the vertices with lines.
+    Drawing plain;
+    DrawingFiles files;
+    std::string path = DataFile("bulge.dxf");
+    ImportDxf(plain, files, path);
+    ASSERT_EQ(plain.LastElementIndex, 12);
+    EXPECT_EQ(plain.Elements[11].Type(), TypeLine);
+}
+
+TEST_F(DxfImportTest, ClosedPolylineEndsOnItsFirstVertex) {
+    f.DXFPolyline = true;
+    tmp.Write("closed.dxf", "  0\nPOLYLINE\n  8\n0\n 70\n1\n  0\nVERTEX\n  8\n0\n 10\n0\n 20\n0\n  0\nVERTEX\n  8\n0\n 10\n4\n 20\n0\n"
+                            "  0\nVERTEX\n  8\n0\n 10\n4\n 20\n3\n  0\nSEQEND\n  0\nEOF\n");
+    std::string path = tmp.File("closed.dxf");
+    ImportDxf(d, f, path);
+    ASSERT_EQ(d.LastElementIndex, 13);
+    ExpectValues(13, {4, 3, 0, 0, 0, 0});
+}
+
+TEST_F(DxfImportTest, NegativeExtrusionMirrorsLinesAndArcsNotPoints) {
+    Import("extrusion.dxf");
+    ASSERT_EQ(d.LastElementIndex, 13);
+    ExpectValues(11, {-1, 2, 0, -3, 4, 0});
+    ExpectValues(12, {-5, 0, 0, 2, 90, 180});
+    ExpectValues(13, {7, 8, 0, 0, 0, 0});
+}
+
+TEST_F(DxfImportTest, ScaledTurnedBlockReference) {
+    f.DXFPolyline = true;
+    Import("block.dxf");
+    ASSERT_EQ(d.LastElementIndex, 12);
+    ExpectValues(11, {10, 10, 0, 10, 12, 0});
+    EXPECT_EQ(At(12).Type(), TypeArc);
+    EXPECT_NEAR(At(12).V[1], 8, 1e-9);
+    EXPECT_NEAR(At(12).V[2], 10, 1e-9);
+    EXPECT_NEAR(At(12).V[4], 2, 1e-9);
+    EXPECT_NEAR(At(12).V[6] - At(12).V[5], 360, 1e-9);
+}
+
+TEST_F(DxfImportTest, NestedBlockAsksOnce) {
+    f.DXFPolyline = true;
+    ui.answers = {MsgAnswer::No};
+    Import("nested_block.dxf");
+    EXPECT_EQ(d.LastElementIndex, CandidateSlotLast);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].text, "Allow complex block structure");
+    EXPECT_EQ(ui.messages[0].title, "Nested Block");
+    EXPECT_EQ(ui.messages[1].text, "Block Structure too Complex");
+    EXPECT_EQ(ui.messages[1].title, "DXF file MUST be exploded before import");
+
+    Drawing yes;
+    DrawingFiles files;
+    files.DXFPolyline = true;
+    platform::testing::ScriptedUiHost yesUi;
+    yes.Ui = &yesUi;
+    yesUi.answers = {MsgAnswer::Yes};
+    std::string path = DataFile("nested_block.dxf");
+    ImportDxf(yes, files, path);
+    EXPECT_EQ(yesUi.messages.size(), 1u);
+    ASSERT_EQ(yes.LastElementIndex, 12);
+    EXPECT_NEAR(yes.Elements[11].V[1], 5, 1e-9);
+    EXPECT_NEAR(yes.Elements[12].V[1], 6, 1e-9);
+}
+
+TEST_F(DxfImportTest, TextsControlCodesAndTheEndReport) {
+    f.DXFText = true;
+    Import("text_and_unknown.dxf");
+    // The text, the two spline points; the zero-length line is refused.
+    ASSERT_EQ(d.LastElementIndex, 13);
+    EXPECT_EQ(At(11).Type(), TypeText);
+    EXPECT_EQ(ExtraText(At(11).Extra), "Plate 7");
+    EXPECT_EQ(At(11).V[3], 6);
+    EXPECT_EQ(At(11).V[6], -30);
+    EXPECT_EQ(At(12).Type(), TypePoint);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].text, "1 Zero Length Line(s) Ignored");
+    EXPECT_EQ(ui.messages[1].text,
+              "1 Unsupported Spline(s) found\r\n1 Unsupported ELLIPSE Entity(s) found\n\n1 Unsupported LWPOLYLINE Entity(s) found");
+    EXPECT_EQ(d.ZeroLengthMode, 0);
+
+    Drawing noText;
+    DrawingFiles files;
+    std::string path = DataFile("text_and_unknown.dxf");
+    ImportDxf(noText, files, path);
+    EXPECT_EQ(noText.Elements[11].Type(), TypePoint);
+}
+
+TEST_F(DxfImportTest, FlatImportPutsEverythingAtZero) {
+    f.FlatDXF = true;
+    tmp.Write("z.dxf", "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 30\n4\n 11\n1\n 21\n1\n 31\n7\n  0\nPOINT\n  8\n0\n 10\n1\n 30\n3\n  0\nEOF\n");
+    std::string path = tmp.File("z.dxf");
+    ImportDxf(d, f, path);
+    ASSERT_EQ(d.LastElementIndex, 12);
+    EXPECT_EQ(At(11).V[3], 0);
+    EXPECT_EQ(At(11).V[6], 0);
+    EXPECT_EQ(At(12).V[3], 0);
+}
+
+TEST_F(DxfImportTest, BadFilesKeepWhatWasThereAndWhatWasRead) {
+    Import("truncated.dxf");
+    EXPECT_EQ(d.LastElementIndex, 11);
+    ExpectValues(11, {0, 0, 0, 5, 0, 0});
+    EXPECT_EQ(d.Command.PromptText, "End of File reached unexpectedly");
+
+    Put(d, TypePoint, 0, 7, 0, {1, 1, 0});
+    const auto before = TableText(d);
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"garbage", std::string("\x7f\x45\x4c\x46\x02\x01\x01\x00\r\n\xff\xfe garbage\n\n\n0\n", 27)},
+        {"huge numbers", "  0\nLINE\n  8\n0\n 10\n1E999\n 11\n-1E999\n  0\nCIRCLE\n  8\n0\n 40\n1E400\n  0\nEOF\n"},
+        {"code without value", "  0\nLINE\n  8\n0\n 10"},
+    };
+    for (const auto& [what, bytes] : cases) {
+        DrawingFiles files;
+        tmp.Write("bad.dxf", bytes);
+        std::string path = tmp.File("bad.dxf");
+        ImportDxf(d, files, path);
+        // Nothing drawable is added: huge values make invalid elements that no routine uses.
+        for (int32_t j = 13; j <= d.LastElementIndex; ++j) EXPECT_LT(d.Elements[j].Type(), 0) << what;
+        d.LastElementIndex = 12;
+        EXPECT_EQ(TableText(d), before) << what;
+    }
+}
+
+TEST(SafeBlockNameTest, OddCharactersBecomeTildes) {
+    EXPECT_EQ(SafeBlockName("A/b c?{}*9"), "A~b c~~~~9");
+}
+
+}  // namespace
+}  // namespace draw
