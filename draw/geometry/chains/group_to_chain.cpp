@@ -13,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace draw {
 
@@ -36,7 +37,7 @@ struct Run {
     bool automatic = true;
     int filter = -1;  // -1 lets every layer pass
     int chainsFromPicks = 0;
-    bool freeEntry = true;
+    std::set<int> freedGroups;
     bool hidden = false;
     bool ended = false;     // the run stops
     bool noMenus = false;   // ended by an error that leaves the menus as they are
@@ -230,14 +231,12 @@ struct Run {
             if (d.CurrentElement.Type != TypePoint) c.PointChainMode = false;
             double d1 = 0, d2 = 0;
             OrientElementToPoint(d, s, d1, d2, refX, refY);
-            if (freeEntry) {
-                const int entry = std::abs(c.ConvertGroup) + chainsFromPicks;
-                if (s.NumberInUse(entry)) {
-                    s.ChainTable[entry].X = FreeChainMarker;
-                    // The count follows the numbers in use, so the limit below is a real one.
-                    --s.ChainCount;
-                }
-                freeEntry = false;
+            // A converted group gives its number up, so its first chain can take it again;
+            // the count follows the numbers in use, so the limit below is a real one.
+            const int entry = std::abs(c.ConvertGroup);
+            if (freedGroups.insert(entry).second && s.NumberInUse(entry)) {
+                s.ChainTable[entry].X = FreeChainMarker;
+                --s.ChainCount;
             }
             if (!c.PointChainMode && s.ChainCount >= s.MaximumChains) {
                 ShowBox(d, ChainLimitReachedText, Msg(293), platform::MsgIcon::Information);
@@ -267,7 +266,6 @@ struct Run {
                 if (ended) break;
             } else {
                 ++chainsFromPicks;
-                freeEntry = true;
                 break;
             }
         }

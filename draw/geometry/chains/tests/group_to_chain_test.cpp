@@ -1,0 +1,231 @@
+// Group to Chain: window groups become oriented chains, one file each.
+#include "chain_fixture.h"
+
+#include "draw/geometry/chains/group_to_chain.h"
+#include "draw/geometry/toldraw_messages.h"
+
+namespace draw::testing {
+namespace {
+
+class FakeChainHost : public GroupToChainHost {
+public:
+    void ShowPopupMenu() override { ++popups; }
+    bool OffsetChainForNesting(ChainBuffer& buffer, double distance) override {
+        offsets.push_back(distance);
+        // Moves the chain as a stand-in for the offset; what matters is that it is written.
+        for (ChainRecord& r : buffer.Records) {
+            r.Value[1] += 100;
+            if (r.Kind != 2) r.Value[4] += 100;
+            if (r.Kind == 2) r.Value[3] += 100;
+        }
+        return true;
+    }
+    int popups = 0;
+    std::vector<double> offsets;
+};
+
+class GroupToChainTest : public ChainTest {
+protected:
+    std::vector<int32_t> Square(double x, double y, double side, int16_t layer = 0, bool clockwise = true) {
+        const double xs[] = {x, x, x + side, x + side}, ys[] = {y, y + side, y + side, y};
+        std::vector<int32_t> made;
+        for (int k = 0; k < 4; ++k) {
+            const int a = clockwise ? k : 3 - k, b = clockwise ? (k + 1) % 4 : (6 - k) % 4;
+            made.push_back(Line(xs[a], ys[a], xs[b], ys[b], layer));
+        }
+        return made;
+    }
+    static std::vector<int32_t> Join(std::vector<int32_t> a, const std::vector<int32_t>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+    GroupToChainResult Run() { return GroupToChain(d, s, settings, fake); }
+
+    // Twice the area enclosed by the record ends (straight chains), positive counter-clockwise.
+    double Area(int chain) {
+        ChainBuffer b;
+        std::string error;
+        EXPECT_TRUE(ReadChainFile(work.File(ChainFileName(chain)), b, error)) << error;
+        double twice = 0;
+        for (int32_t i = 2; i <= b.Count(); ++i) {
+            const auto& v = b.Records[i].Value;
+            twice += v[1] * v[5] - v[4] * v[2];
+        }
+        return twice;
+    }
+    int ChainFiles() const { return static_cast<int>(platform::ListFiles(work.Path(), "*.CB$").size()); }
+
+    GroupToChainSettings settings;
+    FakeChainHost fake;
+};
+
+TEST_F(GroupToChainTest, NothingHappensWithoutChainsOrGroups) {
+    Square(0, 0, 10);
+    EXPECT_EQ(Run().ChainsMade, 0);
+    EXPECT_EQ(ChainFiles(), 0);
+}
+
+TEST_F(GroupToChainTest, OneGroupOfTwoContoursGivesTwoChains) {
+    Group(Join(Square(0, 0, 10), Square(20, 0, 5)));
+    host.menus["mnuMWindowToFileChain"] = true;
+    EXPECT_EQ(Run().ChainsMade, 2);
+    EXPECT_EQ(ChainFiles(), 2);
+    EXPECT_EQ(Lines(ChainFile(1)).size(), 5u);
+    EXPECT_EQ(Lines(ChainFile(2)).size(), 5u);
+    EXPECT_EQ(s.GroupCount, 0);
+    EXPECT_FALSE(host.menus["mnuMWindowToFileChain"]);
+    EXPECT_TRUE(host.menus["mnuMOffsetChain"]);
+    for (int32_t j = 11; j <= 18; ++j) EXPECT_EQ(d.Elements[j].Group, j <= 14 ? 1 : 2);
+    EXPECT_EQ(s.ChainCount, 2);
+}
+
+TEST_F(GroupToChainTest, SeveralGroupsAreOrientedByLayer) {
+    Group(Square(0, 0, 10, 0, true));
+    Group(Square(2, 2, 5, 1, true));
+    Group(Square(30, 0, 10, 2, false));
+    Group(Square(32, 2, 5, 3, false));
+    const std::vector<int32_t> open = {Line(50, 0, 60, 0), Line(60, 0, 60, 10)};
+    Group(open);
+    EXPECT_EQ(Run().ChainsMade, 5);
+    // Even layers run clockwise (a positive offset, to the left, widens them), odd layers
+    // counter-clockwise.
+    EXPECT_LT(Area(1), 0);
+    EXPECT_GT(Area(2), 0);
+    EXPECT_LT(Area(3), 0);
+    EXPECT_GT(Area(4), 0);
+    const std::vector<std::string> openChain = Lines(ChainFile(5));
+    ASSERT_EQ(openChain.size(), 3u);
+    EXPECT_EQ(openChain[0], "9,50.0,0.0,0.0,7,0");
+    EXPECT_EQ(openChain[2], "1,60.0,10.0,0.0,7,0");
+}
+
+TEST_F(GroupToChainTest, ByLayerMakesTheHigherLayersFirst) {
+    for (int16_t byLayer : {int16_t(0), int16_t(1)}) {
+        SCOPED_TRACE(byLayer);
+        d.LastElementIndex = CandidateSlotLast;
+        s.ResetTable();
+        s.ChainCount = 0;
+        const std::vector<int32_t> low = Square(0, 0, 10, 0);
+        const std::vector<int32_t> high = Square(20, 0, 10, 1);
+        Group(Join(low, high));
+        settings.WindowChainByLayer = byLayer;
+        Run();
+        EXPECT_EQ(d.Elements[low[0]].Group, byLayer ? 2 : 1);
+        EXPECT_EQ(d.Elements[high[0]].Group, byLayer ? 1 : 2);
+    }
+}
+
+TEST_F(GroupToChainTest, GapsCloseOnlyWithinTheTolerance) {
+    for (double gap : {0.0005, 0.002}) {
+        SCOPED_TRACE(gap);
+        d.LastElementIndex = CandidateSlotLast;
+        s.ResetTable();
+        s.ChainCount = 0;
+        Group({Line(0, 0, 10, 0), Line(10, 0, 10, 10), Line(10, 10 + gap, 0, 10), Line(0, 10, 0, 0)});
+        // Beyond it the walk stops at the gap, and the sides behind the start and past the
+        // gap become chains of their own.
+        EXPECT_EQ(Run().ChainsMade, gap < s.ChainingTolerance ? 1 : 3);
+    }
+}
+
+TEST_F(GroupToChainTest, LoneCircleIsOneClosedChain) {
+    Group({Arc(5, 5, 2, 0, 360)});
+    EXPECT_EQ(Run().ChainsMade, 1);
+    ChainBuffer b;
+    std::string error;
+    ASSERT_TRUE(ReadChainFile(work.File("00001.CB$"), b, error));
+    EXPECT_EQ(b.Count(), 2);
+    EXPECT_TRUE(ChainIsClosed(b));
+}
+
+TEST_F(GroupToChainTest, PointsAreChainedInTableOrderOrNearestFirst) {
+    const double xs[] = {0, 40, 10, 30, 20};
+    for (bool manual : {false, true}) {
+        SCOPED_TRACE(manual ? "manual" : "automatic");
+        d.LastElementIndex = CandidateSlotLast;
+        s.ResetTable();
+        s.ChainCount = 0;
+        s.Cursor.BranchMode = manual;
+        std::vector<int32_t> points;
+        for (double x : xs) points.push_back(Point(x, 0));
+        Group(points);
+        // Picked at 20: 10 and 30 are equally near, and the later one in the table wins.
+        if (manual) pump.Left(20, 0.1);
+        Run();
+        std::vector<std::string> lines = Lines(ChainFile(1));
+        ASSERT_EQ(lines.size(), 5u);
+        const std::vector<std::string> expected =
+            manual ? std::vector<std::string>{"9,20.0,0.0,0.0,9928,0", "0,30.0,0.0,0.0,7,0", "0,40.0,0.0,0.0,7,0",
+                                              "0,10.0,0.0,0.0,7,0", "0,0.0,0.0,0.0,7,0"}
+                   : std::vector<std::string>{"9,0.0,0.0,0.0,9928,0", "0,40.0,0.0,0.0,7,0", "0,10.0,0.0,0.0,7,0",
+                                              "0,30.0,0.0,0.0,7,0", "0,20.0,0.0,0.0,7,0"};
+        EXPECT_EQ(lines, expected);
+    }
+}
+
+TEST_F(GroupToChainTest, ManualModeAsksForEachGroupAndRefusesOthers) {
+    s.Cursor.BranchMode = true;
+    Group({});
+    const std::vector<int32_t> two = Square(0, 0, 10);
+    Group(two);
+    const int32_t three = Line(50, 0, 60, 0);
+    Group({three});
+    pump.Left(55, 0);   // group 3's line: refused
+    pump.Left(5, 0.1);  // group 2's square
+    Run();
+    EXPECT_NE(std::find(host.statuses.begin(), host.statuses.end(), Msg(738) + "2" + Msg(1088) + "2]"),
+              host.statuses.end());
+    EXPECT_GE(host.errorBeeps, 1);
+    EXPECT_GT(d.Elements[two[0]].Group, 0);
+    // Group 3 was then asked for and the unscripted right press ended the run.
+    EXPECT_EQ(d.Elements[three].Group, -3);
+    EXPECT_EQ(fake.popups, 1);
+    EXPECT_NE(s.GroupCount, 0);
+}
+
+TEST_F(GroupToChainTest, NestingKerfOffsetsClosedChainsAndStopsAtAnOpenOne) {
+    settings.NestingKerf = 0.5;
+    Group(Square(0, 0, 10));
+    const GroupToChainResult r = Run();
+    EXPECT_EQ(fake.offsets, std::vector<double>{0.5});
+    EXPECT_EQ(Lines(ChainFile(1)).size(), 5u);
+    EXPECT_NE(ChainFile(1).find("100.0"), std::string::npos);
+    EXPECT_TRUE(r.NestDatumSet);
+    EXPECT_EQ(r.NestDatumX, 0);
+    EXPECT_EQ(r.NestDatumY, 0);
+
+    Group({Line(50, 0, 60, 0)});
+    host.menus.clear();
+    Run();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, Msg(791));
+    EXPECT_EQ(ui.messages[0].title, Msg(293));
+    EXPECT_EQ(d.Command.AbortFlag, -1);
+    EXPECT_TRUE(host.menus.find("mnuMWindowToFileChain") == host.menus.end());
+}
+
+TEST_F(GroupToChainTest, HiddenMemberKeepsGroupToChainEnabled) {
+    d.Layers[4].Visible = 0;
+    Group(Square(0, 0, 10));
+    const int32_t hidden = Line(50, 0, 60, 0, 4);
+    Group({hidden});
+    host.menus["mnuMWindowToFileChain"] = true;
+    EXPECT_EQ(Run().ChainsMade, 1);
+    EXPECT_TRUE(host.menus["mnuMWindowToFileChain"]);
+    EXPECT_EQ(d.Elements[hidden].Group, -2);
+    EXPECT_NE(s.GroupCount, 0);
+}
+
+TEST_F(GroupToChainTest, RunningOutOfNumbersSaysSo) {
+    s.MaximumChains = 2;
+    s.ResetTable();
+    Group(Join(Join(Square(0, 0, 10), Square(20, 0, 10)), Square(40, 0, 10)));
+    EXPECT_EQ(Run().ChainsMade, 2);
+    EXPECT_EQ(ChainFiles(), 2);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, ChainLimitReachedText);
+    EXPECT_EQ(ui.messages[0].title, Msg(293));
+}
+
+}  // namespace
+}  // namespace draw::testing
