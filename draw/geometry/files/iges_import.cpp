@@ -1,0 +1,145 @@
+#include "draw/geometry/files/iges_import.h"
+
+#include "draw/geometry/drawing_host.h"
+#include "draw/geometry/files/arc_angles.h"
+#include "draw/geometry/files/dxf_import.h"
+#include "draw/geometry/files/geometry_file.h"
+#include "draw/geometry/files/geometry_records.h"
+#include "draw/geometry/geometry_support.h"
+#include "draw/geometry/toldraw_messages.h"
+#include "platform/file_lookup.h"
+
+#include <array>
+#include <cmath>
+
+namespace draw {
+
+namespace {
+
+constexpr size_t IgesParameterCount = 19;
+constexpr size_t ProgressRecords = 17;
+
+// The direction of (dx, dy) in degrees as the import has always found it: 0 < angle <= 360.
+double Direction(double dx, double dy) {
+    double a;
+    if (dx == 0) {
+        a = dy > 0 ? 90 : (dy < 0 ? -90 : 0);
+    } else {
+        a = std::atan(dy / dx) * 180 / Pi;
+    }
+    if (dx < 0) a += 180;
+    if (a <= 0) a += 360;
+    return a;
+}
+
+bool BeginsEntry(const std::string& text) {
+    return text.rfind("116,", 0) == 0 || text.rfind("110,", 0) == 0 || text.rfind("100,", 0) == 0;
+}
+
+}  // namespace
+
+std::vector<std::string_view> IgesRecords(std::string_view bytes) {
+    std::vector<std::string_view> records;
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        while (pos < bytes.size() && (bytes[pos] == '\r' || bytes[pos] == '\n')) ++pos;
+        if (pos >= bytes.size()) break;
+        records.push_back(bytes.substr(pos, IgesRecordLength));
+        pos += IgesRecordLength;
+    }
+    return records;
+}
+
+void ImportIges(Drawing& d, DrawingFiles& f, std::string& path) {
+    if (path.find('.') == std::string::npos) path += ".igs";
+    const std::string resolved = platform::ResolvePath(path);
+    if (!platform::FileExists(resolved)) {
+        d.Command.PromptText = Msg(464) + path + Msg(1094);
+        d.Host->ShowStatus(d.Command.PromptText);
+        return;
+    }
+    std::string bytes;
+    if (!platform::ReadFileBytes(resolved, bytes)) {
+        ShowBox(d, "Path/File access error", FileErrorTitle(ErrorPathFileAccess), platform::MsgIcon::Critical);
+        return;
+    }
+    d.CurrentElement.Colour = d.CurrentColour;
+    const int16_t group = d.CurrentElement.Group;
+    const int16_t layer = d.CurrentElement.Layer;
+    f.Host->ShowProgress(0, static_cast<int32_t>(std::min<size_t>(bytes.size() + 1, 2000000000)));
+    d.ZeroLengthCount = 0;
+    d.ZeroLengthMode = 3;
+
+    const std::vector<std::string_view> records = IgesRecords(bytes);
+    bool truncated = false;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if ((i + 1) % ProgressRecords == 0) {
+            f.Host->SetProgress(static_cast<int32_t>(std::min<size_t>(i * IgesRecordLength, 2000000000)));
+            d.Host->YieldEvents();
+            if (d.Command.AbortFlag) break;
+        }
+        std::string text = RemoveBlanks(records[i].substr(0, IgesParameterColumns));
+        if (!BeginsEntry(text)) continue;
+        while (text.empty() || text.back() != ';') {
+            if (++i >= records.size()) {
+                truncated = true;
+                break;
+            }
+            text += RemoveBlanks(records[i].substr(0, IgesParameterColumns));
+        }
+        if (truncated) break;
+        text.pop_back();
+        std::array<double, IgesParameterCount + 1> p{};
+        const int type = text.rfind("116,", 0) == 0 ? 116 : (text.rfind("110,", 0) == 0 ? 110 : 100);
+        size_t start = text.find(',') + 1;
+        for (size_t k = 1; k <= IgesParameterCount && start <= text.size(); ++k) {
+            size_t comma = text.find(',', start);
+            p[k] = LeadingNumber(std::string_view(text).substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        ElementBuffer& e = d.CurrentElement;
+        e.V.fill(0);
+        e.Group = group;
+        e.Layer = layer;
+        e.Colour = d.CurrentColour;
+        e.Extra = 0.0;
+        if (type == 116) {
+            e.Type = TypePoint;
+            e.V[1] = p[1];
+            e.V[2] = p[2];
+            e.V[3] = p[3];
+        } else if (type == 110) {
+            e.Type = TypeLine;
+            for (size_t k = 1; k <= 6; ++k) e.V[k] = p[k];
+        } else {
+            e.Type = TypeArc;
+            e.V[1] = p[2];
+            e.V[2] = p[3];
+            e.V[3] = p[1];
+            e.V[4] = std::hypot(p[4] - p[2], p[5] - p[3]);
+            e.V[5] = Direction(p[4] - p[2], p[5] - p[3]);
+            e.V[6] = Direction(p[6] - p[2], p[7] - p[3]);
+            if (e.V[6] < e.V[5]) e.V[6] += 360;
+            NormaliseAngles(e.V[5], e.V[6]);
+        }
+        AddImportedElement(d, f, 0, 0, InsertTransform{});
+    }
+
+    f.Host->HideProgress();
+    if (truncated) {
+        d.Command.PromptText = Msg(426);
+        d.Host->ShowStatus(d.Command.PromptText);
+        d.Host->ErrorBeep();
+    } else if (!d.Command.AbortFlag) {
+        d.Command.PromptText = Msg(583) + path + "]";
+        d.Host->ShowStatus(d.Command.PromptText);
+    }
+    d.Command.AbortFlag = 0;
+    if (d.ZeroLengthCount > 0)
+        ShowBox(d, std::to_string(d.ZeroLengthCount) + Msg(113), Msg(511), platform::MsgIcon::Exclamation);
+    d.ZeroLengthCount = 0;
+    d.ZeroLengthMode = 0;
+}
+
+}  // namespace draw

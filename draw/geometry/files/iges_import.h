@@ -1,0 +1,23 @@
+#pragma once
+// The IGES import: points (116), lines (110) and circular arcs (100) from the parameter
+// data of an IGES file; every other entity and the directory are not read.
+#include "draw/geometry/element_table.h"
+#include "draw/geometry/files/file_state.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace draw {
+
+inline constexpr size_t IgesRecordLength = 80;
+inline constexpr size_t IgesParameterColumns = 64;
+
+// The tokenizer: 80-column records, CR and LF bytes in front of each skipped, so files with
+// and without line ends read alike. The last record may be shorter.
+std::vector<std::string_view> IgesRecords(std::string_view bytes);
+
+// path: ".igs" is appended when it holds no ".". The caller sets CurrentElement.Group.
+void ImportIges(Drawing& d, DrawingFiles& f, std::string& path);
+
+}  // namespace draw

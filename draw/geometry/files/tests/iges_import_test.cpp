@@ -1,0 +1,80 @@
+#include "draw/geometry/files/iges_import.h"
+
+#include "draw/geometry/files/tests/file_fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace draw {
+namespace {
+
+using testing::DataFile;
+using testing::TableText;
+
+struct IgesImportTest : testing::FileTest {
+    void Import(Drawing& into, const std::string& name) {
+        DrawingFiles files;
+        std::string path = DataFile(name);
+        ImportIges(into, files, path);
+    }
+};
+
+TEST_F(IgesImportTest, PointsLinesAndArcs) {
+    d.Ui = &ui;
+    Import(d, "entities.igs");
+    ASSERT_EQ(d.LastElementIndex, 14);
+    const auto& e = d.Elements;
+    EXPECT_EQ(e[11].Type(), TypePoint);
+    EXPECT_EQ(e[11].V[1], 1.5);
+    EXPECT_EQ(e[11].V[2], 2.5);
+    // A line whose parameters run over two records.
+    EXPECT_EQ(e[12].Type(), TypeLine);
+    EXPECT_EQ(e[12].V[4], 10);
+    EXPECT_EQ(e[12].V[5], 5);
+    // From (10, 0) to (0, 10) about the origin: the quarter from 0 to 90 degrees.
+    EXPECT_EQ(e[13].Type(), TypeArc);
+    EXPECT_NEAR(e[13].V[4], 10, 1e-12);
+    EXPECT_NEAR(e[13].V[5], 0, 1e-9);
+    EXPECT_NEAR(e[13].V[6], 90, 1e-9);
+    // Start and end on one point: a full circle, at the plane offset of parameter 1.
+    EXPECT_NEAR(e[14].V[1], 1, 1e-12);
+    EXPECT_NEAR(e[14].V[3], 2, 1e-12);
+    EXPECT_NEAR(e[14].V[4], 2, 1e-12);
+    EXPECT_NEAR(e[14].V[6] - e[14].V[5], 360, 1e-9);
+    // The zero-length line is refused and reported once; the transformation is not applied.
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "1 Zero Length Line(s) Ignored");
+    EXPECT_EQ(d.Counters.Arcs, 2);
+}
+
+TEST_F(IgesImportTest, RecordsWithoutLineEndsReadAlike) {
+    Drawing other;
+    Import(d, "entities.igs");
+    Import(other, "entities_no_line_ends.igs");
+    EXPECT_EQ(TableText(other), TableText(d));
+}
+
+TEST_F(IgesImportTest, FileEndingInsideAnEntryKeepsWhatWasRead) {
+    Import(d, "truncated.igs");
+    EXPECT_EQ(d.LastElementIndex, 11);
+    EXPECT_EQ(d.Command.PromptText, "End of File reached unexpectedly");
+}
+
+TEST_F(IgesImportTest, BadFilesAddNothing) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"garbage", std::string(300, '\xff')},
+        {"huge numbers", "100,0.,0.,0.,1E999,0.,-1E999,0.;"},
+        {"entry never ended", "116,1.,2.,3."},
+    };
+    for (const auto& [what, bytes] : cases) {
+        Drawing fresh;
+        DrawingFiles files;
+        tmp.Write("bad.igs", bytes);
+        std::string path = tmp.File("bad.igs");
+        ImportIges(fresh, files, path);
+        for (int32_t j = FirstDrawingSlot; j <= fresh.LastElementIndex; ++j) EXPECT_LT(fresh.Elements[j].Type(), 0) << what;
+    }
+}
+
+}  // namespace
+}  // namespace draw
