@@ -1,0 +1,370 @@
+#include "draw/geometry/files/file_commands.h"
+
+#include "draw/geometry/drawing_host.h"
+#include "draw/geometry/files/dxf_export.h"
+#include "draw/geometry/files/dxf_import.h"
+#include "draw/geometry/files/geometry_file.h"
+#include "draw/geometry/files/iges_import.h"
+#include "draw/geometry/geometry_support.h"
+#include "draw/geometry/toldraw_messages.h"
+#include "platform/file_lookup.h"
+
+#include <algorithm>
+
+namespace draw {
+
+namespace {
+
+using platform::MsgAnswer;
+using platform::MsgButtons;
+using platform::MsgIcon;
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+bool EndsWithGeo(const std::string& name) { return name.size() >= 4 && Lower(name.substr(name.size() - 4)) == ".geo"; }
+
+std::string JobPath(const DrawingFiles& f, const std::string& job) {
+    return platform::WithTrailingSeparator(f.GeometryFolder) + job + ".Geo";
+}
+
+size_t LastSeparator(const std::string& s) { return s.find_last_of("/\\"); }
+
+}  // namespace
+
+int16_t ImportTypeFor(const std::string& name, bool fromDialog, int filterPosition) {
+    std::string ext;
+    if (name.size() >= 4 && name[name.size() - 4] == '.') ext = Upper(name.substr(name.size() - 4));
+    if (ext.empty() && fromDialog) ext = ".DXF";
+    if (ext == ".DXF") return 1;
+    if (ext == ".IGS") return 2;
+    // A thumbnail stands for its drawing, which is a geometry file whatever filter was used.
+    if (ext == ".TLM" || ext == ".GEO" || ext == ".TMB") return 3;
+    if (ext == ".BMP") return 4;
+    if (ext == ".LNK" || ext == ".CNK" || ext == ".PST") return 6;
+    if (ext == ".CHN") return 7;
+    if (filterPosition == 0 || filterPosition == 3 || filterPosition == 5) return 3;
+    return static_cast<int16_t>(filterPosition);
+}
+
+bool FileCommands::AskToSave() {
+    while (d.DrawingModified) {
+        const MsgAnswer a = ShowBox(d, Msg(857), Msg(635), MsgIcon::Question, MsgButtons::YesNoCancel);
+        if (a == MsgAnswer::Cancel) return false;
+        if (a == MsgAnswer::No) break;
+        SaveAs();
+    }
+    return true;
+}
+
+void FileCommands::ClearForReplace() {
+    d.Reset();
+    d.CurrentElement.Group = 0;
+    w.ClearCanvas();
+    f.Host->DrawAxesGrid();
+    w.EndChain();
+}
+
+bool FileCommands::ReplaceOrMerge(bool) {
+    merging_ = false;
+    bool replace = true;
+    if (d.LastElementIndex >= FirstDrawingSlot) {
+        replace = ShowBox(d, Msg(369), Msg(375), MsgIcon::Critical, MsgButtons::YesNo) == MsgAnswer::Yes;
+    }
+    if (replace) {
+        ClearForReplace();
+        d.CurrentElement.Group = 0;
+        return true;
+    }
+    merging_ = true;
+    const int16_t n = w.NewChain();
+    s.GroupCount = n;
+    d.CurrentElement.Group = static_cast<int16_t>(-n);
+    if (n != 0) d.Host->EnableMenu("mnuMWindowToFileChain", true);
+    return false;
+}
+
+// A merged drawing is not saved anywhere: closing must still ask.
+void FileCommands::FinishMerge(bool merged) { d.DrawingModified = merged ? -1 : 0; }
+
+void FileCommands::New() {
+    if (d.LastElementIndex >= FirstDrawingSlot) {
+        if (!AskToSave()) return;
+        if (ShowBox(d, Msg(368), Msg(375), MsgIcon::Critical, MsgButtons::OkCancel) != MsgAnswer::Ok) return;
+    }
+    d.DrawingModified = 0;
+    d.Pick.NearX = d.Pick.NearY = d.Pick.FarX = d.Pick.FarY = 0;
+    d.Pick.NearZ = d.Pick.FarZ = d.CurrentZ;
+    w.ResetMachiningState();
+    w.CancelCommand();
+    w.DeleteChainFiles();
+    s.GroupCount = 0;
+    d.Reset();
+    f.SilentOverwrite = 0;
+    s.CurrentFileName = NewFileName;
+    w.ClearCanvas();
+    w.ResetView();
+    d.DrawingExtents = Extents{-9999999, -9999999, 9999999, 9999999};
+    f.Host->SetCaption(f.TitlePrefix + Msg(0));
+    d.Host->RefreshView();
+    d.Host->UpdateGeometryMenus();
+    w.ZoomFit();
+}
+
+void FileCommands::Open() {
+    if (!AskToSave()) return;
+    w.CancelCommand();
+    d.Command.PromptText.clear();
+    d.Host->ShowStatus("");
+    const std::string job = w.ChooseJob(0);
+    if (job.empty()) return;
+    const std::string openName = JobPath(f, job);
+    d.DrawingModified = -1;
+    f.SilentOverwrite = 0;
+    ReplaceOrMerge(true);
+    s.CurrentFileName = openName;
+    ++d.Counters.WeightedTotal;
+    s.JobName = s.CurrentFileName;
+    f.Host->SetCaption(f.TitlePrefix + "[" + BaseFileName(s.JobName) + "]");
+    std::string path = s.CurrentFileName;
+    LoadGeometryFile(d, f, path);
+    f.SilentOverwrite = 0;
+    FinishMerge(merging_);
+    d.BuildParkedIndex = CandidateSlotLast;
+    --d.Counters.WeightedTotal;
+    d.Host->UpdateGeometryMenus();
+    PushRecentFile();
+}
+
+void FileCommands::SaveAs() {
+    const std::string job = w.ChooseJob(1);
+    if (job.empty()) return;
+    f.SilentOverwrite = 0;
+    s.CurrentFileName = JobPath(f, job);
+    SaveGeometryFile(d, f, s.CurrentFileName);
+    f.Host->SetCaption(f.TitlePrefix + "[" + BaseFileName(s.CurrentFileName) + "]");
+    f.SilentOverwrite = 0;
+    PushRecentFile(true);
+}
+
+void FileCommands::ShowRecentFiles() {
+    if (!s.RecentFilesOn) return;
+    const std::string recent = ini.ReadIni("ToolPathBurn", "Recent");
+    if (!recent.empty()) s.RecentSeparatorVisible = true;
+    size_t start = 0;
+    for (size_t i = 0; start <= recent.size() && !recent.empty(); ++i) {
+        const size_t sep = recent.find(RecentSeparator, start);
+        const std::string item = recent.substr(start, sep == std::string::npos ? std::string::npos : sep - start);
+        if (i < s.RecentCaptions.size()) s.RecentCaptions[i] = item;
+        if (sep == std::string::npos) break;
+        start = sep + 1;
+    }
+    w.ShowRecentMenu(s);
+}
+
+void FileCommands::PushRecentFile(bool geoSuffix) {
+    if (!s.RecentFilesOn) return;
+    const std::string base = s.RecentBaseFolder;
+    std::string entry = s.CurrentFileName;
+    if (!base.empty() && Lower(entry).rfind(Lower(base), 0) == 0) entry = entry.substr(base.size());
+    if (geoSuffix && !EndsWithGeo(entry)) entry += ".Geo";
+    for (const std::string& c : s.RecentCaptions)
+        if (Lower(c) == Lower(entry)) return;
+    std::string rest;
+    for (size_t i = 0; i < 3; ++i) {
+        std::string c = s.RecentCaptions[i];
+        if (c.empty()) continue;
+        if (!base.empty() && c.rfind(base, 0) == 0) c = c.substr(base.size());
+        rest += RecentSeparator + c;
+    }
+    ini.WriteIni("ToolPathBurn", "Recent", entry + rest);
+    ShowRecentFiles();
+}
+
+void FileCommands::RecentFileClick(int index) {
+    if (index < 0 || index > 3) return;
+    std::string name = s.RecentCaptions[static_cast<size_t>(index)];
+    const bool full = name.find(':') != std::string::npos || name.rfind("\\\\", 0) == 0 || name.rfind("/", 0) == 0;
+    if (!full) {
+        name = s.RecentBaseFolder + name;
+        if (!EndsWithGeo(name)) name += ".geo";
+    }
+    if (platform::FileExists(platform::ResolvePath(name))) {
+        s.DirectImport = true;
+        s.CurrentFileName = name;
+        Import();
+        return;
+    }
+    s.RecentCaptions[static_cast<size_t>(index)].clear();
+    s.RecentSeparatorVisible = false;
+    std::string joined;
+    for (const std::string& c : s.RecentCaptions) {
+        if (c.empty()) continue;
+        if (!joined.empty()) joined += RecentSeparator;
+        joined += c;
+    }
+    ini.WriteIni("ToolPathBurn", "Recent", joined);
+    s.RecentCaptions = {};
+    ShowRecentFiles();
+    Open();
+}
+
+void FileCommands::DropFile(const std::string& path) {
+    s.DirectImport = true;
+    s.CurrentFileName = path;
+    Import();
+}
+
+void FileCommands::Import() {
+    d.Command.CommandCode = 0;
+    const bool fromDialog = !(s.DirectImport && !s.CurrentFileName.empty());
+    int filter = w.LastImportFilter();
+    if (!fromDialog) {
+        s.ImportName = s.CurrentFileName;
+    } else {
+        d.Command.PromptText.clear();
+        d.Host->ShowStatus("");
+        if (!s.CurrentFileName.empty()) s.ImportName = s.CurrentFileName;
+        std::string folder = s.ImportFolder;
+        const size_t sep = LastSeparator(s.ImportName.substr(0, s.ImportName.empty() ? 0 : s.ImportName.size() - 1));
+        if (sep != std::string::npos && sep >= 1) {
+            folder = s.ImportName.substr(0, sep);
+            s.ImportFolder = folder + "/";
+            s.ImportName = s.ImportName.substr(sep + 1);
+        }
+        if (Upper(folder).find("DXF") == std::string::npos) {
+            folder.clear();
+            s.ImportName = BaseFileName(s.ImportName) + ".DXF";
+        }
+        const size_t dot = s.ImportName.find('.');
+        if (dot != std::string::npos) s.ImportName.erase(dot);
+        platform::FileChoice choice;
+        choice.title = Msg(512);
+        choice.folder = folder;
+        choice.filter = Msg(412) + "Tolmara 2000" + Msg(35) + "|Chain Files *.chn|*.chn";
+        choice.defaultName = s.ImportName;
+        choice.filterIndex = filter;
+        const std::optional<ChosenFile> chosen = w.ChooseFile(false, choice);
+        if (!chosen) return;
+        filter = chosen->FilterIndex;
+        w.StoreImportFilter(filter);
+        s.ImportName = chosen->Path;
+    }
+    s.DirectImport = false;
+    d.DrawingModified = -1;
+    ReplaceOrMerge(false);
+    if (!merging_) w.KillChains();
+    s.ImportType = ImportTypeFor(s.ImportName, fromDialog, filter);
+
+    std::string name = s.ImportName;
+    if (name.size() >= 4 && Upper(name.substr(name.size() - 4)) == ".TMB") {
+        const std::string stem = name.substr(0, name.size() - 4);
+        const size_t p1 = LastSeparator(stem);
+        if (p1 != std::string::npos && p1 >= 1) {
+            const size_t p2 = stem.find_last_of("/\\", p1 - 1);
+            s.ImportFolder = p2 == std::string::npos ? std::string() : stem.substr(0, p2 + 1);
+            name = s.ImportFolder + stem.substr(p1 + 1) + ".Geo";
+        } else {
+            name = stem;
+        }
+    }
+    s.CurrentFileName = name;
+    ++d.Counters.WeightedTotal;
+    std::string path = name;
+    switch (s.ImportType) {
+    case 4: {
+        const std::string output = platform::WithTrailingSeparator(f.ProgramFolder) + "Shape.tlm";
+        if (!w.TraceBitmap(name, output)) {
+            ShowBox(d, Msg(988), FileErrorTitle(429), MsgIcon::Information);
+            --d.Counters.WeightedTotal;
+            return;
+        }
+        f.QuietLoad = 1;
+        std::string traced = output;
+        LoadGeometryFile(d, f, traced);
+        f.QuietLoad = 0;
+        f.Host->SetCaption(f.TitlePrefix + "[" + s.CurrentFileName + "]");
+        f.SilentOverwrite = 0;
+        break;
+    }
+    case 0:
+    case 3:
+    case 5:
+        f.Host->SetCaption(f.TitlePrefix + "[" + BaseFileName(s.ImportName) + "]");
+        LoadGeometryFile(d, f, path);
+        if (f.OlderLayoutLoaded == 2) w.ZoomFit();
+        f.SilentOverwrite = 0;
+        FinishMerge(merging_);
+        break;
+    case 2:
+        ImportIges(d, f, path);
+        w.ZoomFit();
+        f.Host->SetCaption(f.TitlePrefix + "[" + s.CurrentFileName + "]");
+        f.SilentOverwrite = 0;
+        break;
+    case 1:
+        ImportDxf(d, f, path);
+        w.ZoomFit();
+        f.Host->SetCaption(f.TitlePrefix + "[" + s.CurrentFileName + "]");
+        f.SilentOverwrite = 0;
+        break;
+    case 6:
+        d.CurrentElement.Group = 0;
+        d.PathImport = 1;
+        w.BackplotImport(path);
+        d.PathImport = 0;
+        f.Host->SetCaption(f.TitlePrefix + "[" + s.CurrentFileName + "]");
+        w.ZoomFit();
+        break;
+    case 7:
+        LoadGeometryFile(d, f, path);
+        w.ZoomFit();
+        f.Host->SetCaption(f.TitlePrefix + "[" + s.CurrentFileName + "]");
+        f.SilentOverwrite = 0;
+        break;
+    default:
+        break;
+    }
+    d.BuildParkedIndex = CandidateSlotLast;
+    --d.Counters.WeightedTotal;
+    d.Host->UpdateGeometryMenus();
+    PushRecentFile();
+}
+
+void FileCommands::Export() {
+    d.Command.PromptText.clear();
+    d.Host->ShowStatus("");
+    if (!s.CurrentFileName.empty()) s.ExportName = s.CurrentFileName;
+    std::string folder;
+    const size_t sep = LastSeparator(s.ExportName);
+    if (sep != std::string::npos && sep >= 1) {
+        folder = s.ExportName.substr(0, sep);
+        s.ExportName = s.ExportName.substr(sep + 1);
+    }
+    const size_t dot = s.ExportName.find('.');
+    if (dot != std::string::npos && s.ExportName.size() >= 4 && dot == s.ExportName.size() - 4) s.ExportName.erase(dot);
+    const bool chains = w.ChainFilesExist();
+    platform::FileChoice choice;
+    choice.title = Msg(441);
+    choice.folder = folder;
+    choice.filter = Msg(410) + (chains ? "|Chain Files *.chn|*.chn" : "");
+    choice.defaultName = s.ExportName;
+    choice.filterIndex = chains ? 3 : 1;
+    const std::optional<ChosenFile> chosen = w.ChooseFile(true, choice);
+    if (!chosen) return;
+    s.CurrentFileName = chosen->Path;
+    if (chosen->FilterIndex == 2) {
+        SaveGeometryFile(d, f, s.CurrentFileName);
+    } else if (chosen->FilterIndex == 1) {
+        ExportDxf(d, f, s.CurrentFileName);
+    } else {
+        w.ExportChains(s.CurrentFileName);
+    }
+}
+
+}  // namespace draw

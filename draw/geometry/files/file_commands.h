@@ -1,0 +1,97 @@
+#pragma once
+// The File menu, Import and Export, headless: the command sequences over the drawing, the
+// recent-file list and the replace-or-merge question. The main window implements
+// FileMenuWindow and calls the Click routines from its menu items.
+#include "draw/geometry/element_table.h"
+#include "draw/geometry/files/file_state.h"
+#include "platform/ui_host.h"
+#include "suite/suite_settings.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace draw {
+
+inline constexpr char RecentSeparator = '`';
+inline constexpr const char* NewFileName = "New File.Geo";
+
+struct FileMenuState {
+    std::string CurrentFileName = NewFileName;
+    bool RecentFilesOn = false;
+    std::string RecentBaseFolder;  // GeometryFolder with its trailing separator
+    bool DirectImport = false;
+    std::string ImportFolder, ImportName, ExportName;
+    int16_t ImportType = 0;
+    int16_t GroupCount = 0;
+    std::array<std::string, 4> RecentCaptions;  // mnuFRecentFile(0..3)
+    bool RecentSeparatorVisible = false;
+    std::string JobName;
+};
+
+struct ChosenFile {
+    std::string Path;
+    int FilterIndex = 1;
+};
+
+// What the commands need of the main window and of the machining side.
+class FileMenuWindow {
+public:
+    virtual ~FileMenuWindow() = default;
+    // Shows the job window modal (0 open, 1 save); the job name, empty when cancelled.
+    virtual std::string ChooseJob(int fileListMode) = 0;
+    // The common dialog; filterIndex in and out.
+    virtual std::optional<ChosenFile> ChooseFile(bool save, const platform::FileChoice& choice) = 0;
+    virtual void ClearCanvas() {}
+    virtual void ZoomFit() {}
+    virtual void CancelCommand() {}
+    virtual void ResetView() {}                // File New: default scale, offsets at the centre
+    virtual void ResetMachiningState() {}      // File New: toolpath, backplot, analysis
+    virtual void ShowRecentMenu(const FileMenuState&) {}
+    virtual void EndChain() {}
+    virtual void KillChains() {}               // every chain number free
+    virtual int16_t NewChain() { return 0; }   // lowest free chain number, 0 when none
+    virtual bool ChainFilesExist() { return false; }
+    virtual void DeleteChainFiles() {}
+    virtual bool ExportChains(const std::string& /*path*/) { return false; }
+    virtual void BackplotImport(const std::string& /*path*/) {}
+    // The tracer writes the traced outline as a geometry file at output; false when it is
+    // not available.
+    virtual bool TraceBitmap(const std::string& /*bitmap*/, const std::string& /*output*/) { return false; }
+    virtual int LastImportFilter() { return 0; }  // 0: none stored
+    virtual void StoreImportFilter(int) {}
+};
+
+struct FileCommands {
+    FileCommands(Drawing& drawing, DrawingFiles& files, FileMenuState& state, suite::SuiteIni& settings,
+                 FileMenuWindow& window)
+        : d(drawing), f(files), s(state), ini(settings), w(window) {}
+    Drawing& d;
+    DrawingFiles& f;
+    FileMenuState& s;
+    suite::SuiteIni& ini;
+    FileMenuWindow& w;
+
+    void New();
+    void Open();
+    void SaveAs();
+    void Import();
+    void Export();
+    void RecentFileClick(int index);
+    void DropFile(const std::string& path);
+    void ShowRecentFiles();
+    void PushRecentFile(bool geoSuffix = false);
+
+private:
+    bool AskToSave();
+    // true: replace, false: merge into one new window group.
+    bool ReplaceOrMerge(bool speak);
+    void ClearForReplace();
+    void FinishMerge(bool merged);
+    bool merging_ = false;
+};
+
+// What an import reads a file as, from its extension (table of the Import dialog).
+int16_t ImportTypeFor(const std::string& name, bool fromDialog, int filterPosition);
+
+}  // namespace draw

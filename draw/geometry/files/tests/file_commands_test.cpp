@@ -1,0 +1,182 @@
+#include "draw/geometry/files/file_commands.h"
+
+#include "draw/geometry/files/geometry_file.h"
+#include "draw/geometry/files/tests/file_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace draw {
+namespace {
+
+using platform::MsgAnswer;
+using testing::DataFile;
+using testing::Put;
+
+struct FakeWindow : FileMenuWindow {
+    std::deque<std::string> jobs;
+    std::deque<std::optional<ChosenFile>> files;
+    std::vector<platform::FileChoice> choices;
+    int16_t nextChain = 5;
+    int zoomFits = 0;
+    std::string ChooseJob(int) override {
+        if (jobs.empty()) return "";
+        std::string j = jobs.front();
+        jobs.pop_front();
+        return j;
+    }
+    std::optional<ChosenFile> ChooseFile(bool, const platform::FileChoice& c) override {
+        choices.push_back(c);
+        if (files.empty()) return std::nullopt;
+        auto f = files.front();
+        files.pop_front();
+        return f;
+    }
+    int16_t NewChain() override { return nextChain++; }
+    void ZoomFit() override { ++zoomFits; }
+};
+
+struct FileCommandsTest : testing::FileTest {
+    FakeWindow window;
+    FileMenuState state;
+    suite::SuiteIni ini{tmp.File("Tolmara 2000.INI")};
+    FileCommands commands{d, f, state, ini, window};
+    FileCommandsTest() {
+        f.GeometryFolder = tmp.Path() + "geo";
+        QDir().mkpath(QString::fromStdString(f.GeometryFolder));
+        state.RecentFilesOn = true;
+        state.RecentBaseFolder = f.GeometryFolder + "/";
+    }
+    void WriteJob(const std::string& job, const std::string& records) { tmp.Write("geo/" + job + ".Geo", records); }
+};
+
+TEST_F(FileCommandsTest, NewOnAnEmptyDrawingAsksNothing) {
+    d.DrawingModified = -1;
+    commands.New();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(d.DrawingModified, 0);
+    EXPECT_EQ(state.CurrentFileName, "New File.Geo");
+}
+
+TEST_F(FileCommandsTest, NewAsksToSaveAgainAfterACancelledSaveAs) {
+    Put(d, TypePoint, 0, 7, 0, {1, 1, 0});
+    // Yes opens Save As, whose job window is cancelled; the question comes back; No; Cancel.
+    ui.answers = {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Cancel};
+    commands.New();
+    ASSERT_EQ(ui.messages.size(), 3u);
+    EXPECT_EQ(ui.messages[0].text, "Save Changes");
+    EXPECT_EQ(ui.messages[1].text, "Save Changes");
+    EXPECT_EQ(ui.messages[2].text, "Delete all Geometry");
+    EXPECT_EQ(d.LastElementIndex, 11);
+    EXPECT_EQ(d.DrawingModified, -1);
+}
+
+TEST_F(FileCommandsTest, OpenReplacesOrMergesAsOneNewGroup) {
+    WriteJob("PLATE", "LINE 0,0,0,5,5,0,1,0,1,0\r\n");
+    window.jobs = {"PLATE"};
+    commands.Open();
+    ASSERT_EQ(d.LastElementIndex, 11);
+    EXPECT_EQ(d.DrawingModified, 0);
+    EXPECT_EQ(state.CurrentFileName, f.GeometryFolder + "/PLATE.Geo");
+    EXPECT_EQ(ini.ReadIni("ToolPathBurn", "Recent"), "PLATE.Geo");
+
+    // Open again and keep the drawing: the new elements join one new group.
+    window.jobs = {"PLATE"};
+    ui.answers = {MsgAnswer::No};
+    commands.Open();
+    ASSERT_EQ(d.LastElementIndex, 12);
+    EXPECT_EQ(d.Elements[11].Group, 0);
+    EXPECT_EQ(d.Elements[12].Group, -5);
+    EXPECT_EQ(state.GroupCount, 5);
+    // The combined drawing is saved nowhere yet.
+    EXPECT_EQ(d.DrawingModified, -1);
+}
+
+TEST_F(FileCommandsTest, RecentListKeepsFourNewestFirst) {
+    for (const char* job : {"A", "B", "C", "D", "E"}) {
+        WriteJob(job, "POINT 1,1,0,7,0,1,0\r\n");
+        window.jobs = {job};
+        ui.answers = {MsgAnswer::No, MsgAnswer::Yes};
+        commands.Open();
+    }
+    EXPECT_EQ(ini.ReadIni("ToolPathBurn", "Recent"), "E.Geo`D.Geo`C.Geo`B.Geo");
+    // An entry already listed leaves the order as it is.
+    window.jobs = {"c"};
+    ui.answers = {MsgAnswer::No, MsgAnswer::Yes};
+    commands.Open();
+    EXPECT_EQ(ini.ReadIni("ToolPathBurn", "Recent"), "E.Geo`D.Geo`C.Geo`B.Geo");
+
+    // A listed file that is gone is dropped when clicked, and Open runs instead.
+    QFile::remove(QString::fromStdString(f.GeometryFolder + "/D.Geo"));
+    ui.answers = {MsgAnswer::No};
+    commands.RecentFileClick(1);
+    EXPECT_EQ(ini.ReadIni("ToolPathBurn", "Recent"), "E.Geo`C.Geo`B.Geo");
+    EXPECT_EQ(state.RecentCaptions[0], "E.Geo");
+    EXPECT_EQ(state.RecentCaptions[3], "");
+}
+
+TEST_F(FileCommandsTest, RecentListUntouchedWhenSwitchedOff) {
+    state.RecentFilesOn = false;
+    WriteJob("A", "POINT 1,1,0,7,0,1,0\r\n");
+    window.jobs = {"A"};
+    commands.Open();
+    EXPECT_EQ(ini.ReadIni("ToolPathBurn", "Recent"), "");
+}
+
+TEST_F(FileCommandsTest, SaveAsWritesTheJobAndListsItWithGeo) {
+    Put(d, TypePoint, 0, 7, 0, {1, 1, 0});
+    window.jobs = {"PART"};
+    commands.SaveAs();
+    EXPECT_TRUE(platform::FileExists(f.GeometryFolder + "/PART.Geo"));
+    EXPECT_EQ(ini.ReadIni("ToolPathBurn", "Recent"), "PART.Geo");
+    EXPECT_EQ(d.DrawingModified, 0);
+}
+
+TEST_F(FileCommandsTest, ImportedDxfMergesAsAGroup) {
+    Put(d, TypePoint, 0, 7, 3, {1, 1, 0});
+    window.files = {ChosenFile{DataFile("layers.dxf"), 1}};
+    ui.answers = {MsgAnswer::No};
+    commands.Import();
+    ASSERT_EQ(d.LastElementIndex, 15);
+    EXPECT_EQ(d.Elements[11].Group, 3);
+    for (int32_t j = 12; j <= 15; ++j) EXPECT_EQ(d.Elements[j].Group, -5) << j;
+    EXPECT_EQ(window.zoomFits, 1);
+    EXPECT_EQ(window.choices[0].title, "Import");
+}
+
+TEST_F(FileCommandsTest, DroppedTlmIsReadAsGeometryWhateverTheFilter) {
+    tmp.Write("drop.tlm", "POINT 1,1,0,7,0,1,0\r\n");
+    commands.DropFile(tmp.File("drop.tlm"));
+    EXPECT_EQ(d.LastElementIndex, 11);
+    EXPECT_TRUE(window.choices.empty());
+    EXPECT_EQ(d.DrawingModified, 0);
+}
+
+TEST_F(FileCommandsTest, ExportByFilterPosition) {
+    Put(d, TypePoint, 0, 7, 0, {1, 1, 0});
+    window.files = {ChosenFile{tmp.File("out.dxf"), 2}};
+    commands.Export();
+    // The second filter writes the native format even under a ".dxf" name.
+    EXPECT_EQ(tmp.Read("out.dxf").rfind("WINDOW##", 0), 0u);
+    EXPECT_EQ(window.choices[0].defaultName, "New File");
+    EXPECT_EQ(window.choices[0].folder, "");
+}
+
+TEST(ImportTypeTest, ExtensionsAndFilterPositions) {
+    struct Case {
+        const char* name;
+        bool fromDialog;
+        int filter;
+        int16_t type;
+    };
+    const Case cases[] = {
+        {"a.dxf", true, 0, 1},  {"a.IGS", true, 0, 2}, {"a.Geo", true, 1, 3}, {"a.tlm", false, 1, 3},
+        {"a.bmp", true, 0, 4},  {"a.pst", true, 0, 6}, {"a.chn", true, 0, 7}, {"a.TMB", true, 1, 3},
+        {"noext", true, 5, 1},  {"noext", false, 5, 3}, {"a.xyz", true, 2, 2}, {"a.xyz", true, 8, 8},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ImportTypeFor(c.name, c.fromDialog, c.filter), c.type) << c.name << " " << c.filter;
+}
+
+}  // namespace
+}  // namespace draw
