@@ -1,0 +1,294 @@
+// The receive engine: stores what the machine sends.
+#include "platform/file_lookup.h"
+#include "platform/number_format.h"
+#include "term/transfer/receive_filter.h"
+#include "term/transfer/terminal.h"
+
+#include <algorithm>
+
+namespace tolterm {
+
+using namespace receive_status;
+
+namespace {
+constexpr char DC1 = 17, DC2 = 18, DC3 = 19, DC4 = 20;
+constexpr double IdleSeconds = 10;
+constexpr int BlockSize = 128;
+// Program XON/XOFF and RTS/DTR flow: pause the machine above this many waiting bytes and
+// let it go on below the lower mark.
+constexpr int FlowHigh = 2048, FlowLow = 48;
+}  // namespace
+
+bool Terminal::ChooseReceiveFile(std::string& path) {
+    const std::string& receivePath = s_.Value(key::ReceivePath);
+    size_t cut = receivePath.find_last_of("\\/");
+    std::string pattern = cut == std::string::npos ? receivePath : receivePath.substr(cut + 1);
+    std::string folder = cut == std::string::npos ? std::string() : receivePath.substr(0, cut + 1);
+    if (folder.size() > 1 && !platform::FolderExists(folder.substr(0, folder.size() - 1)))
+        ui_.MessageBox(Msg(164) + folder + "] " + Msg(3), Msg(22), platform::MsgButtons::Ok,
+                       platform::MsgIcon::None);
+    std::string ext;
+    if (!pattern.empty()) {
+        size_t dot = pattern.find('.');
+        ext = dot == std::string::npos ? "." + pattern : pattern.substr(dot);
+    }
+    platform::FileChoice choice;
+    choice.title = Msg(110);
+    choice.folder = folder;
+    if (LastFileName.empty()) {
+        choice.filter = Msg(89);
+        choice.defaultName = ext.empty() ? Msg(153) : ext.back() == '*' ? Msg(152) : Msg(152) + ext;
+    } else {
+        choice.filter = ext.empty() ? Msg(89) : "*" + ext + "|*" + ext + "|" + Msg(89);
+        choice.defaultName = LastFileName;
+    }
+    std::optional<std::string> chosen = ui_.ChooseSaveFile(choice);
+    if (!chosen) return false;
+    path = *chosen;
+    if (path.size() >= 2 && path.compare(path.size() - 2, 2, ".*") == 0) path.erase(path.size() - 2);
+    std::string name = path.substr(path.find_last_of("\\/") == std::string::npos ? 0 : path.find_last_of("\\/") + 1);
+    if (!ext.empty() && ext.back() != '*' && name.find('.') == std::string::npos) path += ext;
+    path = platform::ResolvePath(path);
+    if (platform::FileExists(path)) {
+        auto answer = ui_.MessageBox(Msg(101) + path + "]", Msg(70), platform::MsgButtons::YesNo,
+                                     platform::MsgIcon::Question);
+        if (answer != platform::MsgAnswer::Yes) return false;
+        platform::RemoveFile(path);
+    }
+    return true;
+}
+
+void Terminal::ReceiveFlowCheck() {
+    int waiting = port_.InBufferCount();
+    if (s_.flowXon) {
+        if (waiting > FlowHigh && XoffPaused == 0) {
+            port_.Output(std::string(1, DC3));
+            XoffPaused = -1;
+        }
+        if (waiting < FlowLow && XoffPaused != 0) {
+            port_.Output(std::string(1, DC1));
+            XoffPaused = 0;
+        }
+    } else if (s_.flowRts) {
+        if (waiting > FlowHigh) {
+            port_.SetRTSEnable(false);
+            host_.SetLamp(Lamp::RTS, false);
+        }
+        if (waiting < FlowLow && !port_.RTSEnable()) {
+            port_.SetRTSEnable(true);
+            host_.SetLamp(Lamp::RTS, true);
+        }
+    } else if (s_.flowDsr) {
+        if (waiting > FlowHigh) {
+            port_.SetDTREnable(false);
+            host_.SetLamp(Lamp::DSR, false);
+        }
+        if (waiting < FlowLow && !port_.DTREnable()) {
+            port_.SetDTREnable(true);
+            host_.SetLamp(Lamp::DSR, true);
+        }
+    }
+}
+
+void Terminal::WriteReceived(const std::string& bytes) {
+    if (!receiveFile_ || bytes.empty()) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), receiveFile_);
+    // Flushed block by block: what the machine sent is on disk even if the program ends.
+    std::fflush(receiveFile_);
+}
+
+void Terminal::ReceiveFile() {
+    XoffPaused = 0;
+    CancelFlag = 0;
+    wdEnabled_ = false;
+    std::string suppress = DecodeCharSpec(s_.Value(key::Suppress));
+    s_.suppressChars = suppress;
+    std::string start = DecodeCharSpec(s_.Value(key::SaveStart));
+    std::string end = DecodeCharSpec(s_.Value(key::SaveEnd));
+    std::string waitText = DecodeCharSpec(s_.Value(key::SendWaitText));
+    std::string eofString = DecodeCharSpec(s_.Value(key::EOFString));
+
+    std::string path, pending;
+    if (RemoteRequest) {
+        path = RequestedFile;
+        pending = RxBuffer;
+    } else if (!ChooseReceiveFile(path)) {
+        return;
+    }
+
+    screens_.Clear(Screen::Term);
+    host_.ScreenChanged(Screen::Term);
+    RxBuffer.clear();
+    receiveFile_ = std::fopen(path.c_str(), "wb");
+    bool failed = receiveFile_ == nullptr;
+    if (!failed && !ReceivePrefix.empty())
+        failed = std::fwrite(ReceivePrefix.data(), 1, ReceivePrefix.size(), receiveFile_) != ReceivePrefix.size();
+    ReceivePrefix.clear();
+    LastFileName = path;
+    if (failed) {
+        if (receiveFile_) std::fclose(receiveFile_);
+        receiveFile_ = nullptr;
+        ui_.MessageBox("Cannot write " + path, Msg(22), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+        CancelFlag = -1;
+        return;
+    }
+
+    // The port.
+    int status = Ready;
+    bool openedPort = false;
+    if (s_.softwareFlow) port_.SetHandshaking(0);
+    port_.SetRThreshold(0);
+    bool dc = waitText == std::string(1, DC1) || waitText == std::string(1, DC3);
+    if (!port_.PortOpen()) {
+        port_.SetRThreshold(1);
+        port_.SetSettings(s_.Value(key::BaudRate) + "," + s_.Value(key::Parity) + "," + s_.Value(key::DataBits) +
+                          "," + s_.Value(key::StopBits));
+        s_.bufferFactor = std::min(1.0, s_.bufferMultiplier * 0.05);
+        long size = s_.softwareFlow ? options_.maxBuffer : RoundEven(s_.Number(key::BaudRate) * s_.bufferFactor);
+        port_.SetOutBufferSize(static_cast<int>(std::max(1L, size)));
+        port_.SetCommPort(static_cast<int>(RoundEven(s_.Number(key::CommPort) + options_.portOffset)));
+        long hs = s_.Rounded(key::Handshake);
+        int mode = hs == 3 ? 0 : static_cast<int>(hs);
+        if (s_.remoteMode && hs == 1) {
+            long w = s_.Rounded(key::SendWaitText);
+            mode = (w != 17 && w != 19) || s_.softwareFlow ? 1 : 0;
+        }
+        port_.SetHandshaking(mode);
+        status = PortFailure;
+        TogglePort();
+        if (CancelFlag != 0) {
+            std::fclose(receiveFile_);
+            receiveFile_ = nullptr;
+        } else {
+            openedPort = true;
+        }
+        // An open port takes no receive events while the engine polls it.
+        port_.SetRThreshold(0);
+    }
+    if (receiveFile_) {
+        if (dc && s_.remoteMode && !s_.softwareFlow && s_.Rounded(key::Handshake) == 1 && port_.Handshaking() != 1)
+            port_.SetHandshaking(1);
+
+        TransferKind = 2;
+        if (!waitText.empty() && s_.addWait) {
+            EchoText = waitText;
+            WaitTxDrain();
+            port_.Output(waitText);
+        }
+        if (s_.addPunch) {
+            EchoText = std::string(1, DC4);
+            WaitTxDrain();
+            port_.Output(EchoText);
+        }
+        Panel(Msg(158) + path + "]");
+        ShowStatus();
+        host_.EnableSkip(false);
+        KickWatchdog();
+
+        ReceiveFilter filter(start, end, suppress, s_.receiveXlat);
+        filter.SetStatus(Ready);
+        int idleState = 0;
+        double lastReceived = clock_.Seconds();
+        long stored = 0;
+        for (;;) {
+            if (!pending.empty() || port_.InBufferCount() != 0) {
+                lastReceived = clock_.Seconds();
+                host_.SetLamp(Lamp::RX, true);
+                std::string block;
+                if (pending.empty()) {
+                    port_.SetInputLen(std::min(port_.InBufferCount(), BlockSize));
+                    block = Decode(port_.Input());
+                    port_.SetInputLen(0);
+                } else {
+                    block.swap(pending);
+                }
+                if (s_.echoOn) {
+                    WaitTxDrain();
+                    port_.Output(block);
+                }
+                if (RemoteRequest) KickWatchdog();
+                if (s_.softwareFlow) ReceiveFlowCheck();
+                if (idleState != 1) {
+                    Panel(filter.StartFound() ? Msg(142) + path + "]" : Msg(114));
+                    idleState = 1;
+                    Yield();
+                }
+                if (s_.softwareFlow && (s_.flowRts || s_.flowDsr)) ReceiveFlowCheck();
+                ReceiveOptions options;
+                const std::string& table = s_.Value(key::ReceiveTable);
+                options.translate = !table.empty() && table != Msg(91);
+                options.interpretEol = s_.interpretEol;
+                options.addSE = s_.addSE;
+                options.addEol = s_.addEol;
+                filter.Feed(block, options);
+                if (filter.StartJustFound()) idleState = 0;
+                if (filter.StartFound() && !filter.Output().empty()) {
+                    WriteReceived(filter.Output());
+                    stored += static_cast<long>(filter.Output().size());
+                    host_.SetBytes(Msg(20) + " " + std::to_string(stored));
+                    if (s_.screenText) {
+                        if (!s_.decimalOut && !s_.hexOut) {
+                            Append(Screen::Term, filter.Output());
+                        } else {
+                            CodeEcho echo;
+                            Append(Screen::Term, echo.Format(filter.Output(), s_.decimalOut, s_.hexOut, false));
+                        }
+                    }
+                }
+            } else {
+                Wait();
+            }
+            if (idleState != 0 && clock_.Seconds() - lastReceived > IdleSeconds) {
+                Panel(Msg(104) + "\n\r" + Msg(154));
+                if (!wdEnabled_) {
+                    wdInterval_ = RoundEven(s_.Number(key::WaitReset) * 1000) / 1000.0;
+                    wdEnabled_ = true;
+                    wdDeadline_ = clock_.Seconds() + wdInterval_;
+                }
+                idleState = 2;
+                lastReceived = clock_.Seconds();
+            }
+            if (filter.EndFound() || CancelFlag != 0) break;
+        }
+        status = filter.Status();
+        if (filter.StartFound()) {
+            if (filter.PendingEol()) WriteReceived("\r\n");
+            if (s_.interpretEof) WriteReceived(eofString);
+            if (s_.addPunch) {
+                EchoText = std::string(1, DC2);
+                WaitTxDrain();
+                port_.Output(EchoText);
+                if (RemoteRequest) KickWatchdog();
+            }
+        }
+    }
+
+    // Finishing.
+    if (openedPort && port_.PortOpen()) TogglePort();
+    host_.SetLamp(Lamp::RX, false);
+    if (receiveFile_) {
+        std::fclose(receiveFile_);
+        receiveFile_ = nullptr;
+    }
+    switch (status) {
+    case Found: Status(CancelFlag != 0 ? Msg(108) : Msg(109)); break;
+    case Ready: Status(Msg(108)); break;
+    case NoStart: Status(Msg(27)); break;
+    case PortFailure: Status(Msg(105)); break;
+    case FindEndFailed: Status(Msg(73)); break;
+    case NoEnd: Status(Msg(26)); break;
+    default: Status(Msg(150)); break;
+    }
+    Yield();
+    CancelFlag = -1;
+    host_.SetBytes("");
+    host_.ShowStatusWindow(false);
+    TransferKind = 0;
+    port_.SetRThreshold(1);
+    wdEnabled_ = false;
+    if (dc && s_.remoteMode && !s_.softwareFlow && s_.Rounded(key::Handshake) == 1 && port_.Handshaking() != 0)
+        port_.SetHandshaking(0);
+    if (s_.softwareFlow) port_.SetHandshaking(s_.flowXon ? 1 : s_.flowRts ? 2 : 0);
+}
+
+}  // namespace tolterm

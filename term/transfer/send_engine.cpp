@@ -1,0 +1,543 @@
+// The send engine and its pacing: what goes on the line, in which order, and how fast.
+#include "platform/file_lookup.h"
+#include "platform/number_format.h"
+#include "term/transfer/send_text.h"
+#include "term/transfer/terminal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+namespace tolterm {
+
+using namespace send_status;
+
+namespace {
+constexpr char DC1 = 17, DC2 = 18, DC3 = 19, DC4 = 20;
+
+// "##.##": at most two decimals, no leading zero, the point always written.
+std::string Countdown(double seconds) {
+    std::string t = platform::FormatPicture("##.##", seconds < 0 ? 0 : seconds);
+    return platform::Trim(t);
+}
+}  // namespace
+
+struct Terminal::SendRun {
+    std::string suppress, start, end, waitText, onFileChr, waitChr, eol, eofString;
+    char comment = 0;
+    bool debug = false;
+    double debugSeconds = 0;
+    std::string restoreText;
+    int status = Normal;
+    bool lineStartFlag = false;
+    CodeEcho echo;
+    std::ifstream file;
+    long size = 0;
+    bool closedForBuffer = false, closeAtEnd = false;
+};
+
+void Terminal::EmitText(SendRun& run, const std::string& show, const std::string& send, bool whole) {
+    WaitLineReady(run);
+    EchoSent(run, show);
+    if (CancelFlag != 0) return;
+    WaitTxDrain();
+    if (whole || !options_.charBuffer) {
+        port_.Output(send);
+    } else {
+        for (char c : send) {
+            port_.Output(std::string(1, c));
+            Yield();
+            if (CancelFlag != 0) break;
+        }
+    }
+    if (run.debug) platform::WaitSeconds(run.debugSeconds, clock_, pump_);
+}
+
+void Terminal::WaitLineReady(SendRun& run) {
+    if (!s_.softwareFlow) return;
+    if (s_.flowRts) {
+        if (!port_.CTSHolding()) {
+            Panel("Waiting for CTS");
+            host_.SetLamp(Lamp::TX, false);
+            host_.SetLamp(Lamp::CTS, false);
+            while (!port_.CTSHolding() && CancelFlag == 0) Wait();
+        }
+        host_.SetLamp(Lamp::CTS, true);
+        Panel(run.restoreText);
+    } else if (s_.flowDsr) {
+        if (!port_.DSRHolding()) {
+            Panel("Waiting for DSR");
+            host_.SetLamp(Lamp::TX, false);
+            host_.SetLamp(Lamp::DSR, false);
+            while (!port_.DSRHolding() && CancelFlag == 0) Wait();
+        }
+        host_.SetLamp(Lamp::DSR, true);
+        Panel(run.restoreText);
+    }
+}
+
+void Terminal::EchoSent(SendRun& run, const std::string& show) {
+    if (!s_.screenText || show.empty()) return;
+    if (!s_.decimalOut && !s_.hexOut) {
+        Append(Screen::Term, show);
+        return;
+    }
+    Append(Screen::Term, run.echo.Format(show, s_.decimalOut, s_.hexOut, true));
+}
+
+void Terminal::PaceChunk(SendRun& run) {
+    while (port_.OutBufferCount() >= port_.OutBufferSize() / 8 && CancelFlag == 0) {
+        if (!s_.softwareFlow || s_.flowNone) {
+            Wait();
+        } else if (s_.flowXon) {
+            do {
+                if (port_.InBufferCount() > 0) RxBuffer += Decode(port_.Input());
+                if (!RxBuffer.empty()) {
+                    char c = RxBuffer[0];
+                    RxBuffer.erase(0, 1);
+                    if (c == DC3) {
+                        XoffPaused = -1;
+                        Panel("Waiting for XOn");
+                        host_.SetLamp(Lamp::TX, false);
+                    } else if (c == DC1) {
+                        XoffPaused = 0;
+                        Panel(run.restoreText);
+                    } else {
+                        Append(Screen::DataIn, std::to_string(static_cast<unsigned char>(c)));
+                    }
+                    Yield();
+                } else {
+                    Wait();
+                }
+            } while (CancelFlag == 0 && (!RxBuffer.empty() || XoffPaused != 0));
+        } else {
+            WaitLineReady(run);
+            Wait();
+        }
+    }
+}
+
+void Terminal::WaitTxEmpty() {
+    while (port_.OutBufferCount() > 0 && CancelFlag == 0) Wait();
+}
+
+void Terminal::EolPause(SendRun&) {
+    double delay = s_.Number(key::EOLDelay);
+    bool shown = delay > 0.25;
+    double startAt = clock_.Seconds();
+    while (clock_.Seconds() - startAt < delay && CancelFlag == 0) {
+        if (shown) Status(Msg(67) + Countdown(delay - (clock_.Seconds() - startAt)) + "]");
+        Wait();
+    }
+    if (shown) Status("");
+}
+
+void Terminal::EofPause(SendRun&) {
+    double delay = s_.Number(key::EOFDelay);
+    bool shown = delay > 0.25;
+    double startAt = clock_.Seconds();
+    while (clock_.Seconds() - startAt < delay && CancelFlag == 0) {
+        if (port_.InBufferCount() != 0 || lastReceiveAt_ >= startAt) {
+            host_.SetLamp(Lamp::RX, true);
+            std::string data = Decode(port_.Input());
+            if (s_.screenText && !data.empty()) Append(Screen::DataIn, data);
+            lastReceiveAt_ = -1;
+            Yield();
+            startAt = clock_.Seconds();  // the machine is still talking: the pause starts again
+            continue;
+        }
+        if (shown) Status(Msg(66) + Countdown(delay - (clock_.Seconds() - startAt)) + "]");
+        Wait();
+    }
+}
+
+void Terminal::WaitBeforeSend() {
+    double startAt = clock_.Seconds();
+    for (;;) {
+        double left = s_.waitStartSecs - (clock_.Seconds() - startAt);
+        if (left <= 0 || CancelFlag != 0) break;
+        double tenths = std::floor(left * 10) / 10;
+        std::string t = platform::StrNumber(tenths);
+        if (t.rfind("0.", 0) == 0) t.erase(0, 1);
+        Status("Wait before transmission: " + t);
+        Wait();
+    }
+    Status("Auto send");
+}
+
+bool Terminal::WaitStartChar(SendRun& run) {
+    run.restoreText = Msg(160) + s_.Value(key::SendWaitText) + "]";
+    Panel(run.restoreText);
+    ShowStatus();
+    host_.EnableSkip(true);
+    KickWatchdog();
+    TransferKind = 1;
+    while (RxBuffer.find(run.waitText) == std::string::npos && SkipFlag != -1 && CancelFlag == 0) {
+        if (port_.InBufferCount() > 0) RxBuffer += Decode(port_.Input());
+        Wait();
+    }
+    host_.EnableSkip(false);
+    SkipFlag = 0;
+    return CancelFlag == 0;
+}
+
+// Returns Normal, or the outcome that ends the send.
+int Terminal::WaitDeviceChar(SendRun& run) {
+    std::string saved = panel_;
+    std::string waitText = Msg(156) + s_.Value(key::WaitChr) + "]";
+    Panel(waitText);
+    RxBuffer.clear();
+    host_.EnableSkip(true);
+    SkipFlag = 0;
+    while (RxBuffer.find(run.waitChr) == std::string::npos && SkipFlag == 0 && CancelFlag == 0) {
+        if (port_.InBufferCount() > 0) RxBuffer += Decode(port_.Input());
+        Wait();
+    }
+    host_.EnableSkip(false);
+    SkipFlag = 0;
+    Panel(saved);
+    run.restoreText = waitText;
+    if (CancelFlag != 0) return CancelledAtCharacter;
+    return Normal;
+}
+
+void Terminal::EmitNulls(SendRun& run, long count) {
+    const std::string shown(1, static_cast<char>(options_.asciiNull));
+    for (long i = 0; i < count && CancelFlag == 0; ++i) {
+        EmitText(run, shown, std::string(1, '\0'), true);
+        Yield();
+    }
+}
+
+int Terminal::DriverHandshake(bool remote) const {
+    if (s_.softwareFlow) return 0;
+    long hs = s_.Rounded(key::Handshake);
+    if (hs == 3) return 0;
+    if (remote && s_.remoteMode && hs == 1) {
+        long wait = s_.Rounded(key::SendWaitText);
+        return (wait != 17 && wait != 19) ? 1 : 0;
+    }
+    return static_cast<int>(hs);
+}
+
+bool Terminal::WaitChosenSendFile(std::string& path) {
+    RxBuffer.clear();
+    const std::string& sendPath = s_.Value(key::SendPath);
+    size_t cut = sendPath.find_last_of("\\/");
+    std::string pattern = cut == std::string::npos ? sendPath : sendPath.substr(cut + 1);
+    std::string folder = cut == std::string::npos ? std::string() : sendPath.substr(0, cut + 1);
+    if (folder.size() > 1 && !platform::FolderExists(folder.substr(0, folder.size() - 1)))
+        ui_.MessageBox(Msg(164) + folder + "] " + Msg(3), Msg(22), platform::MsgButtons::Ok,
+                       platform::MsgIcon::None);
+    platform::FileChoice choice;
+    choice.title = Msg(125);
+    choice.folder = folder;
+    if (!LastFileName.empty()) {
+        choice.filter = pattern.empty() ? Msg(89) : pattern + "|" + pattern + "|" + Msg(89);
+        choice.defaultName = LastFileName;
+    } else {
+        choice.filter = Msg(89);
+        choice.defaultName = pattern;
+    }
+    host_.SetExitEnabled(false);
+    for (;;) {
+        std::optional<std::string> chosen = ui_.ChooseOpenFile(choice);
+        if (!chosen) {
+            chunkSize_ = 0;
+            host_.SetExitEnabled(true);
+            return false;
+        }
+        if (platform::FileExists(*chosen)) {
+            path = platform::ResolvePath(*chosen);
+            return true;
+        }
+        ui_.MessageBox(*chosen + Msg(3), Msg(22), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+    }
+}
+
+void Terminal::SendFile() {
+    SendRun run;
+    wdEnabled_ = false;
+    CancelFlag = 0;
+    XoffPaused = 0;
+    size_t d = options_.commandLine.find("/D");
+    if (d != std::string::npos) {
+        run.debug = true;
+        run.debugSeconds = platform::Val(options_.commandLine.substr(d + 2));
+    }
+    run.suppress = DecodeCharSpec(s_.Value(key::Suppress));
+    s_.suppressChars = run.suppress;
+    std::string comment = DecodeCharSpec(s_.Value(key::Ignore));
+    run.comment = comment.empty() ? 0 : comment[0];
+    run.start = DecodeCharSpec(s_.Value(key::SaveStart));
+    run.end = DecodeCharSpec(s_.Value(key::SaveEnd));
+    run.waitText = DecodeCharSpec(s_.Value(key::SendWaitText));
+    run.onFileChr = DecodeCharSpec(s_.Value(key::OnFileChr));
+    run.waitChr = DecodeCharSpec(s_.Value(key::WaitChr));
+    run.eol = DecodeCharSpec(s_.Value(key::EOLString));
+    run.eofString = DecodeCharSpec(s_.Value(key::EOFString));
+
+    std::string path;
+    if (DropPending || RemoteRequest) {
+        path = RequestedFile;
+    } else if (!WaitChosenSendFile(path)) {
+        return;
+    }
+    DropPending = false;
+    screens_.Clear(Screen::Term);
+    screens_.Clear(Screen::DataIn);
+    host_.ScreenChanged(Screen::Term);
+    host_.ScreenChanged(Screen::DataIn);
+
+    run.file.open(platform::ResolvePath(path), std::ios::binary);
+    LastFileName = path;
+    bool opened = run.file.is_open();
+    if (opened) {
+        run.file.seekg(0, std::ios::end);
+        run.size = static_cast<long>(run.file.tellg());
+        run.file.seekg(0);
+    }
+    bytesLeft_ = run.size;
+    if (!s_.remoteMode) s_.bufferMultiplier = static_cast<int>(RoundEven(run.size / 100000.0));
+    s_.bufferMultiplier = std::max(1, s_.bufferMultiplier);
+    s_.bufferFactor = std::min(1.0, 0.05 * s_.bufferMultiplier);
+
+    auto finishWith = [&](int status) {
+        run.status = status;
+        FinishSend(run);
+    };
+
+    if (!opened) {
+        ui_.MessageBox("Cannot open " + path, Msg(22), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+        CancelFlag = -1;
+        finishWith(Normal);
+        return;
+    }
+
+    // Port preparation.
+    double baud = s_.Number(key::BaudRate);
+    if (port_.OutBufferSize() < RoundEven(baud * s_.bufferFactor) && !s_.remoteMode && !options_.fixedBuffer &&
+        port_.PortOpen()) {
+        port_.SetPortOpen(false);
+        run.closedForBuffer = true;
+    }
+    if (s_.softwareFlow) port_.SetHandshaking(0);
+    if (!port_.PortOpen()) {
+        port_.SetSettings(s_.Value(key::BaudRate) + "," + s_.Value(key::Parity) + "," + s_.Value(key::DataBits) +
+                          "," + s_.Value(key::StopBits));
+        s_.bufferFactor = std::min(1.0, 0.05 * s_.bufferMultiplier);
+        long size = s_.softwareFlow ? options_.maxBuffer : RoundEven(baud * s_.bufferFactor);
+        if (size + size / 8 < static_cast<long>(run.eofString.size()))
+            size = RoundEven(static_cast<double>(run.eofString.size()) * 1.25);
+        port_.SetOutBufferSize(static_cast<int>(std::max(1L, size)));
+        port_.SetCommPort(static_cast<int>(RoundEven(s_.Number(key::CommPort) + options_.portOffset)));
+        port_.SetHandshaking(DriverHandshake(true));
+        TogglePort();
+        if (CancelFlag != 0) {
+            run.file.close();
+            Yield();
+            run.closeAtEnd = false;
+            finishWith(PortOpenFailure);
+            return;
+        }
+        Yield();
+        if (!run.closedForBuffer) run.closeAtEnd = true;
+    }
+    TransferKind = 1;
+
+    // Before the data.
+    if (RemoteRequest) {
+        CancelFlag = 0;
+        ShowStatus();
+        if (s_.waitStartSecs != 0) WaitBeforeSend();
+    }
+    bool dcWait = (run.waitText == std::string(1, DC1) || run.waitText == std::string(1, DC3)) && !s_.softwareFlow &&
+                  s_.Rounded(key::Handshake) == 1;
+    if (dcWait && port_.Handshaking() != 0) port_.SetHandshaking(0);
+    if (!run.waitText.empty() && !WaitStartChar(run)) {
+        finishWith(CancelledAtStart);
+        return;
+    }
+    if (dcWait && port_.Handshaking() != 1) port_.SetHandshaking(1);
+    run.restoreText = Msg(149) + path + "]";
+    Panel(run.restoreText);
+    ShowStatus();
+    KickWatchdog();
+    // Chunks of a quarter of the buffer, so a read always fits once the buffer has drained
+    // to a quarter; never less than one byte, whatever the buffer.
+    chunkSize_ = static_cast<int>(RoundEven(port_.OutBufferSize() / 4.0));
+    if (run.debug || s_.flowDsr) chunkSize_ = 1;
+    chunkSize_ = std::max(1, chunkSize_);
+
+    if (run.size == 0) {
+        run.status = StartNotFound;
+        run.file.close();
+        if (RoundEven(s_.Number(key::EOFDelay)) != 0 && CancelFlag == 0) EofPause(run);
+        FinishSend(run);
+        return;
+    }
+
+    // Lead-in.
+    if (s_.addWait && CancelFlag == 0) {
+        EmitText(run, run.waitText, run.waitText, true);
+        KickWatchdog();
+    }
+    if (s_.addPunch && CancelFlag == 0) {
+        EmitText(run, std::string(1, DC2), std::string(1, DC2), true);
+        KickWatchdog();
+    }
+    long nullsAtStart = s_.Rounded(key::NullsAtStart);
+    if (nullsAtStart > 0) {
+        EmitNulls(run, nullsAtStart);
+        KickWatchdog();
+    }
+    if (s_.addSE && !run.start.empty() && CancelFlag == 0) {
+        EmitText(run, run.start, run.start, true);
+        if (s_.addEol) {
+            EmitText(run, run.eol, run.eol, true);
+            if (s_.Number(key::EOLDelay) > 0) EolPause(run);
+        }
+        KickWatchdog();
+    }
+
+    // The chunk loop.
+    SendSelector selector(run.start, run.end);
+    SendShaper shaper(run.suppress, run.comment);
+    std::string read(static_cast<size_t>(chunkSize_), '\0');
+    bool ended = false;
+    while (!ended && CancelFlag == 0) {
+        long remaining = bytesLeft_;
+        if (remaining == 0) break;
+        long size = std::min<long>(chunkSize_, remaining);
+        if (!run.onFileChr.empty()) size = 1;
+        read.resize(static_cast<size_t>(size));
+        run.file.read(read.data(), size);
+        bytesLeft_ -= size;
+        host_.SetBytes(Msg(20) + " " + std::to_string(bytesLeft_));
+        std::string chunk;
+        auto step = selector.Feed(read, bytesLeft_ > 0, s_.addSE, chunk);
+        if (selector.StartJustFound()) Status(Msg(74));
+        else if (!selector.StartFound() && !run.start.empty() && !s_.addSE) Status(Msg(122));
+        if (selector.Status() != Normal) run.status = selector.Status();
+        else run.status = Normal;
+        if (step == SendSelector::Step::ReadMore) {
+            Yield();
+            continue;
+        }
+        if (step == SendSelector::Step::Nothing) break;
+        ended = selector.EndFound() || bytesLeft_ == 0;
+
+        if (!run.onFileChr.empty() && chunk == run.onFileChr) {
+            int outcome = WaitDeviceChar(run);
+            if (outcome != Normal) {
+                run.file.close();
+                finishWith(outcome);
+                return;
+            }
+            long skip = s_.Rounded(key::Skip);
+            for (long i = 0; i < skip; ++i) {
+                if (bytesLeft_ == 0) {
+                    run.file.close();
+                    finishWith(EndOfFileAtCharacter);
+                    return;
+                }
+                long n = std::min<long>(chunkSize_, bytesLeft_);
+                if (!run.onFileChr.empty()) n = 1;
+                chunk.resize(static_cast<size_t>(n));
+                run.file.read(chunk.data(), n);
+                bytesLeft_ -= n;
+                host_.SetBytes(Msg(20) + " " + std::to_string(bytesLeft_ + 1));
+            }
+            ended = bytesLeft_ == 0;
+        }
+
+        std::string error;
+        host_.SetLamp(Lamp::TX, true);
+        std::vector<SendPiece> pieces = shaper.Feed(chunk, ended, s_.interpretEol, run.eol);
+        bool translate = SendTableOn();
+        for (SendPiece& piece : pieces) {
+            if (CancelFlag != 0) break;
+            if (translate && !Translate(piece.text, s_.sendXlat, error)) break;
+            EmitText(run, piece.text, piece.text, false);
+            if (piece.lineEnd) {
+                KickWatchdog();
+                Yield();
+                if (s_.Number(key::EOLDelay) > 0) EolPause(run);
+            }
+        }
+        KickWatchdog();
+        if (!error.empty()) {
+            ui_.MessageBox(error, Msg(22), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+            CancelFlag = -1;
+            break;
+        }
+        PaceChunk(run);
+    }
+
+    // Lead-out.
+    host_.SetBytes(Msg(19));
+    if (s_.addSE && !run.end.empty() && CancelFlag == 0) {
+        EmitText(run, run.end, run.end, true);
+        KickWatchdog();
+        if (s_.addEol) {
+            EmitText(run, run.eol, run.eol, true);
+            KickWatchdog();
+            if (s_.Number(key::EOLDelay) > 0) EolPause(run);
+        }
+        WaitTxEmpty();
+    }
+    if (s_.interpretEof && CancelFlag == 0) {
+        EmitText(run, run.eofString, run.eofString, true);
+        KickWatchdog();
+        WaitTxEmpty();
+    }
+    long nullsAtEnd = s_.Rounded(key::NullsAtEnd);
+    if (CancelFlag == 0 && nullsAtEnd > 0) {
+        EmitNulls(run, nullsAtEnd);
+        WaitTxEmpty();
+    }
+    if (s_.addPunch && CancelFlag == 0) {
+        EmitText(run, std::string(1, DC4), std::string(1, DC4), true);
+        KickWatchdog();
+        WaitTxEmpty();
+    }
+    run.file.close();
+    if (RoundEven(s_.Number(key::EOFDelay)) != 0 && CancelFlag == 0) EofPause(run);
+    FinishSend(run);
+}
+
+void Terminal::FinishSend(SendRun& run) {
+    if (run.closeAtEnd && port_.PortOpen()) {
+        // Closing the port drops what it still holds: the program's tail must reach the
+        // machine first.
+        WaitTxEmpty();
+        TogglePort();
+    }
+    TransferKind = 0;
+    host_.SetLamp(Lamp::RX, false);
+    switch (run.status) {
+    case Normal: Status(CancelFlag != 0 ? Msg(123) : Msg(124)); break;
+    case StartNotFound: Status(Msg(139)); break;
+    case EndNotFound: Status(Msg(65)); break;
+    case PortOpenFailure: Status(Msg(105)); break;
+    case CancelledAtStart: Status(Msg(27)); break;
+    case CancelledAtCharacter: Status(Msg(25)); break;
+    case EndOfFileAtCharacter: Status(Msg(63)); break;
+    default: Status(Msg(150)); break;
+    }
+    Yield();
+    CancelFlag = -1;
+    host_.SetLamp(Lamp::TX, false);
+    host_.SetBytes("");
+    host_.ShowStatusWindow(false);
+    wdEnabled_ = false;
+    chunkSize_ = 0;
+    host_.SetExitEnabled(true);
+    if (run.file.is_open()) run.file.close();
+    if (s_.softwareFlow) port_.SetHandshaking(s_.flowXon ? 1 : s_.flowRts ? 2 : 0);
+    bool dc = run.waitText == std::string(1, DC1) || run.waitText == std::string(1, DC3);
+    if (dc && s_.remoteMode && !s_.softwareFlow && s_.Rounded(key::Handshake) == 1 && port_.Handshaking() != 0)
+        port_.SetHandshaking(0);
+}
+
+}  // namespace tolterm

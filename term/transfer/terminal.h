@@ -1,0 +1,173 @@
+#pragma once
+// Tolterm's transfer engines and the state they share: the send engine, the receive engine,
+// the comm-event handler with the machine's requests, the watchdog, the port switch and the
+// keys typed to the machine. Headless: the windows reach it through TerminalHost, the user
+// through platform::UiHost, time through Clock and EventPump, the line through SerialPort.
+#include "platform/event_pump.h"
+#include "platform/serial/serial_port.h"
+#include "platform/ui_host.h"
+#include "suite/message_table.h"
+#include "term/transfer/screen_text.h"
+#include "term/transfer/transfer_settings.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace tolterm {
+
+enum class Lamp { CTS, RTS, DSR, DTR, TX, RX };
+
+// What the engines do to the main window and the status window.
+class TerminalHost {
+public:
+    virtual ~TerminalHost() = default;
+    virtual void SetStatusLine(const std::string& text) { (void)text; }  // Form1.Label1
+    virtual void SetPanelText(const std::string& text) { (void)text; }   // Form2.Label1
+    virtual void ShowStatusWindow(bool show) { (void)show; }
+    virtual void EnableSkip(bool on) { (void)on; }
+    virtual void SetLamp(Lamp lamp, bool red) { (void)lamp; (void)red; }
+    virtual void SetBytes(const std::string& text) { (void)text; }
+    virtual void ScreenChanged(Screen screen) { (void)screen; }
+    virtual void SetExitEnabled(bool on) { (void)on; }
+    virtual void SetExitCaption(const std::string& text) { (void)text; }
+    virtual void SetPortChecked(bool on) { (void)on; }
+    // Runs call after the current event has been handled (a queued call). The default runs
+    // it at once, for tests that do not care.
+    virtual void Post(std::function<void()> call) { call(); }
+};
+
+// The start-up options the engines read.
+struct TerminalOptions {
+    std::string programFolder;  // with its separator
+    std::string commandLine;    // upper case, start-up switches removed
+    int portOffset = 0;
+    int portCheck = 1;
+    int maxBuffer = 16;
+    bool fixedBuffer = false;
+    bool charBuffer = true;
+    int hideStatus = 0;
+    int asciiNull = 248;
+    int decodeMode = 64;
+};
+
+// Outcome codes of a send.
+namespace send_status {
+inline constexpr int Normal = 0, StartNotFound = 1, EndNotFound = 2, PortOpenFailure = 3, CancelledAtStart = 4,
+                     CancelledAtCharacter = 5, EndOfFileAtCharacter = 6;
+}
+
+class Terminal {
+public:
+    Terminal(platform::SerialPort& port, platform::Clock& clock, platform::EventPump& pump, platform::UiHost& ui,
+             TerminalHost& host, TransferSettings& settings, const suite::MessageTable& messages,
+             TerminalOptions options);
+    ~Terminal();
+
+    // Shared state of the program.
+    int CancelFlag = 0;
+    int TransferKind = 0;
+    int RemoteRequest = 0;
+    std::string RequestedFile;
+    bool DropPending = false;
+    std::string RxBuffer;
+    int XoffPaused = 0;
+    int SkipFlag = 0;
+    std::string EchoText;
+    std::string LastStatusText;
+    std::string ReceivePrefix;
+    std::string LastFileName;
+
+    // The commands: refused with a status text while a transfer runs.
+    void SendCommand();
+    void ReceiveCommand();
+    void DropMe(const std::string& path);
+    // The engines themselves.
+    void SendFile();
+    void ReceiveFile();
+
+    void OnComm(int code);
+    bool TogglePort();
+    void KickWatchdog();
+    void WatchdogTick();
+    bool WatchdogEnabled() const { return wdEnabled_; }
+    void CancelTransfer();  // Cancel of the status window and Cancel Send
+    void SkipWait() { SkipFlag = -1; }
+    void ShowStatus();      // Show Status
+    void HideStatus();      // Hide Status of the status window
+    void KeyTyped(char k);        // into the Term screen
+    void StatusKeyTyped(char k);  // into the status window's Cancel button
+    // The close request: false (and the refusal shown) while a transfer runs.
+    bool RequestClose();
+    // The program ends: an open receive file is flushed and closed, a transfer stops.
+    void Shutdown();
+
+    // One pass of the event loop as the engines run it.
+    void Yield();
+
+    Screens& ScreenText() { return screens_; }
+    const TerminalOptions& Options() const { return options_; }
+    TransferSettings& Settings() { return s_; }
+    platform::SerialPort& Port() { return port_; }
+    const std::string& PanelText() const { return panel_; }
+
+    // Longest waits that yield without sleeping; a pure wait sleeps this long per pass.
+    static constexpr double WaitQuantum = 0.001;
+
+private:
+    struct SendRun;
+    // Pacing of the send.
+    void EmitText(SendRun& run, const std::string& show, const std::string& send, bool whole);
+    void WaitLineReady(SendRun& run);
+    void EchoSent(SendRun& run, const std::string& show);
+    void PaceChunk(SendRun& run);
+    void WaitTxEmpty();
+    void EolPause(SendRun& run);
+    void EofPause(SendRun& run);
+    void WaitBeforeSend();
+    bool WaitStartChar(SendRun& run);
+    int WaitDeviceChar(SendRun& run);
+    void EmitNulls(SendRun& run, long count);
+    void FinishSend(SendRun& run);
+    int DriverHandshake(bool remote) const;
+    bool WaitChosenSendFile(std::string& path);
+    bool ChooseReceiveFile(std::string& path);
+
+    void Wait();  // a pass of a waiting loop
+    void WaitTxDrain();
+    void Panel(const std::string& text);
+    void Status(const std::string& text);
+    void Append(Screen screen, const std::string& text);
+    std::string Decode(const std::string& block) const;
+    std::string PortNumberText() const;
+    bool SendTableOn() const;
+    void ReceiveFlowCheck();
+    void WriteReceived(const std::string& bytes);
+    void ServeRequest(int kind, std::string name);
+    void Refuse(const std::string& text);
+    const std::string& Msg(int n) const { return messages_[n]; }
+
+    platform::SerialPort& port_;
+    platform::Clock& clock_;
+    platform::EventPump& pump_;
+    platform::UiHost& ui_;
+    TerminalHost& host_;
+    TransferSettings& s_;
+    const suite::MessageTable& messages_;
+    TerminalOptions options_;
+    Screens screens_;
+    std::string panel_;
+
+    bool wdEnabled_ = false;
+    double wdInterval_ = 2.0;
+    double wdDeadline_ = 0;
+
+    std::FILE* receiveFile_ = nullptr;
+    std::string pendingEvent_, pendingError_;
+    double lastReceiveAt_ = -1;  // when the comm handler last read data
+    int chunkSize_ = 0;
+    long bytesLeft_ = 0;
+    bool inYield_ = false;
+};
+
+}  // namespace tolterm
