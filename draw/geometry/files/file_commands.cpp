@@ -301,14 +301,12 @@ void FileCommands::Import() {
         f.SilentOverwrite = 0;
         FinishMerge(merging_);
         break;
-    case 2:
-        ImportIges(d, f, path);
-        w.ZoomFit();
-        f.Host->SetCaption(f.TitlePrefix + "[" + s.CurrentFileName + "]");
-        f.SilentOverwrite = 0;
-        break;
     case 1:
-        ImportDxf(d, f, path);
+    case 2:
+    case 7:
+        if (s.ImportType == 1) ImportDxf(d, f, path);
+        else if (s.ImportType == 2) ImportIges(d, f, path);
+        else LoadGeometryFile(d, f, path);
         w.ZoomFit();
         f.Host->SetCaption(f.TitlePrefix + "[" + s.CurrentFileName + "]");
         f.SilentOverwrite = 0;
@@ -320,12 +318,6 @@ void FileCommands::Import() {
         d.PathImport = 0;
         f.Host->SetCaption(f.TitlePrefix + "[" + s.CurrentFileName + "]");
         w.ZoomFit();
-        break;
-    case 7:
-        LoadGeometryFile(d, f, path);
-        w.ZoomFit();
-        f.Host->SetCaption(f.TitlePrefix + "[" + s.CurrentFileName + "]");
-        f.SilentOverwrite = 0;
         break;
     default:
         break;
