@@ -9,8 +9,11 @@
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 namespace draw {
 
@@ -55,10 +58,46 @@ void ReportChainError(Drawing& d, const std::string& text) {
 
 namespace {
 
+bool OnDisk(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+std::string ChainPathOnDisk(const std::string& rawPath) {
+    const std::string path = platform::NormalizeSeparators(rawPath);
+    if (OnDisk(path)) return path;
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return platform::ResolvePath(path);
+    std::string folder = path.substr(0, slash == std::string::npos ? 0 : slash + 1);
+    std::string name = path.substr(folder.size());
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) return platform::ResolvePath(path);
+    // Only the letters of the extension can differ from an older spelling of a chain file
+    // ("00001.cb$"): try those few names rather than reading the whole folder each time.
+    std::vector<size_t> letters;
+    for (size_t i = dot - folder.size() + 1; i < name.size(); ++i) {
+        if (std::isalpha(static_cast<unsigned char>(name[i]))) letters.push_back(i);
+    }
+    if (letters.size() > 3) return platform::ResolvePath(path);
+    for (unsigned mask = 0; mask < (1u << letters.size()); ++mask) {
+        std::string candidate = name;
+        for (size_t k = 0; k < letters.size(); ++k) {
+            const unsigned char c = static_cast<unsigned char>(candidate[letters[k]]);
+            candidate[letters[k]] = static_cast<char>((mask >> k) & 1 ? std::tolower(c) : std::toupper(c));
+        }
+        if (OnDisk(folder + candidate)) return folder + candidate;
+    }
+    return path;
+}
+
+namespace {
+
 // Offers to clear a read-only mark before a file is replaced; No sets AbortFlag.
-void EnsureWritableFile(Drawing& d, ChainState& s, const std::string& path) {
-    const std::string real = platform::ResolvePath(path);
-    if (platform::FileExists(real) && platform::IsReadOnly(real)) {
+void EnsureWritableFile(Drawing& d, ChainState& s, const std::string& real, const std::string& path) {
+    if (OnDisk(real) && platform::IsReadOnly(real)) {
         const platform::MsgAnswer a =
             ShowBox(d, "Tolmara 2000" + Msg(38) + path + Msg(1095), Msg(464) + path + Msg(1089),
                     platform::MsgIcon::Critical, platform::MsgButtons::YesNo);
@@ -71,11 +110,33 @@ void EnsureWritableFile(Drawing& d, ChainState& s, const std::string& path) {
     YieldChainEventsNow(s);
 }
 
+// The new content goes to a file beside the old one and is renamed over it once complete.
+// Chain files are scratch files of one session, remade from the drawing whenever needed, so
+// the rename is not preceded by a flush to the disk: thousands are written in one command.
+bool ReplaceWhole(const std::string& real, const std::string& bytes) {
+    const std::string temporary = real + platform::PerProcessName(".new", "");
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), real.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool WriteWhole(Drawing& d, ChainState& s, const std::string& path, const std::string& bytes) {
-    EnsureWritableFile(d, s, path);
-    const std::string real = platform::ResolvePath(path);
-    if (platform::FileExists(real) && platform::IsReadOnly(real)) return false;
-    return platform::WriteFileAtomically(real, bytes);
+    const std::string real = ChainPathOnDisk(path);
+    EnsureWritableFile(d, s, real, path);
+    if (OnDisk(real) && platform::IsReadOnly(real)) return false;
+    return ReplaceWhole(real, bytes);
 }
 
 void AppendRecord(ChainState& s, const std::string& line) {
@@ -230,8 +291,8 @@ void ReleaseChain(Drawing& d, ChainState& s) {
             }
         }
         const std::string path = ChainFilePath(s, number);
-        const std::string real = platform::ResolvePath(path);
-        const bool exists = platform::FileExists(real);
+        const std::string real = ChainPathOnDisk(path);
+        const bool exists = OnDisk(real);
         if (d.Command.CommandCode == DeleteChainCommand || d.Command.CommandCode == DeleteChainQuietCommand) {
             d.Oops.OopsChain = found;
             std::string bytes;
@@ -306,7 +367,7 @@ bool ExportChains(Drawing& d, ChainState& s, const std::string& path) {
     const int layer = d.CurrentElement.Layer;
     const std::string trailerPL = platform::NumberForm(colour) + "," + platform::StrNumber(layer) + ", 1";
     const std::string trailerA = "1," + platform::StrNumber(colour) + "," + platform::StrNumber(layer) + ", 1";
-    EnsureWritableFile(d, s, path);
+    EnsureWritableFile(d, s, ChainPathOnDisk(path), path);
     std::string out;
     bool stopped = false;
     const std::vector<std::string> names =
@@ -382,7 +443,7 @@ bool ExportChains(Drawing& d, ChainState& s, const std::string& path) {
 bool ReadChainFile(const std::string& path, ChainBuffer& buffer, std::string& error) {
     buffer.Clear();
     std::string bytes;
-    if (!platform::ReadFileBytes(platform::ResolvePath(path), bytes)) {
+    if (!platform::ReadFileBytes(ChainPathOnDisk(path), bytes)) {
         error = "cannot be read";
         return false;
     }

@@ -25,6 +25,8 @@ inline constexpr const char* ChainFileUnreadableText = "Chain file not readable 
 std::string ChainFileName(int number);
 std::string ChainFilePath(const ChainState& s, int number);
 std::string OopsChainPath(const ChainState& s);
+// The file a chain-file path names on disk, whatever the case of its extension.
+std::string ChainPathOnDisk(const std::string& path);
 // A number of a chain file, written with ChainNumberPicture ("3.0", "-0.25").
 std::string ChainNumber(double value);
 
