@@ -126,7 +126,7 @@ bool PostRun::ChooseOutput(const std::string& folder) {
     const std::string& ext = OutputExtension;
     platform::FileChoice choice;
     choice.title = Msg(75);
-    choice.folder = folder;
+    choice.folder = folder.empty() ? folder : platform::WithTrailingSeparator(folder);
     choice.filter = Msg(73) + ext + "|*." + ext + "|" + Msg(74) + " *.*|*.*";
     choice.defaultName = BaseNameOf(state_.ToolFileUsed) + (ext.empty() ? "" : "." + ext);
     auto chosen = host_.Ui().ChooseSaveFile(choice);

@@ -1,0 +1,184 @@
+#include "post/tolpost_session.h"
+
+#include "platform/fnlib.h"
+#include "platform/file_lookup.h"
+#include "platform/number_format.h"
+#include "post/post_loader.h"
+#include "post/post_processor.h"
+#include "suite/message_table.h"
+#include "suite/version_check.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace post {
+
+namespace {
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+std::string WithoutQuotes(std::string s) {
+    s.erase(std::remove(s.begin(), s.end(), '"'), s.end());
+    return platform::Trim(s);
+}
+
+int IniNumber(const suite::SuiteIni& ini, const char* key, int fallback) {
+    std::string v = ini.ReadIni("PostProcessor", key);
+    return v.empty() ? fallback : static_cast<int>(platform::Val(v));
+}
+}  // namespace
+
+std::string ProgramPath(const TolpostState& state, const std::string& path) {
+    if (path.empty()) return path;
+    std::string p = platform::NormalizeSeparators(path);
+    bool absolute = p[0] == '/' || (p.size() > 1 && p[1] == ':');
+    return absolute ? p : state.ProgramFolder + p;
+}
+
+bool StartTolpost(TolpostState& state, RunHost& host, const std::string& programFolder, const std::string& commandLine) {
+    state.ProgramFolder = platform::WithTrailingSeparator(programFolder);
+    if (!suite::CheckDllVersion(suite::TolpostVersion, fnlib::KFABOUT(0), host.Ui(), nullptr, state.ProgramFolder))
+        return false;
+    state.MessageTable = MakeMessageTable();
+    suite::SettingsLocation loc = suite::LocateSettingsFiles(state.ProgramFolder);
+    state.Ini = suite::SuiteIni(loc.IniPath);
+    std::string resource = loc.ResourceDir.empty() ? state.ProgramFolder : platform::WithTrailingSeparator(loc.ResourceDir);
+    suite::ApplyLanguageFile(resource + loc.EditionName + ".RC", suite::TolpostLanguage, state.MessageTable);
+
+    const suite::SuiteIni& ini = state.Ini;
+    state.AsciiNullCode = IniNumber(ini, "AsciiNull", 248);
+    state.ToolFileUsed = ini.ReadIni("PostProcessor", "ToolFileUsed");
+    state.PostProcessorUsed = ini.ReadIni("PostProcessor", "PostProcessorUsed");
+    std::string editor = ini.ReadIni("PostProcessor", "Editor");
+    if (editor.empty()) editor = "Toledit.EXE";
+    state.EditorPath = editor;
+    state.AllowDisplay = IniNumber(ini, "AllowDisplay", 1);
+    std::string temp = ini.ReadIni("Options", "TemporaryDirectory");
+    state.TempFolder = platform::WithTrailingSeparator(temp.empty() ? state.ProgramFolder : ProgramPath(state, temp));
+
+    state.Post.PostReloadNeeded = true;
+    host.ProcessEvents();
+    if (!state.PostProcessorUsed.empty() && platform::FileExists(ProgramPath(state, state.PostProcessorUsed)))
+        LoadPostFile(state, ProgramPath(state, state.PostProcessorUsed), host);
+
+    std::string lowered = Lower(commandLine);
+    if (lowered.find(".cfg") != std::string::npos) {
+        state.PostProcessorUsed = WithoutQuotes(commandLine);
+        SelectPost(state, host, true);
+    }
+    if (lowered.find(".pst") != std::string::npos) {
+        state.ToolFileUsed = WithoutQuotes(commandLine);
+        SelectToolpath(state, host, true);
+    }
+    return true;
+}
+
+bool StartAllowed(const TolpostState& state) {
+    return !state.Post.PostReloadNeeded && !state.ToolFileUsed.empty() &&
+           platform::FileExists(ProgramPath(state, state.ToolFileUsed));
+}
+
+void SelectToolpath(TolpostState& state, RunHost& host, bool skipDialog) {
+    const auto& msg = state.MessageTable;
+    std::string path = ProgramPath(state, state.ToolFileUsed);
+    if (!skipDialog) {
+        platform::FileChoice choice;
+        size_t slash = path.find_last_of("/\\");
+        choice.folder = platform::WithTrailingSeparator(slash == std::string::npos ? state.ProgramFolder + "Pst" : path.substr(0, slash));
+        choice.defaultName = slash == std::string::npos ? "" : path.substr(slash + 1);
+        choice.filter = msg[88] + " *.pst|*.pst|" + msg[88] + " *.cnk|*.cnk";
+        choice.title = msg[89];
+        auto chosen = host.Ui().ChooseOpenFile(choice);
+        if (!chosen || chosen->empty()) return;
+        state.ToolFileUsed = *chosen;
+        path = *chosen;
+    }
+    if (!platform::FileExists(path)) {
+        host.Ui().MessageBox(msg[90] + state.ToolFileUsed + msg[81], "", platform::MsgButtons::Ok, platform::MsgIcon::None);
+        state.ToolFileUsed.clear();
+    } else {
+        std::ifstream in(platform::ResolvePath(path), std::ios::binary);
+        char first = 0;
+        if (!in.get(first) || first != '1')
+            host.Ui().MessageBox("Looks like a Windows Shortcut", "Link file Error", platform::MsgButtons::Ok,
+                                 platform::MsgIcon::Exclamation);
+    }
+    state.Ini.WriteIni("PostProcessor", "ToolFileUsed", state.ToolFileUsed);
+    host.ClearOutput();
+}
+
+void SelectPost(TolpostState& state, RunHost& host, bool skipDialog) {
+    const auto& msg = state.MessageTable;
+    if (!skipDialog) {
+        std::string path = ProgramPath(state, state.PostProcessorUsed);
+        platform::FileChoice choice;
+        size_t slash = path.find_last_of("/\\");
+        choice.folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+        choice.defaultName = slash == std::string::npos ? "" : path.substr(slash + 1);
+        choice.filter = msg[91] + " *.CFG|*.CFG";
+        choice.title = msg[92];
+        auto chosen = host.Ui().ChooseOpenFile(choice);
+        if (!chosen || chosen->empty()) return;
+        state.PostProcessorUsed = *chosen;
+    }
+    state.Post.PostReloadNeeded = true;
+    std::string path = ProgramPath(state, state.PostProcessorUsed);
+    if (!platform::FileExists(path)) {
+        host.Ui().MessageBox(msg[93] + state.PostProcessorUsed + msg[81], "", platform::MsgButtons::Ok,
+                             platform::MsgIcon::None);
+        state.PostProcessorUsed.clear();
+    } else {
+        LoadPostFile(state, path, host);
+    }
+    state.Ini.WriteIni("PostProcessor", "PostProcessorUsed", state.PostProcessorUsed);
+    host.ClearOutput();
+}
+
+void TakeFileArgument(TolpostState& state, RunHost& host, const std::string& path) {
+    std::string lowered = Lower(path);
+    if (lowered.find(".cfg") != std::string::npos) {
+        state.PostProcessorUsed = path;
+        SelectPost(state, host, true);
+    }
+    if (lowered.find(".pst") != std::string::npos) {
+        state.ToolFileUsed = path;
+        SelectToolpath(state, host, true);
+    }
+}
+
+RunOutcome StartRun(TolpostState& state, RunHost& host) {
+    if (state.Post.PostReloadNeeded) LoadPostFile(state, ProgramPath(state, state.PostProcessorUsed), host);
+    state.StoredShowCount = 0;
+    host.ClearOutput();
+    std::string toolpath = ProgramPath(state, state.ToolFileUsed);
+    std::string remembered = state.ToolFileUsed;
+    state.ToolFileUsed = toolpath;
+    RunOutcome outcome = RunPost(state, toolpath, host);
+    if (state.ToolFileUsed == toolpath) state.ToolFileUsed = remembered;
+    return outcome;
+}
+
+std::string StatusAfterRun(const TolpostState& state) {
+    const auto& msg = state.MessageTable;
+    std::string text;
+    if (state.OutputByteCount < 48000) {
+        if (state.OutputByteCount > 0)
+            text = " " + state.OutputName + "  [" + std::to_string(state.OutputByteCount) + " bytes]";
+    } else if (state.AllowDisplay) {
+        text = " " + state.OutputName + msg[84];
+    }
+    switch (state.LastRun.status) {
+    case RunStatus::Cancelled: text += "  (cancelled: the NC file is incomplete)"; break;
+    case RunStatus::Failed: {
+        std::string why = state.LastRun.detail.substr(0, state.LastRun.detail.find_first_of("\r\n"));
+        text += "  (failed: the NC file is incomplete" + (why.empty() ? "" : ", " + why) + ")";
+        break;
+    }
+    default: break;
+    }
+    return text;
+}
+
+}  // namespace post

@@ -1,0 +1,30 @@
+#pragma once
+// What Tolpost's window does, without the window: start-up from the suite settings and the
+// command line, choosing the toolpath and the post, dropped files and the Start button.
+#include "post/post_state.h"
+
+#include <string>
+
+namespace post {
+
+// Start-up: message table and language file, settings keys, the remembered post and
+// toolpath, then the command line. False when the program must end (library too old).
+bool StartTolpost(TolpostState& state, RunHost& host, const std::string& programFolder, const std::string& commandLine);
+
+// The Toolpath and Processor buttons; skipDialog takes the path already set.
+void SelectToolpath(TolpostState& state, RunHost& host, bool skipDialog);
+void SelectPost(TolpostState& state, RunHost& host, bool skipDialog);
+
+// A dropped file or a command line: ".cfg" selects the post, ".pst" the toolpath.
+void TakeFileArgument(TolpostState& state, RunHost& host, const std::string& path);
+
+bool StartAllowed(const TolpostState& state);
+
+// The Start button: reloads a post marked for it, runs, and gives the status line text.
+RunOutcome StartRun(TolpostState& state, RunHost& host);
+std::string StatusAfterRun(const TolpostState& state);
+
+// A path from the settings or a command line, relative ones taken from the program folder.
+std::string ProgramPath(const TolpostState& state, const std::string& path);
+
+}  // namespace post

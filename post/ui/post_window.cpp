@@ -1,0 +1,348 @@
+#include "post/ui/post_window.h"
+
+#include "platform/file_lookup.h"
+#include "platform/instance.h"
+#include "platform/number_format.h"
+#include "platform/text8.h"
+#include "post/renumber.h"
+#include "post/tolpost_session.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace post {
+
+namespace {
+QString Q(const std::string& s) { return platform::FromWindows1252(s); }
+std::string S(const QString& s) { return platform::ToWindows1252(s); }
+constexpr int kOutputBoxLimit = 24000;  // characters the output box keeps
+}  // namespace
+
+class PostWindow::WindowHost : public RunHost {
+public:
+    WindowHost(PostWindow& window, platform::UiHost& ui) : RunHost(ui), w_(window) {}
+    void ProcessEvents() override { QApplication::processEvents(); }
+    void ShowLine(const std::string& line) override {
+        QPlainTextEdit* term = w_.Term;
+        if (term->document()->characterCount() + static_cast<int>(line.size()) >= kOutputBoxLimit) {
+            QString text = term->toPlainText();
+            term->setPlainText(text.mid(3999));
+        }
+        term->appendPlainText(Q(line));
+    }
+    void ClearOutput() override { w_.Term->clear(); }
+    void SetStatus(const std::string& text) override { w_.Label1->setText(Q(text)); }
+
+private:
+    PostWindow& w_;
+};
+
+PostWindow::PostWindow(TolpostState& state, platform::QtUiHost& ui, platform::Launcher& launcher)
+    : state_(state), ui_(ui), launcher_(launcher), host_(std::make_unique<WindowHost>(*this, ui)) {
+    const auto& msg = state_.MessageTable;
+    setWindowTitle("Post Processor v1.31");
+    setObjectName("Form1");
+    setAcceptDrops(true);
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    auto button = [&](const char* name, int entry) {
+        auto* b = new QPushButton(Q(msg[entry]), central);
+        b->setObjectName(name);
+        return b;
+    };
+    auto* bar = new QHBoxLayout;
+    Command7 = button("Command7", 105);
+    Command8 = button("Command8", 111);
+    Command6 = button("Command6", 104);
+    Command3 = button("Command3", 101);
+    Command2 = button("Command2", 100);
+    Command1 = button("Command1", 99);
+    for (auto* b : {Command7, Command8, Command6, Command3, Command2, Command1}) bar->addWidget(b);
+    Command1->setVisible(false);
+    layout->addLayout(bar);
+
+    Panel3D1 = new QWidget(central);
+    Panel3D1->setObjectName("Panel3D1");
+    auto* grid = new QGridLayout(Panel3D1);
+    Label2 = new QLabel(Panel3D1);
+    Label2->setObjectName("Label2");
+    Label2->setFrameShape(QFrame::Panel);
+    Label2->installEventFilter(this);
+    Label3 = new QLabel(Panel3D1);
+    Label3->setObjectName("Label3");
+    Label3->setFrameShape(QFrame::Panel);
+    Command5 = new QPushButton(Q(msg[103]), Panel3D1);
+    Command5->setObjectName("Command5");
+    Command4 = new QPushButton(Q(msg[102]), Panel3D1);
+    Command4->setObjectName("Command4");
+    chkToolOut = new QCheckBox(Q(msg[112]), Panel3D1);
+    chkToolOut->setObjectName("chkToolOut");
+    Check1 = new QCheckBox("Debug Info", Panel3D1);
+    Check1->setObjectName("Check1");
+    Check3 = new QCheckBox("Modify Post", Panel3D1);
+    Check3->setObjectName("Check3");
+    grid->addWidget(Label2, 0, 0);
+    grid->addWidget(Command5, 0, 1);
+    grid->addWidget(Label3, 1, 0);
+    grid->addWidget(Command4, 1, 1);
+    auto* ticks = new QHBoxLayout;
+    ticks->addWidget(chkToolOut);
+    ticks->addWidget(Check1);
+    ticks->addWidget(Check3);
+    grid->addLayout(ticks, 2, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+    layout->addWidget(Panel3D1);
+
+    auto* statusRow = new QHBoxLayout;
+    Label1 = new QLabel(central);
+    Label1->setObjectName("Label1");
+    Label1->setFrameShape(QFrame::Panel);
+    Check2 = new QCheckBox("Bytes", central);
+    Check2->setObjectName("Check2");
+    statusRow->addWidget(Label1, 1);
+    statusRow->addWidget(Check2);
+    layout->addLayout(statusRow);
+
+    Term = new QPlainTextEdit(central);
+    Term->setObjectName("Term");
+    Term->setReadOnly(true);
+    Term->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    Term->setAcceptDrops(false);
+    layout->addWidget(Term, 1);
+    setCentralWidget(central);
+    resize(640, 480);
+
+    connect(Command2, &QPushButton::clicked, this, &PostWindow::OnStart);
+    connect(Command1, &QPushButton::clicked, this, [this] { state_.CancelRequest = 1; });
+    connect(Command3, &QPushButton::clicked, this, [this] { close(); });
+    connect(Command6, &QPushButton::clicked, this, &PostWindow::OnEdit);
+    connect(Command8, &QPushButton::clicked, this, &PostWindow::OnComms);
+    connect(Command7, &QPushButton::clicked, this, &PostWindow::OnRenumber);
+    connect(Command4, &QPushButton::clicked, this, [this] {
+        Panel3D1->setEnabled(false);
+        SelectToolpath(state_, *host_, false);
+        Panel3D1->setEnabled(true);
+        Refresh();
+    });
+    connect(Command5, &QPushButton::clicked, this, [this] {
+        Panel3D1->setEnabled(false);
+        SelectPost(state_, *host_, false);
+        Panel3D1->setEnabled(true);
+        Refresh();
+    });
+    ui_.SetParent(this);
+}
+
+PostWindow::~PostWindow() = default;
+
+RunHost& PostWindow::Host() { return *host_; }
+
+void PostWindow::Refresh() {
+    Label2->setText(Q(state_.PostProcessorUsed));
+    Label3->setText(Q(state_.ToolFileUsed));
+    const std::string bytes = state_.Ini.ReadIni("PostProcessor", "Bytes");
+    Check2->setVisible(!bytes.empty() && platform::Val(bytes) != 0);
+    Term->setVisible(state_.AllowDisplay != 0);
+    Command2->setEnabled(StartAllowed(state_));
+}
+
+void PostWindow::SetRunning(bool running) {
+    running_ = running;
+    Command1->setVisible(running);
+    Command2->setVisible(!running);
+    Command3->setEnabled(!running);
+}
+
+void PostWindow::OnStart() {
+    if (running_) return;
+    state_.ToolingOnly = chkToolOut->isChecked();
+    state_.CountBytes = Check2->isVisible() && Check2->isChecked();
+    state_.DebugInfo = Check1->isChecked();
+    SetRunning(true);
+    RunOutcome outcome = StartRun(state_, *host_);
+    Label1->setText(Q(StatusAfterRun(state_)));
+    SetRunning(false);
+    Refresh();
+    if (outcome.exitProgram) {
+        QApplication::quit();
+        return;
+    }
+    if (state_.OutputByteCount > 0) Term->setFocus();
+    else Command2->setFocus();
+}
+
+void PostWindow::OnEdit() {
+    QString editor = platform::Launcher::ProgramPath(Q(state_.EditorPath));
+    if (editor.isEmpty()) {
+        ui_.MessageBox(state_.MessageTable[94] + "\r\n" + state_.MessageTable[95], "", platform::MsgButtons::Ok,
+                       platform::MsgIcon::None);
+        return;
+    }
+    if (Check3->isChecked()) {
+        launcher_.Start(editor, {Q(ProgramPath(state_, state_.PostProcessorUsed) + "/C")});
+        state_.Post.PostReloadNeeded = true;
+    } else {
+        if (state_.LastOutputPath.empty()) state_.LastOutputPath = state_.ToolFileUsed;
+        launcher_.Start(editor, {Q(state_.LastOutputPath)});
+    }
+    Term->clear();
+    Refresh();
+}
+
+void PostWindow::OnComms() {
+    if (state_.LastRun.status == RunStatus::Failed || state_.LastRun.status == RunStatus::Cancelled) {
+        auto answer = ui_.MessageBox("The last run did not complete: the NC file [" + state_.OutputPath +
+                                         "] is incomplete.\r\nSend it anyway?",
+                                     state_.MessageTable[69], platform::MsgButtons::YesNo, platform::MsgIcon::Exclamation);
+        if (answer != platform::MsgAnswer::Yes) return;
+    }
+    if (platform::Instance::Send("Tolterm", platform::RaiseMessage)) return;
+    QString terminal = platform::Launcher::ProgramPath("Tolterm.EXE");
+    QStringList args;
+    if (!state_.OutputPath.empty()) args << Q(state_.OutputPath);
+    if (!terminal.isEmpty() && launcher_.Start(terminal, args) != 0) return;
+    ui_.MessageBox("[" + state_.ProgramFolder + "Tolterm.EXE" + state_.MessageTable[81], "", platform::MsgButtons::Ok,
+                   platform::MsgIcon::None);
+}
+
+void PostWindow::OnRenumber() {
+    const auto& msg = state_.MessageTable;
+    std::string ext = "*";
+    platform::FileChoice choice;
+    choice.title = msg[97];
+    choice.filter = msg[96] + " *." + ext + "|*." + ext;
+    choice.defaultName = state_.LastOutputPath;
+    auto chosen = ui_.ChooseOpenFile(choice);
+    if (!chosen || chosen->empty()) return;
+    if (!platform::FileExists(*chosen)) {
+        ui_.MessageBox(msg[98] + *chosen + msg[81], "", platform::MsgButtons::Ok, platform::MsgIcon::None);
+        return;
+    }
+    renumberSource_ = *chosen;
+    if (!Form2) {
+        Form2 = new QDialog(this);
+        Form2->setObjectName("Form2");
+        Form2->setWindowTitle("Renumber");
+        auto* g = new QGridLayout(Form2);
+        auto spin = [&](int entry, int row, int value, int max) {
+            g->addWidget(new QLabel(Q(msg[entry]), Form2), row, 0);
+            auto* s = new QSpinBox(Form2);
+            s->setRange(0, max);
+            s->setValue(value);
+            g->addWidget(s, row, 1);
+            return s;
+        };
+        Text1 = spin(107, 0, 1, 32767);
+        Text1->setObjectName("Text1");
+        Text2 = spin(108, 1, 1, 32767);
+        Text2->setObjectName("Text2");
+        Text3 = spin(109, 2, 0, 9);
+        Text3->setObjectName("Text3");
+        RenumberSkipSlash = new QCheckBox(Q(msg[106]), Form2);
+        RenumberSkipSlash->setObjectName("Check1");
+        g->addWidget(RenumberSkipSlash, 3, 0, 1, 2);
+        auto* accept = new QPushButton(Q(msg[110]), Form2);
+        accept->setObjectName("Command1");
+        auto* cancel = new QPushButton(Q(msg[99]), Form2);
+        cancel->setObjectName("Command2");
+        g->addWidget(accept, 4, 0);
+        g->addWidget(cancel, 4, 1);
+        connect(accept, &QPushButton::clicked, this, &PostWindow::OnAcceptRenumber);
+        connect(cancel, &QPushButton::clicked, Form2, &QDialog::hide);
+    }
+    Form2->show();
+}
+
+void PostWindow::OnAcceptRenumber() {
+    Form2->hide();
+    RenumberSettings settings{Text1->value(), Text2->value(), Text3->value(), RenumberSkipSlash->isChecked()};
+    SetRunning(true);
+    RenumberNcFile(state_, renumberSource_, settings, *host_);
+    SetRunning(false);
+}
+
+void PostWindow::HandleInstanceMessage(const QString& message) {
+    if (message == platform::CloseMessage) {
+        close();
+        return;
+    }
+    if (message.startsWith(platform::RaiseMessage)) {
+        QString rest = message.mid(platform::RaiseMessage.size());
+        if (rest.startsWith('|')) rest = rest.mid(1);
+        if (!rest.isEmpty()) DropMe(rest);
+        showNormal();
+        raise();
+        activateWindow();
+    }
+}
+
+void PostWindow::DropMe(const QString& path) {
+    TakeFileArgument(state_, *host_, S(path));
+    Refresh();
+}
+
+void PostWindow::ShowPostInformation() {
+    ui_.MessageBox(state_.Post.PostDescription, "Post Information", platform::MsgButtons::Ok, platform::MsgIcon::Information);
+}
+
+void PostWindow::ChooseOutputFolder() {
+    auto folder = ui_.ChooseFolder("Set Output Directory", state_.Post.PostOutputFolder);
+    if (!folder || folder->empty()) return;
+    state_.Post.PostOutputFolder = *folder;
+    std::string label = state_.PostProcessorUsed;
+    size_t slash = label.find_last_of("/\\");
+    state_.Ini.WriteIni("PostProcessor", slash == std::string::npos ? label : label.substr(slash + 1), *folder);
+}
+
+bool PostWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Label2) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            ShowPostInformation();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            ChooseOutputFolder();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void PostWindow::closeEvent(QCloseEvent* event) {
+    if (running_) {
+        // Closing during a run only asks the run to stop; it asks the user itself.
+        state_.CancelRequest = 10;
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void PostWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void PostWindow::dropEvent(QDropEvent* event) {
+    const auto urls = event->mimeData()->urls();
+    if (urls.isEmpty()) return;
+    DropMe(urls.first().toLocalFile());
+    event->acceptProposedAction();
+}
+
+}  // namespace post
