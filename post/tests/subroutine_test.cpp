@@ -1,0 +1,45 @@
+#include "post/tests/post_fixture.h"
+
+namespace post::testing {
+namespace {
+
+// Two moves stored between "?o" and "?c", then the store inserted by the last line.
+std::string RunStore(const std::string& lastLine, RunOutcome* outcome = nullptr, PostBench* external = nullptr) {
+    PostBench local;
+    PostBench& bench = external ? *external : local;
+    PostText post;
+    post.functions[2] = "?N!M?X!^";
+    post.functions[12] = lastLine;
+    post.macros = {"20:02?o", "21:03?c"};
+    bench.LoadPlainPost(post.Plain());
+    RunOutcome o = bench.Run(CrLf({"20", "0 0", "0", "0 1 0 0 0", "0", "0 2 0 0 0", "21", "0 0 0"}) + EndRecord);
+    if (outcome) *outcome = o;
+    return bench.Output();
+}
+
+TEST(Subroutines, StoredLinesAreInsertedAsStoredOrRenumbered) {
+    EXPECT_EQ(RunStore("?g"), CrLf({"N10G00X1.", "N20X2."}));
+    // "?G" numbers the stored lines again from the current block number, less the lines stored.
+    EXPECT_EQ(RunStore("?G?NM30!^"), CrLf({"N10G00X1.", "N20X2.", "N30M30"}));
+    EXPECT_EQ(RunStore("?=[1000]V15?h?NM30!^"), CrLf({"N1010G00X1.", "N1020X2.", "N1040M30"}));
+}
+
+TEST(Subroutines, InsertWhileStoringOnlyWarns) {
+    PostBench bench;
+    RunOutcome outcome;
+    PostText post;
+    post.functions[12] = "?o(A)!^?g";
+    bench.LoadPlainPost(post.Plain());
+    outcome = bench.Run(CommentToolpath());
+    ASSERT_GE(bench.ui.messages.size(), 1u);
+    EXPECT_EQ(bench.ui.messages[0].text, "Subroutine not closed");
+    // The run ended with the store still open: the program is written and the run says so.
+    EXPECT_TRUE(outcome.subroutineOpen);
+    EXPECT_EQ(outcome.status, RunStatus::Failed);
+    EXPECT_EQ(bench.Output(), "");
+}
+
+TEST(Subroutines, InsertBeforeAnyStoreDoesNothing) { EXPECT_EQ(RunStore("?gX!^"), CrLf({"N10G00X1.", "N20X2.", "X"})); }
+
+}  // namespace
+}  // namespace post::testing
