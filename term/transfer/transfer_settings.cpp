@@ -6,12 +6,6 @@
 
 namespace tolterm {
 
-XlatTable IdentityTable() {
-    XlatTable t{};
-    for (size_t i = 0; i < t.size(); ++i) t[i] = static_cast<long>(i);
-    return t;
-}
-
 TransferSettings::TransferSettings()
     : sendXlat(IdentityTable()), receiveXlat(IdentityTable()), fileNameXlat(IdentityTable()) {
     Value(key::BaudRate) = "9600";
@@ -22,9 +16,7 @@ TransferSettings::TransferSettings()
     Value(key::Handshake) = "0";
 }
 
-long RoundEven(double value) { return static_cast<long>(std::nearbyint(value)); }
-
-double TransferSettings::Number(int k) const { return platform::Val(Value(k)); }
+double TransferSettings::Number(int k) const { return term::NumericValue(Value(k)); }
 long TransferSettings::Rounded(int k) const { return RoundEven(Number(k)); }
 
 namespace {
@@ -61,26 +53,6 @@ void TransferSettings::Derive() {
     suppressChars = DecodeCharSpec(Value(key::Suppress));
     bufferMultiplier = remoteMode ? 10 : 1;
     bufferFactor = std::min(1.0, 0.05 * bufferMultiplier);
-}
-
-std::string DecodeCharSpec(const std::string& spec) {
-    std::string out;
-    size_t start = 0;
-    while (start <= spec.size()) {
-        size_t comma = spec.find(',', start);
-        std::string item = spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        start = comma == std::string::npos ? spec.size() + 1 : comma + 1;
-        if (item.empty()) continue;
-        double v = platform::Val(item);
-        bool hex = item.size() >= 2 && item[0] == '&' && (item[1] == 'H' || item[1] == 'h');
-        if (v > 0 || item[0] == '0' || hex) {
-            long code = RoundEven(v);
-            if (code >= 0 && code <= 255) out += static_cast<char>(code);
-        } else {
-            out += item;
-        }
-    }
-    return out;
 }
 
 }  // namespace tolterm

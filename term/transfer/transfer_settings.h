@@ -3,6 +3,9 @@
 // check boxes of the settings dialog, the values derived from both, and the three translation
 // tables. The window keeps one of these current while the dialog changes; the engines read it
 // at the moment of use, so a change made during a transfer counts at once.
+#include "term/settings/code_table.h"
+#include "term/settings/setting_values.h"
+
 #include <array>
 #include <string>
 
@@ -18,8 +21,9 @@ inline constexpr int BaudRate = 1, DataBits = 2, StopBits = 3, Parity = 4, CommP
                      FileNameTable = 43, UseAPI = 44;
 }
 
-using XlatTable = std::array<long, 256>;
-XlatTable IdentityTable();
+using term::DecodeCharSpec;
+using term::IdentityTable;
+using term::XlatTable;
 
 struct TransferSettings {
     TransferSettings();
@@ -51,10 +55,6 @@ struct TransferSettings {
 };
 
 // Rounds to the nearest whole number, halves to the even number.
-long RoundEven(double value);
-
-// The characters a character specification names: comma-separated decimal codes, "&H" codes or
-// literal text.
-std::string DecodeCharSpec(const std::string& spec);
+inline long RoundEven(double value) { return static_cast<long>(term::WholeNumber(value)); }
 
 }  // namespace tolterm

@@ -5,7 +5,7 @@
 #include "platform/testing/scripted_ui_host.h"
 #include "platform/testing/temp_folder.h"
 #include "term/transfer/terminal.h"
-#include "term/transfer/tolterm_messages.h"
+#include "term/settings/tolterm_messages.h"
 
 #include <deque>
 #include <fstream>
@@ -13,6 +13,12 @@
 #include <sstream>
 
 namespace tolterm::testing {
+
+inline suite::MessageTable Messages() {
+    suite::MessageTable table(0, 200);
+    term::LoadMessageTable(table);
+    return table;
+}
 
 class ScriptPump : public platform::EventPump {
 public:
@@ -54,7 +60,7 @@ struct Rig {
     platform::testing::ScriptedUiHost ui;
     RecordingHost host;
     TransferSettings settings;
-    suite::MessageTable messages = MakeMessageTable();
+    suite::MessageTable messages = Messages();
     platform::testing::TempFolder temp;
     TerminalOptions options;
     std::unique_ptr<Terminal> term;

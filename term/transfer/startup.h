@@ -1,0 +1,42 @@
+#pragma once
+// Tolterm's start-up rules that need no window: the command line, the options of section
+// "Communications" of the suite settings file, and the language file.
+#include "suite/message_table.h"
+#include "suite/suite_settings.h"
+#include "term/transfer/terminal.h"
+
+#include <string>
+
+namespace tolterm {
+
+struct StartupCommand {
+    bool development = false;   // "/DevelOpment", exactly so written
+    bool manyPorts = false;     // "/16PORTS"
+    bool hasSetting = false;    // "/S" was given
+    std::string settingName;    // everything after "/S", trimmed
+    std::string commandLine;    // upper case, the switches above removed (what "/D" is looked for in)
+    std::string lastFileName;   // the default name of the file dialogs
+};
+
+StartupCommand ParseCommandLine(const std::string& arguments);
+
+// The configuration a "/S" name or ControlUsed names: the part after the last "\" or "/",
+// cut before its first "."; entry 55 ("Default") for an empty name.
+std::string ConfigurationName(const std::string& name, const std::string& defaultName);
+
+struct CommSettings {
+    int portOffset = 0;
+    int portCheck = 1;
+    bool bluetooth = false;
+    TerminalOptions options;
+};
+
+// Reads the keys of section "Communications"; PortOpen, HideStatus and AsciiNull are written
+// with their defaults when they are missing. decodeWarning is set for an unknown DecodeStyle.
+CommSettings ReadCommSettings(suite::SuiteIni& ini, std::string* decodeWarning = nullptr);
+
+// Applies "<edition>.RC" of the program folder (Tolterm looks nowhere else).
+void ApplyToltermLanguage(const std::string& programFolder, const std::string& editionName,
+                          suite::MessageTable& table);
+
+}  // namespace tolterm
