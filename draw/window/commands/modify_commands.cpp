@@ -65,7 +65,11 @@ void BreakAtPoint(CommandSession& s, int16_t step) {
         AskNext(s, 695, 2);
         return;
     }
-    PointPick(s);
+    // A click on the element itself breaks it where it was clicked, not at its near end.
+    if (PointPick(s) && d.Pick.PickedIndex == d.FirstPick) {
+        d.Pick.NearX = d.Pick.FootX;
+        d.Pick.NearY = d.Pick.FootY;
+    }
     BreakElement(d, d.FirstPick);
     EndCommand(s, 707);
 }

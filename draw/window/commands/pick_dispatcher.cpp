@@ -82,18 +82,22 @@ void UnparkAfterCandidates(CommandSession& s) {
     s.SavedLastIndex = 0;
 }
 
-void PointPick(CommandSession& s) {
+bool PointPick(CommandSession& s) {
     Drawing& d = s.D;
     PickPoint(d);
     const int32_t index = d.Pick.PickedIndex;
     if (index == -1) {
         PickElement(d);
-        return;
+        return true;
     }
     if (index > 0 && index <= d.LastElementIndex && d.Pick.PickedElement == index && d.Elements.Holds(index)) {
         const int16_t layer = d.Elements[index].Layer();
-        if (layer >= 0 && layer < LayerCount && !d.Layers[layer].Visible) PickElement(d);
+        if (layer >= 0 && layer < LayerCount && !d.Layers[layer].Visible) {
+            PickElement(d);
+            return true;
+        }
     }
+    return false;
 }
 
 namespace {

@@ -15,7 +15,7 @@ inline constexpr int16_t RightButton = 2;
 void MouseDown(CommandSession& s, int16_t index, int16_t button, int16_t shift, int x, int y);
 
 // The point pick: PickPoint, else PickElement (also when the point found lies on a hidden
-// layer). The answer is in Drawing::Pick.
-void PointPick(CommandSession& s);
+// layer). The answer is in Drawing::Pick; true when it came from PickElement.
+bool PointPick(CommandSession& s);
 
 }  // namespace draw
