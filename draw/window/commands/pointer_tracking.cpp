@@ -93,7 +93,8 @@ void MouseMove(CommandSession& s, int16_t index, int16_t /*button*/, int16_t /*s
         s.Host->SetReadout(index, s.Readout);
     } else if (s.ZoomWindowState >= ZoomWindowOpen && s.ZoomWindowState <= 9) {
         if (at == s.LastPixel) return;
-        s.Host->DrawRubberWindow(index, s.AnchorPixel, s.LastPixel);
+        // Until the mouse first moves there is no rubber window to take away.
+        if (s.ZoomWindowState != ZoomWindowOpen) s.Host->DrawRubberWindow(index, s.AnchorPixel, s.LastPixel);
         s.Host->DrawRubberWindow(index, s.AnchorPixel, at);
         s.LastPixel = at;
         if (s.ZoomWindowState == ZoomWindowOpen) s.ZoomWindowState = ZoomWindowMoved;
