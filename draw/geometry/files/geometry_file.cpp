@@ -663,7 +663,8 @@ void LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path) {
     }
     std::string bytes;
     if (!platform::ReadFileBytes(resolved, bytes)) {
-        FileErrorBox(d, "File not found", ErrorFileNotFound);
+        // A job whose drawing cannot be read simply gets an empty thumbnail.
+        if (!f.ThumbnailBase) FileErrorBox(d, "File not found", ErrorFileNotFound);
         return;
     }
     if (!f.QuietLoad) {
