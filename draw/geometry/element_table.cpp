@@ -50,9 +50,16 @@ std::string ExtraText(const ElementExtra& extra) {
     return platform::NumberForm(std::get<double>(extra));
 }
 
-ElementTable::ElementTable() : slots_(static_cast<size_t>(InitialElementCapacity) + 1) {}
+ElementTable::ElementTable() { Reserve(InitialElementCapacity); }
 
-void ElementTable::Grow() { slots_.resize(slots_.size() + ElementCapacityStep); }
+void ElementTable::Grow() { Reserve(capacity_ + ElementCapacityStep); }
+
+void ElementTable::Reserve(int32_t lastIndex) {
+    while (blocks_.size() << BlockBits <= static_cast<size_t>(lastIndex)) {
+        blocks_.push_back(std::make_unique<ElementRecord[]>(size_t{1} << BlockBits));
+    }
+    capacity_ = lastIndex;
+}
 
 Drawing::Drawing() : Host(&SilentDrawingHost()), Metrics(&NoTextMetrics()) {
     Layers[InternalLayer].Used = -1;
@@ -129,7 +136,7 @@ bool SaveElem(Drawing& d, int32_t index) {
     }
 
     if (index > d.Elements.ElementCapacity()) {
-        if (index > MaximumElementIndex) {
+        if (index > d.ElementLimit) {
             ShowBox(d, Msg(598), Msg(349), platform::MsgIcon::Critical);
             d.Command.AbortFlag = -1;
             return false;

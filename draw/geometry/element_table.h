@@ -5,7 +5,7 @@
 // each own their own.
 #include <array>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -98,18 +98,26 @@ struct ElementRecord {
 };
 
 // The table, indexed 0..ElementCapacity(). It grows in steps of ElementCapacityStep and never
-// shrinks; the storage is segmented so that growing never moves existing records.
+// shrinks; the records live in fixed blocks, so that growing never moves or copies them.
 class ElementTable {
 public:
     ElementTable();
-    int32_t ElementCapacity() const { return static_cast<int32_t>(slots_.size()) - 1; }
-    bool Holds(int32_t index) const { return index >= 0 && index <= ElementCapacity(); }
+    int32_t ElementCapacity() const { return capacity_; }
+    bool Holds(int32_t index) const { return index >= 0 && index <= capacity_; }
     void Grow();  // ElementCapacity += ElementCapacityStep
-    ElementRecord& operator[](int32_t index) { return slots_[static_cast<size_t>(index)]; }
-    const ElementRecord& operator[](int32_t index) const { return slots_[static_cast<size_t>(index)]; }
+    ElementRecord& operator[](int32_t index) {
+        return blocks_[static_cast<size_t>(index) >> BlockBits][static_cast<size_t>(index) & BlockMask];
+    }
+    const ElementRecord& operator[](int32_t index) const {
+        return blocks_[static_cast<size_t>(index) >> BlockBits][static_cast<size_t>(index) & BlockMask];
+    }
 
 private:
-    std::deque<ElementRecord> slots_;
+    static constexpr size_t BlockBits = 12;
+    static constexpr size_t BlockMask = (size_t{1} << BlockBits) - 1;
+    void Reserve(int32_t lastIndex);
+    std::vector<std::unique_ptr<ElementRecord[]>> blocks_;
+    int32_t capacity_ = -1;
 };
 
 // The working buffer. V[1]..V[6]; V[0] is not used.
@@ -232,6 +240,9 @@ struct Drawing {
     int32_t ZeroLengthCount = 0;
     int16_t CurrentLayer = 0;
     int16_t CurrentColour = 0;
+    // The highest slot SaveElem may grow the table to (the file formats' limit); only
+    // measurements of the table itself raise it.
+    int32_t ElementLimit = MaximumElementIndex;
 
     // Adding elements.
     double CurrentZ = 0;

@@ -3,16 +3,61 @@
 #include "draw/geometry/drawing_host.h"
 #include "platform/fnlib.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace draw {
 
+namespace {
+
+constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                  1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+}  // namespace
+
 double RoundAt(double value, int places) {
-    // From 10^(17 - places) on, the decimal text with that many places carries at least 17
-    // significant digits, which always reads back as the same double.
     if (value == 0 || !std::isfinite(value)) return value;
-    if (places >= 0 && places <= 15 && std::fabs(value) >= std::pow(10.0, 17 - places)) return value;
-    return fnlib::KFROUND(value, places);
+    if (places < 0 || places > 15) return fnlib::KFROUND(value, places);
+    const double magnitude = std::fabs(value);
+    // Rounding moves the value by at most half a unit of the last place kept; where that is
+    // less than half the spacing of doubles here, the rounded decimal reads back as the same
+    // double.
+    if (std::nextafter(magnitude, HUGE_VAL) - magnitude > 1.000001 / PowersOfTen[places]) return value;
+    // KFROUND's own steps (the value written with 24 decimals, rounded half away from zero on
+    // those digits, read back), with the exact and much faster charconv conversions: every
+    // stored value passes through here.
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed, 24);
+    if (written.ec != std::errc()) return fnlib::KFROUND(value, places);
+    const char* dot = std::find(text, written.ptr, '.');
+    const bool up = dot[1 + places] >= '5';
+    char digits[64];
+    size_t n = 0;
+    digits[n++] = '0';  // room for a carry
+    for (const char* c = text; c < dot; ++c) digits[n++] = *c;
+    const size_t intDigits = n;
+    for (int i = 1; i <= places; ++i) digits[n++] = dot[i];
+    if (up) {
+        size_t i = n;
+        while (i-- > 0) {
+            if (digits[i] == '9') {
+                digits[i] = '0';
+            } else {
+                ++digits[i];
+                break;
+            }
+        }
+    }
+    char number[72];
+    size_t m = 0;
+    for (size_t i = 0; i < intDigits; ++i) number[m++] = digits[i];
+    number[m++] = '.';
+    for (size_t i = intDigits; i < n; ++i) number[m++] = digits[i];
+    double r = 0;
+    std::from_chars(number, number + m, r);
+    if (value < 0) r = -r;
+    return r == 0 ? 0.0 : r;  // no negative zero
 }
 
 bool RoundsToZero(double value, int places) {
