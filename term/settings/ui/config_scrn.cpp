@@ -1,0 +1,383 @@
+#include "term/settings/ui/config_scrn.h"
+
+#include "platform/number_format.h"
+#include "platform/serial/port_map.h"
+#include "platform/text8.h"
+#include "term/settings/tolterm_messages.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+#include <functional>
+
+namespace term {
+
+namespace {
+QString Q(const std::string& s) { return platform::FromWindows1252(s); }
+QString M(int n) { return Q(Msg(n)); }
+
+QGroupBox* Group(const QString& caption, QWidget* parent) {
+    auto* box = new QGroupBox(caption, parent);
+    new QGridLayout(box);
+    return box;
+}
+QGridLayout* Grid(QWidget* w) { return static_cast<QGridLayout*>(w->layout()); }
+}  // namespace
+
+ConfigScrn::ConfigScrn(TermConfig& config, const platform::PortMap* portMap, QWidget* parent)
+    : QDialog(parent), config_(config), portMap_(portMap) {
+    setObjectName("ConfigScrn");
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    tabs_ = new QTabBar(this);
+    tabs_->setObjectName("tbsOptions");
+    const char* keys[] = {"Group1", "Group2", "Group3", "Group4"};
+    const char* texts[] = {"General", "Port Settings", "Special", "Auto"};
+    for (int i = 0; i < 4; ++i) {
+        tabs_->addTab(texts[i]);
+        tabs_->setTabData(i, QString(keys[i]));
+    }
+    layout->addWidget(tabs_);
+    QWidget* pages[] = {BuildGeneral(), BuildPort(), BuildSpecial(), BuildAuto()};
+    auto* stack = new QWidget(this);
+    auto* stackLayout = new QGridLayout(stack);
+    for (int i = 0; i < 4; ++i) {
+        frames_[i] = new QFrame(stack);
+        frames_[i]->setObjectName(QString("Frame%1").arg(i));
+        auto* l = new QVBoxLayout(frames_[i]);
+        pages[i]->setParent(frames_[i]);
+        l->addWidget(pages[i]);
+        stackLayout->addWidget(frames_[i], 0, 0);  // the four pages share one place
+    }
+    layout->addWidget(stack);
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int i) { SelectTab(i); });
+    SelectTab(0);
+
+    auto* buttons = new QHBoxLayout;
+    struct B { const char* name; int msg; std::function<void()> act; };
+    const B defs[] = {{"OKButton", 120, [this] { config_.Save(); }},
+                      {"Use", 69, [this] { config_.Exit(); }},
+                      {"CancelButton", 24, [this] { config_.Cancel(); }}};
+    for (const B& b : defs) {
+        auto* button = new QPushButton(M(b.msg), this);
+        button->setObjectName(b.name);
+        button->setAutoDefault(false);
+        auto act = b.act;
+        connect(button, &QPushButton::clicked, this, [act] { act(); });
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+
+    config_.onControlsChanged = [this] { Refresh(); };
+    Refresh();
+}
+
+ConfigScrn::~ConfigScrn() { config_.onControlsChanged = nullptr; }
+
+QRadioButton* ConfigScrn::Option(const char* name, const QString& caption, QWidget* parent) {
+    auto* b = new QRadioButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoExclusive(false);  // the settings object decides what is selected
+    std::string option = name;
+    connect(b, &QRadioButton::clicked, this, [this, option] {
+        if (!refreshing_) config_.SelectOption(option);
+        Refresh();
+    });
+    options_[name] = b;
+    return b;
+}
+
+QCheckBox* ConfigScrn::CheckBox(const char* name, const QString& caption, QWidget* parent) {
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(name);
+    std::string box = name;
+    connect(c, &QCheckBox::stateChanged, this, [this, box](int state) {
+        if (refreshing_) return;
+        config_.SetCheck(box, state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0);
+    });
+    checks_[name] = c;
+    return c;
+}
+
+QLineEdit* ConfigScrn::TextBox(const char* name, QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    std::string box = name;
+    connect(e, &QLineEdit::textEdited, this, [this, box](const QString& t) {
+        if (!refreshing_) config_.SetText(box, platform::ToWindows1252(t));
+    });
+    texts_[name] = e;
+    return e;
+}
+
+QComboBox* ConfigScrn::Combo(const char* name, QWidget* parent) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    std::string box = name;
+    connect(c, &QComboBox::editTextChanged, this, [this, box](const QString& t) {
+        if (!refreshing_) config_.SetText(box, platform::ToWindows1252(t));
+    });
+    combos_[name] = c;
+    return c;
+}
+
+QAbstractButton* ConfigScrn::LabelButton(const char* name, const QString& caption, const char* target,
+                                         QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setFlat(true);
+    b->setAutoDefault(false);
+    std::string t = target;
+    connect(b, &QPushButton::clicked, this, [this, t] { FocusControl(t); });
+    return b;
+}
+
+QWidget* ConfigScrn::BuildGeneral() {
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+
+    QGroupBox* tables = Group(M(146), page);
+    Grid(tables)->addWidget(LabelButton("Command3D16", M(128), "SendTable", tables), 0, 0);
+    Grid(tables)->addWidget(Combo("SendTable", tables), 0, 1);
+    Grid(tables)->addWidget(LabelButton("Command3D17", M(112), "ReceiveTable", tables), 1, 0);
+    Grid(tables)->addWidget(Combo("ReceiveTable", tables), 1, 1);
+    grid->addWidget(tables, 0, 0);
+
+    QGroupBox* screen = Group(M(121), page);
+    Grid(screen)->addWidget(CheckBox("ScreenText", M(145), screen), 0, 0);
+    Grid(screen)->addWidget(CheckBox("DecimalOut", M(53), screen), 1, 0);
+    Grid(screen)->addWidget(CheckBox("HexOut", M(77), screen), 2, 0);
+    grid->addWidget(screen, 0, 1);
+
+    QGroupBox* control = Group(M(46), page);
+    auto* configButton = new QPushButton(M(43), control);
+    configButton->setObjectName("Command3D15");
+    configButton->setFlat(true);
+    connect(configButton, &QPushButton::clicked, this, [this] { config_.FocusConfiguration(); });
+    Grid(control)->addWidget(configButton, 0, 0);
+    QComboBox* controlBox = Combo("Control", control);
+    // Picking a machine from the list switches to it; typing a name only edits the text.
+    connect(controlBox, &QComboBox::activated, this, [this, controlBox](int) {
+        if (refreshing_) return;
+        config_.SetText("Control", platform::ToWindows1252(controlBox->currentText()));
+        config_.LoadCombo();
+    });
+    Grid(control)->addWidget(controlBox, 0, 1);
+    grid->addWidget(control, 1, 0);
+
+    QGroupBox* paths = Group(M(71), page);
+    auto* sendFrom = new QPushButton(M(126), paths);
+    sendFrom->setObjectName("Command3D11");
+    connect(sendFrom, &QPushButton::clicked, this, [this] { config_.ChooseFolder(true); });
+    auto* saveTo = new QPushButton(M(119), paths);
+    saveTo->setObjectName("Command3D12");
+    connect(saveTo, &QPushButton::clicked, this, [this] { config_.ChooseFolder(false); });
+    Grid(paths)->addWidget(sendFrom, 0, 0);
+    Grid(paths)->addWidget(TextBox("SendPath", paths), 0, 1);
+    Grid(paths)->addWidget(saveTo, 1, 0);
+    Grid(paths)->addWidget(TextBox("ReceivePath", paths), 1, 1);
+    grid->addWidget(paths, 1, 1);
+    return page;
+}
+
+QWidget* ConfigScrn::BuildPort() {
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+
+    for (int i = 0; i < 2; ++i) {
+        fraComm_[i] = Group(M(34), page);
+        fraComm_[i]->setObjectName(QString("fraComm%1").arg(i));
+        grid->addWidget(fraComm_[i], 0, 0);
+    }
+    for (int n = 1; n <= 4; ++n) {
+        std::string name = "Com" + std::to_string(n);
+        Grid(fraComm_[0])->addWidget(Option(name.c_str(), M(34 + n), fraComm_[0]), n - 1, 0);
+    }
+    cboComm_ = new QComboBox(fraComm_[1]);
+    cboComm_->setObjectName("cboComm");
+    connect(cboComm_, &QComboBox::activated, this, [this](int i) {
+        if (!refreshing_) config_.ClickPortList(i);
+    });
+    Grid(fraComm_[1])->addWidget(cboComm_, 0, 0);
+
+    struct G { int msg; std::vector<std::pair<const char*, QString>> opts; };
+    const G groups[] = {
+        {17, {{"Baud11", "110"}, {"Baud3", "300"}, {"Baud6", "600"}, {"Baud12", "1200"}, {"Baud24", "2400"},
+              {"Baud48", "4800"}, {"Baud96", "9600"}, {"Baud19", "19200"}}},
+        {50, {{"Data5", "5"}, {"Data6", "6"}, {"Data7", "7"}, {"Data8", "8"}}},
+        {141, {{"Stop1", "1"}, {"Stop1_5", "1.5"}, {"Stop2", "2"}}},
+        {103, {{"NoParity", M(91)}, {"EvenParity", M(68)}, {"OddParity", M(96)}, {"MarkParity", M(90)},
+               {"SpaceParity", M(137)}}},
+        {76, {{"optNoFlow", M(91)}, {"optXonFlow", M(162)}, {"optRTSFlow", M(48)}, {"optDSRFlow", M(58)}}},
+        {61, {{"EchoOff", M(97)}, {"EchoOn", M(99)}}},
+    };
+    int column = 1;
+    for (const G& g : groups) {
+        QGroupBox* box = Group(M(g.msg), page);
+        int row = 0;
+        for (const auto& [name, caption] : g.opts) Grid(box)->addWidget(Option(name, caption, box), row++, 0);
+        if (g.msg == 76) Grid(box)->addWidget(CheckBox("chkAPI", "Use API", box), row++, 0);
+        grid->addWidget(box, column <= 3 ? 0 : 1, column <= 3 ? column : column - 3);
+        ++column;
+    }
+    return page;
+}
+
+QWidget* ConfigScrn::BuildSpecial() {
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+
+    QGroupBox* nulls = Group(M(93), page);
+    Grid(nulls)->addWidget(LabelButton("Command3D9", M(95), "StartNulls", nulls), 0, 0);
+    Grid(nulls)->addWidget(TextBox("StartNulls", nulls), 0, 1);
+    Grid(nulls)->addWidget(LabelButton("Command3D10", M(94), "EndNulls", nulls), 1, 0);
+    Grid(nulls)->addWidget(TextBox("EndNulls", nulls), 1, 1);
+    grid->addWidget(nulls, 0, 0);
+
+    QGroupBox* special = Group(M(138), page);
+    const struct { const char* button; int msg; const char* box; } rows[] = {
+        {"Command3D1", 143, "SuppressText"}, {"Command3D2", 118, "SaveStartText"}, {"Command3D3", 117, "SaveEndText"},
+        {"Command3D4", 130, "SendWaitText"}, {"Command3D5", 78, "IgnoreText"},     {"Command3D6", 98, "OnFileChrText"},
+        {"Command3D7", 155, "WaitChrText"},  {"Command3D8", 135, "SkipText"}};
+    int row = 0;
+    for (const auto& r : rows) {
+        Grid(special)->addWidget(LabelButton(r.button, M(r.msg), r.box, special), row, 0);
+        QLineEdit* box = TextBox(r.box, special);
+        box->setMinimumWidth(100);
+        Grid(special)->addWidget(box, row++, 1);
+    }
+    grid->addWidget(special, 0, 1, 2, 1);
+
+    QGroupBox* interpret = Group(M(81), page);
+    Grid(interpret)->addWidget(CheckBox("InterpretEOL", M(64), interpret), 0, 0);
+    Grid(interpret)->addWidget(TextBox("EOLString", interpret), 0, 1);
+    Grid(interpret)->addWidget(LabelButton("Command3D13", M(56), "EOLDelay", interpret), 0, 2);
+    Grid(interpret)->addWidget(TextBox("EOLDelay", interpret), 0, 3);
+    Grid(interpret)->addWidget(CheckBox("InterpretEOF", M(13), interpret), 1, 0);
+    Grid(interpret)->addWidget(TextBox("EOFString", interpret), 1, 1);
+    Grid(interpret)->addWidget(LabelButton("Command3D14", M(56), "EOFDelay", interpret), 1, 2);
+    Grid(interpret)->addWidget(TextBox("EOFDelay", interpret), 1, 3);
+    // "&&" in the message shows as one "&" on a check box.
+    Grid(interpret)->addWidget(CheckBox("AddSE", M(15), interpret), 2, 0);
+    Grid(interpret)->addWidget(CheckBox("AddEOL", M(60), interpret), 2, 1);
+    Grid(interpret)->addWidget(CheckBox("AddPunch", M(14), interpret), 3, 0);
+    Grid(interpret)->addWidget(CheckBox("AddWait", M(129), interpret), 3, 1);
+    grid->addWidget(interpret, 1, 0);
+    return page;
+}
+
+QWidget* ConfigScrn::BuildAuto() {
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    grid->addWidget(CheckBox("EvaluateFile", M(173), page), 0, 0);
+    const struct { int msg; const char* box; } rows[] = {{167, "dIdent"}, {168, "dStart"}, {169, "uIdent"},
+                                                         {170, "uStart"}, {171, "wStart"}, {172, "wReset"}};
+    int row = 1;
+    for (const auto& r : rows) {
+        QGroupBox* g = Group(M(r.msg), page);
+        Grid(g)->addWidget(TextBox(r.box, g), 0, 0);
+        grid->addWidget(g, row++, 0);
+    }
+    QGroupBox* table = Group(M(182), page);
+    table->setObjectName("FileTable");
+    Grid(table)->addWidget(Combo("FileNameTable", table), 0, 0);
+    grid->addWidget(table, row, 0);
+    return page;
+}
+
+void ConfigScrn::SelectTab(int index) {
+    for (int i = 0; i < 4; ++i) frames_[i]->setVisible(i == index);
+}
+
+void ConfigScrn::FocusControl(const std::string& name) {
+    config_.Controls.focus = name;
+    QWidget* target = nullptr;
+    if (texts_.count(name)) target = texts_[name];
+    if (combos_.count(name)) target = combos_[name];
+    if (target) target->setFocus();  // a control on a hidden page simply does not take it
+}
+
+void ConfigScrn::Refresh() {
+    refreshing_ = true;
+    const ConfigControls& c = config_.Controls;
+    setWindowTitle(Q(c.caption));
+    for (auto& [name, button] : options_) button->setChecked(config_.IsSelected(name));
+    for (int n = 0; n < 4; ++n) {
+        QRadioButton* com = options_["Com" + std::to_string(n + 1)];
+        com->setEnabled(c.comEnabled[static_cast<size_t>(n)]);
+        QString caption = M(35 + n);
+        int real = config_.Comm.PortOffset + n + 1;
+        if (portMap_ && !portMap_->DevicePath(real).empty()) caption += " (" + Q(portMap_->DevicePath(real)) + ")";
+        com->setText(caption);
+    }
+    fraComm_[0]->setVisible(!config_.Comm.ManyPortsMode);
+    fraComm_[1]->setVisible(config_.Comm.ManyPortsMode);
+    cboComm_->clear();
+    for (const std::string& entry : c.cboComm) {
+        int n = static_cast<int>(WholeNumber(NumericValue(entry)));
+        cboComm_->addItem(portMap_ ? Q(portMap_->Label(n)) : Q(entry));
+    }
+    cboComm_->setCurrentIndex(c.cboCommIndex);
+    for (auto& [name, box] : checks_) {
+        int state = config_.Check(name);
+        box->setTristate(state == 2);
+        box->setCheckState(state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    }
+    for (auto& [name, edit] : texts_)
+        if (platform::ToWindows1252(edit->text()) != config_.Text(name)) edit->setText(Q(config_.Text(name)));
+    for (auto& [name, combo] : combos_) {
+        auto list = c.lists.find(name);
+        QStringList items;
+        if (list != c.lists.end())
+            for (const std::string& s : list->second) items << Q(s);
+        QStringList current;
+        for (int i = 0; i < combo->count(); ++i) current << combo->itemText(i);
+        if (current != items) {
+            combo->clear();
+            combo->addItems(items);
+        }
+        if (platform::ToWindows1252(combo->currentText()) != config_.Text(name))
+            combo->setEditText(Q(config_.Text(name)));
+    }
+    if (!c.focus.empty()) {
+        std::string focus = c.focus;
+        config_.Controls.focus.clear();
+        FocusControl(focus);
+    }
+    if (!c.visible && isVisible()) hide();
+    refreshing_ = false;
+}
+
+void ConfigScrn::ShowWindow() {
+    config_.Activate();
+    show();
+}
+
+void ConfigScrn::ShowModal() {
+    config_.Activate();
+    exec();
+    config_.SettingValues[kControlFile] = platform::Trim(config_.Text("Control"));
+}
+
+void ConfigScrn::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    // The window stays loaded for the whole run: its controls are live settings.
+    event->ignore();
+    config_.CloseBox();
+}
+
+}  // namespace term

@@ -1,0 +1,168 @@
+#include "platform/file_lookup.h"
+#include "platform/serial/fake_serial_port.h"
+#include "platform/testing/scripted_ui_host.h"
+#include "platform/testing/temp_folder.h"
+#include "term/settings/setting_file.h"
+#include "term/settings/ui/config_scrn.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace term {
+namespace {
+
+using platform::MsgAnswer;
+
+class ConfigScrnTest : public ::testing::Test {
+protected:
+    platform::testing::TempFolder dir;
+    suite::SuiteIni ini{dir.File("Tolmara 2000.INI")};
+    platform::VirtualClock clock;
+    platform::FakeSerialPort port{clock};
+    platform::testing::ScriptedUiHost ui;
+    TermWindow window;
+    TermConfig config{dir.Path(), ini, port, ui, window};
+    std::unique_ptr<ConfigScrn> scrn;
+
+    void SetUp() override {
+        for (const char* f : {"FANUC.SET", "HEID.SET", "EIA.TBL"}) {
+            std::string bytes;
+            ASSERT_TRUE(platform::ReadFileBytes(std::string(TOLMARA_DATA) + "/" + f, bytes));
+            dir.Write(f, bytes);
+        }
+        config.FillLists();
+        config.WindowLoad();
+        config.SettingValues[kControlFile] = "FANUC";
+        config.LoadSettings();
+        config.SetText("Control", "FANUC");
+        scrn = std::make_unique<ConfigScrn>(config);
+        scrn->ShowWindow();
+    }
+    void TearDown() override { scrn->AllowClose(); }
+    template <class W> W* Find(const char* name) {
+        W* w = scrn->findChild<W*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void Click(const char* name) { Find<QAbstractButton>(name)->click(); }
+};
+
+TEST_F(ConfigScrnTest, TabsShowOnePageEach) {
+    auto* tabs = Find<QTabBar>("tbsOptions");
+    ASSERT_EQ(tabs->count(), 4);
+    EXPECT_EQ(tabs->tabText(1), "Port Settings");
+    EXPECT_EQ(tabs->tabData(3).toString(), "Group4");
+    EXPECT_EQ(scrn->windowTitle(), "Communication Settings [FANUC]");
+    for (int tab = 0; tab < 4; ++tab) {
+        tabs->setCurrentIndex(tab);
+        for (int page = 0; page < 4; ++page)
+            EXPECT_EQ(Find<QFrame>(("Frame" + std::to_string(page)).c_str())->isVisible(), page == tab);
+    }
+}
+
+TEST_F(ConfigScrnTest, ControlsShowTheLoadedMachine) {
+    for (const char* option : {"Baud48", "Data7", "Stop2", "EvenParity", "Com2", "optXonFlow", "EchoOff"})
+        EXPECT_TRUE(Find<QRadioButton>(option)->isChecked()) << option;
+    EXPECT_FALSE(Find<QRadioButton>("Baud96")->isChecked());
+    EXPECT_EQ(Find<QLineEdit>("SendPath")->text(), "C:\\NC\\FANUC\\*.NC");
+    EXPECT_EQ(Find<QComboBox>("SendTable")->currentText(), "EIA.TBL");
+    EXPECT_EQ(Find<QComboBox>("SendTable")->count(), 2);
+    EXPECT_TRUE(Find<QCheckBox>("ScreenText")->isChecked());
+    EXPECT_EQ(Find<QCheckBox>("AddSE")->text(), "Add Start && End");
+    EXPECT_TRUE(Find<QCheckBox>("chkAPI")->isChecked());
+    EXPECT_EQ(Find<QPushButton>("OKButton")->text(), "Save");
+}
+
+TEST_F(ConfigScrnTest, EveryKindOfControlReachesTheSettings) {
+    Find<QTabBar>("tbsOptions")->setCurrentIndex(1);
+    struct Case { const char* option; int key; const char* value; };
+    const Case cases[] = {{"Baud19", kBaudRate, "19200"}, {"Data8", kDataBits, "8"},   {"Stop1_5", kStopBits, "1.5"},
+                          {"MarkParity", kParity, "M"},  {"optDSRFlow", kHandshake, "3"}, {"EchoOn", kEcho, "1"},
+                          {"Com4", kCommPort, "4"}};
+    for (const Case& c : cases) {
+        Click(c.option);
+        EXPECT_EQ(config.SettingValues[c.key], c.value) << c.option;
+        EXPECT_TRUE(Find<QRadioButton>(c.option)->isChecked());
+    }
+    EXPECT_FALSE(Find<QRadioButton>("Baud48")->isChecked()) << "one option per group";
+    EXPECT_TRUE(config.EchoOn());
+
+    Find<QTabBar>("tbsOptions")->setCurrentIndex(2);
+    QLineEdit* suppress = Find<QLineEdit>("SuppressText");
+    suppress->clear();
+    QTest::keyClicks(suppress, "0,10");
+    EXPECT_EQ(config.Text("SuppressText"), "0,10");
+    Click("AddPunch");
+    EXPECT_TRUE(config.Ticked("AddPunch")) << "check boxes count at once";
+    Click("Command3D1");
+    EXPECT_TRUE(suppress->hasFocus() || !QApplication::focusWindow());
+}
+
+TEST_F(ConfigScrnTest, SaveWritesAndHides) {
+    Click("Baud96");
+    Find<QComboBox>("Control")->setEditText("LATHE2");
+    Click("OKButton");
+    EXPECT_FALSE(scrn->isVisible());
+    MachineSettings saved;
+    ReadSettingFile(dir.File("LATHE2.SET"), saved);
+    EXPECT_EQ(saved[kBaudRate], "9600");
+    EXPECT_EQ(saved[kControlFile], "LATHE2");
+    EXPECT_EQ(ini.ReadIni("Control Files", "ControlUsed"), "LATHE2");
+}
+
+TEST_F(ConfigScrnTest, CancelAndTheCloseBoxOnlyHide) {
+    QTest::keyClicks(Find<QLineEdit>("SkipText"), "7");
+    Click("Baud19");
+    Click("CancelButton");
+    EXPECT_FALSE(scrn->isVisible());
+    EXPECT_FALSE(platform::FileExists(dir.File("LATHE2.SET")));
+    EXPECT_EQ(port.Settings(), "9600,n,8,1");
+    scrn->ShowWindow();
+    EXPECT_EQ(Find<QLineEdit>("SkipText")->text(), "07") << "what was typed is still there";
+    EXPECT_TRUE(Find<QRadioButton>("Baud19")->isChecked());
+    scrn->close();
+    EXPECT_FALSE(scrn->isVisible());
+    EXPECT_NE(scrn->findChild<QTabBar*>("tbsOptions"), nullptr) << "the window stays loaded";
+}
+
+TEST_F(ConfigScrnTest, PickingAnotherMachineLoadsIt) {
+    QComboBox* control = Find<QComboBox>("Control");
+    int heid = control->findText("HEID");
+    ASSERT_GE(heid, 0);
+    ui.answers = {MsgAnswer::Yes};
+    control->setCurrentIndex(heid);
+    emit control->activated(heid);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Load File [HEID]");
+    EXPECT_TRUE(Find<QRadioButton>("Baud96")->isChecked());
+    EXPECT_TRUE(Find<QRadioButton>("optRTSFlow")->isChecked());
+    EXPECT_EQ(Find<QComboBox>("SendTable")->currentText(), "None");
+    EXPECT_EQ(scrn->windowTitle(), "Communication Settings [HEID]");
+    Click("Use");
+    EXPECT_FALSE(scrn->isVisible());
+    EXPECT_TRUE(config.Derived.FlowRts);
+}
+
+TEST_F(ConfigScrnTest, ManyPortsModeShowsThePortList) {
+    config.Comm.ManyPortsMode = true;
+    config.Controls.cboComm = {"1", "5", "9"};
+    scrn->Refresh();
+    Find<QTabBar>("tbsOptions")->setCurrentIndex(1);
+    EXPECT_FALSE(Find<QWidget>("fraComm0")->isVisible());
+    QComboBox* list = Find<QComboBox>("cboComm");
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->count(), 3);
+    emit list->activated(2);
+    EXPECT_EQ(config.SettingValues[kCommPort], "9");
+    EXPECT_EQ(config.Pending.Port, 9);
+}
+
+}  // namespace
+}  // namespace term
