@@ -168,7 +168,7 @@ bool SaveElem(Drawing& d, int32_t index) {
             written = beyond - 1;
         } else {
             // Never turn an element that is in the table into an invalid one.
-            if (r.Type() >= 0 && index != d.LastElementIndex) return false;
+            if (r.Type() >= 0) return false;
             type = static_cast<int16_t>(-std::abs(type));
         }
     }

@@ -80,12 +80,7 @@ public:
         case TypeLinearDimension:
             Rotate(v[1], v[2]);
             if (SecondStyle(e)) {
-                Rotate(v[5], v[6]);
-                if (AllAxes()) {
-                    Point(v[1], v[2]);
-                    Point(v[5], v[6]);
-                    v[4] *= a_.f;
-                }
+                SecondStyleDimension(v, false);
             } else if (HasMarker(e)) {
                 v[3] += angle();
                 v[4] += angle();
@@ -106,13 +101,7 @@ public:
         case TypeAngularDimension:
             Rotate(v[1], v[2]);
             if (SecondStyle(e)) {
-                Rotate(v[5], v[6]);
-                if (AllAxes()) {
-                    Point(v[1], v[2]);
-                    Point(v[5], v[6]);
-                    v[4] *= a_.f;
-                    v[3] += Radians(a_.angle);
-                }
+                SecondStyleDimension(v, true);
             } else if (AllAxes()) {
                 Point(v[1], v[2]);
                 v[3] += a_.angle;
@@ -129,6 +118,16 @@ public:
     }
 
 private:
+    // A radius or line-length dimension: its point (V1, V2) is already rotated; the text
+    // position (V5, V6) follows, V4 is a length and, for a line length, V3 its direction.
+    void SecondStyleDimension(std::array<double, 7>& v, bool turnsDirection) const {
+        Rotate(v[5], v[6]);
+        if (!AllAxes()) return;
+        Point(v[1], v[2]);
+        Point(v[5], v[6]);
+        v[4] *= a_.f;
+        if (turnsDirection) v[3] += Radians(a_.angle);
+    }
     bool rotating() const { return a_.angle != 0 && d_.Transform.ScaleAxis == 0; }
     bool scales(int16_t axis) const { return d_.Transform.ScaleAxis == 0 || d_.Transform.ScaleAxis == axis; }
     const Drawing& d_;
