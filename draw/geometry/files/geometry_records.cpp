@@ -3,6 +3,7 @@
 #include "platform/number_format.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -42,11 +43,17 @@ double LeadingNumber(std::string_view t) {
             end = k;
         }
     }
-    // strtod needs a terminated copy; the prefix is short.
-    std::string number(t.substr(0, end));
-    double v = std::strtod(number.c_str(), nullptr);
-    if (std::isinf(v)) v = v < 0 ? -DBL_MAX : DBL_MAX;
-    return v;
+    // from_chars takes no "+" and reads straight from the line, without a copy.
+    const bool negative = t[0] == '-';
+    const size_t from = (t[0] == '-' || t[0] == '+') ? 1 : 0;
+    double v = 0;
+    const auto r = std::from_chars(t.data() + from, t.data() + end, v);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Too large keeps its sign at the largest double; too small is 0.
+        const bool large = std::fabs(std::strtod(std::string(t.substr(from, end - from)).c_str(), nullptr)) > 1;
+        v = large ? DBL_MAX : 0;
+    }
+    return negative ? -v : v;
 }
 
 GeoFields ParseFields(std::string_view body) {

@@ -1,0 +1,62 @@
+#include "draw/geometry/files/dxf_tokens.h"
+#include "draw/geometry/files/geometry_records.h"
+#include "draw/geometry/files/iges_import.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+namespace draw {
+namespace {
+
+TEST(LeadingNumberTest, DecimalNumberAtTheStart) {
+    const std::pair<const char*, double> cases[] = {
+        {"12.5", 12.5}, {"-.5", -0.5}, {"+3", 3}, {"5.", 5}, {"1.5E+02xyz", 150}, {"2e-3", 0.002},
+        {"1E", 1},      {"7,8", 7},    {"", 0},   {"-", 0},  {"abc", 0},          {"inf", 0},
+        {"nan", 0},     {"1E-999", 0}, {"1E999", DBL_MAX},   {"-1E999", -DBL_MAX},
+    };
+    for (const auto& [text, value] : cases) EXPECT_EQ(LeadingNumber(text), value) << text;
+}
+
+TEST(GeoFieldsTest, CommaFieldsWithMissingOnesZero) {
+    const GeoFields g = ParseFields("1,,x,4.5E1,5");
+    EXPECT_EQ(g.Count, 5);
+    EXPECT_EQ(g.F[1], 1);
+    EXPECT_EQ(g.F[2], 0);
+    EXPECT_EQ(g.F[3], 0);
+    EXPECT_EQ(g.F[4], 45);
+    EXPECT_EQ(g.F[13], 0);
+    // Fields past 13 are ignored.
+    EXPECT_EQ(ParseFields("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15").Count, 13);
+}
+
+TEST(DxfTokensTest, PairsResynchroniseAfterABadCodeLine) {
+    bool truncated = true;
+    const auto pairs = TokenizeDxf("  0\r\nLINE\r\nLINE\r\n 10\r\n1.5\n\r\n  8\rA\r\n 20", truncated);
+    ASSERT_EQ(pairs.size(), 5u);
+    EXPECT_EQ(pairs[0].Code, 0);
+    EXPECT_EQ(pairs[1].Code, BadGroupCode);
+    EXPECT_EQ(pairs[1].Value, "LINE");
+    EXPECT_EQ(pairs[2].Code, 10);
+    EXPECT_EQ(pairs[2].Value, "1.5");
+    // An empty line where a code belongs is a bad pair, not a shift of everything after it.
+    EXPECT_EQ(pairs[3].Code, BadGroupCode);
+    EXPECT_EQ(pairs[4].Code, 8);
+    EXPECT_EQ(pairs[4].Value, "A");
+    EXPECT_TRUE(truncated);
+    EXPECT_TRUE(DxfValueIs(" LI NE ", "LINE"));
+    EXPECT_FALSE(DxfValueIs("LINES", "LINE"));
+}
+
+TEST(IgesRecordsTest, LineEndsBeforeRecordsAreSkipped) {
+    const std::string record(80, 'x');
+    const auto a = IgesRecords(record + "\r\n" + record + "\n");
+    const auto b = IgesRecords(record + record);
+    ASSERT_EQ(a.size(), 2u);
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(a[1], b[1]);
+    EXPECT_EQ(IgesRecords("short").size(), 1u);
+}
+
+}  // namespace
+}  // namespace draw
