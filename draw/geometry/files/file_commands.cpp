@@ -114,6 +114,12 @@ void FileCommands::New() {
     d.Host->RefreshView();
     d.Host->UpdateGeometryMenus();
     w.ZoomFit();
+    if (!s.LayerDefault.empty() && s.AutoLayerTicked) {
+        // The default layers are a layer record read as any file's would be; no file is needed.
+        ReadGeometryRecords(d, f, "LAYER    " + s.LayerDefault + "\r\n", nullptr, nullptr);
+        d.Command.PromptText.clear();
+        d.Host->ShowStatus("");
+    }
 }
 
 void FileCommands::Open() {

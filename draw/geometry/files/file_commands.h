@@ -27,6 +27,9 @@ struct FileMenuState {
     std::array<std::string, 4> RecentCaptions;  // mnuFRecentFile(0..3)
     bool RecentSeparatorVisible = false;
     std::string JobName;
+    // File New applies this layer record text (key LayerDefault) while chkAutoLayer is ticked.
+    std::string LayerDefault;
+    bool AutoLayerTicked = false;
 };
 
 struct ChosenFile {

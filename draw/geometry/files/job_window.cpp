@@ -69,6 +69,17 @@ std::string ProposedJobName(const std::string& currentFileName) {
     return name.empty() ? Msg(633) : name;
 }
 
+void SortJobs(JobList& list, JobSort& sort, int column) {
+    sort.Descending = !sort.Descending;
+    sort.Column = column;
+    auto key = [column](const JobListItem& i) -> const std::string& {
+        return column == 1 ? i.Date : (column == 2 ? i.Time : i.Name);
+    };
+    std::stable_sort(list.Items.begin(), list.Items.end(), [&](const JobListItem& a, const JobListItem& b) {
+        return sort.Descending ? key(b) < key(a) : key(a) < key(b);
+    });
+}
+
 bool CheckJobName(Drawing& d, const std::string& name) {
     if (name.find_first_of(ForbiddenCharacters) == std::string::npos) return true;
     ShowBox(d, Msg(199) + "\n" + std::string(32, ' ') + "\\ / : * ? \" < > |", Msg(626), MsgIcon::Information);

@@ -29,6 +29,14 @@ bool CheckJobName(Drawing& d, const std::string& name);
 // OK of the window: whether it may close with name.
 bool JobWindowOk(Drawing& d, int fileListMode, const JobList& list, const std::string& name);
 
+// Column click: the first click sorts descending, the next reverses; by name (0), date (1) or
+// time (2), as text.
+struct JobSort {
+    int Column = 0;
+    bool Descending = false;
+};
+void SortJobs(JobList& list, JobSort& sort, int column);
+
 struct JobFolders {
     std::string Geometry, Toolpath;
 };

@@ -59,6 +59,19 @@ TEST_F(FileCommandsTest, NewOnAnEmptyDrawingAsksNothing) {
     EXPECT_EQ(state.CurrentFileName, "New File.Geo");
 }
 
+TEST_F(FileCommandsTest, NewAppliesTheDefaultLayers) {
+    state.LayerDefault = "0111111111,1,2,3,4,5,6,7,8,9,10,Cut,Mark";
+    state.AutoLayerTicked = true;
+    commands.New();
+    EXPECT_EQ(d.Layers[0].Visible, 0);
+    EXPECT_EQ(d.Layers[1].Colour, 2);
+    EXPECT_EQ(d.Layers[1].Name, "Mark");
+    state.AutoLayerTicked = false;
+    d.Layers[1].Name = "kept";
+    commands.New();
+    EXPECT_EQ(d.Layers[1].Name, "kept");
+}
+
 TEST_F(FileCommandsTest, NewAsksToSaveAgainAfterACancelledSaveAs) {
     Put(d, TypePoint, 0, 7, 0, {1, 1, 0});
     // Yes opens Save As, whose job window is cancelled; the question comes back; No; Cancel.

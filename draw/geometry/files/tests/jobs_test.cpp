@@ -94,6 +94,19 @@ TEST_F(JobsTest, SavedJobIsListedOnce) {
     EXPECT_EQ(list.Items[0].Time, "20:41");
 }
 
+TEST_F(JobsTest, ColumnClicksSortDescendingThenAscending) {
+    JobList list;
+    ListSavedFile(list, "A", "01/02/2026 10:00:00");
+    ListSavedFile(list, "B", "03/01/2026 09:00:00");
+    ListSavedFile(list, "C", "02/03/2026 11:00:00");
+    JobSort sort;
+    SortJobs(list, sort, 1);
+    EXPECT_EQ(list.Items[0].Name, "B");  // date texts, compared as text
+    EXPECT_EQ(list.Items[2].Name, "A");
+    SortJobs(list, sort, 1);
+    EXPECT_EQ(list.Items[0].Name, "A");
+}
+
 TEST_F(JobsTest, ProposedNames) {
     const std::pair<const char*, const char*> cases[] = {
         {"/jobs/PART.Geo", "PART"},     {"C:\\jobs\\Plate.geo", "Plate"}, {"a.geo.bak", "a.geo.bak"},
