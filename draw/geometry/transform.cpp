@@ -15,6 +15,16 @@ namespace {
 
 double Radians(double degrees) { return degrees * Pi / 180; }
 
+// CountElement leaves thick lines out; a copy of one is a line like any other for the
+// counters, or deleting it later would take the line count below what the table holds.
+void CountCopy(Drawing& d) {
+    CountElement(d);
+    if (d.CurrentElement.Type == TypeThickLine) {
+        d.Counters.Lines += 1;
+        d.Counters.WeightedTotal += 2;
+    }
+}
+
 bool SecondStyle(const ElementBuffer& e) { return e.Colour >= SecondDimensionStyle; }
 bool IsDimension(int16_t type) { return type == TypeLinearDimension || type == TypeAngularDimension; }
 bool HasMarker(const ElementBuffer& e) { return e.V[6] == AngularDimensionMarker; }
@@ -214,7 +224,7 @@ void TransformElements(Drawing& d, int16_t mode) {
             if (!SaveElem(d, target)) continue;
             if (copy) {
                 d.Host->DrawCurrentElement(d.CurrentElement);
-                CountElement(d);
+                CountCopy(d);
             } else {
                 d.Host->DrawElementInColour(d.CurrentElement, ShownGroupColour(d.CurrentElement));
             }
@@ -384,7 +394,7 @@ void MirrorElements(Drawing& d, int16_t aboutX, int16_t aboutY) {
             d.Host->DrawCurrentElement(e);
             e.Group = 0;
             SaveElem(d, i);
-            CountElement(d);
+            CountCopy(d);
         } else {
             d.Host->EraseCurrentElement(e);
         }

@@ -1,6 +1,7 @@
 #include "draw/geometry/geometry_support.h"
 #include "draw/geometry/picking.h"
 #include "draw/geometry/tests/drawing_fixture.h"
+#include "platform/fnlib.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,26 @@ TEST_F(PickingTest, ScratchSlotsHoldNoPhantomPoints) {
     d.MidSnap = -1;
     d.Command.CommandCode = CommandChainPicking;
     EXPECT_EQ(PointAt(0, 0), -1);
+}
+
+TEST_F(PickingTest, UnprojectedPointShowsWhereTheRaisedPointShows) {
+    d.ViewAngle1 = 0.4;
+    d.ViewAngle2 = 0.7;
+    double x = 3, y = -2, z = 5;
+    double sx = x, sy = y;
+    fnlib::KFDOROTATE(sx, sy, z, d.ViewAngle1, d.ViewAngle2);
+    Unproject(d, x, y, z);
+    EXPECT_EQ(z, 0);
+    double ux = x, uy = y;
+    fnlib::KFDOROTATE(ux, uy, 0, d.ViewAngle1, d.ViewAngle2);
+    EXPECT_NEAR(ux, sx, 1e-12);
+    EXPECT_NEAR(uy, sy, 1e-12);
+
+    // A raised line is picked where it shows on the screen.
+    const int32_t line = Put(TypeLine, {0, 0, 5, 10, 0, 5});
+    double mx = 5, my = 0, mz = 5;
+    Unproject(d, mx, my, mz);
+    EXPECT_EQ(PickAt(mx, my), line);
 }
 
 TEST_F(PickingTest, SavedPicksAndUnmarking) {

@@ -75,6 +75,20 @@ TEST_F(TransformTest, RepeatedCopiesLeaveTheSourceInPlace) {
     EXPECT_EQ(d.Counters.Lines, 4);
 }
 
+TEST_F(TransformTest, CopiesAreCountedLikeTheirSources) {
+    Put(TypeThickLine, {0, 0, 0, 5, 0, 1}, -1);
+    Arc(0, 0, 2, 0, 90, -1);
+    d.CopyMode = -1;
+    t.ShiftX = 10;
+    TransformElements(d, 0);
+    EXPECT_EQ(d.Counters.Lines, 2);
+    EXPECT_EQ(d.Counters.Arcs, 2);
+    EXPECT_EQ(d.Counters.WeightedTotal, 8);
+    MirrorElements(d, -1, 0);
+    EXPECT_EQ(d.Counters.Lines, 3);
+    EXPECT_EQ(d.Counters.Arcs, 3);
+}
+
 TEST_F(TransformTest, LeaveOriginalKeepsTheSourceSlot) {
     const int32_t line = Line(0, 0, 1, 0, -2);
     d.CopyMode = -1;
