@@ -279,10 +279,7 @@ bool TermConfig::SetUpPort(bool ruleB) {
     bool ok = true;
     port_.SetRThreshold(1);
     ok &= port_.SetSettings(v[kBaudRate] + "," + v[kParity] + "," + v[kDataBits] + "," + v[kStopBits]);
-    Derived.BufferFactor = BufferFactorFor(Derived.BufferMultiplier);
-    long long size = Derived.SoftwareFlow ? Comm.MaxBuffer
-                                          : WholeNumber(NumericValue(v[kBaudRate]) * Derived.BufferFactor);
-    ok &= port_.SetOutBufferSize(static_cast<int>(size));
+    ok &= port_.SetOutBufferSize(TransmitBufferSize(v[kBaudRate]));
     ok &= port_.SetCommPort(static_cast<int>(WholeNumber(NumericValue(v[kCommPort]) + Comm.PortOffset)));
     int h = 0;
     const std::string& hs = v[kHandshake];
@@ -330,6 +327,70 @@ void TermConfig::LoadCodeTable(XlatTable& table, int setting, TableLoader loader
     }
 }
 
+void TermConfig::CheckLineSettings(bool clearFirst) {
+    struct Check { int key; const char* group; bool (*valid)(const std::string&); int msg; const char* fallback; };
+    const Check checks[] = {{kBaudRate, "Baud", IsValidBaud, 82, "9600"},
+                            {kDataBits, "Data", IsValidDataBits, 83, "8"},
+                            {kStopBits, "Stop", IsValidStopBits, 87, "1"},
+                            {kParity, "Parity", IsValidParity, 85, "N"}};
+    MachineSettings& v = SettingValues;
+    for (const Check& c : checks) {
+        if (clearFirst) ClearGroup(c.group);
+        if (!c.valid(v[c.key])) {
+            ShowMessage(Msg(c.msg));
+            v[c.key] = c.fallback;
+        }
+        SelectOption(FindOption(c.group, v[c.key])->name);
+    }
+}
+
+void TermConfig::CheckHandshake() {
+    MachineSettings& v = SettingValues;
+    Derived.FlowXon = Derived.FlowRts = Derived.FlowDsr = false;
+    if (!IsValidHandshake(v[kHandshake])) {
+        ShowMessage(Msg(84));
+        v[kHandshake] = "0";
+    }
+    Derived.FlowXon = v[kHandshake] == "1";
+    Derived.FlowRts = v[kHandshake] == "2";
+    Derived.FlowDsr = v[kHandshake] == "3";
+    SelectOption(FindOption("Flow", v[kHandshake])->name);
+}
+
+void TermConfig::ShowSettingValues() {
+    MachineSettings& v = SettingValues;
+    const std::pair<const char*, int> texts[] = {
+        {"SendTable", kSendTable},       {"ReceiveTable", kReceiveTable}, {"SendPath", kSendPath},
+        {"ReceivePath", kReceivePath},   {"SuppressText", kSuppress},     {"IgnoreText", kIgnore},
+        {"SaveStartText", kSaveStart},   {"SaveEndText", kSaveEnd},       {"SendWaitText", kSendWaitText},
+        {"OnFileChrText", kOnFileChr},   {"WaitChrText", kWaitChr},       {"SkipText", kSkip},
+        {"EOLString", kEOLString},       {"EOLDelay", kEOLDelay},         {"EOFString", kEOFString},
+        {"EOFDelay", kEOFDelay},         {"StartNulls", kNullsAtStart},   {"EndNulls", kNullsAtEnd},
+        {"dIdent", kDownloadIdent},      {"dStart", kDownloadStart},      {"uIdent", kUploadIdent},
+        {"uStart", kUploadStart},        {"wStart", kWaitStart},          {"wReset", kWaitReset},
+        {"FileNameTable", kFileNameTable}};
+    for (auto [box, key] : texts) Controls.texts[box] = v[key];
+    const std::pair<const char*, int> boxes[] = {{"InterpretEOL", kIntpretEOL}, {"InterpretEOF", kIntpretEOF},
+                                                 {"AddSE", kAddSE},             {"AddEOL", kAddEOL},
+                                                 {"AddPunch", kSendPunch},      {"AddWait", kSendWait},
+                                                 {"EvaluateFile", kEvaluateFile}};
+    for (auto [box, key] : boxes) SetCheckFrom(box, v[key]);
+    Derived.SuppressChars = DecodeCharSpec(v[kSuppress]);
+}
+
+void TermConfig::ReadUseApi() {
+    MachineSettings& v = SettingValues;
+    if (v[kUseAPI].empty()) v[kUseAPI] = "1";
+    if (std::optional<bool> api = TruthValue(v[kUseAPI])) Derived.SoftwareFlow = !*api;
+    Controls.checks["chkAPI"] = Derived.SoftwareFlow ? 0 : 1;
+}
+
+int TermConfig::TransmitBufferSize(const std::string& baud) {
+    Derived.BufferFactor = BufferFactorFor(Derived.BufferMultiplier);
+    if (Derived.SoftwareFlow) return Comm.MaxBuffer;
+    return static_cast<int>(WholeNumber(NumericValue(baud) * Derived.BufferFactor));
+}
+
 void TermConfig::LoadSettings() {
     MachineSettings& v = SettingValues;
     // 1
@@ -342,19 +403,7 @@ void TermConfig::LoadSettings() {
     if (!NamesLegacyFile(cf)) v[kControlFile] = cf;
 
     // 2
-    struct Check { int key; const char* group; bool (*valid)(const std::string&); int msg; const char* fallback; };
-    const Check checks[] = {{kBaudRate, "Baud", IsValidBaud, 82, "9600"},
-                            {kDataBits, "Data", IsValidDataBits, 83, "8"},
-                            {kStopBits, "Stop", IsValidStopBits, 87, "1"},
-                            {kParity, "Parity", IsValidParity, 85, "N"}};
-    for (const Check& c : checks) {
-        ClearGroup(c.group);
-        if (!c.valid(v[c.key])) {
-            ShowMessage(Msg(c.msg));
-            v[c.key] = c.fallback;
-        }
-        if (const OptionInfo* o = FindOption(c.group, v[c.key])) SelectOption(o->name);
-    }
+    CheckLineSettings(true);
 
     // 3
     if (!Comm.ManyPortsMode) {
@@ -378,15 +427,7 @@ void TermConfig::LoadSettings() {
     }
 
     // 4
-    Derived.FlowXon = Derived.FlowRts = Derived.FlowDsr = false;
-    if (!IsValidHandshake(v[kHandshake])) {
-        ShowMessage(Msg(84));
-        v[kHandshake] = "0";
-    }
-    Derived.FlowXon = v[kHandshake] == "1";
-    Derived.FlowRts = v[kHandshake] == "2";
-    Derived.FlowDsr = v[kHandshake] == "3";
-    SelectOption(FindOption("Flow", v[kHandshake])->name);
+    CheckHandshake();
 
     // 5
     SetCheckFrom("ScreenText", v[kScreenText]);
@@ -398,28 +439,10 @@ void TermConfig::LoadSettings() {
         if (v[k].empty()) v[k] = Msg(91);
 
     // 7, 8
-    const std::pair<const char*, int> texts[] = {
-        {"SendTable", kSendTable},       {"ReceiveTable", kReceiveTable}, {"SendPath", kSendPath},
-        {"ReceivePath", kReceivePath},   {"SuppressText", kSuppress},     {"IgnoreText", kIgnore},
-        {"SaveStartText", kSaveStart},   {"SaveEndText", kSaveEnd},       {"SendWaitText", kSendWaitText},
-        {"OnFileChrText", kOnFileChr},   {"WaitChrText", kWaitChr},       {"SkipText", kSkip},
-        {"EOLString", kEOLString},       {"EOLDelay", kEOLDelay},         {"EOFString", kEOFString},
-        {"EOFDelay", kEOFDelay},         {"StartNulls", kNullsAtStart},   {"EndNulls", kNullsAtEnd},
-        {"dIdent", kDownloadIdent},      {"dStart", kDownloadStart},      {"uIdent", kUploadIdent},
-        {"uStart", kUploadStart},        {"wStart", kWaitStart},          {"wReset", kWaitReset},
-        {"FileNameTable", kFileNameTable}};
-    for (auto [box, key] : texts) Controls.texts[box] = v[key];
-    const std::pair<const char*, int> boxes[] = {{"InterpretEOL", kIntpretEOL}, {"InterpretEOF", kIntpretEOF},
-                                                 {"AddSE", kAddSE},             {"AddEOL", kAddEOL},
-                                                 {"AddPunch", kSendPunch},      {"AddWait", kSendWait},
-                                                 {"EvaluateFile", kEvaluateFile}};
-    for (auto [box, key] : boxes) SetCheckFrom(box, v[key]);
-    Derived.SuppressChars = DecodeCharSpec(v[kSuppress]);
+    ShowSettingValues();
 
     // 9
-    if (v[kUseAPI].empty()) v[kUseAPI] = "1";
-    if (std::optional<bool> api = TruthValue(v[kUseAPI])) Derived.SoftwareFlow = !*api;
-    Controls.checks["chkAPI"] = Derived.SoftwareFlow ? 0 : 1;
+    ReadUseApi();
 
     // 10, 11
     ComputeRemoteTexts();
@@ -462,55 +485,18 @@ void TermConfig::LoadSettingFile() {
     ReadSettingFile(SettingPath(cf), v);
     v[kControlFile] = cf;
 
-    struct Check { int key; const char* group; bool (*valid)(const std::string&); int msg; const char* fallback; };
-    const Check checks[] = {{kBaudRate, "Baud", IsValidBaud, 82, "9600"},
-                            {kDataBits, "Data", IsValidDataBits, 83, "8"},
-                            {kStopBits, "Stop", IsValidStopBits, 87, "1"},
-                            {kParity, "Parity", IsValidParity, 85, "N"}};
-    for (const Check& c : checks) {
-        if (!c.valid(v[c.key])) {
-            ShowMessage(Msg(c.msg));
-            v[c.key] = c.fallback;
-        }
-        SelectOption(FindOption(c.group, v[c.key])->name);
-    }
+    CheckLineSettings(false);
     int portNumber = static_cast<int>(WholeNumber(NumericValue(v[kCommPort])));
     if (Comm.ManyPortsMode) SetPortCaption(portNumber);
 
-    Derived.FlowXon = Derived.FlowRts = Derived.FlowDsr = false;
-    if (!IsValidHandshake(v[kHandshake])) {
-        ShowMessage(Msg(84));
-        v[kHandshake] = "0";
-    }
-    Derived.FlowXon = v[kHandshake] == "1";
-    Derived.FlowRts = v[kHandshake] == "2";
-    Derived.FlowDsr = v[kHandshake] == "3";
-    SelectOption(FindOption("Flow", v[kHandshake])->name);
+    CheckHandshake();
 
     SetCheckFrom("ScreenText", v[kScreenText]);
     SelectOption(v[kEcho] == "1" ? "EchoOn" : "EchoOff");
 
-    const std::pair<const char*, int> texts[] = {
-        {"SendTable", kSendTable},       {"ReceiveTable", kReceiveTable}, {"SendPath", kSendPath},
-        {"ReceivePath", kReceivePath},   {"SuppressText", kSuppress},     {"IgnoreText", kIgnore},
-        {"SaveStartText", kSaveStart},   {"SaveEndText", kSaveEnd},       {"SendWaitText", kSendWaitText},
-        {"OnFileChrText", kOnFileChr},   {"WaitChrText", kWaitChr},       {"SkipText", kSkip},
-        {"EOLString", kEOLString},       {"EOLDelay", kEOLDelay},         {"EOFString", kEOFString},
-        {"EOFDelay", kEOFDelay},         {"StartNulls", kNullsAtStart},   {"EndNulls", kNullsAtEnd},
-        {"dIdent", kDownloadIdent},      {"dStart", kDownloadStart},      {"uIdent", kUploadIdent},
-        {"uStart", kUploadStart},        {"wStart", kWaitStart},          {"wReset", kWaitReset},
-        {"FileNameTable", kFileNameTable}};
-    for (auto [box, key] : texts) Controls.texts[box] = v[key];
-    const std::pair<const char*, int> boxes[] = {{"InterpretEOL", kIntpretEOL}, {"InterpretEOF", kIntpretEOF},
-                                                 {"AddSE", kAddSE},             {"AddEOL", kAddEOL},
-                                                 {"AddPunch", kSendPunch},      {"AddWait", kSendWait},
-                                                 {"EvaluateFile", kEvaluateFile}};
-    for (auto [box, key] : boxes) SetCheckFrom(box, v[key]);
-    Derived.SuppressChars = DecodeCharSpec(v[kSuppress]);
+    ShowSettingValues();
 
-    if (v[kUseAPI].empty()) v[kUseAPI] = "1";
-    if (std::optional<bool> api = TruthValue(v[kUseAPI])) Derived.SoftwareFlow = !*api;
-    Controls.checks["chkAPI"] = Derived.SoftwareFlow ? 0 : 1;
+    ReadUseApi();
 
     LoadCodeTable(SendXlat, kSendTable, TableLoader::StartUp);
     LoadCodeTable(ReceiveXlat, kReceiveTable, TableLoader::StartUp);
@@ -640,10 +626,7 @@ bool TermConfig::ApplyPendingPort() {
         return fail();
     if (port_.Settings() != before && port_.PortOpen()) {
         port_.SetPortOpen(false);
-        Derived.BufferFactor = BufferFactorFor(Derived.BufferMultiplier);
-        long long size = Derived.SoftwareFlow ? Comm.MaxBuffer
-                                              : WholeNumber(NumericValue(Pending.Baud) * Derived.BufferFactor);
-        if (!port_.SetOutBufferSize(static_cast<int>(size))) return fail();
+        if (!port_.SetOutBufferSize(TransmitBufferSize(Pending.Baud))) return fail();
         if (!port_.SetPortOpen(true)) return fail();
     }
     if (!port_.SetHandshaking(HandshakeChoice == 3 ? 0 : HandshakeChoice)) return fail();
@@ -754,10 +737,7 @@ void TermConfig::OpenRecentSetting(int index) {
     if (!Derived.RemoteMode && !Comm.PortOpen) {
         MachineSettings& v = SettingValues;
         bool ok = port_.SetSettings(v[kBaudRate] + "," + v[kParity] + "," + v[kDataBits] + "," + v[kStopBits]);
-        Derived.BufferFactor = BufferFactorFor(Derived.BufferMultiplier);
-        long long size = Derived.SoftwareFlow ? Comm.MaxBuffer
-                                              : WholeNumber(NumericValue(v[kBaudRate]) * Derived.BufferFactor);
-        ok = ok && port_.SetOutBufferSize(static_cast<int>(size));
+        ok = ok && port_.SetOutBufferSize(TransmitBufferSize(v[kBaudRate]));
         long long h = WholeNumber(NumericValue(v[kHandshake]));
         ok = ok && port_.SetHandshaking(h == 3 ? 0 : static_cast<int>(h));
         if (!ok) {

@@ -140,7 +140,13 @@ public:
 
 private:
     enum class TableLoader { Dialog, StartUp, Collect };
-    bool WriteSettings();  // the values as they stand, under ControlFile
+    bool WriteSettings();
+    void CheckLineSettings(bool clearFirst);  // load checks of settings 1 to 4
+    void CheckHandshake();
+    void ShowSettingValues();  // the text boxes and check boxes from the values
+    void ReadUseApi();
+    // Sets BufferFactor; the transmit buffer for a speed, or MaxBuffer when the program paces.
+    int TransmitBufferSize(const std::string& baud);  // the values as they stand, under ControlFile
     void LoadCodeTable(XlatTable& table, int setting, TableLoader loader);
     void ShowMessage(const std::string& text);
     void Changed();
