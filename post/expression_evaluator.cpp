@@ -1,4 +1,5 @@
 #include "post/expression_evaluator.h"
+#include "post/number_formatter.h"
 
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
@@ -60,7 +61,7 @@ int ExpressionEvaluator::Evaluate(const std::string& expression, double& result,
             RightValue = r;
             char o = group[op];
             if (o == '>' || o == '<' || o == '=' || o == '#') {
-                double a = fnlib::KFROUND(l, ADigits + 1), b = fnlib::KFROUND(r, ADigits + 1);
+                double a = RoundPlaces(l, ADigits + 1), b = RoundPlaces(r, ADigits + 1);
                 bool holds = o == '>' ? a > b : o == '<' ? a < b : o == '=' ? a == b : a != b;
                 ConditionResult = holds ? 1.0 : 0.0;
                 comparison = true;

@@ -1,7 +1,7 @@
 #include "post/number_formatter.h"
 
-#include "platform/fnlib.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -9,12 +9,35 @@ namespace post {
 
 int DigitValue(char c) { return (c >= '0' && c <= '9') ? c - '0' : 0; }
 
+double PowerOfTen(int n) {
+    static const double table[] = {1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5,
+                                   1e-4,  1e-3,  1e-2,  1e-1,  1,     1e1,   1e2,  1e3,  1e4,  1e5,  1e6,
+                                   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13, 1e14, 1e15};
+    if (n < -15 || n > 15) return std::pow(10.0, n);
+    return table[n + 15];
+}
+
+double RoundPlaces(double value, int places) {
+    if (!std::isfinite(value)) return value;
+    places = std::clamp(places, 0, 15);
+    const double scale = PowerOfTen(places);
+    double x = std::fabs(value) * scale;
+    if (x >= 4e15) return value;  // no digits left to round away
+    double whole = std::floor(x);
+    if (x - whole >= 0.5 - 1e-9) whole += 1;
+    double r = whole / scale;
+    if (r == 0) return 0.0;  // no negative zero
+    return value < 0 ? -r : r;
+}
+
 namespace {
 char At(const std::string& s, size_t i) { return i < s.size() ? s[i] : '\0'; }
 
 std::string IntegerText(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", std::floor(v));
+    v = std::floor(v);
+    if (v < 9e18) return std::to_string(static_cast<long long>(v));
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.0f", v);
     return buf;
 }
 }  // namespace
@@ -39,7 +62,7 @@ FormatResult NumberFormatter::Format(const std::string& f, double value, double 
         value -= previous;
         if (c10 == 'Y' && -ArcRoundFactor < value && value < ArcRoundFactor) return r;
     }
-    const double halfUnit = std::pow(10.0, -maxRight) / 2;
+    const double halfUnit = PowerOfTen(-maxRight) / 2;
     if (c9 != 'I' && c10 == 'Y' && std::fabs(previous - value) <= halfUnit) return r;
     if (c8 == 'I') value /= 25.4;
     if (c8 == 'M') value *= 25.4;
@@ -51,7 +74,7 @@ FormatResult NumberFormatter::Format(const std::string& f, double value, double 
     std::string zeroText = f.substr(open + 1, close - open - 1);
     std::string lead = f.substr(close + 1);
     int li = (letterIndex >= 0 && letterIndex <= 25) ? letterIndex : 0;
-    double rounded = fnlib::KFROUND(value + FormatAddends[li], ADigits);
+    double rounded = RoundPlaces(value + FormatAddends[li], ADigits);
     if (c9 == 'I' && li >= 5 && li <= 20 && !IncrementalOff) FormatAddends[li] = value - rounded;
     if (c6 == 'Y' && rounded > 0) lead += '+';
     if (c7 == 'Y' && rounded < 0) lead += '-';
@@ -85,7 +108,7 @@ FormatResult NumberFormatter::Format(const std::string& f, double value, double 
     lead += fill + integerDigits;
     if (c5 == 'Y' && !(minRight == 0 && DecimalNotRequired && rounded == std::floor(rounded))) lead += DecimalPoint;
     double fraction = v - std::floor(v);
-    std::string digits = IntegerText(fraction * std::pow(10.0, maxRight));
+    std::string digits = IntegerText(fraction * PowerOfTen(maxRight));
     int fractionLength = static_cast<int>(digits.size());
     if (maxRight >= 1)
         while (static_cast<int>(digits.size()) < maxRight) digits.insert(digits.begin(), '0');

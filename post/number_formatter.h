@@ -38,4 +38,13 @@ public:
 // The numeric value of one character: its digit, else 0.
 int DigitValue(char c);
 
+// Rounding to a number of decimals, halves away from zero. Every same-position comparison
+// and every number written goes through it, so both sides of a comparison round alike; it
+// works on the binary value (with a tolerance of 1e-9 unit for decimal halves such as 2.675)
+// instead of going through decimal text, which a run does millions of times.
+double RoundPlaces(double value, int places);
+
+// 10 to the power n for n = -15..15.
+double PowerOfTen(int n);
+
 }  // namespace post

@@ -102,7 +102,7 @@ void PostRun::DispatchRecord() {
             FeedPending = 1;
             LastFeed = v[8];
         }
-        auto eq = [](double a, double b, int places) { return fnlib::KFROUND(a, places) == fnlib::KFROUND(b, places); };
+        auto eq = [](double a, double b, int places) { return RoundPlaces(a, places) == RoundPlaces(b, places); };
         if (!(eq(v[2], Var(X, 2), XDigits) && eq(v[3], Var(Y, 2), YDigits))) {
             for (int letter : {X, Y, Z}) Var(letter, 1) = Var(letter, 2);
             Var(X, 2) = v[2];

@@ -13,7 +13,7 @@ namespace {
 constexpr double kPi = 3.14159265358979;
 constexpr double kTwoPi = 2 * kPi;
 constexpr double kNearZero = 0.0000001;  // stands in for a zero divisor or vector component
-bool Equal(double a, double b, int places) { return fnlib::KFROUND(a, places) == fnlib::KFROUND(b, places); }
+bool Equal(double a, double b, int places) { return RoundPlaces(a, places) == RoundPlaces(b, places); }
 }  // namespace
 
 // ---- distance and time ------------------------------------------------------------------
@@ -218,7 +218,7 @@ void PostRun::ArcFeedModify() {
     if (s13.empty() || s13[0] != 'Y') return;
     if (RecordCode == 2) SignedRadius = ActiveComp == 41 ? ArcRadius : -ArcRadius;
     else SignedRadius = ActiveComp == 41 ? -ArcRadius : ArcRadius;
-    if (fnlib::KFROUND(std::fabs(SignedRadius) - Kerf / 2, ADigits) == 0) return;
+    if (RoundPlaces(std::fabs(SignedRadius) - Kerf / 2, ADigits) == 0) return;
     double dd = SignedRadius - Kerf / 2;
     if (dd == 0) dd = kNearZero;
     NewFeed = std::fabs(ArcRadius / dd * LastFeed);
@@ -248,7 +248,7 @@ void PostRun::FullCircleRule() {
     if (StartQuadrant != EndQuadrant) return;
     // A full circle walks all four quadrants from whichever quadrant it starts in, in
     // degrees or radians alike.
-    double turn = fnlib::KFROUND(ArcSweep * 180 / kPi, ADigits);
+    double turn = RoundPlaces(ArcSweep * 180 / kPi, ADigits);
     int before = StartQuadrant == 1 ? 4 : StartQuadrant - 1;
     if (turn == 360) EndQuadrant = before;
     else if (turn == -360) StartQuadrant = before;

@@ -168,3 +168,21 @@ TEST(Expression, OperandsGoThroughTheResolver) {
 
 }  // namespace
 }  // namespace post
+
+namespace post {
+namespace {
+
+TEST(Rounding, HalvesAwayFromZeroAndBothSidesAlike) {
+    struct Case {
+        double value;
+        int places;
+        double expected;
+    } cases[] = {{2.675, 2, 2.68}, {-2.675, 2, -2.68}, {0.0005, 3, 0.001}, {1.0004, 3, 1.0}, {-0.0004, 3, 0.0},
+                 {123456.7895, 3, 123456.79}, {0.1 + 0.2, 1, 0.3}, {5, 0, 5}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(RoundPlaces(c.value, c.places), c.expected) << c.value;
+    EXPECT_EQ(RoundPlaces(1.0004, 3), RoundPlaces(1.0001, 3));
+    EXPECT_FALSE(std::signbit(RoundPlaces(-0.0004, 3)));
+}
+
+}  // namespace
+}  // namespace post
