@@ -516,3 +516,35 @@ TEST_F(TermConfigTest, ListsAndFolderChoice) {
 
 }  // namespace
 }  // namespace term
+
+namespace term {
+namespace {
+
+TEST(DistributionFiles, TheSampleMachineLoadsCleanly) {
+    platform::testing::TempFolder dir;
+    for (const char* f : {"GENERIC.SET", "ASCII.TBL"}) {
+        std::string bytes;
+        ASSERT_TRUE(platform::ReadFileBytes(std::string(TOLMARA_DIST_DIR) + "/" + f, bytes)) << f;
+        dir.Write(f, bytes);
+    }
+    suite::SuiteIni ini(dir.File("Tolmara 2000.INI"));
+    platform::VirtualClock clock;
+    platform::FakeSerialPort port(clock);
+    platform::testing::ScriptedUiHost ui;
+    TermWindow window;
+    TermConfig config(dir.Path(), ini, port, ui, window);
+    config.SettingValues[kControlFile] = "GENERIC";
+    config.LoadSettings();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(config.IsSelected("Baud96"));
+    EXPECT_TRUE(config.Derived.FlowXon);
+    EXPECT_FALSE(config.Derived.SoftwareFlow) << "the driver does XON/XOFF";
+    std::string text = dir.Read("GENERIC.SET");
+    EXPECT_EQ(BuildSettingFile(text, config.SettingValues), text);
+    XlatTable t{};
+    EXPECT_EQ(ReadCodeTableFile(dir.File("ASCII.TBL"), t).status, TableStatus::Ok);
+    EXPECT_EQ(t, IdentityTable());
+}
+
+}  // namespace
+}  // namespace term
