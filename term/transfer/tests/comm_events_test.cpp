@@ -1,0 +1,161 @@
+#include "rig.h"
+
+#include "platform/file_lookup.h"
+
+#include <gtest/gtest.h>
+
+namespace tolterm {
+namespace {
+
+using testing::Rig;
+
+// A machine that asks with "%" name DC1 and announces with "UP " name DC2 DC2.
+void RemoteSetup(Rig& rig) {
+    TransferSettings& s = rig.settings;
+    s.Value(key::DownloadIdent) = "%";
+    s.Value(key::DownloadStart) = "\x11";
+    s.Value(key::UploadIdent) = "UP<sp>";
+    s.Value(key::UploadStart) = "\x12\x12";
+    s.Value(key::SendPath) = rig.temp.Path() + "*.NC";
+    s.Value(key::ReceivePath) = rig.temp.Path() + "*.NC";
+    s.Value(key::SaveEnd) = "M30";
+    s.Value(key::ControlFile) = "FANUC";
+    s.Derive();
+    ASSERT_TRUE(s.remoteMode);
+    ASSERT_TRUE(rig.term->TogglePort());
+}
+
+// The machine's bytes arrive; the request runs as the queued call after the event.
+void MachineSays(Rig& rig, const std::string& bytes) {
+    rig.port.PeerSend(bytes);
+    rig.host.RunPosted();
+    rig.clock.Advance(5);
+    rig.port.Poll();
+}
+
+TEST(MachineRequests, DownloadSendsTheNamedProgram) {
+    Rig rig;
+    RemoteSetup(rig);
+    rig.Write("O1234.NC", "O1234\r\nM30\r\n");
+    MachineSays(rig, "%O12");
+    EXPECT_TRUE(rig.host.posted.empty());  // the start string has not come yet
+    MachineSays(rig, "34\x11");
+    EXPECT_EQ(rig.port.Sent(), "O1234\r\nM30");  // up to the end string
+    EXPECT_EQ(rig.term->RemoteRequest, 0);
+    EXPECT_EQ(rig.LastStatus(), "Send Completed");
+
+    // A missing program: the configuration's error program goes instead.
+    rig.port.ClearSent();
+    rig.Write("FANUC.err", "NO PROGRAM");
+    MachineSays(rig, "%O9\x11");
+    EXPECT_EQ(rig.port.Sent(), "NO PROGRAM");
+}
+
+TEST(MachineRequests, UploadIsStoredUnderItsNameAndNumbered) {
+    Rig rig;
+    RemoteSetup(rig);
+    rig.Write("O5.NC", "old");
+    rig.pump.script = [&] {
+        if (rig.term->TransferKind == 2 && rig.port.InBufferCount() == 0) {
+            rig.port.PeerSend("G1\r\nM30\r\n");
+            rig.pump.script = nullptr;
+        }
+    };
+    MachineSays(rig, "UP O5\x12\x12" "O5\r\n");
+    EXPECT_EQ(rig.Read("O5.NC"), "old");
+    EXPECT_EQ(rig.Read("O5.001"), "O5\r\nG1\r\nM30");
+    EXPECT_EQ(rig.LastStatus(), "Receive Completed");
+}
+
+TEST(MachineRequests, HostileNamesTouchNothing) {
+    for (const std::string& name : std::vector<std::string>{"..", "*", "a?", std::string("a\x01") + "b", std::string(300, 'n')}) {
+        SCOPED_TRACE(name);
+        Rig rig;
+        RemoteSetup(rig);
+        rig.Write("FANUC.err", "ERR");
+        MachineSays(rig, "%" + name + "\x11");
+        MachineSays(rig, "UP " + name + "\x12\x12" "DATA M30");
+        EXPECT_EQ(rig.port.Sent(), "");
+        EXPECT_EQ(rig.term->TransferKind, 0);
+        EXPECT_NE(rig.LastStatus().find("refused"), std::string::npos);
+        EXPECT_EQ(platform::ListFiles(rig.temp.Path(), "*").size(), 1u);  // FANUC.err alone
+    }
+    // A folder part is cut off: the file is looked for in the configured folder only.
+    Rig rig;
+    RemoteSetup(rig);
+    rig.Write("O7.NC", "SEVEN");
+    MachineSays(rig, "%C:\\WINDOWS\\..\\O7\x11");
+    EXPECT_EQ(rig.port.Sent(), "SEVEN");
+}
+
+TEST(MachineRequests, GarbageAndFloodsDoNotHang) {
+    Rig rig;
+    RemoteSetup(rig);
+    rig.settings.screenText = true;
+    std::string garbage;
+    for (int i = 0; i < 20000; ++i) garbage += static_cast<char>((i * 37) % 256 == 0x11 ? 'x' : (i * 37) % 256);
+    for (size_t p = 0; p < garbage.size(); p += 1000) MachineSays(rig, garbage.substr(p, 1000));
+    EXPECT_LE(rig.term->RxBuffer.size(), 8192u);
+    EXPECT_LE(rig.term->ScreenText().Text(Screen::DataIn).size(), Screens::ScreenLimit + 16000);
+    EXPECT_EQ(rig.term->TransferKind, 0);
+}
+
+TEST(CommEvents, LineChangesAndErrors) {
+    Rig rig;
+    ASSERT_TRUE(rig.term->TogglePort());
+    rig.port.SetCts(false);
+    EXPECT_EQ(rig.LastStatus(), "Clear To Send Low Detected");
+    rig.port.Inject(platform::comm::EventBreak);
+    EXPECT_EQ(rig.LastStatus(), "Break Received");
+
+    // An error asks; Cancel closes the port and stops a transfer.
+    rig.ui.answers.push_back(platform::MsgAnswer::Cancel);
+    rig.port.Inject(platform::comm::EventOverrun);
+    ASSERT_FALSE(rig.ui.messages.empty());
+    EXPECT_EQ(rig.ui.messages.back().text, "Overrun Error");
+    EXPECT_EQ(rig.ui.messages.back().title, "Press Cancel to Quit, Ok to ignore.");
+    EXPECT_FALSE(rig.port.PortOpen());
+    EXPECT_EQ(rig.term->CancelFlag, -1);
+}
+
+TEST(CommEvents, IdleDisplayAndKeys) {
+    Rig rig;
+    rig.settings.screenText = true;
+    ASSERT_TRUE(rig.term->TogglePort());
+    rig.port.PeerSend(std::string("A\0\x12\r\nB", 6));
+    EXPECT_EQ(rig.term->ScreenText().Text(Screen::DataIn), "A<0><18>\r\nB");
+
+    // Ctrl+S with the driver's XON/XOFF: the driver is switched off around it.
+    rig.port.SetHandshaking(1);
+    rig.term->KeyTyped('\x13');
+    EXPECT_EQ(rig.port.Handshaking(), 1);
+    rig.clock.Advance(1);
+    rig.port.Poll();
+    EXPECT_EQ(rig.port.Sent(), "\x13");
+    rig.term->KeyTyped('\r');
+    EXPECT_EQ(rig.term->EchoText, "<13>");
+}
+
+TEST(Terminal, OneTransferAtATime) {
+    Rig rig;
+    rig.Write("P.NC", "G1");
+    rig.settings.Value(key::SendWaitText) = "17";
+    bool tried = false;
+    rig.pump.script = [&] {
+        if (rig.term->TransferKind == 1 && !tried) {
+            tried = true;
+            rig.term->ReceiveCommand();
+            rig.term->DropMe(rig.temp.File("P.NC"));
+            EXPECT_FALSE(rig.term->RequestClose());
+            rig.term->CancelTransfer();
+        }
+    };
+    rig.Send("P.NC");
+    EXPECT_TRUE(tried);
+    EXPECT_TRUE(rig.host.SawPanel("Cannot End While Transfer in Operation"));
+    EXPECT_TRUE(rig.term->RequestClose());
+    EXPECT_EQ(rig.ui.fileChoices.size(), 1u);  // only the send's own dialog
+}
+
+}  // namespace
+}  // namespace tolterm

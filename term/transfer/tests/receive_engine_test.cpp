@@ -1,0 +1,130 @@
+#include "rig.h"
+
+#include <gtest/gtest.h>
+
+namespace tolterm {
+namespace {
+
+using testing::Rig;
+
+// The machine sends its blocks one pass of the event loop apart once the receive runs;
+// then, when cancelAfter is set, the operator cancels that many seconds later.
+void Script(Rig& rig, std::vector<std::string> blocks, double cancelAfter = -1) {
+    auto queue = std::make_shared<std::deque<std::string>>(blocks.begin(), blocks.end());
+    auto cancelAt = std::make_shared<double>(0);
+    rig.pump.script = [&rig, queue, cancelAt, cancelAfter] {
+        if (rig.term->TransferKind != 2) return;
+        if (!queue->empty()) {
+            rig.port.PeerSend(queue->front());
+            queue->pop_front();
+            if (queue->empty()) *cancelAt = rig.clock.Seconds() + cancelAfter;
+        } else if (cancelAfter >= 0 && rig.clock.Seconds() >= *cancelAt) {
+            rig.term->CancelTransfer();
+        }
+    };
+}
+
+TEST(ReceiveEngine, StoresTheProgramByteForByte) {
+    Rig rig;
+    rig.settings.Value(key::SaveStart) = "%";
+    rig.settings.Value(key::SaveEnd) = "M30";
+    rig.settings.interpretEol = true;
+    rig.settings.screenText = true;
+    Script(rig, {"noise\r\n%\r", "\nO1 G1 X1\r\nM", "30\r\n%\r\n"});
+    rig.ui.inputs.push_back(rig.temp.File("IN.NC"));
+    rig.term->ReceiveFile();
+    // The line end owed at the stop is written as one CR LF.
+    EXPECT_EQ(rig.Read("IN.NC"), "%\r\nO1 G1 X1\r\nM30\r\n");
+    EXPECT_EQ(rig.LastStatus(), "Receive Completed");
+    EXPECT_EQ(rig.term->ScreenText().Text(Screen::Term), "%\r\nO1 G1 X1\r\nM30");
+    EXPECT_FALSE(rig.port.PortOpen());
+    EXPECT_EQ(rig.term->TransferKind, 0);
+}
+
+TEST(ReceiveEngine, OutcomeCodes) {
+    struct Case {
+        const char* what;
+        std::string start, end;
+        std::vector<std::string> blocks;
+        std::string stored, status;
+    } cases[] = {
+        {"no strings, cancelled", "", "", {"O1\r\n", "G1"}, "O1\r\nG1", "Receive Cancelled"},
+        {"start never came", "%", "", {"O1"}, "", "Cancelled while Waiting for Start Character!"},
+        {"end never came", "%", "M30", {"%O1"}, "%O1", "Cancelled while Waiting for End Character!"},
+        {"short program in the first block", "", "M30", {"O1 M30 x"}, "O1 M30", "Receive Completed"},
+        {"nothing arrived", "", "", {}, "", "Receive Cancelled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        rig.settings.Value(key::SaveStart) = c.start;
+        rig.settings.Value(key::SaveEnd) = c.end;
+        Script(rig, c.blocks, 1);
+        if (c.blocks.empty())
+            rig.pump.script = [&] {
+                if (rig.clock.Seconds() > 1003) rig.term->CancelTransfer();
+            };
+        rig.ui.inputs.push_back(rig.temp.File("IN.NC"));
+        rig.term->ReceiveFile();
+        EXPECT_EQ(rig.Read("IN.NC"), c.stored);
+        EXPECT_EQ(rig.LastStatus(), c.status);
+    }
+
+    Rig failed;
+    failed.port.missingPorts.insert(1);
+    failed.ui.inputs.push_back(failed.temp.File("IN.NC"));
+    failed.term->ReceiveFile();
+    EXPECT_EQ(failed.LastStatus(), "Port Open Failure!");
+    EXPECT_EQ(failed.term->TransferKind, 0);
+}
+
+TEST(ReceiveEngine, IdleWarningThenWatchdog) {
+    Rig rig;
+    rig.settings.Value(key::WaitReset) = "3";
+    Script(rig, {"O1\r\n"});
+    rig.ui.inputs.push_back(rig.temp.File("IN.NC"));
+    double t0 = rig.clock.Seconds();
+    rig.term->ReceiveFile();
+    EXPECT_TRUE(rig.host.SawPanel("Port Idle longer then 10 Seconds\n\rUse Cancel to End Receive!"));
+    EXPECT_EQ(rig.LastStatus(), "Receive Cancelled");
+    EXPECT_NEAR(rig.clock.Seconds() - t0, 13, 0.2);
+    EXPECT_EQ(rig.Read("IN.NC"), "O1\r\n");
+    EXPECT_FALSE(rig.term->WatchdogEnabled());
+}
+
+TEST(ReceiveEngine, OverwriteQuestion) {
+    for (auto answer : {platform::MsgAnswer::No, platform::MsgAnswer::Yes}) {
+        Rig rig;
+        rig.Write("IN.NC", "old");
+        Script(rig, {"new"}, 0.5);
+        rig.ui.inputs.push_back(rig.temp.File("IN.NC"));
+        rig.ui.answers.push_back(answer);
+        rig.term->ReceiveFile();
+        ASSERT_FALSE(rig.ui.messages.empty());
+        EXPECT_EQ(rig.ui.messages[0].title, "File Exists");
+        EXPECT_EQ(rig.ui.messages[0].text, "Overwrite File [" + rig.temp.File("IN.NC") + "]");
+        EXPECT_EQ(rig.Read("IN.NC"), answer == platform::MsgAnswer::Yes ? "new" : "old");
+    }
+}
+
+TEST(ReceiveEngine, ShutdownDuringAReceiveKeepsWhatArrived) {
+    Rig rig;
+    Script(rig, {"O1 G1"});
+    bool shut = false;
+    auto machine = rig.pump.script;
+    rig.pump.script = [&] {
+        machine();
+        if (!shut && rig.term->TransferKind == 2 && rig.clock.Seconds() > 1001) {
+            shut = true;
+            rig.term->Shutdown();
+            EXPECT_EQ(rig.Read("IN.NC"), "O1 G1");
+        }
+    };
+    rig.ui.inputs.push_back(rig.temp.File("IN.NC"));
+    rig.term->ReceiveFile();
+    EXPECT_TRUE(shut);
+    EXPECT_EQ(rig.Read("IN.NC"), "O1 G1");
+}
+
+}  // namespace
+}  // namespace tolterm
