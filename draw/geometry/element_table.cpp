@@ -26,19 +26,9 @@ void EmptySlot(ElementRecord& r) {
     r.Extra = 0.0;
 }
 
-int16_t SignOf(int16_t type) { return type < 0 ? -1 : 1; }
-
 bool IsZeroLength(double a, double b) { return RoundAt(a - b, ZeroLengthPlaces) == 0; }
 
 }  // namespace
-
-int16_t PackCode(int16_t type, int16_t layer) {
-    return static_cast<int16_t>(type * 512 + SignOf(type) * std::abs(layer));
-}
-
-int16_t CodeType(int16_t code) { return static_cast<int16_t>(code / 512); }
-
-int16_t CodeLayer(int16_t code) { return static_cast<int16_t>(std::abs(code % 512)); }
 
 double ExtraNumber(const ElementExtra& extra) {
     if (const double* n = std::get_if<double>(&extra)) return *n;

@@ -62,7 +62,7 @@ inline constexpr int32_t CandidateSlotLast = 10;   // slots 1..10 are scratch
 inline constexpr int32_t FirstDrawingSlot = 11;
 inline constexpr int32_t InitialElementCapacity = 8202;
 inline constexpr int32_t ElementCapacityStep = 100;
-// The 16-bit file and chain formats address slots up to here.
+// The largest slot the table grows to; a store beyond it finds the drawing full.
 inline constexpr int32_t MaximumElementIndex = 65426;
 inline constexpr int16_t InternalLayer = 10;
 inline constexpr int16_t LayerCount = 11;
@@ -76,9 +76,16 @@ inline constexpr int StoredPlaces = 14;      // every stored value
 inline constexpr double ValueLimit = 9e8;
 
 // Code = type * 512 + s * layer, s the sign of the type (+1 for a point).
-int16_t PackCode(int16_t type, int16_t layer);
-int16_t CodeType(int16_t code);
-int16_t CodeLayer(int16_t code);
+constexpr int16_t PackCode(int16_t type, int16_t layer) {
+    return static_cast<int16_t>(type * 512 + (type < 0 ? -1 : 1) * (layer < 0 ? -layer : layer));
+}
+// The type: Code / 512 with the remainder dropped towards zero.
+constexpr int16_t CodeType(int16_t code) { return static_cast<int16_t>(code / 512); }
+// The layer: the magnitude of the remainder.
+constexpr int16_t CodeLayer(int16_t code) {
+    const int r = code % 512;
+    return static_cast<int16_t>(r < 0 ? -r : r);
+}
 
 // Extra: a text for text elements, a number for every other one.
 using ElementExtra = std::variant<double, std::string>;
