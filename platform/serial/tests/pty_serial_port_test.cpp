@@ -7,6 +7,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <functional>
 #include <pty.h>
@@ -76,9 +77,14 @@ TEST_F(PtyPortTest, EveryByteRoundTrips) {
     EXPECT_TRUE(Pump([&] { return peerRead.size() >= 256; }));
     EXPECT_EQ(peerRead, AllBytes());
 
+    std::vector<int> events;
+    port->SetRThreshold(1);
+    port->SetOnComm([&](int code) { events.push_back(code); });
     PeerWrite(AllBytes());
     EXPECT_TRUE(Pump([&] { return port->InBufferCount() >= 256; }));
     EXPECT_EQ(port->Input(), AllBytes());
+    EXPECT_NE(std::find(events.begin(), events.end(), comm::EvReceive), events.end());
+    EXPECT_NE(std::find(events.begin(), events.end(), comm::EvEof), events.end()) << "byte 26 is in the data";
 }
 
 TEST_F(PtyPortTest, DriverXonXoffHoldsAndReleasesOutput) {

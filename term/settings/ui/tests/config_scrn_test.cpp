@@ -1,5 +1,6 @@
 #include "platform/file_lookup.h"
 #include "platform/serial/fake_serial_port.h"
+#include "platform/serial/port_map.h"
 #include "platform/testing/scripted_ui_host.h"
 #include "platform/testing/temp_folder.h"
 #include "term/settings/setting_file.h"
@@ -162,6 +163,18 @@ TEST_F(ConfigScrnTest, ManyPortsModeShowsThePortList) {
     emit list->activated(2);
     EXPECT_EQ(config.SettingValues[kCommPort], "9");
     EXPECT_EQ(config.Pending.Port, 9);
+
+    // With a port map the lists name the devices.
+    qputenv("TOLMARA_PORTS", "2=/dev/ttyUSB0;9=/dev/ttyACM1");
+    platform::PortMap map;
+    qunsetenv("TOLMARA_PORTS");
+    config.Comm.ManyPortsMode = false;
+    ConfigScrn named(config, &map);
+    EXPECT_EQ(named.findChild<QRadioButton*>("Com2")->text(), "Com (/dev/ttyUSB0)");
+    config.Comm.ManyPortsMode = true;
+    named.Refresh();
+    EXPECT_EQ(named.findChild<QComboBox*>("cboComm")->itemText(2), "Com9 (/dev/ttyACM1)");
+    named.AllowClose();
 }
 
 }  // namespace
