@@ -73,6 +73,15 @@ TEST_F(AddingTest, RefusedLineIsNeitherCountedNorDrawn) {
     EXPECT_TRUE(host.drawn.empty());
 }
 
+TEST_F(AddingTest, ZeroLengthIsSilentWhileAToolpathIsImported) {
+    d.PathImport = -1;
+    double z = 0;
+    AddLine(d, 1, 1, z, 1, 1, 0);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(host.systemBeeps, 0);
+    EXPECT_EQ(d.LastElementIndex, 10);
+}
+
 TEST_F(AddingTest, LineZFollowsCurrentZExceptUnderBreak) {
     d.CurrentZ = 2;
     double z1 = 0;

@@ -147,6 +147,17 @@ TEST_F(PickingTest, CandidateModeSearchesOnlyTheCandidates) {
     EXPECT_EQ(PickAt(5, 0), 2);
 }
 
+TEST_F(PickingTest, OfferedChainCandidatesAreTheOnlyOnesSearched) {
+    const int32_t offered = Line(0, 0.3, 10, 0.3);
+    Line(0, 0, 10, 0);
+    const int32_t grouped = Line(0, -0.1, 10, -0.1, -4);
+    d.ChainListMode = -1;
+    d.ChainCandidates = {offered, grouped};
+    EXPECT_EQ(PickAt(5, 0), offered);  // the nearer line is not offered, the grouped one is skipped
+    d.GroupToChainRunning = -1;
+    EXPECT_EQ(PickAt(5, 0), grouped);
+}
+
 TEST_F(PickingTest, ChainCommandsPickOnlyGroupedElements) {
     Line(0, 0, 10, 0);
     const int32_t chained = Line(0, 0.2, 10, 0.2, 3);
