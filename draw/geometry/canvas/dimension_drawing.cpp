@@ -128,16 +128,8 @@ void DrawDimension(Renderer& r, double& v1, double& v2, double& v3, double& v4, 
     if (!leader && !angular) {
         const bool horizontal = StrictlyBetween(v5, v1, v3);
         const bool vertical = StrictlyBetween(v6, v2, v4);
-        if (!horizontal && !vertical) {
-            r.DimensionPlaced = 0;
-            if (!r.BusyFlag) {
-                r.D.Command.PromptText = Msg(752);
-                r.D.Host->ShowStatus(r.D.Command.PromptText);
-            }
-            finish();
-            return;
-        }
-        if (horizontal && vertical) {
+        // A position between both pairs, or between neither, says nothing about the direction.
+        if (horizontal == vertical) {
             r.DimensionPlaced = 0;
             if (!r.BusyFlag) {
                 r.D.Command.PromptText = Msg(752);

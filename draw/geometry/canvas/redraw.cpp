@@ -24,6 +24,17 @@ bool Hidden(const Drawing& d, int16_t layer) {
 
 bool Aborted(const Renderer& r) { return r.D.Command.AbortFlag != 0; }
 
+// The group a redraw sees: none for thumbnails, and a hatch group is not a chain.
+int16_t RedrawGroup(const Renderer& r, const ElementBuffer& e) {
+    int16_t group = r.ThumbnailColours ? 0 : e.Group;
+    return e.Type == TypeHatchLine && group > 0 ? 0 : group;
+}
+
+// Geometry that the first two passes draw: points, lines, arcs, thick lines, hatch lines.
+bool Geometry(const Drawing& d, const ElementBuffer& e) {
+    return e.Type >= 0 && (e.Type <= TypeThickArc || e.Type == TypeHatchLine) && !Hidden(d, e.Layer);
+}
+
 int16_t WithStyle(int16_t code, int16_t ownColour) {
     return ownColour >= SecondDimensionStyle ? static_cast<int16_t>(code + SecondDimensionStyle) : code;
 }
@@ -64,11 +75,9 @@ void RedrawAll(Renderer& r) {
         if (!d.Elements.Holds(i)) break;
         LoadElem(d, i);
         const ElementBuffer& e = d.CurrentElement;
-        int16_t group = r.ThumbnailColours ? 0 : e.Group;
-        if (e.Type == TypeHatchLine && group > 0) group = 0;
         if (e.Type >= TypeLinearDimension) annotations.Note(i);
-        if (e.Type < 0 || (e.Type > TypeThickArc && e.Type != TypeHatchLine) || Hidden(d, e.Layer)) continue;
-        if (group != 0) {
+        if (!Geometry(d, e)) continue;
+        if (RedrawGroup(r, e) != 0) {
             grouped.Note(i);
             continue;
         }
@@ -82,10 +91,8 @@ void RedrawAll(Renderer& r) {
         for (int32_t i = grouped.first; i <= grouped.last && !Aborted(r); ++i) {
             LoadElem(d, i);
             const ElementBuffer& e = d.CurrentElement;
-            int16_t group = r.ThumbnailColours ? 0 : e.Group;
-            if (e.Type == TypeHatchLine && group > 0) group = 0;
-            if (e.Type < 0 || (e.Type > TypeThickArc && e.Type != TypeHatchLine) || Hidden(d, e.Layer) || group == 0)
-                continue;
+            const int16_t group = RedrawGroup(r, e);
+            if (!Geometry(d, e) || group == 0) continue;
             int16_t code = group > -r.Settings.MaximumChains && group < 0 ? GroupColour : ColourChain;
             code = WithStyle(code, e.Colour);
             DrawElement(r, code);

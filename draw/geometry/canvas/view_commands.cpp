@@ -79,41 +79,39 @@ void ViewCommands::ZoomFit() {
     Replay();
 }
 
-void ViewCommands::ZoomHalf() {
-    if (Busy()) return;
+void ViewCommands::StepZoom(float factor) {
     S.GhostStale = -1;
     R.LastYield = std::nearbyint(R.Now());
     ClearCanvas();
     SaveView(R);
     R.TakeCanvasSize();
     CanvasView& v = R.View.Current();
-    v.ViewScale *= HalfStep;
+    v.ViewScale *= factor;
+    int message = 0;
     if (v.ViewScale < MinimumScale) {
         v.ViewScale = MinimumScale;
-        if (R.D.VoiceOn) Host.Speak(Msg(1078));
-        ShowBox(R.D, Msg(1078), "Toldraw", platform::MsgIcon::None);
+        message = 1078;
+    } else if (v.ViewScale > MaximumScale) {
+        v.ViewScale = MaximumScale;
+        message = 1077;
+    }
+    if (message) {
+        if (R.D.VoiceOn) Host.Speak(Msg(message));
+        ShowBox(R.D, Msg(message), "Toldraw", platform::MsgIcon::None);
     }
     ApplyZoom(R);
     RefreshView(R);
+}
+
+void ViewCommands::ZoomHalf() {
+    if (Busy()) return;
+    StepZoom(HalfStep);
     Replay();
 }
 
 void ViewCommands::ZoomDouble() {
     if (Busy()) return;
-    S.GhostStale = -1;
-    R.LastYield = std::nearbyint(R.Now());
-    ClearCanvas();
-    SaveView(R);
-    R.TakeCanvasSize();
-    CanvasView& v = R.View.Current();
-    v.ViewScale *= DoubleStep;
-    if (v.ViewScale > MaximumScale) {
-        v.ViewScale = MaximumScale;
-        if (R.D.VoiceOn) Host.Speak(Msg(1077));
-        ShowBox(R.D, Msg(1077), "Toldraw", platform::MsgIcon::None);
-    }
-    ApplyZoom(R);
-    RefreshView(R);
+    StepZoom(DoubleStep);
     NotFitted();
     Replay();
 }

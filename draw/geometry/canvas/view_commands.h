@@ -76,6 +76,7 @@ private:
     void Replay();
     void ClearCanvas();
     void NotFitted();
+    void StepZoom(float factor);
     void SetViewAngles(double angle1Degrees, double angle2Degrees, bool xy, bool iso);
 };
 
