@@ -1,6 +1,7 @@
 #include "draw/geometry/files/file_commands.h"
 
 #include "draw/geometry/drawing_host.h"
+#include "draw/geometry/files/bitmap_tracer.h"
 #include "draw/geometry/files/dxf_export.h"
 #include "draw/geometry/files/dxf_import.h"
 #include "draw/geometry/files/geometry_file.h"
@@ -36,6 +37,11 @@ std::string JobPath(const DrawingFiles& f, const std::string& job) {
 size_t LastSeparator(const std::string& s) { return s.find_last_of("/\\"); }
 
 }  // namespace
+
+bool FileMenuWindow::TraceBitmap(const std::string& bitmap, const std::string& output) {
+    std::string error;
+    return TraceBitmapFile(bitmap, output, error);
+}
 
 int16_t ImportTypeFor(const std::string& name, bool fromDialog, int filterPosition) {
     std::string ext;

@@ -60,7 +60,7 @@ public:
     virtual void BackplotImport(const std::string& /*path*/) {}
     // The tracer writes the traced outline as a geometry file at output; false when it is
     // not available.
-    virtual bool TraceBitmap(const std::string& /*bitmap*/, const std::string& /*output*/) { return false; }
+    virtual bool TraceBitmap(const std::string& bitmap, const std::string& output);
     virtual int LastImportFilter() { return 0; }  // 0: none stored
     virtual void StoreImportFilter(int) {}
 };

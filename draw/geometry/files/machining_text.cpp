@@ -135,7 +135,8 @@ std::string GlyphName(char c) {
 
 std::string FontFolder(const DrawingFiles& f, const std::string& font) {
     if (font.empty() || font.find_first_of("/\\.") != std::string::npos) return "";
-    for (const std::string root : {f.ProgramFolder, platform::WithTrailingSeparator(f.ProgramFolder) + "Fonts/"}) {
+    const std::string roots[] = {f.ProgramFolder, platform::WithTrailingSeparator(f.ProgramFolder) + "Fonts/"};
+    for (const std::string& root : roots) {
         const std::string folder = platform::ResolvePath(platform::WithTrailingSeparator(root) + font);
         if (platform::FolderExists(folder)) return platform::WithTrailingSeparator(folder);
     }
