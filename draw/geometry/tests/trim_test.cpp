@@ -23,18 +23,17 @@ protected:
     }
     // The two picks of the command, as the dispatcher makes them.
     void PickPair(double x1, double y1, double x2, double y2) {
-        d.MouseX = x1, d.MouseY = y1;
-        PickElement(d);
-        ASSERT_GT(d.Pick.PickedIndex, 0);
+        PickOne(x1, y1, d.FirstPick, d.FirstType);
         SaveFirstPick(d);
-        d.FirstPick = d.Pick.PickedIndex;
-        d.FirstType = d.CurrentElement.Type;
-        d.MouseX = x2, d.MouseY = y2;
+        PickOne(x2, y2, d.SecondPick, d.SecondType);
+        SaveSecondPick(d);
+    }
+    void PickOne(double x, double y, int32_t& pick, int16_t& type) {
+        d.MouseX = x, d.MouseY = y;
         PickElement(d);
         ASSERT_GT(d.Pick.PickedIndex, 0);
-        SaveSecondPick(d);
-        d.SecondPick = d.Pick.PickedIndex;
-        d.SecondType = d.CurrentElement.Type;
+        pick = d.Pick.PickedIndex;
+        type = d.CurrentElement.Type;
     }
     void ExpectLine(int32_t slot, double x1, double y1, double x2, double y2) {
         const ElementRecord& r = At(slot);
