@@ -233,10 +233,9 @@ void KillChains(Drawing& d, ChainState& s) {
     DeleteChainFiles(d, s);
 }
 
-void DropChainFiles(Drawing& d, ChainState& s) {
-    s.GroupCount = s.MovedGroup;
+void DropChainFiles(Drawing& d, ChainState& s, int16_t movedGroup) {
+    s.GroupCount = movedGroup;
     d.Host->EnableMenu("mnuMWindowToFileChain", true);
-    s.MovedGroup = 0;
     DeleteChainFiles(d, s);
 }
 

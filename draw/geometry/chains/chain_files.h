@@ -42,8 +42,9 @@ bool CloseChainFile(Drawing& d, ChainState& s);
 
 // Forgets every chain and deletes every chain file.
 void KillChains(Drawing& d, ChainState& s);
-// After a transform or mirror of chained elements: deletes every chain file.
-void DropChainFiles(Drawing& d, ChainState& s);
+// After a transform or mirror of chained elements: deletes every chain file; the group
+// number the transform recorded (0 when none) becomes the group count of Modify Group.
+void DropChainFiles(Drawing& d, ChainState& s, int16_t movedGroup);
 // Undoes (any command code) or deletes (DeleteChainCommand) chain or group s.ReleaseNumber.
 void ReleaseChain(Drawing& d, ChainState& s);
 // Deletes every chain file of the work folder; reports any that stays.

@@ -1,7 +1,9 @@
 #pragma once
 // The state of chain building: the numbers of chains and groups, the cursor of the walk, the
 // chain file being written and the in-memory chain buffer. One ChainState lives beside the
-// Drawing for the life of the program; tests make a fresh one each.
+// Drawing for the life of the program; tests make a fresh one each. The program gives it the
+// settings and the work folder at start (then ResetTable), its event pump and clock, and
+// routes the Drawing's host calls EndChain and DropChainFiles to the routines of that name.
 #include "draw/geometry/element_table.h"
 
 #include <array>
@@ -106,8 +108,6 @@ struct ChainState {
     int16_t ChainCount = 0;
     int16_t GroupCount = 0;
     int16_t ReleaseNumber = 0;
-    // The group number the transforms recorded for DropChainFiles.
-    int16_t MovedGroup = 0;
     bool FilletMode = false;
 
     // The mouse button last seen by a waiting loop: 1 left, 2 right or cancel, 0 consumed.

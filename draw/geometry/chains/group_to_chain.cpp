@@ -136,6 +136,8 @@ struct Run {
                 continue;
             }
             picked = hit;
+            d.Pick.HitX = d.MouseX;
+            d.Pick.HitY = d.MouseY;
         }
         s.Cursor.ChainCandidateCount = 0;
         s.Cursor.ChainWaiting = false;

@@ -172,6 +172,23 @@ TEST_F(ReleasedChain, KillChainsDeletesEveryChainFile) {
     EXPECT_FALSE(s.AnyNumberInUse());
 }
 
+TEST_F(ReleasedChain, DropChainFilesKeepsTheNumbers) {
+    host.menus["mnuMWindowToFileChain"] = false;
+    DropChainFiles(d, s, 3);
+    EXPECT_FALSE(HasFile("00001.CB$"));
+    EXPECT_EQ(s.GroupCount, 3);
+    EXPECT_TRUE(host.menus["mnuMWindowToFileChain"]);
+    EXPECT_TRUE(s.NumberInUse(1));
+}
+
+TEST_F(ChainFiles, OlderSpellingOfAChainFileIsReplacedNotDoubled) {
+    work.Write("00001.cb$", "9,5.0,5.0,0.0,7,0\r\n");
+    Line(0, 0, 10, 0);
+    ChainFrom(11);
+    EXPECT_EQ(platform::ListFiles(work.Path(), "*.cb$"), std::vector<std::string>{"00001.cb$"});
+    EXPECT_EQ(work.Read("00001.cb$"), "9,0.0,0.0,0.0,7,0\r\n1,10.0,0.0,0.0,7,0\r\n");
+}
+
 TEST_F(ChainFiles, ChainFileThatCannotBeWrittenIsReportedAndReleased) {
     s.WorkFolder = work.Path() + "missing/";
     Line(0, 0, 10, 0);
