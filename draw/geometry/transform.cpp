@@ -221,7 +221,12 @@ void TransformElements(Drawing& d, int16_t mode) {
                 // left with the group for the next repetition.
                 d.Elements[j].Group = static_cast<int16_t>(-group);
             }
-            if (!SaveElem(d, target)) continue;
+            if (!SaveElem(d, target)) {
+                // Refused (a value beyond the limit): the element stays as it was, on screen too.
+                LoadElem(d, j);
+                d.Host->DrawElementInColour(d.CurrentElement, ShownGroupColour(d.CurrentElement));
+                continue;
+            }
             if (copy) {
                 d.Host->DrawCurrentElement(d.CurrentElement);
                 CountCopy(d);

@@ -137,6 +137,15 @@ TEST_F(TransformTest, ScaleInOneAxisTurnsArcsIntoLinesAfterAsking) {
     EXPECT_NEAR(At(arc + 1).V[1], 20, 1e-9);
 }
 
+TEST_F(TransformTest, AScaleBeyondTheValueLimitLeavesTheElementAsItWas) {
+    const int32_t line = Line(1e8, 0, 2e8, 0, -1);
+    t.ScaleFactor = 10;
+    TransformElements(d, 0);
+    EXPECT_EQ(At(line).Type(), TypeLine);
+    EXPECT_EQ(At(line).V[4], 2e8);
+    EXPECT_EQ(host.drawn.size(), 1u);  // drawn back after its erase
+}
+
 TEST_F(TransformTest, CancellingTheArcQuestionChangesNothing) {
     const int32_t arc = Arc(0, 0, 10, 0, 90, -1);
     ui.answers.push_back(platform::MsgAnswer::Cancel);
