@@ -279,9 +279,7 @@ struct Run {
     bool Remains(int k) const {
         for (int32_t j : groupSlots.at(k)) {
             const ElementRecord& r = d.Elements[j];
-            if (Qualifies(r) || (r.Group == -k && Visible(d, r.Layer()) && r.Type() >= 0 && r.Type() <= TypeArc &&
-                                 Passes(r)))
-                return true;
+            if (r.Group == -k && Visible(d, r.Layer()) && r.Type() >= 0 && r.Type() <= TypeArc && Passes(r)) return true;
         }
         return false;
     }

@@ -115,6 +115,28 @@ TEST_F(GroupToChainTest, ByLayerMakesTheHigherLayersFirst) {
     }
 }
 
+TEST_F(GroupToChainTest, StopColourMakesChainsInTableOrder) {
+    // With two numbers only, the group converted first takes both of them.
+    for (bool tableOrder : {false, true}) {
+        SCOPED_TRACE(tableOrder ? "table order" : "group order");
+        d.LastElementIndex = CandidateSlotLast;
+        s.MaximumChains = 2;
+        s.ResetTable();
+        s.ChainCount = 0;
+        ui.messages.clear();
+        const std::vector<int32_t> second = Join(Square(0, 0, 10), Square(20, 0, 10));
+        const std::vector<int32_t> first = Square(40, 0, 10);
+        Group(first);
+        Group(second);
+        d.Elements[second[1]].Colour = ColourStop;
+        settings.OrderByElement = true;
+        if (!tableOrder) d.Elements[second[1]].Colour = 7;
+        Run();
+        EXPECT_EQ(d.Elements[first[0]].Group < 0, tableOrder);
+        EXPECT_EQ(ui.messages.size(), 1u);
+    }
+}
+
 TEST_F(GroupToChainTest, GapsCloseOnlyWithinTheTolerance) {
     for (double gap : {0.0005, 0.002}) {
         SCOPED_TRACE(gap);
