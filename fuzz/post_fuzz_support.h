@@ -1,0 +1,46 @@
+#pragma once
+// A silent user for the post fuzz targets: every question is answered No, every prompt
+// with an empty text, and the NC file goes into a scratch folder.
+#include "platform/ui_host.h"
+#include "post/post_state.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <string>
+
+namespace post::fuzzing {
+
+class SilentUi : public platform::UiHost {
+public:
+    std::string output;
+    platform::MsgAnswer MessageBox(const std::string&, const std::string&, platform::MsgButtons, platform::MsgIcon) override {
+        return platform::MsgAnswer::No;
+    }
+    std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override { return ""; }
+    std::optional<std::string> ChooseOpenFile(const platform::FileChoice&) override { return std::nullopt; }
+    std::optional<std::string> ChooseSaveFile(const platform::FileChoice&) override { return output; }
+    std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+    void SetStatus(const std::string&) override {}
+};
+
+inline const std::string& ScratchFolder() {
+    static QTemporaryDir dir;
+    static const std::string path = dir.path().toStdString() + "/";
+    return path;
+}
+
+inline void WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+inline void Prepare(TolpostState& state, SilentUi& ui) {
+    state.ProgramFolder = ScratchFolder();
+    state.TempFolder = ScratchFolder();
+    state.AllowDisplay = 0;
+    ui.output = ScratchFolder() + "out.nc";
+}
+
+}  // namespace post::fuzzing
