@@ -352,15 +352,14 @@ bool AssembleChain(Drawing& d, ChainState& s) {
                 ++counter;
                 w.chosen = {};
                 ScanEnd result = ScanEnd::Nothing;
-                bool stop = false;
                 if (s.Index) {
                     s.Index->Query(d, c.ChainEnd[0], from, inReach);
                     for (int32_t j : inReach) {
-                        if ((stop = VisitSlot(d, s, w, j, counter, result))) break;
+                        if (VisitSlot(d, s, w, j, counter, result)) break;
                     }
                 } else {
                     for (int32_t j = from; j <= d.LastElementIndex; ++j) {
-                        if ((stop = VisitSlot(d, s, w, j, counter, result))) break;
+                        if (VisitSlot(d, s, w, j, counter, result)) break;
                     }
                 }
                 if (result == ScanEnd::Closed) {
@@ -385,7 +384,6 @@ bool AssembleChain(Drawing& d, ChainState& s) {
                         }
                     }
                 }
-                (void)stop;
             }
             if (ended) break;
             if (!nothing) {
