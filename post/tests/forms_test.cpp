@@ -137,3 +137,19 @@ TEST(Forms, YesToAPostErrorEndsTheProgram) {
 
 }  // namespace
 }  // namespace post::testing
+
+namespace post::testing {
+namespace {
+
+TEST(PostHeader, LinesPromptsAndPresets) {
+    PostBench bench;
+    bench.folder.Write("TEST.txt", "/(PROGRAM START)\r\nSpindle speed?V12\r\n\\V13=7\r\n\\V00=5\r\n");
+    bench.ui.inputs = {std::string("1500")};
+    // The save dialog is asked first, then the prompt of the header file.
+    EXPECT_EQ(Expand("?[V12]/01,?[V13]/01", nullptr, &bench), "(PROGRAM START)\r\n1500.,7.");
+    ASSERT_EQ(bench.ui.prompts.size(), 1u);
+    EXPECT_EQ(bench.ui.prompts[0], std::string(8, '\n') + "Spindle speed");
+}
+
+}  // namespace
+}  // namespace post::testing
