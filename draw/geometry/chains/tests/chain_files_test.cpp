@@ -4,6 +4,8 @@
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/file_lookup.h"
 
+#include <QFile>
+
 namespace draw::testing {
 namespace {
 
@@ -200,6 +202,30 @@ TEST_F(ChainFiles, ChainFileThatCannotBeWrittenIsReportedAndReleased) {
     EXPECT_EQ(d.Elements[11].Group, 0);
     EXPECT_EQ(d.Elements[12].Group, 0);
     EXPECT_FALSE(s.NumberInUse(1));
+}
+
+TEST_F(ChainFiles, ReadOnlyChainFileIsReplacedOnlyWhenAllowed) {
+    for (platform::MsgAnswer answer : {platform::MsgAnswer::Yes, platform::MsgAnswer::No}) {
+        const bool allowed = answer == platform::MsgAnswer::Yes;
+        SCOPED_TRACE(allowed ? "allowed" : "refused");
+        d.LastElementIndex = CandidateSlotLast;
+        d.Command.AbortFlag = 0;
+        s.ResetTable();
+        ui.messages.clear();
+        work.Write("00001.CB$", "old\r\n");
+        QFile::setPermissions(QString::fromStdString(work.File("00001.CB$")), QFileDevice::ReadOwner);
+        ui.answers = {answer};
+        Line(0, 0, 10, 0);
+        ChainFrom(11);
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.messages[0].buttons, platform::MsgButtons::YesNo);
+        // Refused, the chain is released with its file: the old content belongs to no chain.
+        EXPECT_EQ(HasFile("00001.CB$"), allowed);
+        if (allowed) EXPECT_EQ(work.Read("00001.CB$"), "9,0.0,0.0,0.0,7,0\r\n1,10.0,0.0,0.0,7,0\r\n");
+        EXPECT_EQ(d.Elements[11].Group, allowed ? 1 : 0);
+        EXPECT_EQ(s.NumberInUse(1), allowed);
+        if (!allowed) EXPECT_EQ(ui.messages.back().title, Msg(293));
+    }
 }
 
 TEST_F(ChainFiles, ExportWritesEveryChainInKeywordForm) {
