@@ -156,7 +156,7 @@ void Oops(CommandSession& s) {
             e.Type = static_cast<int16_t>(std::abs(e.Type) - DeletedTypeOffset);
             if (e.Type != TypeHatchLine) e.Group = group;
             SaveElem(d, i);
-            CountElement(d);
+            // The release kept the members counted, so nothing is counted again here.
             const bool dimension = e.Type == TypeLinearDimension || e.Type == TypeAngularDimension;
             int16_t colour = group < 0 ? GroupColour : ColourChain;
             if (dimension && e.Colour > SecondDimensionStyle) colour = static_cast<int16_t>(colour + SecondDimensionStyle);
