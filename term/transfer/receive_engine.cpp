@@ -98,6 +98,7 @@ void Terminal::WriteReceived(const std::string& bytes) {
 }
 
 void Terminal::ReceiveFile() {
+    if (syncSettings) syncSettings(false);
     XoffPaused = 0;
     CancelFlag = 0;
     wdEnabled_ = false;
@@ -289,6 +290,7 @@ void Terminal::ReceiveFile() {
     if (dc && s_.remoteMode && !s_.softwareFlow && s_.Rounded(key::Handshake) == 1 && port_.Handshaking() != 0)
         port_.SetHandshaking(0);
     if (s_.softwareFlow) port_.SetHandshaking(s_.flowXon ? 1 : s_.flowRts ? 2 : 0);
+    if (syncSettings) syncSettings(true);
 }
 
 }  // namespace tolterm

@@ -256,6 +256,7 @@ bool Terminal::WaitChosenSendFile(std::string& path) {
 }
 
 void Terminal::SendFile() {
+    if (syncSettings) syncSettings(false);
     SendRun run;
     wdEnabled_ = false;
     CancelFlag = 0;
@@ -535,6 +536,7 @@ void Terminal::FinishSend(SendRun& run) {
     host_.SetExitEnabled(true);
     if (run.file.is_open()) run.file.close();
     if (s_.softwareFlow) port_.SetHandshaking(s_.flowXon ? 1 : s_.flowRts ? 2 : 0);
+    if (syncSettings) syncSettings(true);
     bool dc = run.waitText == std::string(1, DC1) || run.waitText == std::string(1, DC3);
     if (dc && s_.remoteMode && !s_.softwareFlow && s_.Rounded(key::Handshake) == 1 && port_.Handshaking() != 0)
         port_.SetHandshaking(0);

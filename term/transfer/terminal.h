@@ -102,6 +102,10 @@ public:
     // The program ends: an open receive file is flushed and closed, a transfer stops.
     void Shutdown();
 
+    // Called when a transfer starts and ends, so the engines read the configuration as it
+    // is at that moment (ended: true when the transfer is over).
+    std::function<void(bool ended)> syncSettings;
+
     // One pass of the event loop as the engines run it.
     void Yield();
 

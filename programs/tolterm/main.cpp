@@ -1,0 +1,108 @@
+// Tolterm: the DNC terminal that sends NC programs to machine controls and stores theirs.
+#include "platform/event_pump.h"
+#include "platform/file_lookup.h"
+#include "platform/fnlib.h"
+#include "platform/instance.h"
+#include "platform/numeric_locale.h"
+#include "platform/serial/port_map.h"
+#include "platform/serial/qt_serial_port.h"
+#include "platform/text8.h"
+#include "platform/ui/qt_ui_host.h"
+#include "suite/installation.h"
+#include "suite/suite_settings.h"
+#include "suite/version_check.h"
+#include "term/settings/term_config.h"
+#include "term/settings/tolterm_messages.h"
+#include "term/settings/ui/config_scrn.h"
+#include "term/transfer/config_sync.h"
+#include "term/transfer/startup.h"
+#include "term/transfer/ui/tolterm_window.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::UseCNumericLocale();
+    QApplication::setApplicationName("Tolterm");
+
+    // One copy only: a second start ends at once, silently.
+    platform::Instance instance("Tolterm");
+    if (!instance.BecomePrimary()) return 0;
+
+    std::string error;
+    if (!suite::EnsureInstallation(&error)) {
+        QMessageBox::critical(nullptr, "Tolmara 2000", QString::fromStdString(error));
+        return 1;
+    }
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    tolterm::StartupCommand command = tolterm::ParseCommandLine(platform::ToWindows1252(args.join(' ')));
+    // The development switch names a fixed Windows folder; here the installation folder
+    // is always the program folder.
+    std::string programFolder = platform::WithTrailingSeparator(suite::InstallationFolder());
+
+    platform::QtUiHost ui;
+    if (!suite::CheckDllVersion(suite::ToltermVersion, fnlib::KFABOUT(0), ui, [] { return false; }, programFolder))
+        return 0;
+
+    suite::MessageTable& messages = term::Messages();
+    term::LoadMessageTable(messages);
+    suite::SettingsLocation location = suite::LocateSettingsFiles(programFolder);
+    tolterm::ApplyToltermLanguage(programFolder, location.EditionName, messages);
+    suite::SuiteIni ini(location.IniPath);
+
+    std::string decodeWarning;
+    tolterm::CommSettings comm = tolterm::ReadCommSettings(ini, &decodeWarning);
+    for (int n = 35; n <= 38; ++n) messages.Set(n, messages[n] + std::to_string(comm.portOffset + n - 34));
+    if (command.manyPorts) comm.options.portOffset = comm.portOffset = 0;
+    comm.options.programFolder = programFolder;
+    comm.options.commandLine = command.commandLine;
+
+    platform::PortMap portMap;
+    platform::SteadyClock clock;
+    platform::QtSerialPortBackend port(portMap, &clock);
+    platform::QtEventPump pump;
+    tolterm::ToltermWindow window(messages);
+    ui.SetParent(&window);
+    term::TermConfig config(programFolder, ini, port, ui, window);
+    config.Comm.ManyPortsMode = command.manyPorts;
+    config.Comm.PortOffset = comm.portOffset;
+    config.Comm.MaxBuffer = comm.options.maxBuffer;
+    config.Comm.PortOpen = term::NumericValue(ini.ReadIni("Communications", "PortOpen")) != 0;
+    config.WindowLoad();
+    config.FillLists();
+    config.LoadRecentMenu();
+    term::ConfigScrn dialog(config, &portMap, &window);
+
+    tolterm::TransferSettings settings;
+    tolterm::Terminal terminal(port, clock, pump, ui, window, settings, messages, comm.options);
+    terminal.LastFileName = command.lastFileName;
+    terminal.syncSettings = [&](bool ended) {
+        if (ended)
+            tolterm::ReturnDerived(settings, config);
+        else
+            tolterm::CopySettings(config, settings);
+    };
+    window.Attach(&terminal, &config, &dialog, comm.bluetooth);
+    window.UpdateCaption();
+
+    if (!decodeWarning.empty())
+        QMessageBox::warning(nullptr, "Decode set: Unicode",
+                             platform::FromWindows1252("Unrecognised DecodeStyle [" + decodeWarning + "]"));
+
+    std::string name = command.hasSetting ? command.settingName : ini.ReadIni("Control Files", "ControlUsed");
+    std::string configuration = tolterm::ConfigurationName(name, messages[55]);
+    config.SettingValues[34] = configuration;
+    if (platform::FileExists(programFolder + configuration + ".SET")) {
+        config.LoadSettingFile();
+        config.SetText("Control", configuration);
+        window.SetConfigurationLabel(messages[41] + configuration + "]");
+    }
+    tolterm::CopySettings(config, settings);
+    window.UpdateCaption();
+    window.show();
+    int result = app.exec();
+    terminal.Shutdown();
+    return result;
+}

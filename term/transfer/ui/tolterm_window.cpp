@@ -1,0 +1,329 @@
+#include "term/transfer/ui/tolterm_window.h"
+
+#include "platform/number_format.h"
+#include "platform/text8.h"
+#include "term/settings/term_config.h"
+#include "term/settings/ui/config_scrn.h"
+#include "term/transfer/config_sync.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tolterm {
+
+namespace {
+QString Q(const std::string& s) { return platform::FromWindows1252(s); }
+
+// Light red while the line is asserted, light green while it is not.
+void Paint(QLabel* lamp, bool red) {
+    lamp->setStyleSheet(red ? "background:#ff5555" : "background:#55ff55");
+}
+
+bool HasFile(const QMimeData* mime) { return mime && mime->hasUrls() && !mime->urls().isEmpty(); }
+
+char KeyChar(QKeyEvent* event) {
+    QString text = event->text();
+    if (text.isEmpty()) return 0;
+    std::string bytes = platform::ToWindows1252(text.left(1));
+    return bytes.empty() ? 0 : bytes[0];
+}
+}  // namespace
+
+void TermScreen::keyPressEvent(QKeyEvent* event) {
+    char k = KeyChar(event);
+    if (k && onKey) onKey(k);
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TermScreen::dragEnterEvent(QDragEnterEvent* event) {
+    if (HasFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void TermScreen::dragMoveEvent(QDragMoveEvent* event) {
+    if (HasFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void TermScreen::dropEvent(QDropEvent* event) {
+    if (HasFile(event->mimeData()) && onDrop) onDrop(event->mimeData()->urls().first().toLocalFile());
+}
+
+StatusWindow::StatusWindow(QWidget* parent) : QDialog(parent) {
+    setObjectName("Form2");
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    auto* layout = new QVBoxLayout(this);
+    label1 = new QLabel(this);
+    label1->setObjectName("Label1");
+    label1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label1->setMinimumHeight(40);
+    layout->addWidget(label1);
+    auto* row = new QHBoxLayout;
+    command1 = new QPushButton(this);
+    command1->setObjectName("Command1");
+    hideForm = new QPushButton("Hide Status", this);
+    hideForm->setObjectName("HideForm");
+    skip = new QPushButton(this);
+    skip->setObjectName("Skip");
+    for (QPushButton* b : {command1, hideForm, skip}) {
+        b->setFixedSize(101, 25);
+        row->addWidget(b);
+    }
+    layout->addLayout(row);
+    command1->installEventFilter(this);
+}
+
+bool StatusWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == command1 && event->type() == QEvent::KeyPress) {
+        char k = KeyChar(static_cast<QKeyEvent*>(event));
+        if (k && k != ' ' && k != '\r' && onKey) {
+            onKey(k);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+ToltermWindow::ToltermWindow(const suite::MessageTable& messages, QWidget* parent)
+    : QMainWindow(parent), messages_(messages) {
+    setObjectName("Form1");
+    setAcceptDrops(true);
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(2, 2, 2, 2);
+
+    auto* buttons = new QHBoxLayout;
+    command1_ = new QPushButton(Q(Msg(131)), central);
+    command1_->setObjectName("Command1");
+    command2_ = new QPushButton(Q(Msg(113)), central);
+    command2_->setObjectName("Command2");
+    command3_ = new QPushButton(Q(Msg(69)), central);
+    command3_->setObjectName("Command3");
+    label7_ = new QLabel(central);
+    label7_->setObjectName("Label7");
+    for (QWidget* w : std::initializer_list<QWidget*>{command1_, command2_, command3_, label7_}) buttons->addWidget(w);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    auto* statusRow = new QHBoxLayout;
+    auto* label2 = new QLabel(Q(Msg(140)), central);
+    label2->setObjectName("Label2");
+    label1_ = new QLabel(central);
+    label1_->setObjectName("Label1");
+    statusRow->addWidget(label2);
+    statusRow->addWidget(label1_, 1);
+    layout->addLayout(statusRow);
+
+    auto* lampRow = new QHBoxLayout;
+    const std::pair<Lamp, const char*> lampNames[] = {{Lamp::CTS, "CTS"}, {Lamp::RTS, "RTS"}, {Lamp::DSR, "DSR"},
+                                                      {Lamp::DTR, "DTR"}, {Lamp::TX, "TX"},   {Lamp::RX, "RX"}};
+    for (const auto& [lamp, name] : lampNames) {
+        lampRow->addWidget(new QLabel(name, central));
+        auto* box = new QLabel(central);
+        box->setObjectName(name);
+        box->setFixedSize(10, 13);
+        Paint(box, false);
+        lamps_[lamp] = box;
+        lampRow->addWidget(box);
+    }
+    bytes_ = new QLabel(central);
+    bytes_->setObjectName("Bytes");
+    lampRow->addWidget(bytes_);
+    lampRow->addStretch();
+    layout->addLayout(lampRow);
+
+    QFont terminalFont("Monospace", 9);
+    terminalFont.setStyleHint(QFont::TypeWriter);
+    dataIn_ = new TermScreen(central);
+    dataIn_->setObjectName("DataIn");
+    dataIn_->setReadOnly(true);
+    dataIn_->setFont(terminalFont);
+    dataIn_->setMaximumHeight(60);
+    term_ = new TermScreen(central);
+    term_->setObjectName("Term");
+    term_->setFont(terminalFont);
+    term_->setUndoRedoEnabled(false);
+    for (TermScreen* s : {static_cast<TermScreen*>(dataIn_), term_}) {
+        s->setAcceptDrops(true);
+        s->onDrop = [this](const QString& path) { DropMe(path); };
+    }
+    layout->addWidget(dataIn_);
+    layout->addWidget(term_, 1);
+    setCentralWidget(central);
+    resize(400, 300);
+
+    status_ = new StatusWindow(this);
+    status_->setWindowTitle(Q(Msg(21)));
+    status_->command1->setText(Q(Msg(24)));
+    status_->skip->setText(Q(Msg(163)));
+}
+
+ToltermWindow::~ToltermWindow() = default;
+
+void ToltermWindow::Attach(Terminal* terminal, term::TermConfig* config, term::ConfigScrn* dialog, bool bluetooth) {
+    terminal_ = terminal;
+    config_ = config;
+    dialog_ = dialog;
+    BuildMenus(bluetooth);
+    connect(command1_, &QPushButton::clicked, this, [this] { terminal_->SendCommand(); });
+    connect(command2_, &QPushButton::clicked, this, [this] { terminal_->ReceiveCommand(); });
+    connect(command3_, &QPushButton::clicked, this, [this] { ExitProgram(); });
+    connect(status_->command1, &QPushButton::clicked, this, [this] { terminal_->CancelTransfer(); });
+    connect(status_->skip, &QPushButton::clicked, this, [this] { terminal_->SkipWait(); });
+    connect(status_->hideForm, &QPushButton::clicked, this, [this] { terminal_->HideStatus(); });
+    status_->onKey = [this](char k) { terminal_->StatusKeyTyped(k); };
+    term_->onKey = [this](char k) { terminal_->KeyTyped(k); };
+}
+
+void ToltermWindow::BuildMenus(bool bluetooth) {
+    auto add = [this](QMenu* menu, const char* name, const std::string& caption, auto handler) {
+        QAction* a = menu->addAction(Q(caption));
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(Q(Msg(7)));
+    file->setObjectName("MFile");
+    add(file, "MSendText", Msg(10), [this] { terminal_->SendCommand(); });
+    add(file, "MReceiveText", Msg(9), [this] { terminal_->ReceiveCommand(); });
+    file->addSeparator();
+    mOpen_ = add(file, "MOpen", Msg(8), [this] {
+        terminal_->TogglePort();
+        UpdateCaption();
+    });
+    mOpen_->setCheckable(true);
+    file->addSeparator();
+    add(file, "mnuCancel", Msg(178), [this] { terminal_->CancelTransfer(); });
+    add(file, "mnuShow", Msg(179), [this] {
+        SetPanelText(terminal_->LastStatusText);
+        terminal_->ShowStatus();
+    });
+    file->addSeparator();
+    add(file, "MFileExit", Msg(12), [this] { ExitProgram(); });
+
+    QMenu* port = menuBar()->addMenu(Q(Msg(6)));
+    port->setObjectName("MPort");
+    add(port, "MSettings", Msg(11), [this] {
+        if (!dialog_) return;
+        dialog_->ShowModal();
+        config_->SettingValues[34] = platform::Trim(config_->Text("Control"));
+        CopySettings(*config_, terminal_->Settings());
+        UpdateCaption();
+    });
+    if (bluetooth) port->addSeparator();
+
+    QMenu* help = menuBar()->addMenu(Q(Msg(175)));
+    help->setObjectName("HelpFile");
+    add(help, "about", Msg(177), [this] {
+        QMessageBox::information(this, "About", "Terminal Version  v1.26 for Windows 98, ME, 2000, NT, XP, and Vista");
+    });
+}
+
+void ToltermWindow::DropMe(const QString& path) {
+    if (terminal_ && !path.isEmpty()) terminal_->DropMe(platform::ToWindows1252(path));
+}
+
+void ToltermWindow::UpdateCaption() {
+    std::string port = config_ ? std::to_string(static_cast<long>(term::NumericValue(config_->SettingValues[5])) +
+                                                terminal_->Options().portOffset)
+                               : "0";
+    if (isMinimized())
+        setWindowTitle(Q("Com[" + port + "]"));
+    else
+        setWindowTitle(Q(Msg(22) + " v1.26" + " on Com [" + port + "]"));
+}
+
+void ToltermWindow::SetStatusLine(const std::string& text) { label1_->setText(Q(text)); }
+void ToltermWindow::SetPanelText(const std::string& text) { status_->label1->setText(Q(text)); }
+
+void ToltermWindow::ShowStatusWindow(bool show) {
+    if (!show) {
+        status_->hide();
+        return;
+    }
+    if (!isMinimized() && !isMaximized()) {
+        status_->move(x(), y() + frameGeometry().height());
+        status_->resize(width(), status_->height());
+    }
+    status_->hideForm->setVisible(terminal_->Settings().remoteMode || terminal_->Options().hideStatus != 0);
+    status_->show();
+}
+
+void ToltermWindow::EnableSkip(bool on) { status_->skip->setEnabled(on); }
+void ToltermWindow::SetLamp(Lamp lamp, bool red) { Paint(lamps_[lamp], red); }
+
+void ToltermWindow::SetLamp(const std::string& lamp, bool red) {
+    static const std::map<std::string, Lamp> names = {{"CTS", Lamp::CTS}, {"RTS", Lamp::RTS}, {"DSR", Lamp::DSR},
+                                                      {"DTR", Lamp::DTR}, {"TX", Lamp::TX},   {"RX", Lamp::RX}};
+    auto it = names.find(lamp);
+    if (it != names.end()) SetLamp(it->second, red);
+}
+
+void ToltermWindow::SetBytes(const std::string& text) { bytes_->setText(Q(text)); }
+
+void ToltermWindow::ScreenChanged(Screen screen) {
+    QPlainTextEdit* box = screen == Screen::Term ? static_cast<QPlainTextEdit*>(term_) : dataIn_;
+    QString text = Q(terminal_->ScreenText().Text(screen));
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    box->setPlainText(text);
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+}
+
+void ToltermWindow::SetExitEnabled(bool on) { command3_->setEnabled(on); }
+void ToltermWindow::SetExitCaption(const std::string& text) { command3_->setText(Q(text)); }
+void ToltermWindow::SetPortChecked(bool on) {
+    if (mOpen_) mOpen_->setChecked(on);
+}
+
+void ToltermWindow::Post(std::function<void()> call) { QTimer::singleShot(0, this, std::move(call)); }
+
+void ToltermWindow::SetCaption(const std::string& text) { setWindowTitle(Q(text)); }
+void ToltermWindow::SetConfigurationLabel(const std::string& text) { label7_->setText(Q(text)); }
+void ToltermWindow::SetTerminalVisible(bool visible) { term_->setVisible(visible); }
+void ToltermWindow::ProcessEvents() { QCoreApplication::processEvents(); }
+
+bool ToltermWindow::TogglePort(platform::SerialPort&, platform::UiHost&) {
+    return terminal_ ? terminal_->TogglePort() : false;
+}
+
+void ToltermWindow::ExitProgram() {
+    if (terminal_) terminal_->RequestClose();
+    exiting_ = true;
+    if (terminal_) terminal_->Shutdown();
+    QCoreApplication::exit(0);
+    close();
+}
+
+void ToltermWindow::closeEvent(QCloseEvent* event) {
+    if (!exiting_ && terminal_ && !terminal_->RequestClose()) {
+        event->ignore();
+        return;
+    }
+    status_->hide();
+    event->accept();
+}
+
+void ToltermWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) UpdateCaption();
+    QMainWindow::changeEvent(event);
+}
+
+void ToltermWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (HasFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void ToltermWindow::dropEvent(QDropEvent* event) {
+    if (HasFile(event->mimeData())) DropMe(event->mimeData()->urls().first().toLocalFile());
+}
+
+}  // namespace tolterm

@@ -1,0 +1,114 @@
+#pragma once
+// Tolterm's main window (Form1) and the transfer status window (Form2): thin views over the
+// Terminal, which does all the work. Controls keep their names as object names.
+#include "term/settings/term_window.h"
+#include "term/transfer/terminal.h"
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <map>
+
+class QAction;
+class QLabel;
+class QPushButton;
+
+namespace term {
+class TermConfig;
+class ConfigScrn;
+}  // namespace term
+
+namespace tolterm {
+
+// The lower screen: typed keys go to the machine.
+class TermScreen : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    std::function<void(char)> onKey;
+    std::function<void(const QString&)> onDrop;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};
+
+class StatusWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit StatusWindow(QWidget* parent = nullptr);
+    QLabel* label1;
+    QPushButton* command1;  // Cancel; keys typed here go to the machine
+    QPushButton* hideForm;
+    QPushButton* skip;
+    std::function<void(char)> onKey;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+class ToltermWindow : public QMainWindow, public TerminalHost, public term::TermWindow {
+    Q_OBJECT
+public:
+    ToltermWindow(const suite::MessageTable& messages, QWidget* parent = nullptr);
+    ~ToltermWindow() override;
+
+    // Wires the engines and the settings; both outlive the window's use of them.
+    void Attach(Terminal* terminal, term::TermConfig* config, term::ConfigScrn* dialog, bool bluetooth);
+    void DropMe(const QString& path);
+    void UpdateCaption();
+
+    // TerminalHost
+    void SetStatusLine(const std::string& text) override;
+    void SetPanelText(const std::string& text) override;
+    void ShowStatusWindow(bool show) override;
+    void EnableSkip(bool on) override;
+    void SetLamp(Lamp lamp, bool red) override;
+    void SetBytes(const std::string& text) override;
+    void ScreenChanged(Screen screen) override;
+    void SetExitEnabled(bool on) override;
+    void SetExitCaption(const std::string& text) override;
+    void SetPortChecked(bool on) override;
+    void Post(std::function<void()> call) override;
+
+    // term::TermWindow
+    void SetCaption(const std::string& text) override;
+    void SetConfigurationLabel(const std::string& text) override;
+    void SetTerminalVisible(bool visible) override;
+    void SetPortMenuChecked(bool checked) override { SetPortChecked(checked); }
+    void SetLamp(const std::string& lamp, bool red) override;
+    void ProcessEvents() override;
+    bool TogglePort(platform::SerialPort& port, platform::UiHost& ui) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void BuildMenus(bool bluetooth);
+    void ExitProgram();
+    const std::string& Msg(int n) const { return messages_[n]; }
+
+    const suite::MessageTable& messages_;
+    Terminal* terminal_ = nullptr;
+    term::TermConfig* config_ = nullptr;
+    term::ConfigScrn* dialog_ = nullptr;
+    StatusWindow* status_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QLabel* label7_ = nullptr;
+    QLabel* bytes_ = nullptr;
+    QPushButton* command1_ = nullptr;
+    QPushButton* command2_ = nullptr;
+    QPushButton* command3_ = nullptr;
+    QPlainTextEdit* dataIn_ = nullptr;
+    TermScreen* term_ = nullptr;
+    QAction* mOpen_ = nullptr;
+    std::map<Lamp, QLabel*> lamps_;
+    bool exiting_ = false;
+};
+
+}  // namespace tolterm
