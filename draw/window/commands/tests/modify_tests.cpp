@@ -253,3 +253,58 @@ TEST_F(ModifyTest, OopsAfterAFilletWithAutoTrimRestoresBothLinesAndDeletesTheArc
 
 }  // namespace
 }  // namespace draw::testing
+
+namespace draw::testing {
+namespace {
+
+using ToolBarTest = CommandTest;
+
+TEST_F(ToolBarTest, TogglesInvertTheirStateAndImage) {
+    struct Case {
+        int tag;
+        const int16_t* state;
+    } cases[] = {{1, &d.ArcToggle}, {2, &d.MidSnap}, {3, &d.DoubleTrim},
+                 {4, &s.AutoTrim},  {5, &d.CopyMode}, {6, &s.BranchMode}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(ToggleButtonClick(s, c.tag)) << c.tag;
+        EXPECT_EQ(*c.state, -1) << c.tag;
+        EXPECT_FALSE(ToggleButtonClick(s, c.tag)) << c.tag;
+        EXPECT_EQ(*c.state, 0) << c.tag;
+        EXPECT_FALSE(ToggleToolTip(c.tag).empty());
+    }
+    EXPECT_FALSE(ToggleButtonClick(s, 7));
+}
+
+TEST_F(ToolBarTest, SelectButtonsRunTheirCommandsOrNameTheZoomMenu) {
+    EXPECT_EQ(SelectButtonClick(s, 1), "");
+    EXPECT_EQ(Code(), CmdTrim);
+    EXPECT_EQ(SelectButtonClick(s, 5), "");
+    EXPECT_EQ(Code(), CmdDeleteByPick);
+    EXPECT_EQ(SelectButtonClick(s, 3), "mnuWZoomWindow");
+    EXPECT_EQ(SelectButtonClick(s, 8), "mnuWZoomHalf");
+    EXPECT_EQ(SelectToolTip(2), "Oops!");
+}
+
+TEST_F(ToolBarTest, OnCentresTakesOnlyArcsOfExactlyThePickedRadius) {
+    Arc(0, 0, 5);
+    Arc(20, 0, 5);
+    Arc(40, 0, 5.0000001);
+    ArmCommand(s, CmdOnCentres);
+    Click(5, 0);
+    ASSERT_EQ(d.LastElementIndex, 15);
+    EXPECT_DOUBLE_EQ(At(14).V[1], 0);
+    EXPECT_DOUBLE_EQ(At(15).V[1], 20);
+    EXPECT_EQ(Prompt(), "Pick Arc");
+}
+
+TEST_F(ToolBarTest, UndeleteOfAThickLineBringsItBackAsALine) {
+    AddThickLine(d, 0, 0, 0, 10, 0, 1);
+    ArmCommand(s, CmdLineDelete);
+    Click(5, 0);
+    ASSERT_EQ(TypeAt(11), DeletedLine);
+    UndeleteButton(s);
+    EXPECT_EQ(TypeAt(11), TypeLine);
+}
+
+}  // namespace
+}  // namespace draw::testing
