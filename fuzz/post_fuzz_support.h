@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -41,6 +42,7 @@ inline void Prepare(TolpostState& state, SilentUi& ui) {
     state.TempFolder = ScratchFolder();
     state.AllowDisplay = 0;
     ui.output = ScratchFolder() + "out.nc";
+    std::remove(ui.output.c_str());  // else the overwrite question, answered No, ends the run
 }
 
 }  // namespace post::fuzzing

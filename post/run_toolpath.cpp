@@ -54,7 +54,12 @@ void PostRun::ReadValues() {
     }
 }
 
-void PostRun::TrimComment() { CommentText = platform::Trim(InputLine); }
+void PostRun::TrimComment() {
+    // The byte-wise reading keeps the line end; it is not part of the comment.
+    std::string text = InputLine;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    CommentText = platform::Trim(text);
+}
 
 void PostRun::Lookahead() {
     long long back = toolpath_.Position();

@@ -150,3 +150,21 @@ TEST(Cancel, CancelAnsweredYesStopsAndSaysSo) {
 
 }  // namespace
 }  // namespace post::testing
+
+namespace post::testing {
+namespace {
+
+TEST(ToolpathRead, ByteReadingLooksAheadToTheNextRecord) {
+    PostText post = MovePost();
+    post.settings[8] = "N&OPCODE";
+    post.functions[13] = "(!D)?[V95]/01,?[V96]/01,?[(v02)]/01!^";
+    PostBench bench;
+    bench.LoadPlainPost(post.Plain());
+    RunOutcome outcome = bench.Run(CrLf({"15", "AHEAD", "99", "LastFeed", "1", "0 10.5 20 3 100"}) + EndRecord);
+    EXPECT_EQ(outcome.status, RunStatus::Completed) << outcome.detail;
+    // The record 99 after the comment is looked past; the last field of a line is not taken.
+    EXPECT_EQ(bench.Output().substr(0, bench.Output().find('\n') + 1), "(AHEAD)1.,4.,10.5\r\n");
+}
+
+}  // namespace
+}  // namespace post::testing
