@@ -1,6 +1,7 @@
 // Tolpost: turns a toolpath into the NC program of one machine control.
 #include "platform/instance.h"
 #include "platform/launcher.h"
+#include "platform/numeric_locale.h"
 #include "platform/text8.h"
 #include "platform/ui/qt_ui_host.h"
 #include "post/tolpost_session.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    platform::UseCNumericLocale();
     QApplication::setApplicationName("Tolpost");
 
     QStringList args = QApplication::arguments();
