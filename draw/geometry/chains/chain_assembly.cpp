@@ -4,6 +4,7 @@
 #include "draw/geometry/chains/chain_index.h"
 #include "draw/geometry/drawing_host.h"
 #include "draw/geometry/geometry_support.h"
+#include "draw/geometry/picking.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/event_pump.h"
 #include "platform/file_lookup.h"
@@ -506,18 +507,20 @@ double DistanceToElement(const ElementRecord& r, double x, double y) {
     return fnlib::KFRAD(x - (v[1] + t * dx), y - (v[2] + t * dy));
 }
 
-int PickChainCandidate(const Drawing& d, const ChainState& s) {
-    int best = 0;
-    double bestDistance = std::numeric_limits<double>::max();
+int PickChainCandidate(Drawing& d, const ChainState& s) {
     const int32_t shown = std::min<int32_t>(s.Cursor.ChainCandidateCount, MaximumChainCandidates);
+    d.ChainCandidates.clear();
+    for (int k = 1; k <= shown; ++k) d.ChainCandidates.push_back(s.Cursor.ChainCandidates[k].Index);
+    d.ChainListMode = 1;
+    d.GroupToChainRunning = s.Cursor.GroupToChainMode ? 1 : 0;
+    PickElement(d);
+    d.ChainListMode = 0;
+    d.GroupToChainRunning = 0;
+    d.ChainCandidates.clear();
     for (int k = 1; k <= shown; ++k) {
-        const double dist = DistanceToElement(d.Elements[s.Cursor.ChainCandidates[k].Index], d.MouseX, d.MouseY);
-        if (dist <= d.PickRadius && dist < bestDistance) {
-            best = k;
-            bestDistance = dist;
-        }
+        if (s.Cursor.ChainCandidates[k].Index == d.Pick.PickedIndex) return k;
     }
-    return best;
+    return 0;
 }
 
 void OrientElementToPoint(Drawing& d, const ChainState& s, double& d1, double& d2, double x, double y) {

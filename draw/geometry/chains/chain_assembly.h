@@ -34,8 +34,8 @@ void YieldChainEventsNow(ChainState& s);
 // Sets the pick registers from CurrentElement with the end nearer (x, y) first unless
 // BranchMode is on; d1, d2 are the distances of the start and end from the point.
 void OrientElementToPoint(Drawing& d, const ChainState& s, double& d1, double& d2, double x, double y);
-// The offered candidate under the mouse (within PickRadius), 0 when none; its number 1..9.
-int PickChainCandidate(const Drawing& d, const ChainState& s);
+// The offered candidate the pick at the mouse finds, 0 when none; its number 1..9.
+int PickChainCandidate(Drawing& d, const ChainState& s);
 // Distance from (x, y) to an element drawn in the plane.
 double DistanceToElement(const ElementRecord& r, double x, double y);
 

@@ -19,7 +19,8 @@ public:
     FirstCandidatePump(Drawing& d, ChainState& s) : d_(d), s_(s) {}
     void ProcessEvents() override {
         if (!s_.Cursor.ChainWaiting) return;
-        if (s_.Cursor.ChainCandidateCount == 0) {
+        // A candidate that the pick cannot find would otherwise be pressed at for ever.
+        if (s_.Cursor.ChainCandidateCount == 0 || ++presses_ > 100000) {
             s_.ButtonSignal = 2;
             return;
         }
@@ -38,6 +39,7 @@ public:
 private:
     Drawing& d_;
     ChainState& s_;
+    int presses_ = 0;
 };
 
 struct Outcome {
@@ -64,7 +66,9 @@ protected:
             r.Colour = 7;
             if (kind(random) < 2) {
                 const double r5 = std::hypot(x2 - x1, y2 - y1) * 5.0;
-                const double a = std::atan2(y1 - y2, x1 - x2) * 180 / 3.14159265358979323846;
+                // Stored arcs start at an angle from 0 up to below 360.
+                double a = std::atan2(y1 - y2, x1 - x2) * 180 / 3.14159265358979323846;
+                if (a < 0) a += 360;
                 r.Code = PackCode(TypeArc, layer);
                 r.V = {0, (x1 + x2) * 5.0, (y1 + y2) * 5.0, 0, r5, a, a + 180};
             } else {
