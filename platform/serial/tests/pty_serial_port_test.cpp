@@ -88,19 +88,23 @@ TEST_F(PtyPortTest, EveryByteRoundTrips) {
 }
 
 TEST_F(PtyPortTest, DriverXonXoffHoldsAndReleasesOutput) {
-    Open("115200,n,8,1", 1);
-    PeerWrite("\x13");
-    Pump([] { return false; }, 100);
-    ASSERT_TRUE(port->Output("HELD LINE"));
-    Pump([] { return false; }, 300);
-    EXPECT_EQ(peerRead, "") << "output went out after XOFF";
-    EXPECT_GT(port->OutBufferCount(), 0);
+    for (int handshaking : {1, 3}) {  // 3 adds RTS/CTS, which a pseudo-terminal ignores
+        peerRead.clear();
+        Open("115200,n,8,1", handshaking);
+        PeerWrite("\x13");
+        Pump([] { return false; }, 100);
+        ASSERT_TRUE(port->Output("HELD LINE"));
+        Pump([] { return false; }, 300);
+        EXPECT_EQ(peerRead, "") << "output went out after XOFF, handshaking " << handshaking;
+        EXPECT_GT(port->OutBufferCount(), 0);
 
-    PeerWrite("\x11");
-    EXPECT_TRUE(Pump([&] { return peerRead.size() >= 9; }));
-    EXPECT_EQ(peerRead, "HELD LINE");
-    EXPECT_EQ(port->InBufferCount(), 0) << "the driver keeps XON and XOFF to itself";
-    EXPECT_TRUE(Pump([&] { return port->OutBufferCount() == 0; }));
+        PeerWrite("\x11");
+        EXPECT_TRUE(Pump([&] { return peerRead.size() >= 9; }));
+        EXPECT_EQ(peerRead, "HELD LINE");
+        EXPECT_EQ(port->InBufferCount(), 0) << "the driver keeps XON and XOFF to itself";
+        EXPECT_TRUE(Pump([&] { return port->OutBufferCount() == 0; }));
+        ASSERT_TRUE(port->SetPortOpen(false));
+    }
 }
 
 TEST_F(PtyPortTest, OutputIsPacedAtTheLineRate) {
