@@ -176,21 +176,6 @@ void ReadGroupD(DrawSettings& s, SettingSources& src) {
 void ReadRegistryValues(DrawSettings& s, SettingSources& src, const std::string& layerWord) {
     auto& reg = src.store;
     s.Grid = ReadNumber(reg.Read("ToolPathBurn", "Grid", "0"));
-    auto colour = [&](const char* name, int32_t& target, bool plusOne = false) {
-        std::string text = reg.Read("Colour", name);
-        auto v = ReadIntegerText(text);
-        if (v && *v != 0) target = static_cast<int32_t>(plusOne ? *v - 1 : *v);
-    };
-    colour("Stop", s.Colours.Stop);
-    colour("Chain", s.Colours.Chain);
-    colour("Group", s.Colours.Group);
-    colour("Display", s.Colours.Display, true);
-    s.Colours.WindowBackWhite = std::abs(static_cast<long>(s.Colours.Display)) <= 2049999;
-    colour("Feed", s.Colours.Feed);
-    colour("Rapid", s.Colours.Rapid);
-    colour("Plate", s.Colours.Plate);
-    colour("Taper", s.Colours.Taper);
-
     auto nonZero = [&](const char* key, double& target) {
         double v = ReadNumber(reg.Read("Options", key));
         if (v != 0) target = v;

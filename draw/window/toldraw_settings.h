@@ -11,21 +11,6 @@
 
 namespace draw {
 
-// Colours are stored as red + 256 * green + 65536 * blue.
-constexpr int32_t Rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
-
-struct NamedColours {
-    int32_t Stop = Rgb(0, 192, 192);      // code 16
-    int32_t Chain = Rgb(224, 224, 128);   // code 17
-    int32_t Group = Rgb(192, 32, 224);    // code 18
-    int32_t Display = Rgb(192, 192, 192); // code 19, the background
-    int32_t Rapid = Rgb(96, 160, 224);    // code 20
-    int32_t Feed = Rgb(224, 96, 128);     // code 21
-    int32_t Plate = Rgb(0, 128, 128);     // code 22
-    int32_t Taper = Rgb(128, 96, 128);
-    bool WindowBackWhite = false;         // the main window's own back colour becomes white
-};
-
 struct DrawSettings {
     // Early keys.
     double Aspect = 1;
@@ -104,8 +89,7 @@ struct DrawSettings {
     bool AllowSpline = true;
 
     // Per-application store.
-    double Grid = 0;
-    NamedColours Colours;
+    double Grid = 0;  // the named colours are the renderer's (LoadNamedColours)
     double HatchSpacing = 5;
     double HatchAngle = 45;
     double DimHeight = 10;

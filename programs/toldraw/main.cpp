@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
         platform::Instance::Send("Toldraw", platform::RaiseMessage + "|" + commandLine);
         return 0;
     }
+
+    // Messages that arrive while the start-up runs are kept for the window.
+    QStringList early;
+    QObject::connect(&instance, &platform::Instance::MessageReceived, [&early](const QString& m) { early << m; });
 
     std::string error;
     if (!suite::EnsureInstallation(&error)) {
@@ -63,9 +68,14 @@ int main(int argc, char** argv) {
     }
 
     draw::MainWindow window(state, store, launcher);
+    instance.disconnect();
     QObject::connect(&instance, &platform::Instance::MessageReceived, &window, &draw::MainWindow::HandleInstanceMessage);
     window.ApplyStartupState();
     window.show();
+    // Handled once the event loop runs, so that an early "close" ends the program properly.
+    QTimer::singleShot(0, &window, [&window, early] {
+        for (const QString& m : early) window.HandleInstanceMessage(m);
+    });
     if (splash) splash->StartHideTimer();
     return app.exec();
 }

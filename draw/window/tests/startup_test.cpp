@@ -236,21 +236,15 @@ TEST(StartupSettings, EmptyDrawDelayIsCalibratedAndStored) {
     qunsetenv("TOLMARA_STORE_DIR");
 }
 
-TEST(StartupSettings, RegistryColoursAndLayers) {
+TEST(StartupSettings, RegistryLayers) {
     TempFolder dir, storeDir;
     qputenv("TOLMARA_STORE_DIR", QByteArray::fromStdString(storeDir.Path()));
     platform::AppStore store("Tolmara 2000");
-    store.Write("Colour", "Chain", "255");
-    store.Write("Colour", "Display", "1");  // stored as colour + 1: black
     store.Write("Layer", "Name2", "Outer");
     suite::SuiteIni ini(dir.File("none.ini"));
     DrawSettings s;
     SettingSources src{ini, store, ""};
     ReadRegistryValues(s, src, "Layer");
-    EXPECT_EQ(s.Colours.Chain, 255);
-    EXPECT_EQ(s.Colours.Stop, Rgb(0, 192, 192));
-    EXPECT_EQ(s.Colours.Display, 0);
-    EXPECT_TRUE(s.Colours.WindowBackWhite);
     EXPECT_EQ(s.LayerNames[2], "Outer");
     EXPECT_EQ(s.LayerNames[3], "Layer 3");
     qunsetenv("TOLMARA_STORE_DIR");

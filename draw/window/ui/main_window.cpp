@@ -2,6 +2,7 @@
 
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/window/ui/menu_table.h"
+#include "draw/window/ui/rotation_window.h"
 #include "draw/window/ui/twips.h"
 #include "platform/fnlib.h"
 #include "platform/instance.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -41,9 +43,21 @@ MainWindow::MainWindow(ToldrawState& state, platform::AppStore& store, platform:
     });
     BuildMenus();
     BuildPanels();
+    drawing_.Host = hosts_.get();
+    drawing_.Metrics = &metrics_;
+    drawing_.Ui = &ui_;
+    renderer_.Canvases[DrawingCanvas] = &drawWindow_->Canvas();
+    renderer_.Pump = &pump_;
+    viewState_.Store = &store_;
+    drawWindow_->onPress = [this](int b, int x, int y) { CanvasPress(b, x, y); };
+    drawWindow_->onMove = [this](int b, int x, int y) { CanvasMove(b, x, y); };
+    drawWindow_->onRelease = [this](int b, int x, int y) { CanvasRelease(b, x, y); };
+    WireViewMenus();
+    timerRedraw_.setObjectName("TimerRedraw");
     timerRedraw_.setSingleShot(true);
     timerRedraw_.setInterval(50);
-    connect(&timerRedraw_, &QTimer::timeout, this, [this] { if (drawWindow_) drawWindow_->update(); });
+    connect(&timerRedraw_, &QTimer::timeout, this, [this] { view_.ResizeRedraw(); drawWindow_->update(); });
+    drawWindow_->onResized = [this] { if (!placementGuard_ && !minimised_) timerRedraw_.start(); };
     resize(TwipsToPixels(9240, this), TwipsToPixels(6810, this));
 }
 
@@ -71,6 +85,15 @@ void MainWindow::BuildMenus() {
             actions_[item.name] = a;
         }
     }
+    // The pop-up menu of the right mouse button.
+    auto* popUp = new QMenu(this);
+    popUp->setObjectName("mnuPopUp");
+    menus_["mnuPopUp"] = popUp;
+    for (const auto& item : PopUpMenu()) {
+        QAction* a = item.message == 0 ? popUp->addSeparator() : popUp->addAction(Text(Msg(item.message)));
+        a->setObjectName(item.name);
+        actions_[item.name] = a;
+    }
     connect(Action("mnuFExit"), &QAction::triggered, this, &QWidget::close);
     Action("mnuWAxis")->setCheckable(true);
     // Printing needs a printer; the file menus enable them only when one exists.
@@ -94,13 +117,7 @@ void MainWindow::BuildPanels() {
     buttonBar_->setObjectName("ButtonBar");
     buttonBar_->setFixedWidth(48);
     buttonBar_->installEventFilter(this);
-    drawWindow_ = new QWidget(row);
-    drawWindow_->setObjectName("DrawWindow");
-    drawWindow_->setAutoFillBackground(true);
-    drawWindow_->setMinimumSize(200, 150);
-    drawWindow_->setCursor(Qt::CrossCursor);
-    drawWindow_->setMouseTracking(true);
-    drawWindow_->installEventFilter(this);
+    drawWindow_ = new CanvasWidget(row);
     rowLayout->addWidget(buttonBar_);
     rowLayout->addWidget(drawWindow_, 1);
     column->addWidget(row, 1);
@@ -124,6 +141,11 @@ void MainWindow::BuildPanels() {
         else bottomLayout->addWidget(button);
     }
     bottomLayout->addWidget(tbShow);
+    colourBar_ = new QPushButton(bottom_);
+    colourBar_->setObjectName("ColourBar");
+    colourBar_->setToolTip(Text(Msg(355)));
+    colourBar_->setFixedWidth(32);
+    bottomLayout->addWidget(colourBar_);
     auto* tbFunction = new QWidget(bottom_);
     tbFunction->setObjectName("tbFunction");
     auto* fnLayout = new QHBoxLayout(tbFunction);
@@ -177,9 +199,44 @@ void MainWindow::ApplyStartupState() {
     status_.SetVoice(voice_.get());
     status_.SetErrorSoundType(s.ErrorSoundType);
 
-    QPalette pal = drawWindow_->palette();
-    pal.setColor(QPalette::Window, FromRgb(s.Colours.Display));
-    drawWindow_->setPalette(pal);
+    // The renderer takes the settings the start-up read.
+    auto& rs = renderer_.Settings;
+    rs.BigScreen = s.BigScreen ? -1 : 0;
+    rs.ArcDrawStep = s.ArcDrawStep;
+    rs.LineStyle = s.LineStyle ? -1 : 0;
+    rs.ColourFudge = s.ColourFudge;
+    rs.ShowOutline = s.ShowOutline ? -1 : 0;
+    rs.OpenTool = s.OpenTool ? -1 : 0;
+    rs.FontName = s.FontName;
+    rs.GravityField = s.GravityField;
+    rs.AxesVisible = s.AxesDisplay ? -1 : 0;
+    rs.AxesDotted = s.AxesDotted ? -1 : 0;
+    rs.Aspect = s.Aspect;
+    rs.GridSpacing = static_cast<float>(s.Grid);
+    rs.MaximumChains = static_cast<int16_t>(s.MaximumChains);
+    rs.AllowTools = s.AllowTools ? -1 : 0;
+    rs.DrawDelay = static_cast<int32_t>(s.DrawDelay);
+    renderer_.View.DefaultScale = s.DefaultScale;
+    renderer_.View.Canvases[DrawingCanvas].ViewScale = static_cast<float>(s.DefaultScale);
+    renderer_.View.Canvases[DrawingCanvas].PickRadius = static_cast<float>(s.GravityField / s.DefaultScale);
+    renderer_.ScreenFont.Face = s.FontName;
+    renderer_.PrinterFont.Face = s.FontName;
+    LoadNamedColours(renderer_.Colours, store_);
+    drawing_.MaximumRad = s.MaximumRad;
+    drawing_.GeometricEpsilon = s.GeometricEpsilon;
+    drawing_.DimPlaces = static_cast<int16_t>(s.DimPlaces);
+    drawing_.ScaleDimensions = static_cast<int16_t>(s.ScaleDimensions);
+    drawing_.CurrentLayer = static_cast<int16_t>(s.CurrentLayer);
+    drawing_.CurrentColour = static_cast<int16_t>(s.CurrentColour);
+    for (int i = 0; i < 10; ++i) {
+        drawing_.Layers[static_cast<size_t>(i)].Name = s.LayerNames[static_cast<size_t>(i)];
+        drawing_.Layers[static_cast<size_t>(i)].Colour = static_cast<int16_t>(s.LayerColours[static_cast<size_t>(i)]);
+    }
+    drawing_.Layers[InternalLayer].Visible = -1;
+    drawing_.Layers[InternalLayer].Used = -1;
+    drawing_.VoiceOn = s.Voice ? -1 : 0;
+    drawing_.Speech = voice_.get();
+    SetColourBar(PaletteColour(static_cast<int>(s.CurrentColour)));
 
     menus_["mnuUser"]->menuAction()->setVisible(state_.MenuUserVisible);
     if (!state_.UserName.empty()) Action("mnuUserCurrent")->setText(Text(state_.UserName));
@@ -187,6 +244,8 @@ void MainWindow::ApplyStartupState() {
     Action("mnuWLineStyle")->setVisible(s.LineStyle);
     Action("mnuWRotate")->setVisible(s.ScreenRotation);
     Action("mnuWRotSep")->setVisible(true);
+    Action("mnuPopUpRotSep")->setVisible(s.ScreenRotation);
+    Action("mnuPopUpRotate")->setVisible(s.ScreenRotation);
     Action("mnuLSpline")->setVisible(s.AllowSpline);
     Action("mnuLsepSpline")->setVisible(s.AllowSpline);
 
@@ -202,7 +261,136 @@ void MainWindow::ApplyStartupState() {
     }
     ApplyPlacement();
     ArrangeMainWindow();
-    UpdateGeometryMenus(MenuCounters{});
+    UpdateGeometryMenus();
+}
+
+void MainWindow::UpdateGeometryMenus() {
+    const auto& c = drawing_.Counters;
+    UpdateGeometryMenus(MenuCounters{c.WeightedTotal, c.Points, c.Lines, c.Arcs, c.HatchLines, c.Annotations});
+}
+
+void MainWindow::ShowRotationDialog() {
+    RotationWindow spin(renderer_, view_, this);
+    spin.exec();
+    drawWindow_->update();
+}
+
+void MainWindow::SetColourBar(Rgb colour) {
+    colourBar_->setStyleSheet(QStringLiteral("background-color: %1").arg(FromRgb(colour).name()));
+}
+
+void MainWindow::WireViewMenus() {
+    auto on = [this](const char* name, auto fn) {
+        connect(Action(name), &QAction::triggered, this, [this, fn] { fn(view_); drawWindow_->update(); });
+    };
+    on("mnuWRedraw", [](ViewCommands& v) { v.Redraw(); });
+    on("mnuPopUpRedraw", [](ViewCommands& v) { v.Redraw(); });
+    on("mnuWZoomFit", [](ViewCommands& v) { v.ZoomFit(); });
+    on("mnuWZoomHalf", [](ViewCommands& v) { v.ZoomHalf(); });
+    on("mnuWZoomDouble", [](ViewCommands& v) { v.ZoomDouble(); });
+    on("mnuWZoomLast", [](ViewCommands& v) { v.ZoomLast(); });
+    on("mnuWZoomWindow", [](ViewCommands& v) { v.ZoomWindow(); });
+    on("mnuWSize", [](ViewCommands& v) { v.ZoomSize(); });
+    on("mnuWAutoFit", [](ViewCommands& v) { v.ToggleAutoFit(); });
+    on("mnuWScreenCentre", [](ViewCommands& v) { v.ScreenCentre(); });
+    on("mnuWXY", [](ViewCommands& v) { v.ViewXY(); });
+    on("mnuWISO", [](ViewCommands& v) { v.ViewISO(); });
+    on("mnuWAxis", [](ViewCommands& v) { v.ToggleAxes(); });
+    on("mnuWEndpoints", [](ViewCommands& v) { v.ToggleEndpoints(); });
+    on("mnuWRotate", [](ViewCommands& v) { v.Rotate(); });
+    on("mnuPopUpRotate", [](ViewCommands& v) { v.Rotate(); });
+    Action("mnuWEndpoints")->setCheckable(true);
+    Action("mnuWAutoFit")->setCheckable(true);
+    Action("mnuWXY")->setCheckable(true);
+    Action("mnuWISO")->setCheckable(true);
+
+    // The named colours and the background through the colour dialog.
+    auto colour = [this](const char* name, int code) {
+        connect(Action(name), &QAction::triggered, this, [this, code] {
+            ColourCommands cc{renderer_, store_, *hosts_};
+            ColourChooser choose = [this](Rgb present) {
+                QColor c = QColorDialog::getColor(FromRgb(present), this);
+                return c.isValid() ? PackRgb(c.red(), c.green(), c.blue()) : present;
+            };
+            if (code == 19) cc.ChangeBackground(choose);
+            else cc.ChangeNamedColour(code, choose);
+            drawWindow_->update();
+        });
+    };
+    colour("mnuWScreenColour", 19);
+    colour("mnuWGoupColour", 18);
+    colour("mnuWChainColour", 17);
+    colour("mnuWRapidColour", 20);
+    colour("mnuWFeedColour", 21);
+    colour("mnuWPlateColour", 22);
+    colour("mnuWStopColour", 16);
+}
+
+void MainWindow::DrawRubberBox(int x1, int y1, int x2, int y2) {
+    Canvas& c = drawWindow_->Canvas();
+    c.SetPenMode(PenMode::NotXor);
+    c.SetDrawStyle(state_.Settings.ZoomDotted ? DrawStyle::Dot : DrawStyle::Solid);
+    c.Box(x1, y1, x2, y2, Black, false);
+    c.SetDrawStyle(DrawStyle::Solid);
+}
+
+void MainWindow::CanvasPress(int button, int x, int y) {
+    int16_t& zoom = renderer_.ZoomWindowState;
+    if (button == 2 && zoom == 0) {
+        if (!state_.Settings.NoEscMenu) menus_["mnuPopUp"]->exec(drawWindow_->mapToGlobal(QPoint(x, y)));
+        return;
+    }
+    if (zoom == 1 && (button == 1 || button == 2)) {
+        if (button == 2) {
+            zoom = 0;
+            SetPrompt("", false);
+            return;
+        }
+        anchorX_ = rubberX_ = x;
+        anchorY_ = rubberY_ = y;
+        rubberShown_ = false;
+        zoom = 2;
+        SetPrompt(Msg(734));
+    } else if (zoom == 10 && button == 1) {
+        view_.ScreenCentreAt(x, y);
+        drawWindow_->update();
+    }
+}
+
+void MainWindow::CanvasMove(int, int x, int y) {
+    if (renderer_.BusyFlag == -1) return;
+    double wx = 0, wy = 0;
+    CanvasToWorld(renderer_, x, y, wx, wy);
+    const double grid = renderer_.Settings.GridSpacing;
+    if (grid > 0) {
+        wx = std::round(wx / grid) * grid;
+        wy = std::round(wy / grid) * grid;
+    }
+    drawing_.MouseX = wx;
+    drawing_.MouseY = wy;
+    const int16_t zoom = renderer_.ZoomWindowState;
+    if (zoom == 2 || zoom == 3) {
+        if (rubberShown_) DrawRubberBox(anchorX_, anchorY_, rubberX_, rubberY_);
+        DrawRubberBox(anchorX_, anchorY_, x, y);
+        rubberShown_ = true;
+        rubberX_ = x;
+        rubberY_ = y;
+        renderer_.ZoomWindowState = 3;
+        drawWindow_->update();
+        return;
+    }
+    mouseBox_->setText(Text(state_.AxisLabelX + FormatReadout(wx) + "\n" + state_.AxisLabelY + FormatReadout(wy)));
+}
+
+void MainWindow::CanvasRelease(int button, int x, int y) {
+    if (renderer_.ZoomWindowState != 3) return;
+    if (std::abs(anchorX_ - x) < 2 || std::abs(anchorY_ - y) < 2) return;  // too small: stays open
+    if (rubberShown_) DrawRubberBox(anchorX_, anchorY_, rubberX_, rubberY_);
+    rubberShown_ = false;
+    renderer_.ZoomWindowState = 0;
+    SetPrompt("", false);
+    if (button != 2) view_.ZoomToPixelWindow(anchorX_, anchorY_, x, y);
+    drawWindow_->update();
 }
 
 void MainWindow::UpdateGeometryMenus(const MenuCounters& counters) {

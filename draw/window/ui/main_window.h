@@ -1,7 +1,13 @@
 #pragma once
 // frmMain: Toldraw's main window around the drawing canvas. Thin: the state, the start-up,
 // the shutdown and the menu rules are headless; this window shows them.
+#include "draw/geometry/canvas/colour_commands.h"
+#include "draw/geometry/canvas/renderer.h"
+#include "draw/geometry/canvas/view_commands.h"
+#include "draw/geometry/element_table.h"
 #include "draw/window/menu_state.h"
+#include "draw/window/ui/canvas_widget.h"
+#include "draw/window/ui/window_hosts.h"
 #include "draw/window/status_line.h"
 #include "draw/window/toldraw_shutdown.h"
 #include "draw/window/toldraw_state.h"
@@ -47,6 +53,15 @@ public:
     // Set once the shutdown has run, so a second close request does not repeat it.
     bool ShutdownDone() const { return shutdownDone_; }
 
+    Drawing& TheDrawing() { return drawing_; }
+    Renderer& TheRenderer() { return renderer_; }
+    ViewCommands& View() { return view_; }
+    CanvasWidget* DrawWindow() const { return drawWindow_; }
+    // The counters of the drawing as the menu rule takes them.
+    void UpdateGeometryMenus();
+    void ShowRotationDialog();
+    void SetColourBar(Rgb colour);
+
     // A message from another copy or a companion ("raise|...", "close", "LoadShape|...").
     void HandleInstanceMessage(const QString& message);
 
@@ -73,11 +88,27 @@ private:
     StatusLine status_;
     std::unique_ptr<platform::Voice> voice_;
 
+    void WireViewMenus();
+    void CanvasPress(int button, int x, int y);
+    void CanvasMove(int button, int x, int y);
+    void CanvasRelease(int button, int x, int y);
+    void DrawRubberBox(int x1, int y1, int x2, int y2);
+
+    Drawing drawing_;
+    Renderer renderer_{drawing_};
+    std::unique_ptr<WindowHosts> hosts_ = std::make_unique<WindowHosts>(renderer_, *this);
+    ViewCommandState viewState_;
+    ViewCommands view_{renderer_, viewState_, *hosts_};
+    CanvasTextMetrics metrics_{renderer_};
+    int anchorX_ = 0, anchorY_ = 0, rubberX_ = 0, rubberY_ = 0;
+    bool rubberShown_ = false;
+
     std::map<std::string, QAction*> actions_;
     std::map<std::string, QMenu*> menus_;
-    QWidget* drawWindow_ = nullptr;
+    CanvasWidget* drawWindow_ = nullptr;
     QWidget* buttonBar_ = nullptr;
     QWidget* bottom_ = nullptr;
+    QPushButton* colourBar_ = nullptr;
     QLabel* messageBox_ = nullptr;
     QLabel* mouseBox_ = nullptr;
     QTimer timerRedraw_;

@@ -36,11 +36,12 @@ protected:
         p->setProcessEnvironment(env);
         p->setProgram(QString(TOLMARA_BIN_DIR) + "/toldraw");
         p->start();
-        EXPECT_TRUE(p->waitForStarted(5000));
+        EXPECT_TRUE(p->waitForStarted(30000));
         return p;
     }
     bool WaitUntilListening() {
-        for (int i = 0; i < 100; ++i) {
+        // Generous: a loaded machine may take seconds to start a Qt program.
+        for (int i = 0; i < 600; ++i) {
             if (platform::Instance::IsRunning("Toldraw")) return true;
             QThread::msleep(50);
         }
@@ -57,14 +58,14 @@ TEST_F(ToldrawProgram, SecondCopyHandsOverAndEndsThenCloseStoresThePlacement) {
     const std::string iniBefore = home.Read("Tolmara 2000.INI");
 
     auto second = Start();
-    ASSERT_TRUE(second->waitForFinished(10000));
+    ASSERT_TRUE(second->waitForFinished(60000));
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_EQ(home.Read("Tolmara 2000.INI"), iniBefore);
 
     // Closing as the close box would: an unchanged drawing closes without a question.
-    ASSERT_TRUE(platform::Instance::Send("Toldraw", platform::CloseMessage));
-    ASSERT_TRUE(first->waitForFinished(10000));
+    ASSERT_TRUE(platform::Instance::Send("Toldraw", platform::CloseMessage, 10000));
+    ASSERT_TRUE(first->waitForFinished(60000));
     EXPECT_EQ(first->exitCode(), 0);
     QSettings stored(QString::fromStdString(store.Path()) + "/Tolmara 2000.conf", QSettings::IniFormat);
     EXPECT_EQ(stored.value("Display/Size").toString(), "0");

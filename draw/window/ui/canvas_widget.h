@@ -1,0 +1,33 @@
+#pragma once
+// DrawWindow: the drawing canvas. It owns the QImage canvas the renderer draws on and blits it;
+// mouse events go to whoever the main window wires in.
+#include "draw/geometry/canvas/image_canvas.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace draw {
+
+class CanvasWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit CanvasWidget(QWidget* parent = nullptr);
+    ImageCanvas& Canvas() { return canvas_; }
+
+    // button: 1 left, 2 right, 4 middle; 0 for a move without a button.
+    std::function<void(int button, int x, int y)> onPress, onMove, onRelease;
+    std::function<void()> onResized;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    ImageCanvas canvas_;
+};
+
+}  // namespace draw

@@ -1,0 +1,85 @@
+// The main window under the offscreen platform, wired to a start-up state as Toldraw's main
+// wires it.
+#include "draw/window/toldraw_startup.h"
+#include "draw/window/ui/main_window.h"
+#include "platform/testing/scripted_ui_host.h"
+#include "platform/testing/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+
+using namespace draw;
+using platform::testing::TempFolder;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() {
+        qputenv("TOLMARA_STORE_DIR", QByteArray::fromStdString(storeDir.Path()));
+        home.Write("Tolmara 2000.INI", "[ToolPathBurn]\r\nDrawDelay=10\r\n");
+        QDir().mkpath(QString::fromStdString(home.Path() + "Burn Geometry"));
+        QDir().mkpath(QString::fromStdString(home.Path() + "Burn Toolpath"));
+        store = std::make_unique<platform::AppStore>("Tolmara 2000");
+        platform::testing::ScriptedUiHost ui;
+        StartupContext ctx{ui, *store, home.Path(), "", 1.2f, nullptr, nullptr};
+        EXPECT_EQ(RunStartup(state, ctx), StartupOutcome::Ready);
+        window = std::make_unique<MainWindow>(state, *store, launcher);
+        window->ApplyStartupState();
+        window->resize(800, 600);
+        window->show();
+        QApplication::processEvents();
+    }
+    ~MainWindowTest() override {
+        window.reset();
+        qunsetenv("TOLMARA_STORE_DIR");
+    }
+    TempFolder home, storeDir;
+    std::unique_ptr<platform::AppStore> store;
+    platform::Launcher launcher;
+    ToldrawState state;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowTest, EmptyDrawingMenusAndControls) {
+    EXPECT_EQ(window->windowTitle().toStdString(), "Toldraw v2.153 - Toldraw: 2-D drawing and cutting paths");
+    for (const char* name : {"mnuFile", "mnuFNew", "mnuFExit", "mnuLPointPoint", "mnuMTrimOrExtend", "mnuWZoomFit",
+                             "mnuPopUpCancel", "mnuHSettings"})
+        EXPECT_NE(window->Action(name), nullptr) << name;
+    EXPECT_FALSE(window->Action("mnuPEndPoint")->isEnabled());
+    EXPECT_FALSE(window->Action("mnuPMidPoint")->isEnabled());
+    EXPECT_FALSE(window->Action("mnuFSave")->isEnabled());
+    EXPECT_TRUE(window->Action("mnuLPointPoint")->isEnabled());
+    EXPECT_FALSE(window->Action("mnuUser")->isVisible());
+    EXPECT_NE(window->findChild<QWidget*>("MessageBox"), nullptr);
+    EXPECT_NE(window->findChild<QWidget*>("MouseBox"), nullptr);
+    // The machining and companion buttons wait for the machining side.
+    EXPECT_FALSE(window->findChild<QWidget*>("tbButton_1")->isEnabled());
+    EXPECT_FALSE(window->findChild<QWidget*>("tbFunctionButton_2")->isEnabled());
+}
+
+TEST_F(MainWindowTest, ViewCommandsDrawTheAxesOnTheBackground) {
+    window->Action("mnuWZoomFit")->trigger();
+    window->Action("mnuWRedraw")->trigger();
+    QApplication::processEvents();
+    const ImageCanvas& c = window->DrawWindow()->Canvas();
+    ASSERT_GT(c.ScaleWidth(), 10);
+    const Rgb background = window->TheRenderer().Colours.Background();
+    EXPECT_EQ(c.PixelAt(2, 2), background);
+    // Somewhere on the canvas the axes differ from the background.
+    bool axis = false;
+    for (int x = 0; x < c.ScaleWidth() && !axis; ++x)
+        for (int y = 0; y < c.ScaleHeight() && !axis; y += 3) axis = c.PixelAt(x, y) != background;
+    EXPECT_TRUE(axis);
+    window->Action("mnuWZoomHalf")->trigger();
+    window->Action("mnuWZoomLast")->trigger();
+    window->Action("mnuWISO")->trigger();
+    window->Action("mnuWXY")->trigger();
+    EXPECT_TRUE(window->Action("mnuWXY")->isChecked());
+}
+
+}  // namespace

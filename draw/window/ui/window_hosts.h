@@ -1,0 +1,49 @@
+#pragma once
+// What the drawing routines, the view commands and the colour commands ask of the main
+// window, answered by it.
+#include "draw/geometry/canvas/colour_commands.h"
+#include "draw/geometry/canvas/renderer.h"
+#include "draw/geometry/canvas/view_commands.h"
+
+namespace draw {
+
+class MainWindow;
+
+class WindowHosts : public RenderingHost, public ViewHost, public ColourHost {
+public:
+    WindowHosts(Renderer& r, MainWindow& w) : RenderingHost(r), w_(w) {}
+
+    // DrawingHost
+    void RepaintCanvas(int canvas) override;
+    void SetHourglass(bool on) override;
+    bool AutoFitTicked() override;
+    void ZoomFit() override;
+    void UpdateGeometryMenus() override;
+    void EnableMenu(const std::string& name, bool enabled) override;
+    void RefreshView() override;
+    void ShowStatus(const std::string& text) override;
+    void ShowStatusQuiet(const std::string& text) override;
+    void ErrorBeep() override;
+    void SystemBeep() override;
+    void YieldEvents() override;
+
+    // ViewHost and ColourHost
+    void FocusCanvas() override;
+    void SetAutoFitEnabled(bool on) override;
+    void SetAutoFitTicked(bool on) override;
+    void SetViewTicks(bool xy, bool iso) override;
+    void SetDimensionItemsVisible(bool on) override;
+    void SetAxisTick(bool on) override;
+    void SetEndpointsTick(bool on) override;
+    void SetPromptPanel(const std::string& text) override;
+    std::string PromptPanel() override;
+    void ShowRotationDialog() override;
+    void Speak(const std::string& text) override;
+    void SetMainWindowBackground(Rgb colour) override;
+    void SetColourBar(Rgb colour) override;
+
+private:
+    MainWindow& w_;
+};
+
+}  // namespace draw
