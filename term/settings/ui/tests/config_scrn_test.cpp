@@ -16,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace term {
 namespace {
 
@@ -83,15 +85,17 @@ TEST_F(ConfigScrnTest, ControlsShowTheLoadedMachine) {
 
 TEST_F(ConfigScrnTest, EveryKindOfControlReachesTheSettings) {
     Find<QTabBar>("tbsOptions")->setCurrentIndex(1);
-    struct Case { const char* option; int key; const char* value; };
-    const Case cases[] = {{"Baud19", kBaudRate, "19200"}, {"Data8", kDataBits, "8"},   {"Stop1_5", kStopBits, "1.5"},
-                          {"MarkParity", kParity, "M"},  {"optDSRFlow", kHandshake, "3"}, {"EchoOn", kEcho, "1"},
-                          {"Com4", kCommPort, "4"}};
-    for (const Case& c : cases) {
-        Click(c.option);
-        EXPECT_EQ(config.SettingValues[c.key], c.value) << c.option;
-        EXPECT_TRUE(Find<QRadioButton>(c.option)->isChecked());
+    // Every option button, by its object name, writes its setting at once.
+    const std::map<std::string, int> keyOfGroup = {{"Baud", kBaudRate}, {"Data", kDataBits}, {"Stop", kStopBits},
+                                                   {"Parity", kParity},  {"Flow", kHandshake}, {"Echo", kEcho},
+                                                   {"Com", kCommPort}};
+    for (const OptionInfo& o : Options()) {
+        Click(o.name);
+        EXPECT_EQ(config.SettingValues[keyOfGroup.at(o.group)], o.value) << o.name;
+        EXPECT_TRUE(Find<QRadioButton>(o.name)->isChecked()) << o.name;
     }
+    Click("Baud19");
+    Click("EchoOn");
     EXPECT_FALSE(Find<QRadioButton>("Baud48")->isChecked()) << "one option per group";
     EXPECT_TRUE(config.EchoOn());
 
@@ -116,6 +120,8 @@ TEST_F(ConfigScrnTest, SaveWritesAndHides) {
     EXPECT_EQ(saved[kBaudRate], "9600");
     EXPECT_EQ(saved[kControlFile], "LATHE2");
     EXPECT_EQ(ini.ReadIni("Control Files", "ControlUsed"), "LATHE2");
+    EXPECT_EQ(ini.ReadIni("Control Files", "RecentFile1"), "LATHE2");
+    EXPECT_EQ(config.RecentMenu[1].caption, "Lathe2");
 }
 
 TEST_F(ConfigScrnTest, CancelAndTheCloseBoxOnlyHide) {
