@@ -1,20 +1,23 @@
 #include "draw/window/ui/twips.h"
 
+#include "draw/geometry/canvas/window_layout.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-#include <cmath>
 
 namespace draw {
 
-double TwipsPerPixel(const QWidget* w) {
+namespace {
+double LogicalDpi(const QWidget* w) {
     QScreen* screen = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
-    if (dpi <= 0) dpi = 96.0;
-    return 1440.0 / dpi;
+    return dpi > 0 ? dpi : 96.0;
 }
+}  // namespace
 
-int PixelsToTwips(int pixels, const QWidget* w) { return static_cast<int>(std::lround(pixels * TwipsPerPixel(w))); }
-int TwipsToPixels(int twips, const QWidget* w) { return static_cast<int>(std::lround(twips / TwipsPerPixel(w))); }
+double TwipsPerPixel(const QWidget* w) { return TwipsPerPixel(LogicalDpi(w)); }
+int PixelsToTwips(int pixels, const QWidget* w) { return PixelsToTwips(static_cast<double>(pixels), LogicalDpi(w)); }
+int TwipsToPixels(int twips, const QWidget* w) { return TwipsToPixels(static_cast<double>(twips), LogicalDpi(w)); }
 
 }  // namespace draw
