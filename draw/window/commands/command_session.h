@@ -4,6 +4,7 @@
 // flags, the registers the commands fill for their later picks, the pointer-tracking and
 // window state, and the tool-bar toggles. One CommandSession lives beside the Drawing for the
 // whole run; tests build a fresh one each.
+#include "draw/geometry/chains/chain_state.h"
 #include "draw/geometry/element_table.h"
 
 #include <array>
@@ -132,6 +133,15 @@ struct CommandSession {
     GroupFilter Filter;
     int16_t GroupWindowArmed = 0;
 
+    // Move by mouse (the command itself builds the buffer and the layer list).
+    int16_t DragState = 0;  // 0, 1 button down, 2 preview pending
+    int16_t DragMoved = 0;
+    int16_t DragEvents = 0;
+    int16_t RotationRequest = 0;  // +1, -1, 13 commit
+    double DragClickX = 0, DragClickY = 0;
+    double NestKerf = 0;
+    int16_t SavedEndpointMarks = 0;
+
     // Save: whether the drawing's file is a whole drawing in the native format that the
     // user opened or saved; only then may Ctrl+S replace it without asking for a name.
     bool NativeDocument = false;
@@ -175,6 +185,15 @@ public:
     virtual bool OpenValueDialog(const ValueRequest&) { return false; }
     // A dialog that hid itself for a point pick gets it back (Timer3 shows it again).
     virtual void ReturnPickedPoint(const std::string& /*form*/, double /*x*/, double /*y*/) {}
+    // Move by mouse: the moving elements drawn at (x, y); true when anything moved.
+    virtual bool DragPreview(double /*x*/, double /*y*/) { return false; }
+    // The records of the moving elements and the layer of each (index 1..), for the
+    // write-back when the move ends; null when no move runs.
+    virtual const ChainBuffer* MoveBuffer() { return nullptr; }
+    virtual const std::vector<int16_t>* MoveLayers() { return nullptr; }
+    // frmMove closes; with a nesting kerf the nest move is applied instead of the write-back.
+    virtual void CloseMoveFrame() {}
+    virtual void ApplyNestMove() {}
     // Text on an arc: the prepared text file follows the arc of this radius.
     virtual void FollowArcWithText(double /*radius*/) {}
 

@@ -5,6 +5,7 @@
 #include "draw/geometry/geometry_support.h"
 #include "draw/geometry/picking.h"
 #include "draw/window/commands/command_table.h"
+#include "draw/window/commands/move_by_mouse.h"
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
 
@@ -66,7 +67,7 @@ std::string ReadoutText(const CommandSession& s, double x, double y) {
     return s.AxisLabelX + ReadoutValue(x, s.AxisLabelX) + "\n" + s.AxisLabelY + ReadoutValue(shownY, s.AxisLabelX);
 }
 
-void MouseMove(CommandSession& s, int16_t index, int16_t /*button*/, int16_t /*shift*/, int x, int y) {
+void MouseMove(CommandSession& s, int16_t index, int16_t button, int16_t /*shift*/, int x, int y) {
     Drawing& d = s.D;
     if (s.BusyFlag != 0 || s.RedrawRunning != 0) return;
     // A window open on another canvas keeps its corners there.
@@ -103,11 +104,18 @@ void MouseMove(CommandSession& s, int16_t index, int16_t /*button*/, int16_t /*s
         s.Readout = ReadoutText(s, rx, ry);
         s.Host->SetReadout(index, s.Readout);
     }
+    if (s.ButtonSignal != 0 && s.DragActive != 0 && s.ZoomWindowState == ZoomWindowNone) TrackMove(s, button);
 }
 
 void MouseUp(CommandSession& s, int16_t index, int16_t button, int16_t /*shift*/, int /*x*/, int /*y*/) {
     Drawing& d = s.D;
-    if (s.RedrawRunning != 0 || s.BusyFlag == -1) return;
+    if (s.RedrawRunning != 0) return;
+    if (s.DragActive != 0 && s.ZoomWindowState == ZoomWindowNone) {
+        s.ButtonSignal = static_cast<int16_t>(-button);
+        MouseMove(s, index, s.ButtonSignal, 0, s.MousePixel.X, s.MousePixel.Y);
+        return;
+    }
+    if (s.BusyFlag == -1) return;
     if (s.PendingCanvas >= 1 && s.PendingCanvas != index + 1) return;
     s.ViewIndex = index;
     if (s.ZoomWindowState == ZoomWindowOpenButtonDown) s.ZoomWindowState = ZoomWindowOpen;
