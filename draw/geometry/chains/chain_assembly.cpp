@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace draw {
 
@@ -481,30 +480,6 @@ void CheckChainsLeft(Drawing& d, ChainState& s) {
             d.Host->DrawCurrentElement(d.CurrentElement);
         }
     }
-}
-
-double DistanceToElement(const ElementRecord& r, double x, double y) {
-    const auto& v = r.V;
-    if (r.Type() == TypePoint) return fnlib::KFRAD(x - v[1], y - v[2]);
-    if (r.Type() == TypeArc) {
-        const double radius = std::fabs(v[4]);
-        double a = fnlib::KFRADTODEG(fnlib::KFANG(x - v[1], y - v[2]));
-        double from = std::fmod(v[5], 360.0);
-        if (from < 0) from += 360;
-        double span = v[6] - v[5];
-        while (span <= 0) span += 360;
-        while (span > 360) span -= 360;
-        double rel = a - from;
-        while (rel < 0) rel += 360;
-        if (rel <= span) return std::fabs(fnlib::KFRAD(x - v[1], y - v[2]) - radius);
-        const ChainEnds e = ElementChainEnds(r);
-        return std::min(fnlib::KFRAD(x - e.StartX, y - e.StartY), fnlib::KFRAD(x - e.EndX, y - e.EndY));
-    }
-    const double dx = v[4] - v[1], dy = v[5] - v[2];
-    const double length2 = dx * dx + dy * dy;
-    double t = length2 > 0 ? ((x - v[1]) * dx + (y - v[2]) * dy) / length2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    return fnlib::KFRAD(x - (v[1] + t * dx), y - (v[2] + t * dy));
 }
 
 int PickChainCandidate(Drawing& d, const ChainState& s) {

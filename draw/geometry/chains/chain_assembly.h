@@ -36,7 +36,5 @@ void YieldChainEventsNow(ChainState& s);
 void OrientElementToPoint(Drawing& d, const ChainState& s, double& d1, double& d2, double x, double y);
 // The offered candidate the pick at the mouse finds, 0 when none; its number 1..9.
 int PickChainCandidate(Drawing& d, const ChainState& s);
-// Distance from (x, y) to an element drawn in the plane.
-double DistanceToElement(const ElementRecord& r, double x, double y);
 
 }  // namespace draw

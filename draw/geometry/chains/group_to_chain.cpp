@@ -5,6 +5,7 @@
 #include "draw/geometry/chains/chain_index.h"
 #include "draw/geometry/drawing_host.h"
 #include "draw/geometry/geometry_support.h"
+#include "draw/geometry/picking.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/voice.h"
 
@@ -39,6 +40,7 @@ struct Run {
     int chainsFromPicks = 0;
     std::set<int> freedGroups;
     bool hidden = false;
+    bool hasPoints = false;
     bool ended = false;     // the run stops
     bool noMenus = false;   // ended by an error that leaves the menus as they are
     std::map<int, std::vector<int32_t>> groupSlots;  // group number -> its inReach, ascending
@@ -59,6 +61,7 @@ struct Run {
     void Index() {
         for (int32_t j = FirstDrawingSlot; j <= d.LastElementIndex; ++j) {
             const ElementRecord& r = d.Elements[j];
+            if (r.Type() == TypePoint) hasPoints = true;
             if (r.Group >= 0 || r.Type() < 0) continue;
             // Only a grouped element left unconverted keeps Group to Chain needed.
             if (!Visible(d, r.Layer())) {
@@ -130,14 +133,12 @@ struct Run {
             if (s.ButtonSignal != 1) continue;
             s.ButtonSignal = 0;
             s.Cursor.ChainCandidateCount = 0;
-            const int32_t hit = PickAt(d.MouseX, d.MouseY);
+            const int32_t hit = PickAt();
             if (hit == 0 || d.Elements[hit].Group != s.Cursor.ConvertGroup) {
                 d.Host->ErrorBeep();
                 continue;
             }
             picked = hit;
-            d.Pick.HitX = d.MouseX;
-            d.Pick.HitY = d.MouseY;
         }
         s.Cursor.ChainCandidateCount = 0;
         s.Cursor.ChainWaiting = false;
@@ -156,24 +157,16 @@ struct Run {
         d.Host->ShowStatus("");
     }
 
-    // The nearest live visible element within the pick radius, points first.
-    int32_t PickAt(double x, double y) const {
-        int32_t best = 0, bestPoint = 0;
-        double bestDistance = d.PickRadius, bestPointDistance = d.PickRadius;
-        for (int32_t j = FirstDrawingSlot; j <= d.LastElementIndex; ++j) {
-            const ElementRecord& r = d.Elements[j];
-            if (r.Type() < 0 || !Visible(d, r.Layer())) continue;
-            const double dist = DistanceToElement(r, x, y);
-            if (r.Type() == TypePoint && dist <= bestPointDistance) {
-                bestPoint = j;
-                bestPointDistance = dist;
-            }
-            if (dist <= bestDistance) {
-                best = j;
-                bestDistance = dist;
-            }
+    // The element a press at the mouse picks: a point first when the drawing has points.
+    int32_t PickAt() {
+        if (hasPoints) {
+            PickPoint(d);
+            const int32_t p = d.Pick.PickedIndex;
+            if (p >= FirstDrawingSlot && p <= d.LastElementIndex && Visible(d, d.Elements[p].Layer())) return p;
         }
-        return bestPoint != 0 ? bestPoint : best;
+        PickElement(d);
+        const int32_t p = d.Pick.PickedIndex;
+        return p >= FirstDrawingSlot && p <= d.LastElementIndex ? p : 0;
     }
 
     void Orient(int16_t chain) {
