@@ -507,9 +507,9 @@ TEST_F(TermConfigTest, ListsAndFolderChoice) {
     EXPECT_EQ(config.Controls.lists["Control"],
               (std::vector<std::string>{"BADVALUES", "FANUC", "HEID", "ROUTER.CON"}));
     config.SetText("SendPath", "D:\\OLD\\*.NC");
-    ui.inputs = {std::string("/work/progs")};
+    ui.inputs = {std::string("/srv/progs")};
     config.ChooseFolder(true);
-    EXPECT_EQ(config.Text("SendPath"), "/WORK/PROGS/*.NC");
+    EXPECT_EQ(config.Text("SendPath"), "/SRV/PROGS/*.NC");
     config.ChooseFolder(false);  // cancelled
     EXPECT_EQ(config.Text("ReceivePath"), "");
 }
