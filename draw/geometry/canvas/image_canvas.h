@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QImage>
 
+#include <functional>
 #include <vector>
 
 namespace draw {
@@ -33,6 +34,12 @@ public:
     void SetFont(const FontSpec& font) override;
     void TextOut(double x, double y, const std::string& text, Rgb colour) override;
     void TextExtent(const std::string& text, double& width, double& height) override;
+
+    // Called by Refresh: the window repaints from the image.
+    std::function<void()> OnRefresh;
+    void Refresh() override {
+        if (OnRefresh) OnRefresh();
+    }
 
     const QImage& Image() const { return image_; }
     QImage& Image() { return image_; }
