@@ -311,12 +311,17 @@ void EndCommand(CommandSession& s, const std::string& firstPrompt) {
 
 void EndCommand(CommandSession& s, int firstPrompt) { EndCommand(s, Msg(firstPrompt)); }
 
-std::string ValueUnavailableText(const std::string& caption) {
+std::string PlainCaption(const std::string& caption) {
     std::string name;
-    for (char c : caption) {
-        if (c != '&') name += c;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+        name += caption[i];
     }
-    return name + ": typed values are not available yet; nothing was built";
+    return name;
+}
+
+std::string ValueUnavailableText(const std::string& caption) {
+    return PlainCaption(caption) + ": typed values are not available yet; nothing was built";
 }
 
 void RequestValue(CommandSession& s, const ValueRequest& request) {
@@ -325,7 +330,11 @@ void RequestValue(CommandSession& s, const ValueRequest& request) {
     s.ShowStatus();
     d.Command.PickStep = 0;
     if (s.Host->OpenValueDialog(request)) return;
-    // Nothing stays half-built: highlights, candidates and previews go.
+    EndUnavailable(s, ValueUnavailableText(request.Caption));
+}
+
+void EndUnavailable(CommandSession& s, const std::string& text) {
+    Drawing& d = s.D;
     if (s.PreviewLineShown) {
         s.Host->DrawPreviewLine(s.LineStart, s.LineEnd);
         s.PreviewLineShown = false;
@@ -338,7 +347,8 @@ void RequestValue(CommandSession& s, const ValueRequest& request) {
     s.InputState = 0;
     s.DoubleInputState = 0;
     d.Command.CommandCode = 0;
-    d.Command.PromptText = ValueUnavailableText(request.Caption);
+    d.Command.PickStep = 0;
+    d.Command.PromptText = text;
     s.ShowStatus();
 }
 

@@ -46,7 +46,12 @@ void EndCommand(CommandSession& s, const std::string& firstPrompt);
 // A command that needs a typed value asks for it; when no dialog answers, the command ends
 // with nothing half-built and the prompt line says why.
 void RequestValue(CommandSession& s, const ValueRequest& request);
+// A menu caption as plain text: "&Trim or Extend" is "Trim or Extend", "&&" is "&".
+std::string PlainCaption(const std::string& caption);
 // The prompt shown when the value dialog a command needs is not there.
 std::string ValueUnavailableText(const std::string& caption);
+// Ends the armed command with nothing half-built (highlights, candidates and previews go)
+// and text on the prompt line.
+void EndUnavailable(CommandSession& s, const std::string& text);
 
 }  // namespace draw

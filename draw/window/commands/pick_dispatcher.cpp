@@ -115,6 +115,12 @@ void Dispatch(CommandSession& s) {
     if (PointCommandPick(s, step) || LineCommandPick(s, step) || CircleCommandPick(s, step) ||
         ModifyCommandPick(s, step))
         return;
+    // The dimension and analysis commands have their picks elsewhere; until they are
+    // there, they end instead of showing the state box.
+    if (const CommandEntry* e = FindCommand(s.D.Command.CommandCode)) {
+        EndUnavailable(s, PlainCaption(e->Caption) + ": not available yet");
+        return;
+    }
     NoBody(s, step);
 }
 

@@ -151,3 +151,25 @@ TEST_F(FrameTest, CommandsWithoutAPickBodyShowTheStateInABox) {
 
 }  // namespace
 }  // namespace draw::testing
+
+namespace draw::testing {
+namespace {
+
+TEST(PlainCaptionTest, AcceleratorsGoAndDoubledAmpersandsStay) {
+    EXPECT_EQ(PlainCaption("&Trim or Extend"), "Trim or Extend");
+    EXPECT_EQ(PlainCaption("Lines && Arcs"), "Lines & Arcs");
+    EXPECT_EQ(PlainCaption("E&nd Point"), "End Point");
+    EXPECT_EQ(PlainCaption(""), "");
+}
+
+TEST_F(FrameTest, ACommandWhosePicksAreNotBuiltEndsWithoutTheStateBox) {
+    Line(0, 0, 10, 0);
+    ArmCommand(s, CmdAnalyse);
+    Click(5, 0);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(Code(), 0);
+    EXPECT_EQ(Prompt(), "Analyse: not available yet");
+}
+
+}  // namespace
+}  // namespace draw::testing
