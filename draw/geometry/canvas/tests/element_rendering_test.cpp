@@ -149,6 +149,20 @@ TEST(DrawElement, ColourEqualToTheBackgroundTakesTheNextCode) {
     EXPECT_EQ(code, 0);
 }
 
+TEST(DrawElement, SecondStyleDimensionKeepsItsStyleOnABlackBackground) {
+    Scene s;
+    s.Place(1, 0, 600);
+    s.r.Colours[ColourBackground] = Black;
+    Add(s.d, {TypeLinearDimension, {100, 100, 0, 20, 150, 100}, 1004});
+    s.Load(s.d.LastElementIndex);
+    int16_t code = 1004;
+    DrawElement(s.r, code);
+    auto texts = s.canvas.Of(CanvasCall::Text);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "R20");  // still a radius leader
+    EXPECT_EQ(texts[0].colour, PaletteColour(4));
+}
+
 TEST(DrawElement, PrintingTurnsWhiteAndMonochromeBlack) {
     Scene s;
     RecordingCanvas printer(2000, 2000, true);
