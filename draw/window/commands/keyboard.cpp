@@ -5,6 +5,7 @@
 #include "draw/geometry/drawing_host.h"
 #include "draw/window/commands/command_codes.h"
 #include "draw/window/commands/command_table.h"
+#include "draw/window/commands/pointer_tracking.h"
 #include "draw/window/commands/tool_bars.h"
 
 #include <cctype>
@@ -118,7 +119,14 @@ KeyAction KeyPress(CommandSession& s, int k) {
         s.Host->StopWaits();
         if (!s.NativeDocument) action = KeyAction::SaveAs;
         break;
-    case KeyAction::Cancel: CancelCommand(s); break;
+    case KeyAction::Cancel:
+        CancelCommand(s);
+        // A move by mouse ends as a right button at the last mouse position would end it.
+        if (moving) {
+            s.ButtonSignal = 2;
+            MouseMove(s, s.ViewIndex, 2, 0, s.MousePixel.X, s.MousePixel.Y);
+        }
+        break;
     case KeyAction::BackplotKey:
         s.BackplotKey = BackplotCode(key);
         break;

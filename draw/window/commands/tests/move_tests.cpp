@@ -1,6 +1,7 @@
 // The end of a move by mouse writes the moved records back.
 #include "command_fixture.h"
 
+#include "draw/window/commands/keyboard.h"
 #include "draw/window/commands/move_by_mouse.h"
 
 namespace draw::testing {
@@ -78,6 +79,19 @@ TEST_F(MoveTest, TheRightButtonEndsTheMoveWithTheWriteBack) {
     EXPECT_EQ(session.ChainWaiting, 0);
     EXPECT_EQ(moveHost.closed, 1);
     EXPECT_DOUBLE_EQ(At(11).V[1], 100);
+}
+
+TEST_F(MoveTest, EscapeEndsTheMoveToo) {
+    struct Host : FakeCommandHost {
+        int closed = 0;
+        void CloseMoveFrame() override { ++closed; }
+    } moveHost;
+    CommandSession session(d, &moveHost);
+    session.DragActive = -1;
+    session.ChainWaiting = -1;
+    KeyPress(session, 27);
+    EXPECT_EQ(session.DragActive, 0);
+    EXPECT_EQ(moveHost.closed, 1);
 }
 
 }  // namespace
