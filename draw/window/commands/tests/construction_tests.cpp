@@ -294,6 +294,29 @@ TEST_F(ConstructionTest, ThreePointsOnALineIsAGeometryError) {
     EXPECT_EQ(ui.messages.size(), 1u);
 }
 
+TEST_F(ConstructionTest, ADialogAskingForAPointGetsThePickedPoint) {
+    struct Host : FakeCommandHost {
+        std::string form;
+        double x = 0, y = 0;
+        void ReturnPickedPoint(const std::string& f, double px, double py) override {
+            form = f;
+            x = px;
+            y = py;
+        }
+    } dialogHost;
+    CommandSession session(d, &dialogHost);
+    Point(12, 7);
+    ArmPointSelect(session, "frmHole");
+    EXPECT_EQ(session.PointSelectMode, -1);
+    const PixelPoint p = WorldToPixel(dialogHost.view, 12.4, 7.3);
+    MouseMove(session, 0, 0, 0, p.X, p.Y);
+    MouseDown(session, 0, LeftButton, 0, p.X, p.Y);
+    EXPECT_EQ(dialogHost.form, "frmHole");
+    EXPECT_DOUBLE_EQ(dialogHost.x, 12);
+    EXPECT_DOUBLE_EQ(dialogHost.y, 7);
+    EXPECT_EQ(session.PointSelectMode, 0);
+}
+
 // Commands whose construction needs a typed value take their picks and then end with
 // nothing built, the highlights gone and the prompt line saying why.
 TEST_F(ConstructionTest, CommandsNeedingATypedValueEndCleanly) {

@@ -102,6 +102,21 @@ TEST_F(ModifyTest, TrimShortensTheFirstLineToTheSecondAndOopsTakesItBack) {
     EXPECT_DOUBLE_EQ(At(11).V[4], 20);
 }
 
+TEST_F(ModifyTest, DoubleTrimShortensBothLines) {
+    Line(0, 0, 20, 0);
+    Line(10, -10, 10, 10);
+    ToggleButtonClick(s, 3);
+    ArmCommand(s, CmdTrim);
+    Click(3, 0);
+    Click(10, 5);
+    const auto& a = At(11).V;
+    const auto& b = At(12).V;
+    EXPECT_NEAR(std::max(a[1], a[4]), 10, 1e-9);
+    EXPECT_NEAR(std::min(b[2], b[5]), 0, 1e-9);
+    EXPECT_NEAR(std::max(b[2], b[5]), 10, 1e-9);
+    EXPECT_EQ(Prompt(), "[Double] Pick First element to Trim");
+}
+
 TEST_F(ModifyTest, TrimWithTheSameElementTwiceBeepsAndWaits) {
     Line(0, 0, 20, 0);
     ArmCommand(s, CmdTrim);
