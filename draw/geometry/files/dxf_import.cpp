@@ -124,7 +124,8 @@ private:
         }
         const double n = LeadingNumber(Squeezed(name));
         if (n > 0 || Squeezed(name) == "0") {
-            layer = static_cast<int16_t>(static_cast<long long>(std::round(n)) % 10);
+            // fmod, not an integer cast: a name like "1E300" must still give a layer 0..9.
+            layer = static_cast<int16_t>(std::fmod(std::round(n), 10.0));
             return;
         }
         int slot = usedLayerSlots < 10 ? usedLayerSlots++ : 9;

@@ -186,7 +186,7 @@ TEST_F(DxfImportTest, BadFilesKeepWhatWasThereAndWhatWasRead) {
     const auto before = TableText(d);
     const std::pair<const char*, std::string> cases[] = {
         {"empty", ""},
-        {"garbage", std::string("\x7f\x45\x4c\x46\x02\x01\x01\x00\r\n\xff\xfe garbage\n\n\n0\n", 27)},
+        {"garbage", std::string("\x7f\x45\x4c\x46\x02\x01\x01\x00\r\n\xff\xfe garbage\n\n\n0\n", 25)},
         {"huge numbers", "  0\nLINE\n  8\n0\n 10\n1E999\n 11\n-1E999\n  0\nCIRCLE\n  8\n0\n 40\n1E400\n  0\nEOF\n"},
         {"code without value", "  0\nLINE\n  8\n0\n 10"},
     };

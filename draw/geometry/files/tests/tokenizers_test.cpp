@@ -50,8 +50,10 @@ TEST(DxfTokensTest, PairsResynchroniseAfterABadCodeLine) {
 
 TEST(IgesRecordsTest, LineEndsBeforeRecordsAreSkipped) {
     const std::string record(80, 'x');
-    const auto a = IgesRecords(record + "\r\n" + record + "\n");
-    const auto b = IgesRecords(record + record);
+    // The records are views into the bytes, which must outlive them.
+    const std::string withEnds = record + "\r\n" + record + "\n", without = record + record;
+    const auto a = IgesRecords(withEnds);
+    const auto b = IgesRecords(without);
     ASSERT_EQ(a.size(), 2u);
     ASSERT_EQ(b.size(), 2u);
     EXPECT_EQ(a[1], b[1]);
