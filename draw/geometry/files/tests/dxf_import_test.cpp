@@ -69,6 +69,15 @@ TEST_F(DxfImportTest, EleventhLayerNameLandsOnLayerNine) {
     EXPECT_EQ(At(21).Layer(), 9);
 }
 
+TEST_F(DxfImportTest, NumericLayerNameBeyondAnyIntegerStillGivesALayer) {
+    tmp.Write("big.dxf", "  0\nPOINT\n  8\n1E300\n 10\n1\n  0\nPOINT\n  8\n12\n 10\n2\n  0\nEOF\n");
+    std::string path = tmp.File("big.dxf");
+    ImportDxf(d, f, path);
+    ASSERT_EQ(d.LastElementIndex, 12);
+    EXPECT_LT(At(11).Layer(), 10);
+    EXPECT_EQ(At(12).Layer(), 2);
+}
+
 TEST_F(DxfImportTest, BulgeMakesAHalfCircleInTheFullImport) {
     f.DXFPolyline = true;
     Import("bulge.dxf");
