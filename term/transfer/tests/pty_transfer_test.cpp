@@ -1,0 +1,141 @@
+// The engines over a real pseudo-terminal pair: the test holds the master side and plays a
+// machine control that takes a program, sends one, and asks for one by name.
+#include "platform/serial/qt_serial_port.h"
+#include "rig.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace tolterm {
+namespace {
+
+using testing::RecordingHost;
+using testing::ScriptPump;
+
+class PtyPeer {
+public:
+    PtyPeer() {
+        char name[128] = {};
+        if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) return;
+        termios raw{};
+        ::tcgetattr(master, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(master, TCSANOW, &raw);
+        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+        device = name;
+    }
+    ~PtyPeer() {
+        if (slave >= 0) ::close(slave);
+        if (master >= 0) ::close(master);
+    }
+    void Drain() {
+        char buf[65536];
+        for (;;) {
+            ssize_t n = ::read(master, buf, sizeof buf);
+            if (n <= 0) break;
+            received.append(buf, static_cast<size_t>(n));
+        }
+    }
+    void Write(const std::string& bytes) { ASSERT_EQ(::write(master, bytes.data(), bytes.size()), (ssize_t)bytes.size()); }
+
+    int master = -1, slave = -1;
+    std::string device;
+    std::string received;
+};
+
+struct PtyRig {
+    PtyPeer peer;
+    platform::SteadyClock clock;
+    std::unique_ptr<platform::QtSerialPortBackend> port;
+    ScriptPump pump;
+    platform::testing::ScriptedUiHost ui;
+    RecordingHost host;
+    TransferSettings settings;
+    suite::MessageTable messages = testing::Messages();
+    platform::testing::TempFolder temp;
+    std::unique_ptr<Terminal> term;
+
+    PtyRig() {
+        qputenv("TOLMARA_PORTS", QByteArray("1=") + peer.device.c_str());
+        port = std::make_unique<platform::QtSerialPortBackend>(platform::PortMap(), &clock);
+        qunsetenv("TOLMARA_PORTS");
+        settings.Value(key::BaudRate) = "115200";
+        TerminalOptions options;
+        options.programFolder = temp.Path();
+        options.charBuffer = false;
+        pump.script = [this] {
+            QCoreApplication::processEvents();
+            peer.Drain();
+        };
+        term = std::make_unique<Terminal>(*port, clock, pump, ui, host, settings, messages, options);
+    }
+    std::string Read(const std::string& name) {
+        std::ifstream in(temp.File(name), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    bool RunUntil(const std::function<bool()>& done, int ms = 3000) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            term->Yield();
+            host.RunPosted();
+            if (done()) return true;
+        }
+        return false;
+    }
+};
+
+TEST(PtyTransfer, SendsAProgramIntactAtTheLineRate) {
+    PtyRig rig;
+    // The port hands data to the device at the line rate; at the fastest standard rate a
+    // program of 100 kB takes a quarter of a second.
+    rig.settings.Value(key::BaudRate) = "4000000";
+    ASSERT_FALSE(rig.peer.device.empty());
+    std::string file(100 * 1000, '\0');
+    for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    std::ofstream(rig.temp.File("BIG.NC"), std::ios::binary) << file;
+    rig.ui.inputs.push_back(rig.temp.File("BIG.NC"));
+    QElapsedTimer t;
+    t.start();
+    rig.term->SendFile();
+    rig.peer.Drain();
+    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_EQ(rig.peer.received.size(), file.size());
+    EXPECT_TRUE(rig.peer.received == file);
+    EXPECT_EQ(rig.host.statusLines.back(), "Send Completed");
+}
+
+TEST(PtyTransfer, MachineAsksSendsAndAnnounces) {
+    PtyRig rig;
+    ASSERT_FALSE(rig.peer.device.empty());
+    TransferSettings& s = rig.settings;
+    s.Value(key::DownloadIdent) = "%";
+    s.Value(key::DownloadStart) = "\x11";
+    s.Value(key::UploadIdent) = "UP<sp>";
+    s.Value(key::UploadStart) = "\x12";
+    s.Value(key::SendPath) = rig.temp.Path() + "*.NC";
+    s.Value(key::ReceivePath) = rig.temp.Path() + "*.NC";
+    s.Value(key::SaveEnd) = "M30";
+    s.Derive();
+    std::ofstream(rig.temp.File("O1234.NC"), std::ios::binary) << "O1234\r\nG1 X1\r\nM30\r\n";
+    std::ofstream(rig.temp.File("O5.NC"), std::ios::binary) << "old";
+    ASSERT_TRUE(rig.term->TogglePort());
+
+    rig.peer.Write("%O1234\x11");
+    EXPECT_TRUE(rig.RunUntil([&] { return rig.peer.received == "O1234\r\nG1 X1\r\nM30"; }));
+
+    rig.peer.Write("UP O5\x12" "O5\r\nG2\r\nM30\r\n");
+    EXPECT_TRUE(rig.RunUntil([&] { return rig.Read("O5.001") == "O5\r\nG2\r\nM30"; }));
+    EXPECT_EQ(rig.Read("O5.NC"), "old");
+}
+
+}  // namespace
+}  // namespace tolterm
