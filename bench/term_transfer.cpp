@@ -1,0 +1,138 @@
+// Send throughput: on the virtual line the line rate must be the only limit; over a
+// pseudo-terminal, how fast the real port layer and the engine move a program.
+#include "platform/serial/fake_serial_port.h"
+#include "platform/serial/qt_serial_port.h"
+#include "term/settings/tolterm_messages.h"
+#include "term/transfer/terminal.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <fstream>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+class FileUi : public platform::UiHost {
+public:
+    std::string file;
+    platform::MsgAnswer MessageBox(const std::string&, const std::string&, platform::MsgButtons,
+                                   platform::MsgIcon) override {
+        return platform::MsgAnswer::Ok;
+    }
+    std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> ChooseOpenFile(const platform::FileChoice&) override { return file; }
+    std::optional<std::string> ChooseSaveFile(const platform::FileChoice&) override { return file; }
+    std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+    void SetStatus(const std::string&) override {}
+};
+
+class NoPump : public platform::EventPump {
+public:
+    std::function<void()> script;
+    void ProcessEvents() override {
+        if (script) script();
+    }
+};
+
+suite::MessageTable Messages() {
+    suite::MessageTable t(0, 200);
+    term::LoadMessageTable(t);
+    return t;
+}
+
+std::string WriteProgram(const QTemporaryDir& dir, size_t size) {
+    std::string path = dir.path().toStdString() + "/BIG.NC";
+    std::string data(size, 'G');
+    for (size_t i = 0; i < size; i += 40) data[i] = '\n';
+    std::ofstream(path, std::ios::binary) << data;
+    return path;
+}
+
+void BM_SendOnTheVirtualLine(benchmark::State& state) {
+    QTemporaryDir dir;
+    const size_t size = 1000000;
+    std::string path = WriteProgram(dir, size);
+    suite::MessageTable messages = Messages();
+    double ratio = 0;
+    for (auto _ : state) {
+        platform::VirtualClock clock;
+        platform::FakeSerialPort port(clock);
+        NoPump pump;
+        FileUi ui;
+        ui.file = path;
+        tolterm::TerminalHost host;
+        tolterm::TransferSettings settings;
+        settings.Value(tolterm::key::BaudRate) = "115200";
+        tolterm::TerminalOptions options;
+        tolterm::Terminal terminal(port, clock, pump, ui, host, settings, messages, options);
+        double t0 = clock.Seconds();
+        terminal.SendFile();
+        ratio = (clock.Seconds() - t0) / (size / 11520.0);
+        if (port.Sent().size() != size) state.SkipWithError("bytes lost");
+    }
+    state.counters["virtual_over_line_time"] = ratio;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_SendOnTheVirtualLine)->Unit(benchmark::kMillisecond);
+
+void BM_SendOverAPseudoTerminal(benchmark::State& state) {
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    (void)app;
+    QTemporaryDir dir;
+    const size_t size = static_cast<size_t>(state.range(0));
+    std::string path = WriteProgram(dir, size);
+    suite::MessageTable messages = Messages();
+    for (auto _ : state) {
+        int master = -1, slave = -1;
+        char device[128] = {};
+        if (::openpty(&master, &slave, device, nullptr, nullptr) != 0) {
+            state.SkipWithError("no pseudo-terminal");
+            return;
+        }
+        termios raw{};
+        ::tcgetattr(master, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(master, TCSANOW, &raw);
+        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+        qputenv("TOLMARA_PORTS", QByteArray("1=") + device);
+        platform::SteadyClock clock;
+        platform::QtSerialPortBackend port{platform::PortMap(), &clock};
+        qunsetenv("TOLMARA_PORTS");
+        size_t received = 0;
+        NoPump pump;
+        pump.script = [&] {
+            QCoreApplication::processEvents();
+            char buf[65536];
+            ssize_t n;
+            while ((n = ::read(master, buf, sizeof buf)) > 0) received += static_cast<size_t>(n);
+        };
+        FileUi ui;
+        ui.file = path;
+        tolterm::TerminalHost host;
+        tolterm::TransferSettings settings;
+        settings.Value(tolterm::key::BaudRate) = "4000000";
+        tolterm::TerminalOptions options;
+        options.charBuffer = false;
+        tolterm::Terminal terminal(port, clock, pump, ui, host, settings, messages, options);
+        terminal.SendFile();
+        pump.ProcessEvents();
+        if (received != size) state.SkipWithError("bytes lost");
+        ::close(slave);
+        ::close(master);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_SendOverAPseudoTerminal)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
