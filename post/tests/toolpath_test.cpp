@@ -168,3 +168,59 @@ TEST(ToolpathRead, ByteReadingLooksAheadToTheNextRecord) {
 
 }  // namespace
 }  // namespace post::testing
+
+namespace post::testing {
+namespace {
+
+// Gear ranges 0-500:M41 (the default gear, in force from the start) and 500-2000:M42: the
+// first range that holds the speed wins, a speed
+// above the machine's maximum is cut to it, and no range at all is error 139.
+TEST(ToolChange, GearIsChosenFromTheSpindleSpeed) {
+    struct Case {
+        const char* maxSpeed;
+        int speed;
+        const char* expected;  // "E" for error 139
+    } cases[] = {{"3000", 500, ""}, {"3000", 1200, "M42"}, {"2000", 2500, "M42"}, {"3000", 2500, "E"}};
+    for (const auto& c : cases) {
+        PostText post = MovePost();
+        post.settings[9] = c.maxSpeed;
+        post.settings[38] = "0-500:M41";
+        post.settings[39] = "500-2000:M42";
+        post.functions[8] = "!G!^";
+        post.functions[12] = "";
+        PostBench bench;
+        bench.ui.answers = {platform::MsgAnswer::No};
+        bench.LoadPlainPost(post.Plain());
+        std::string tool = "1 0 0 1 0 0 0 " + std::to_string(c.speed) + " 100 0 0 0 0 0 0 0 0 0";
+        RunOutcome outcome = bench.Run(CrLf({"10", tool}) + EndRecord);
+        if (std::string(c.expected) == "E") {
+            ASSERT_FALSE(bench.ui.messages.empty());
+            EXPECT_EQ(bench.ui.messages[0].text.rfind("139 Gear out of range.", 0), 0u);
+            EXPECT_EQ(outcome.status, RunStatus::Failed);
+        } else {
+            EXPECT_EQ(bench.Output(), std::string(c.expected) + "\r\n") << c.speed;
+        }
+    }
+}
+
+// A lathe's output X is the toolpath's Y and its Z the toolpath's X; with constant surface
+// speed the spindle follows the diameter up to the machine's maximum.
+TEST(Lathe, AxesAndSurfaceSpeed) {
+    PostText post = MovePost();
+    post.settings[7] = "1";
+    post.settings[9] = "500";
+    post.functions[3] = "?N!M?X?Z?S!^";
+    post.functions[8] = "";
+    post.functions[12] = "";
+    PostBench bench;
+    bench.LoadPlainPost(post.Plain());
+    std::string tool = "1 0 0 1 0 0 0 100 0.2 0 0 0 0 0 0 0 0 0";
+    RunOutcome outcome = bench.Run(CrLf({"11", "0 0 0 1 -1", "10", tool, "1", "0 10 50 0 0.2", "1", "0 12 20 0 0"}) +
+                                   EndRecord);
+    EXPECT_EQ(outcome.status, RunStatus::Completed) << outcome.detail;
+    // 1000 x 100 / (2 pi x 50) = 318.3 at X 50; 795.8 at X 20 is cut to 500.
+    EXPECT_EQ(bench.Output(), CrLf({"N10G01X50.Z10.S318", "N20X20.Z12.S500", "N30G00X0"}));
+}
+
+}  // namespace
+}  // namespace post::testing
