@@ -26,12 +26,12 @@ enum class DrawStyle : int16_t { Solid = 0, Dot = 2, DashDot = 3 };
 // A font as the drawing code asks for it: Height is the character height in pixels (the em
 // height, without internal leading), Width the average character width (0: the face's own),
 // Escapement the direction of the text in tenths of degrees, counter-clockwise.
-struct FontSpec {
+struct FontRecord {
     std::string Face = "Arial";
     int Height = 10;
     int Width = 0;
     int Escapement = 0;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontRecord&) const = default;
 };
 
 class Canvas {
@@ -62,8 +62,8 @@ public:
     virtual void Box(int x1, int y1, int x2, int y2, Rgb colour, bool filled) = 0;
     virtual void Circle(double cx, double cy, double radius, Rgb colour) = 0;
 
-    virtual void SetFont(const FontSpec& font) { font_ = font; }
-    const FontSpec& Font() const { return font_; }
+    virtual void SetFont(const FontRecord& font) { font_ = font; }
+    const FontRecord& Font() const { return font_; }
     // Text with the top left of its cell at (x, y), turned about that point by the font's
     // escapement. Text paints its characters whatever the pen mode.
     virtual void TextOut(double x, double y, const std::string& text, Rgb colour) = 0;
@@ -76,7 +76,7 @@ protected:
     PenMode penMode_ = PenMode::NotXor;
     DrawStyle drawStyle_ = DrawStyle::Solid;
     int penWidth_ = 1;
-    FontSpec font_;
+    FontRecord font_;
 };
 
 }  // namespace draw

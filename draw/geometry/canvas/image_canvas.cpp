@@ -183,7 +183,7 @@ void ImageCanvas::Circle(double cx, double cy, double radius, Rgb colour) {
     }
 }
 
-void ImageCanvas::SetFont(const FontSpec& font) {
+void ImageCanvas::SetFont(const FontRecord& font) {
     if (font == font_) return;
     Canvas::SetFont(font);
     qfont_ = MakeQFont(font_);

@@ -75,7 +75,7 @@ void PrinterCanvas::Circle(double cx, double cy, double radius, Rgb colour) {
     painter_.drawEllipse(QPointF(cx, cy), radius, radius);
 }
 
-void PrinterCanvas::SetFont(const FontSpec& font) {
+void PrinterCanvas::SetFont(const FontRecord& font) {
     if (font == font_) return;
     Canvas::SetFont(font);
     qfont_ = MakeQFont(font_, &device_);

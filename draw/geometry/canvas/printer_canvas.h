@@ -31,7 +31,7 @@ public:
     void Pixel(int x, int y, Rgb colour) override;
     void Box(int x1, int y1, int x2, int y2, Rgb colour, bool filled) override;
     void Circle(double cx, double cy, double radius, Rgb colour) override;
-    void SetFont(const FontSpec& font) override;
+    void SetFont(const FontRecord& font) override;
     void TextOut(double x, double y, const std::string& text, Rgb colour) override;
     void TextExtent(const std::string& text, double& width, double& height) override;
 

@@ -9,16 +9,16 @@
 
 namespace draw {
 
-QFont MakeQFont(const FontSpec& spec, QPaintDevice* device) {
-    QFont font(QString::fromStdString(spec.Face));
-    font.setPixelSize(std::max(1, spec.Height));
+QFont MakeQFont(const FontRecord& record, QPaintDevice* device) {
+    QFont font(QString::fromStdString(record.Face));
+    font.setPixelSize(std::max(1, record.Height));
     font.setWeight(QFont::Normal);
     font.setStyleStrategy(QFont::NoAntialias);
-    if (spec.Width > 0) {
+    if (record.Width > 0) {
         QFontMetricsF natural = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
         double average = natural.averageCharWidth();
         if (average > 0) {
-            int stretch = static_cast<int>(std::lround(100.0 * spec.Width / average));
+            int stretch = static_cast<int>(std::lround(100.0 * record.Width / average));
             font.setStretch(std::clamp(stretch, 1, 4000));
         }
     }

@@ -1,5 +1,5 @@
 #pragma once
-// FontSpec to QFont: the pixel height is the character height and the width is reached by
+// FontRecord to QFont: the pixel height is the character height and the width is reached by
 // stretching the face, as a font record with both fields set would give.
 #include "draw/geometry/canvas/canvas.h"
 
@@ -11,7 +11,7 @@ class QPaintDevice;
 namespace draw {
 
 // Text is not antialiased: drawn pixels must not depend on what lies under them.
-QFont MakeQFont(const FontSpec& spec, QPaintDevice* device = nullptr);
+QFont MakeQFont(const FontRecord& record, QPaintDevice* device = nullptr);
 
 QString DisplayText(const std::string& text);
 

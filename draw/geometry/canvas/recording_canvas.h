@@ -17,7 +17,7 @@ struct CanvasCall {
     DrawStyle style = DrawStyle::Solid;
     int width = 1;
     std::string text;
-    FontSpec font;
+    FontRecord font;
 };
 
 class RecordingCanvas : public Canvas {

@@ -157,9 +157,9 @@ public:
     ColourResolver Resolver;
 
     // The screen font record and whether its height is cached.
-    FontSpec ScreenFont;
+    FontRecord ScreenFont;
     bool ScreenFontCached = false;
-    FontSpec PrinterFont;
+    FontRecord PrinterFont;
 };
 
 // Measures texts for the drawing model through drawing canvas 0 with the screen font.

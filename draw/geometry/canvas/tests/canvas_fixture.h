@@ -11,7 +11,7 @@
 
 namespace draw::testing {
 
-struct ElementSpec {
+struct NewElement {
     int16_t type = TypeLine;
     std::initializer_list<double> values;
     int16_t colour = 0;
@@ -22,17 +22,17 @@ struct ElementSpec {
 };
 
 // Stores an element in the next slot as the adders would, and counts it.
-inline int32_t Add(Drawing& d, const ElementSpec& spec) {
+inline int32_t Add(Drawing& d, const NewElement& element) {
     ElementBuffer& e = d.CurrentElement;
     e = ElementBuffer{};
-    e.Type = spec.type;
-    e.Layer = spec.layer;
-    e.Colour = spec.colour;
-    e.Group = spec.group;
+    e.Type = element.type;
+    e.Layer = element.layer;
+    e.Colour = element.colour;
+    e.Group = element.group;
     int i = 1;
-    for (double v : spec.values) e.V[static_cast<size_t>(i++)] = v;
-    e.Text = spec.text;
-    e.Extra = spec.extra;
+    for (double v : element.values) e.V[static_cast<size_t>(i++)] = v;
+    e.Text = element.text;
+    e.Extra = element.extra;
     NextElementSlot(d);
     SaveElem(d, d.LastElementIndex);
     CountElement(d);

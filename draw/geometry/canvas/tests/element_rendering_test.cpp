@@ -26,7 +26,7 @@ struct PixelScene {
         image.SetPenMode(PenMode::NotXor);
         d.CurrentColour = 4;
     }
-    void Put(const testing::ElementSpec& spec) { LoadElem(d, Add(d, spec)); }
+    void Put(const testing::NewElement& element) { LoadElem(d, Add(d, element)); }
     int CountNot(Rgb colour) const {
         int n = 0;
         for (int y = 0; y < image.ScaleHeight(); ++y)
@@ -71,7 +71,7 @@ TEST(ImageCanvas, LinesLeaveOutTheEndPixel) {
 
 // Highlights, crosshairs and rubber bands rely on drawing twice to restore every pixel.
 TEST(NotXorPen, EveryFigureDrawnTwiceLeavesTheImageUnchanged) {
-    const testing::ElementSpec figures[] = {
+    const testing::NewElement figures[] = {
         {TypeLine, {2, 3, 0, 60, 40, 0}, 12},
         {TypeLine, {-500, 10, 0, 500, 30, 0}, 9},
         {TypeArc, {30, 20, 0, 15, 10, 300}, 2},
@@ -115,7 +115,7 @@ TEST(NotXorPen, DottedAndWidePensAlsoRestore) {
 }
 
 TEST(EraseByRedraw, LeavesTheBackgroundExact) {
-    const testing::ElementSpec figures[] = {
+    const testing::NewElement figures[] = {
         {TypeLine, {2, 3, 0, 60, 40, 0}, 12},
         {TypeArc, {30, 20, 0, 15, 10, 300}, 2},
         {TypePoint, {10, 10, 0}, 5},

@@ -24,7 +24,7 @@ QRect Inked(const ImageCanvas& c, Rgb background) {
 TEST(ImageCanvasText, EscapementTurnsTheTextAboutItsTopLeft) {
     const Rgb white = PackRgb(255, 255, 255);
     ImageCanvas c(200, 200);
-    FontSpec font;
+    FontRecord font;
     font.Height = 16;
     c.SetFont(font);
     double w = 0, h = 0;
