@@ -1,5 +1,5 @@
 // Posting a generated toolpath of 1,000,000 records with the shipped ISO burning post.
-#include "edit/tools/post_config_codec.h"
+#include "post/batch_ui_host.h"
 #include "platform/file_lookup.h"
 #include "post/post_loader.h"
 #include "post/post_processor.h"
@@ -15,19 +15,6 @@
 #include <string>
 
 namespace {
-
-class SilentUi : public platform::UiHost {
-public:
-    std::string output;
-    platform::MsgAnswer MessageBox(const std::string&, const std::string&, platform::MsgButtons, platform::MsgIcon) override {
-        return platform::MsgAnswer::No;
-    }
-    std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override { return ""; }
-    std::optional<std::string> ChooseOpenFile(const platform::FileChoice&) override { return std::nullopt; }
-    std::optional<std::string> ChooseSaveFile(const platform::FileChoice&) override { return output; }
-    std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-    void SetStatus(const std::string&) override {}
-};
 
 // Records: header, then feed moves and arcs round a square, until `records` are written.
 void WriteToolpath(const std::string& path, long records) {
@@ -52,7 +39,7 @@ void BM_PostMillionRecords(benchmark::State& st) {
     const std::string folder = dir.path().toStdString() + "/";
     const std::string toolpath = folder + "bench.pst";
     WriteToolpath(toolpath, 1000000);
-    SilentUi ui;
+    post::BatchUiHost ui;
     ui.output = folder + "bench.nc";
     post::RunHost host(ui);
     for (auto _ : st) {

@@ -1,7 +1,7 @@
 #pragma once
 // A silent user for the post fuzz targets: every question is answered No, every prompt
 // with an empty text, and the NC file goes into a scratch folder.
-#include "platform/ui_host.h"
+#include "post/batch_ui_host.h"
 #include "post/post_state.h"
 
 #include <QDir>
@@ -13,18 +13,8 @@
 
 namespace post::fuzzing {
 
-class SilentUi : public platform::UiHost {
-public:
-    std::string output;
-    platform::MsgAnswer MessageBox(const std::string&, const std::string&, platform::MsgButtons, platform::MsgIcon) override {
-        return platform::MsgAnswer::No;
-    }
-    std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override { return ""; }
-    std::optional<std::string> ChooseOpenFile(const platform::FileChoice&) override { return std::nullopt; }
-    std::optional<std::string> ChooseSaveFile(const platform::FileChoice&) override { return output; }
-    std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-    void SetStatus(const std::string&) override {}
-};
+
+using SilentUi = BatchUiHost;
 
 inline const std::string& ScratchFolder() {
     static QTemporaryDir dir;
