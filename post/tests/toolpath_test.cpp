@@ -224,3 +224,22 @@ TEST(Lathe, AxesAndSurfaceSpeed) {
 
 }  // namespace
 }  // namespace post::testing
+
+namespace post::testing {
+namespace {
+
+TEST(Macros, HoleCycleTypeOutsideTheMacroTableEndsTheRun) {
+    PostText post = MovePost();
+    post.macros = {"81:12?NG81!^"};
+    PostBench bench;
+    bench.ui.answers = {platform::MsgAnswer::No};
+    bench.LoadPlainPost(post.Plain());
+    RunOutcome outcome = bench.Run(CrLf({"81", "30 5 5 0 5 100 0 3 0 0 0 2", "0", "0 9 9 0 0"}) + EndRecord);
+    EXPECT_EQ(outcome.status, RunStatus::Failed);
+    ASSERT_EQ(bench.ui.messages.size(), 1u);
+    EXPECT_EQ(bench.ui.messages[0].text.rfind("109 Macro number out of range.", 0), 0u);
+    EXPECT_EQ(bench.Output(), "");  // nothing after the error is written
+}
+
+}  // namespace
+}  // namespace post::testing
