@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -221,8 +223,29 @@ void ToltermWindow::BuildMenus(bool bluetooth) {
     });
     if (bluetooth) port->addSeparator();
 
+    // The recent configurations, from the settings object.
+    QAction* recentBar = port->addSeparator();
+    recentBar->setObjectName("mnuRecentFile0");
+    for (int i = 1; i <= 24; ++i) {
+        QAction* a = port->addAction(QString());
+        a->setObjectName(QString("mnuRecentFile%1").arg(i));
+        a->setVisible(false);
+        recent_.push_back(a);
+        connect(a, &QAction::triggered, this, [this, i] {
+            config_->OpenRecentSetting(i);
+            CopySettings(*config_, terminal_->Settings());
+            UpdateCaption();
+        });
+    }
+    RecentMenuChanged();
+
     QMenu* help = menuBar()->addMenu(Q(Msg(175)));
     help->setObjectName("HelpFile");
+    add(help, "help", Msg(176), [this] {
+        // The help file goes to the desktop's viewer as one path, never through a shell.
+        QString path = Q(terminal_->Options().programFolder + "Tolsignal.chm");
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    });
     add(help, "about", Msg(177), [this] {
         QMessageBox::information(this, "About", "Terminal Version  v1.26 for Windows 98, ME, 2000, NT, XP, and Vista");
     });
@@ -286,6 +309,15 @@ void ToltermWindow::SetPortChecked(bool on) {
 }
 
 void ToltermWindow::Post(std::function<void()> call) { QTimer::singleShot(0, this, std::move(call)); }
+
+void ToltermWindow::RecentMenuChanged() {
+    if (!config_) return;
+    for (size_t i = 0; i < recent_.size(); ++i) {
+        const term::RecentEntry& e = config_->RecentMenu[i + 1];
+        recent_[i]->setText(Q(e.caption));
+        recent_[i]->setVisible(e.visible);
+    }
+}
 
 void ToltermWindow::SetCaption(const std::string& text) { setWindowTitle(Q(text)); }
 void ToltermWindow::SetConfigurationLabel(const std::string& text) { label7_->setText(Q(text)); }

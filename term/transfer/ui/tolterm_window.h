@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <map>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -80,6 +81,7 @@ public:
     void SetPortMenuChecked(bool checked) override { SetPortChecked(checked); }
     void SetLamp(const std::string& lamp, bool red) override;
     void ProcessEvents() override;
+    void RecentMenuChanged() override;
     bool TogglePort(platform::SerialPort& port, platform::UiHost& ui) override;
 
 protected:
@@ -107,6 +109,7 @@ private:
     QPlainTextEdit* dataIn_ = nullptr;
     TermScreen* term_ = nullptr;
     QAction* mOpen_ = nullptr;
+    std::vector<QAction*> recent_;
     std::map<Lamp, QLabel*> lamps_;
     bool exiting_ = false;
 };
