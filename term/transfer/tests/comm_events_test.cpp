@@ -159,3 +159,39 @@ TEST(Terminal, OneTransferAtATime) {
 
 }  // namespace
 }  // namespace tolterm
+
+namespace tolterm {
+namespace {
+
+TEST(PortSwitch, StatusLinesLampsAndTheWatchdogTick) {
+    Rig rig([](TerminalOptions& o) { o.portOffset = 4; });
+    rig.settings.Value(key::CommPort) = "1";
+    rig.port.SetCommPort(5);
+    ASSERT_TRUE(rig.term->TogglePort());
+    EXPECT_EQ(rig.LastStatus(), "Communications Port 5 Open");
+    EXPECT_TRUE(rig.port.DeviceDtr());
+    ASSERT_TRUE(rig.term->TogglePort());
+    EXPECT_EQ(rig.LastStatus(), "Communications Port 5 Closed");
+
+    // The tick toggles the port twice: a closed port ends closed, an open one open.
+    rig.term->WatchdogTick();
+    EXPECT_FALSE(rig.port.PortOpen());
+    EXPECT_EQ(rig.term->CancelFlag, -1);
+    ASSERT_TRUE(rig.term->TogglePort());
+    int opens = rig.port.Opens();
+    rig.term->WatchdogTick();
+    EXPECT_TRUE(rig.port.PortOpen());
+    EXPECT_EQ(rig.port.Opens(), opens + 1);
+
+    // A port another program holds: the port's own text, and a transfer that wanted it stops.
+    Rig busy;
+    busy.port.missingPorts.insert(1);
+    busy.term->CancelFlag = 0;
+    EXPECT_FALSE(busy.term->TogglePort());
+    ASSERT_FALSE(busy.ui.messages.empty());
+    EXPECT_EQ(busy.ui.messages[0].text, busy.port.ErrorText());
+    EXPECT_EQ(busy.term->CancelFlag, -1);
+}
+
+}  // namespace
+}  // namespace tolterm
