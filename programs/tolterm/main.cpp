@@ -70,6 +70,18 @@ int main(int argc, char** argv) {
     config.Comm.PortOffset = comm.portOffset;
     config.Comm.MaxBuffer = comm.options.maxBuffer;
     config.Comm.PortOpen = term::NumericValue(ini.ReadIni("Communications", "PortOpen")) != 0;
+    // The port list of the settings window: in many-ports mode with PortCheck 1 only the
+    // ports that open, else all sixteen.
+    config.Controls.cboComm.clear();
+    for (int n = platform::FirstPortNumber; n <= platform::LastPortNumber; ++n) {
+        bool listed = true;
+        if (command.manyPorts && comm.portCheck == 1) {
+            listed = port.SetCommPort(n) && port.SetPortOpen(true);
+            if (port.PortOpen()) port.SetPortOpen(false);
+        }
+        if (listed) config.Controls.cboComm.push_back(std::to_string(n));
+    }
+    port.SetCommPort(1);
     config.WindowLoad();
     config.FillLists();
     config.LoadRecentMenu();
