@@ -2,6 +2,7 @@
 
 #include "draw/window/ui/twips.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -55,6 +56,45 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* e) {
 
 void CanvasWidget::mouseReleaseEvent(QMouseEvent* e) {
     if (onRelease) onRelease(ButtonCode(e->button()), static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
+}
+
+}  // namespace draw
+
+namespace draw {
+
+namespace {
+int KeyCode(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_Plus: return 107;
+    case Qt::Key_Minus: return 109;
+    default:
+        if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return 112 + (qtKey - Qt::Key_F1);
+        if (qtKey >= 0x20 && qtKey < 0x7f) return qtKey;
+        return 0;
+    }
+}
+}  // namespace
+
+void CanvasWidget::keyPressEvent(QKeyEvent* e) {
+    int ch = 0;
+    const QString t = e->text();
+    if (!t.isEmpty()) ch = t.at(0).unicode();
+    if (e->modifiers() & Qt::ControlModifier && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z) ch = e->key() - Qt::Key_A + 1;
+    if (e->key() == Qt::Key_Escape) ch = 27;
+    if (ch > 0 && ch < 256 && onKeyPress) onKeyPress(ch);
+    else QWidget::keyPressEvent(e);
+}
+
+void CanvasWidget::keyReleaseEvent(QKeyEvent* e) {
+    if (e->isAutoRepeat()) return;
+    int code = KeyCode(e->key());
+    if (code && onKeyUp) onKeyUp(code);
 }
 
 }  // namespace draw

@@ -18,6 +18,11 @@ public:
     // button: 1 left, 2 right, 4 middle; 0 for a move without a button.
     std::function<void(int button, int x, int y)> onPress, onMove, onRelease;
     std::function<void()> onResized;
+    // The typed character (Ctrl+letter as its control code) and the released key's code, in
+    // the key numbering the commands use (letters and digits as their upper-case character,
+    // Escape 27, Delete 46, Insert 45, Enter 13).
+    std::function<void(int ch)> onKeyPress;
+    std::function<void(int code)> onKeyUp;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -25,6 +30,8 @@ protected:
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void keyReleaseEvent(QKeyEvent*) override;
 
 private:
     ImageCanvas canvas_;

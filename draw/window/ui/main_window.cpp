@@ -1,6 +1,10 @@
 #include "draw/window/ui/main_window.h"
 
 #include "draw/geometry/toldraw_messages.h"
+#include "draw/window/commands/command_table.h"
+#include "draw/window/commands/pick_dispatcher.h"
+#include "draw/window/commands/pointer_tracking.h"
+#include "draw/window/commands/tool_bars.h"
 #include "draw/window/ui/menu_table.h"
 #include "draw/window/ui/rotation_window.h"
 #include "draw/window/ui/twips.h"
@@ -49,10 +53,8 @@ MainWindow::MainWindow(ToldrawState& state, platform::AppStore& store, platform:
     renderer_.Canvases[DrawingCanvas] = &drawWindow_->Canvas();
     renderer_.Pump = &pump_;
     viewState_.Store = &store_;
-    drawWindow_->onPress = [this](int b, int x, int y) { CanvasPress(b, x, y); };
-    drawWindow_->onMove = [this](int b, int x, int y) { CanvasMove(b, x, y); };
-    drawWindow_->onRelease = [this](int b, int x, int y) { CanvasRelease(b, x, y); };
     WireViewMenus();
+    WireCommands();
     timerRedraw_.setObjectName("TimerRedraw");
     timerRedraw_.setSingleShot(true);
     timerRedraw_.setInterval(50);
@@ -238,6 +240,21 @@ void MainWindow::ApplyStartupState() {
     drawing_.Speech = voice_.get();
     SetColourBar(PaletteColour(static_cast<int>(s.CurrentColour)));
 
+    chains_.ChainingTolerance = s.ChainingTolerance;
+    chains_.MaximumChains = static_cast<int16_t>(s.MaximumChains);
+    chains_.WorkFolder = state_.WorkFolder;
+    chains_.Pump = &pump_;
+    chains_.ResetTable();
+    session_.StayOpen = static_cast<int16_t>(state_.StayOpen);
+    session_.NoEscMenu = s.NoEscMenu ? -1 : 0;
+    session_.WindowStartState = s.WaitMouseUp ? -2 : 2;
+    session_.GridSpacing = s.Grid;
+    session_.AxisLabelX = state_.AxisLabelX;
+    session_.AxisLabelY = state_.AxisLabelY;
+    session_.LanguageLoaded = state_.LanguageLoaded;
+    session_.ShortcutLetters = Msg(1098);
+    session_.YesLetter = Msg(1055);
+
     menus_["mnuUser"]->menuAction()->setVisible(state_.MenuUserVisible);
     if (!state_.UserName.empty()) Action("mnuUserCurrent")->setText(Text(state_.UserName));
     Action("mnuWAxis")->setChecked(s.AxesDisplay);
@@ -326,72 +343,78 @@ void MainWindow::WireViewMenus() {
     colour("mnuWStopColour", 16);
 }
 
-void MainWindow::DrawRubberBox(int x1, int y1, int x2, int y2) {
-    Canvas& c = drawWindow_->Canvas();
-    c.SetPenMode(PenMode::NotXor);
-    c.SetDrawStyle(state_.Settings.ZoomDotted ? DrawStyle::Dot : DrawStyle::Solid);
-    c.Box(x1, y1, x2, y2, Black, false);
-    c.SetDrawStyle(DrawStyle::Solid);
+void MainWindow::BeforeCanvasEvent() {
+    PublishView(renderer_);
+    session_.BusyFlag = renderer_.BusyFlag;
 }
 
-void MainWindow::CanvasPress(int button, int x, int y) {
-    int16_t& zoom = renderer_.ZoomWindowState;
-    if (button == 2 && zoom == 0) {
-        if (!state_.Settings.NoEscMenu) menus_["mnuPopUp"]->exec(drawWindow_->mapToGlobal(QPoint(x, y)));
-        return;
+void MainWindow::WireCommands() {
+    for (const auto& entry : CommandTable()) {
+        if (!entry.Menu || !*entry.Menu) continue;
+        QAction* a = Action(entry.Menu);
+        if (!a) continue;
+        const std::string menu = entry.Menu;
+        connect(a, &QAction::triggered, this, [this, menu] {
+            RunCommandMenu(session_, menu);
+            drawWindow_->update();
+        });
     }
-    if (zoom == 1 && (button == 1 || button == 2)) {
-        if (button == 2) {
-            zoom = 0;
-            SetPrompt("", false);
-            return;
-        }
-        anchorX_ = rubberX_ = x;
-        anchorY_ = rubberY_ = y;
-        rubberShown_ = false;
-        zoom = 2;
-        SetPrompt(Msg(734));
-    } else if (zoom == 10 && button == 1) {
-        view_.ScreenCentreAt(x, y);
+    connect(Action("mnuPopUpCancel"), &QAction::triggered, this, [this] { CancelCommand(session_); drawWindow_->update(); });
+    connect(Action("mnuPopUpContinue"), &QAction::triggered, this, [this] { session_.ButtonSignal = 0; });
+    // The zoom window and the screen centre are taken by the commands' pointer tracking.
+    connect(Action("mnuWZoomWindow"), &QAction::triggered, this, [this] { session_.ZoomWindowState = renderer_.ZoomWindowState; });
+    connect(Action("mnuWScreenCentre"), &QAction::triggered, this, [this] { session_.ZoomWindowState = renderer_.ZoomWindowState; });
+    for (const auto& [name, kind] : std::vector<std::pair<const char*, int16_t>>{
+             {"mnuPUnDelete", 0}, {"mnuLUnDelete", 1}, {"mnuCUnDelete", 2}}) {
+        const int16_t k = kind;
+        connect(Action(name), &QAction::triggered, this, [this, k] { UndeleteMenu(session_, k); drawWindow_->update(); });
+    }
+
+    drawWindow_->onPress = [this](int b, int x, int y) {
+        BeforeCanvasEvent();
+        MouseDown(session_, 0, static_cast<int16_t>(b), 0, x, y);
         drawWindow_->update();
-    }
-}
-
-void MainWindow::CanvasMove(int, int x, int y) {
-    if (renderer_.BusyFlag == -1) return;
-    double wx = 0, wy = 0;
-    CanvasToWorld(renderer_, x, y, wx, wy);
-    const double grid = renderer_.Settings.GridSpacing;
-    if (grid > 0) {
-        wx = std::round(wx / grid) * grid;
-        wy = std::round(wy / grid) * grid;
-    }
-    drawing_.MouseX = wx;
-    drawing_.MouseY = wy;
-    const int16_t zoom = renderer_.ZoomWindowState;
-    if (zoom == 2 || zoom == 3) {
-        if (rubberShown_) DrawRubberBox(anchorX_, anchorY_, rubberX_, rubberY_);
-        DrawRubberBox(anchorX_, anchorY_, x, y);
-        rubberShown_ = true;
-        rubberX_ = x;
-        rubberY_ = y;
-        renderer_.ZoomWindowState = 3;
+    };
+    drawWindow_->onMove = [this](int b, int x, int y) {
+        BeforeCanvasEvent();
+        MouseMove(session_, 0, static_cast<int16_t>(b), 0, x, y);
+    };
+    drawWindow_->onRelease = [this](int b, int x, int y) {
+        BeforeCanvasEvent();
+        MouseUp(session_, 0, static_cast<int16_t>(b), 0, x, y);
+        renderer_.ZoomWindowState = session_.ZoomWindowState;
         drawWindow_->update();
-        return;
-    }
-    mouseBox_->setText(Text(state_.AxisLabelX + FormatReadout(wx) + "\n" + state_.AxisLabelY + FormatReadout(wy)));
+    };
+    drawWindow_->onKeyPress = [this](int ch) {
+        BeforeCanvasEvent();
+        RunKeyAction(KeyPress(session_, ch));
+        drawWindow_->update();
+    };
+    drawWindow_->onKeyUp = [this](int code) {
+        BeforeCanvasEvent();
+        RunKeyAction(KeyUp(session_, code));
+        drawWindow_->update();
+    };
 }
 
-void MainWindow::CanvasRelease(int button, int x, int y) {
-    if (renderer_.ZoomWindowState != 3) return;
-    if (std::abs(anchorX_ - x) < 2 || std::abs(anchorY_ - y) < 2) return;  // too small: stays open
-    if (rubberShown_) DrawRubberBox(anchorX_, anchorY_, rubberX_, rubberY_);
-    rubberShown_ = false;
-    renderer_.ZoomWindowState = 0;
-    SetPrompt("", false);
-    if (button != 2) view_.ZoomToPixelWindow(anchorX_, anchorY_, x, y);
-    drawWindow_->update();
+void MainWindow::RunKeyAction(KeyAction action) {
+    auto run = [this](const char* name) { if (QAction* a = Action(name)) a->trigger(); };
+    switch (action) {
+    case KeyAction::GroupLinesArcs: run("mnuMChainLinesArcs"); break;
+    case KeyAction::GroupAll: run("mnuMChainAllElements"); break;
+    case KeyAction::EndpointsVisible: run("mnuWEndpoints"); break;
+    case KeyAction::AxisVisible: run("mnuWAxis"); break;
+    case KeyAction::ZoomDouble: run("mnuWZoomDouble"); break;
+    case KeyAction::ZoomFit: run("mnuWZoomFit"); break;
+    case KeyAction::ZoomHalf: run("mnuWZoomHalf"); break;
+    case KeyAction::ZoomLast: run("mnuWZoomLast"); break;
+    case KeyAction::ZoomWindow: run("mnuWZoomWindow"); break;
+    case KeyAction::Redraw: run("mnuWRedraw"); break;
+    case KeyAction::ViewRotation: run("mnuWRotate"); break;
+    default: break;
+    }
 }
+
 
 void MainWindow::UpdateGeometryMenus(const MenuCounters& counters) {
     for (const auto& [name, on] : draw::UpdateGeometryMenus(counters, !QPrinterInfo::availablePrinterNames().isEmpty()))

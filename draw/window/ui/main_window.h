@@ -6,7 +6,11 @@
 #include "draw/geometry/canvas/view_commands.h"
 #include "draw/geometry/element_table.h"
 #include "draw/window/menu_state.h"
+#include "draw/geometry/chains/chain_state.h"
+#include "draw/window/commands/command_session.h"
+#include "draw/window/commands/keyboard.h"
 #include "draw/window/ui/canvas_widget.h"
+#include "draw/window/ui/command_host.h"
 #include "draw/window/ui/window_hosts.h"
 #include "draw/window/status_line.h"
 #include "draw/window/toldraw_shutdown.h"
@@ -56,6 +60,8 @@ public:
     Drawing& TheDrawing() { return drawing_; }
     Renderer& TheRenderer() { return renderer_; }
     ViewCommands& View() { return view_; }
+    CommandSession& Session() { return session_; }
+    ChainState& Chains() { return chains_; }
     CanvasWidget* DrawWindow() const { return drawWindow_; }
     // The counters of the drawing as the menu rule takes them.
     void UpdateGeometryMenus();
@@ -89,10 +95,9 @@ private:
     std::unique_ptr<platform::Voice> voice_;
 
     void WireViewMenus();
-    void CanvasPress(int button, int x, int y);
-    void CanvasMove(int button, int x, int y);
-    void CanvasRelease(int button, int x, int y);
-    void DrawRubberBox(int x1, int y1, int x2, int y2);
+    void WireCommands();
+    void BeforeCanvasEvent();
+    void RunKeyAction(KeyAction action);
 
     Drawing drawing_;
     Renderer renderer_{drawing_};
@@ -100,8 +105,9 @@ private:
     ViewCommandState viewState_;
     ViewCommands view_{renderer_, viewState_, *hosts_};
     CanvasTextMetrics metrics_{renderer_};
-    int anchorX_ = 0, anchorY_ = 0, rubberX_ = 0, rubberY_ = 0;
-    bool rubberShown_ = false;
+    ChainState chains_;
+    WindowCommandHost commandHost_{drawing_, chains_, *this};
+    CommandSession session_{drawing_, &commandHost_};
 
     std::map<std::string, QAction*> actions_;
     std::map<std::string, QMenu*> menus_;

@@ -1,5 +1,7 @@
 #include "draw/window/ui/window_hosts.h"
 
+#include "draw/geometry/chains/chain_assembly.h"
+#include "draw/geometry/chains/chain_files.h"
 #include "draw/window/ui/main_window.h"
 #include "platform/text8.h"
 
@@ -33,6 +35,11 @@ void WindowHosts::SystemBeep() { QApplication::beep(); }
 void WindowHosts::YieldEvents() {
     w_.DrawWindow()->update();
     QApplication::processEvents();
+}
+
+void WindowHosts::EndChain() { draw::EndChain(w_.TheDrawing(), w_.Chains()); }
+void WindowHosts::DropChainFiles(int16_t highestGroup) {
+    draw::DropChainFiles(w_.TheDrawing(), w_.Chains(), highestGroup);
 }
 
 void WindowHosts::FocusCanvas() { w_.DrawWindow()->setFocus(); }

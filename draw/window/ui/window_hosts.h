@@ -26,6 +26,8 @@ public:
     void ErrorBeep() override;
     void SystemBeep() override;
     void YieldEvents() override;
+    void EndChain() override;
+    void DropChainFiles(int16_t highestGroup) override;
 
     // ViewHost and ColourHost
     void FocusCanvas() override;

@@ -1,0 +1,76 @@
+#include "draw/window/ui/command_host.h"
+
+#include "draw/window/ui/main_window.h"
+#include "platform/text8.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+
+namespace draw {
+
+PointerView WindowCommandHost::ViewOf(int16_t canvas) {
+    Renderer& r = w_.TheRenderer();
+    PointerView v;
+    const auto& cv = r.View.Canvases[static_cast<size_t>(canvas >= 0 && canvas < CanvasCount ? canvas : 0)];
+    v.ViewScale = cv.ViewScale;
+    v.ViewOffsetX = cv.ViewOffsetX;
+    v.ViewOffsetY = cv.ViewOffsetY;
+    v.YSign = r.View.YSign;
+    v.CanvasWidth = w_.DrawWindow()->width();
+    v.CanvasHeight = w_.DrawWindow()->height();
+    return v;
+}
+
+void WindowCommandHost::FocusDrawWindow() { w_.DrawWindow()->setFocus(); }
+void WindowCommandHost::RestoreCanvasPointer(bool) { w_.DrawWindow()->setCursor(Qt::CrossCursor); }
+void WindowCommandHost::ShowPopUpMenu() {
+    if (QMenu* m = w_.Menu("mnuPopUp")) m->exec(QCursor::pos());
+}
+void WindowCommandHost::SetPromptPanel(const std::string& text) { w_.SetPrompt(text, false); }
+void WindowCommandHost::SetReadout(int16_t, const std::string& text) {
+    if (auto* box = w_.findChild<QLabel*>("MouseBox")) box->setText(platform::FromWindows1252(text));
+}
+void WindowCommandHost::LetEventsRun() { QApplication::processEvents(); }
+
+void WindowCommandHost::DrawCrosshair(int16_t, PixelPoint at) {
+    Canvas& c = w_.DrawWindow()->Canvas();
+    c.SetPenMode(PenMode::NotXor);
+    c.Line(0, at.Y, c.ScaleWidth(), at.Y, Black);
+    c.Line(at.X, 0, at.X, c.ScaleHeight(), Black);
+    w_.DrawWindow()->update();
+}
+
+void WindowCommandHost::DrawRubberWindow(int16_t, PixelPoint from, PixelPoint to) {
+    Canvas& c = w_.DrawWindow()->Canvas();
+    c.SetPenMode(PenMode::NotXor);
+    c.Box(from.X, from.Y, to.X, to.Y, Black, false);
+    w_.DrawWindow()->update();
+}
+
+void WindowCommandHost::RefreshCanvas(int16_t) { w_.DrawWindow()->update(); }
+void WindowCommandHost::SetCopyPen(bool copy) {
+    w_.DrawWindow()->Canvas().SetPenMode(copy ? PenMode::Copy : PenMode::NotXor);
+}
+
+void WindowCommandHost::ZoomToWindow(double xMax, double xMin, double yMax, double yMin) {
+    Renderer& r = w_.TheRenderer();
+    r.ZoomWindowState = 0;
+    r.TakeCanvasSize();
+    SetView(r, xMax, xMin, yMax, yMin);
+    RefreshView(r);
+    w_.DrawWindow()->update();
+}
+
+void WindowCommandHost::SaveView() { draw::SaveView(w_.TheRenderer()); }
+void WindowCommandHost::ScreenCentre(int16_t, PixelPoint at) {
+    w_.TheRenderer().ZoomWindowState = 10;
+    w_.View().ScreenCentreAt(at.X, at.Y);
+    w_.DrawWindow()->update();
+}
+void WindowCommandHost::RunMenu(const std::string& objectName) {
+    if (QAction* a = w_.Action(objectName)) a->trigger();
+}
+
+}  // namespace draw

@@ -1,0 +1,34 @@
+#pragma once
+// What the commands ask of the main window: the view of a canvas, the crosshair and rubber
+// window, the read-out, zooms to a picked window, and the menus they run.
+#include "draw/window/commands/chain_host.h"
+
+namespace draw {
+
+class MainWindow;
+
+class WindowCommandHost : public ChainBackedHost {
+public:
+    WindowCommandHost(Drawing& d, ChainState& chains, MainWindow& w) : ChainBackedHost(d, chains), w_(w) {}
+
+    PointerView ViewOf(int16_t canvas) override;
+    void FocusDrawWindow() override;
+    void RestoreCanvasPointer(bool analyseIcon) override;
+    void ShowPopUpMenu() override;
+    void SetPromptPanel(const std::string& text) override;
+    void SetReadout(int16_t canvas, const std::string& text) override;
+    void LetEventsRun() override;
+    void DrawCrosshair(int16_t canvas, PixelPoint at) override;
+    void DrawRubberWindow(int16_t canvas, PixelPoint from, PixelPoint to) override;
+    void RefreshCanvas(int16_t canvas) override;
+    void SetCopyPen(bool copy) override;
+    void ZoomToWindow(double xMax, double xMin, double yMax, double yMin) override;
+    void SaveView() override;
+    void ScreenCentre(int16_t canvas, PixelPoint at) override;
+    void RunMenu(const std::string& objectName) override;
+
+private:
+    MainWindow& w_;
+};
+
+}  // namespace draw
