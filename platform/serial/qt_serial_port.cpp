@@ -63,7 +63,9 @@ void QtSerialPortBackend::CloseDevice() {
     timer_->stop();
     pending_.clear();
     if (device_->isOpen()) {
-        device_->clear();
+        // Only the input is thrown away: output the driver already holds still goes out, so
+        // closing right after a send never cuts off the end of a program.
+        device_->clear(QSerialPort::Input);
         device_->close();
     }
 }
