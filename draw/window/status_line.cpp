@@ -47,13 +47,6 @@ std::string FormatReadout(double value, const std::string& firstAxisLabel) {
     return CutForLabel(platform::Trim(platform::FormatPicture("#######0.0000", value)), firstAxisLabel);
 }
 
-std::string BaseFileName(const std::string& path) {
-    size_t sep = path.find_last_of("\\/");
-    std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
-    if (name.size() >= 4 && name[name.size() - 4] == '.') name.resize(name.size() - 4);
-    return name;
-}
-
 int CountOccurrences(const std::string& text, const std::string& searched) {
     if (searched.empty()) return 0;
     int n = 0;

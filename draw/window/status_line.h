@@ -1,6 +1,7 @@
 #pragma once
 // Small services the whole of Toldraw calls: the prompt line (spoken when voice is on), the
 // error beep, number texts with a point, and file-name helpers.
+#include "draw/geometry/files/file_state.h"  // BaseFileName
 #include "platform/event_pump.h"
 #include "platform/ui_host.h"
 #include "platform/voice.h"
@@ -37,8 +38,6 @@ std::string FormatDecimal(const std::string& picture, double value);
 std::string FormatEntry(double value, const std::string& firstAxisLabel = "");
 // The coordinate read-out: "#######0.0000", cut the same way.
 std::string FormatReadout(double value, const std::string& firstAxisLabel = "");
-// The name after the last separator, less a three-letter extension.
-std::string BaseFileName(const std::string& path);
 // Occurrences of searched in text, case-sensitive, overlapping ones counted.
 int CountOccurrences(const std::string& text, const std::string& searched);
 

@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     window.show();
     // Handled once the event loop runs, so that an early "close" ends the program properly.
     QTimer::singleShot(0, &window, [&window, early] {
+        window.OpenPendingDrawing();
         for (const QString& m : early) window.HandleInstanceMessage(m);
     });
     if (splash) splash->StartHideTimer();

@@ -15,8 +15,11 @@ FilesHost& SilentFilesHost() {
 DrawingFiles::DrawingFiles() : Host(&SilentFilesHost()) {}
 
 std::string BaseFileName(const std::string& path) {
-    size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t sep = path.find_last_of("\\/");
+    std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
+    // Only a three-letter extension is dropped: the point must stand fourth from the end.
+    if (name.size() >= 4 && name[name.size() - 4] == '.') name.resize(name.size() - 4);
+    return name;
 }
 
 bool LayerNameAcceptable(const std::string& name) { return name.find(',') == std::string::npos; }

@@ -89,7 +89,8 @@ struct DrawingFiles {
     ChainBlockSink* Chains = nullptr;  // reads chain blocks back; none: they load as elements
 };
 
-// The caption the main window shows for a drawing: prefix "[" base name "]".
+// The name after the last separator, less a three-letter extension: what captions and
+// prompts show of a drawing ("Part" for ".../Jobs/Part.geo"; "archive.gz" stays).
 std::string BaseFileName(const std::string& path);
 
 // Whether a layer name can be stored in the layer record (it cannot hold a comma).

@@ -13,8 +13,10 @@
 namespace draw {
 
 std::string ThumbnailName(const std::string& filename) {
-    std::string name = BaseFileName(filename);
-    std::string upper = name;
+    // The whole file name without its folder: only ".geo" is taken off, so "plate.tlm" keeps
+    // its extension in the thumbnail's name.
+    const size_t sep = filename.find_last_of("/\\");
+    std::string upper = sep == std::string::npos ? filename : filename.substr(sep + 1);
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     size_t geo = upper.find(".GEO");
     if (geo != std::string::npos) upper.erase(geo);

@@ -55,6 +55,7 @@ MainWindow::MainWindow(ToldrawState& state, platform::AppStore& store, platform:
     viewState_.Store = &store_;
     WireViewMenus();
     WireCommands();
+    WireFileMenu();
     timerRedraw_.setObjectName("TimerRedraw");
     timerRedraw_.setSingleShot(true);
     timerRedraw_.setInterval(50);
@@ -245,6 +246,19 @@ void MainWindow::ApplyStartupState() {
     chains_.WorkFolder = state_.WorkFolder;
     chains_.Pump = &pump_;
     chains_.ResetTable();
+    files_.WorkFolder = state_.WorkFolder;
+    files_.ProgramFolder = state_.ProgramFolder;
+    files_.GeometryFolder = state_.GeometryFolder;
+    files_.TitlePrefix = state_.TitlePrefix;
+    files_.AnnotateHeights = static_cast<int16_t>(s.AnnotateHeights);
+    files_.MaximumChains = static_cast<int16_t>(s.MaximumChains);
+    files_.DXFPolyline = s.DXFPolyline;
+    files_.DXFText = s.DXFText;
+    files_.FlatDXF = s.FlatDXF;
+    fileState_.RecentFilesOn = s.RecentFiles;
+    fileState_.RecentBaseFolder = state_.RecentBaseFolder;
+    fileState_.ImportFolder = state_.ImportFolder;
+    fileState_.LayerDefault = s.LayerDefault;
     session_.StayOpen = static_cast<int16_t>(state_.StayOpen);
     session_.NoEscMenu = s.NoEscMenu ? -1 : 0;
     session_.WindowStartState = s.WaitMouseUp ? -2 : 2;
@@ -397,6 +411,35 @@ void MainWindow::WireCommands() {
     };
 }
 
+void MainWindow::WireFileMenu() {
+    files_.Host = &fileHost_;
+    auto on = [this](const char* name, void (FileCommands::*command)()) {
+        connect(Action(name), &QAction::triggered, this, [this, command] {
+            (fileCommands_.*command)();
+            UpdateGeometryMenus();
+            drawWindow_->update();
+        });
+    };
+    on("mnuFNew", &FileCommands::New);
+    on("mnuFOpen", &FileCommands::Open);
+    on("mnuFSave", &FileCommands::SaveAs);
+    on("mnuFImport", &FileCommands::Import);
+    on("mnuFExport", &FileCommands::Export);
+    isModified = [this] { return drawing_.DrawingModified != 0; };
+    saveAs = [this] { fileCommands_.SaveAs(); };
+}
+
+void MainWindow::OpenPendingDrawing() {
+    if (state_.PendingImport.empty()) return;
+    fileState_.DirectImport = true;
+    fileState_.CurrentFileName = state_.PendingImport;
+    fileCommands_.Import();
+    fileState_.DirectImport = false;
+    drawing_.DrawingModified = 0;
+    UpdateGeometryMenus();
+    drawWindow_->update();
+}
+
 void MainWindow::RunKeyAction(KeyAction action) {
     auto run = [this](const char* name) { if (QAction* a = Action(name)) a->trigger(); };
     switch (action) {
@@ -411,6 +454,8 @@ void MainWindow::RunKeyAction(KeyAction action) {
     case KeyAction::ZoomWindow: run("mnuWZoomWindow"); break;
     case KeyAction::Redraw: run("mnuWRedraw"); break;
     case KeyAction::ViewRotation: run("mnuWRotate"); break;
+    case KeyAction::Save:
+    case KeyAction::SaveAs: fileCommands_.SaveAs(); break;
     default: break;
     }
 }

@@ -11,6 +11,7 @@
 #include "draw/window/commands/keyboard.h"
 #include "draw/window/ui/canvas_widget.h"
 #include "draw/window/ui/command_host.h"
+#include "draw/window/ui/file_host.h"
 #include "draw/window/ui/window_hosts.h"
 #include "draw/window/status_line.h"
 #include "draw/window/toldraw_shutdown.h"
@@ -62,6 +63,10 @@ public:
     ViewCommands& View() { return view_; }
     CommandSession& Session() { return session_; }
     ChainState& Chains() { return chains_; }
+    DrawingFiles& Files() { return files_; }
+    FileCommands& FileMenu() { return fileCommands_; }
+    // Opens the drawing named on the command line, once the window is up.
+    void OpenPendingDrawing();
     CanvasWidget* DrawWindow() const { return drawWindow_; }
     // The counters of the drawing as the menu rule takes them.
     void UpdateGeometryMenus();
@@ -108,6 +113,11 @@ private:
     ChainState chains_;
     WindowCommandHost commandHost_{drawing_, chains_, *this};
     CommandSession session_{drawing_, &commandHost_};
+    DrawingFiles files_;
+    FileMenuState fileState_;
+    WindowFileHost fileHost_{*this};
+    FileCommands fileCommands_{drawing_, files_, fileState_, state_.Ini, fileHost_};
+    void WireFileMenu();
 
     std::map<std::string, QAction*> actions_;
     std::map<std::string, QMenu*> menus_;

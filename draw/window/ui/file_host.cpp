@@ -1,0 +1,50 @@
+#include "draw/window/ui/file_host.h"
+
+#include "draw/geometry/chains/chain_assembly.h"
+#include "draw/geometry/chains/chain_files.h"
+#include "draw/geometry/toldraw_messages.h"
+#include "draw/window/commands/command_table.h"
+#include "draw/window/status_line.h"
+#include "draw/window/ui/main_window.h"
+#include "platform/file_lookup.h"
+#include "platform/text8.h"
+
+namespace draw {
+
+void WindowFileHost::SetCaption(const std::string& caption) { w_.setWindowTitle(platform::FromWindows1252(caption)); }
+void WindowFileHost::DrawAxesGrid() { draw::DrawAxesGrid(w_.TheRenderer()); }
+
+std::string WindowFileHost::ChooseJob(int fileListMode) {
+    platform::FileChoice choice;
+    choice.title = Msg(1163);
+    choice.folder = platform::WithTrailingSeparator(w_.Files().GeometryFolder);
+    choice.filter = Msg(1166);
+    auto chosen = fileListMode == 1 ? w_.Ui().ChooseSaveFile(choice) : w_.Ui().ChooseOpenFile(choice);
+    if (!chosen) return "";
+    return BaseFileName(*chosen);
+}
+
+std::optional<ChosenFile> WindowFileHost::ChooseFile(bool save, const platform::FileChoice& choice) {
+    auto chosen = save ? w_.Ui().ChooseSaveFile(choice) : w_.Ui().ChooseOpenFile(choice);
+    if (!chosen) return std::nullopt;
+    return ChosenFile{*chosen, 1};
+}
+
+void WindowFileHost::ClearCanvas() {
+    w_.DrawWindow()->Canvas().Clear(w_.TheRenderer().Colours.Background());
+    w_.DrawWindow()->update();
+}
+void WindowFileHost::ZoomFit() { w_.View().ZoomFit(); }
+void WindowFileHost::CancelCommand() { draw::CancelCommand(w_.Session()); }
+void WindowFileHost::EndChain() { draw::EndChain(w_.TheDrawing(), w_.Chains()); }
+void WindowFileHost::KillChains() { draw::KillChains(w_.TheDrawing(), w_.Chains()); }
+int16_t WindowFileHost::NewChain() {
+    draw::NewChain(w_.TheDrawing(), w_.Chains());
+    return w_.Chains().Cursor.CurrentChain;
+}
+bool WindowFileHost::ChainFilesExist() {
+    return !platform::ListFiles(w_.Chains().WorkFolder, "*.CB$").empty();
+}
+void WindowFileHost::DeleteChainFiles() { draw::DeleteChainFiles(w_.TheDrawing(), w_.Chains()); }
+
+}  // namespace draw
