@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QTest>
 
 using namespace draw;
 using platform::testing::TempFolder;
@@ -80,6 +81,31 @@ TEST_F(MainWindowTest, ViewCommandsDrawTheAxesOnTheBackground) {
     window->Action("mnuWISO")->trigger();
     window->Action("mnuWXY")->trigger();
     EXPECT_TRUE(window->Action("mnuWXY")->isChecked());
+}
+
+TEST_F(MainWindowTest, DrawsALineWithTheMouseAndTakesItBack) {
+    QWidget* canvas = window->DrawWindow();
+    window->Action("mnuLPointPoint")->trigger();
+    EXPECT_EQ(window->TheDrawing().Command.CommandCode, 5201);
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
+    QApplication::processEvents();
+    EXPECT_EQ(window->TheDrawing().Counters.Lines, 1);
+    EXPECT_TRUE(window->TheDrawing().DrawingModified != 0);
+    // The command stays armed for the next line, and the menus follow the counters.
+    EXPECT_EQ(window->TheDrawing().Command.CommandCode, 5201);
+    EXPECT_TRUE(window->Action("mnuPEndPoint")->isEnabled());
+    EXPECT_TRUE(window->Action("mnuFSave")->isEnabled());
+
+    // Escape disarms; the delete mode and a pick on the line delete it; Insert brings it back.
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    EXPECT_EQ(window->TheDrawing().Command.CommandCode, 0);
+    QTest::keyClick(canvas, Qt::Key_Delete);
+    EXPECT_EQ(window->TheDrawing().Command.CommandCode, 10001);
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+    EXPECT_EQ(window->TheDrawing().Counters.Lines, 0);
+    QTest::keyClick(canvas, Qt::Key_Insert);
+    EXPECT_EQ(window->TheDrawing().Counters.Lines, 1);
 }
 
 }  // namespace
