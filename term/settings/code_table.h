@@ -12,7 +12,7 @@ using XlatTable = std::array<int32_t, 256>;
 
 XlatTable IdentityTable();
 
-// The characters a specification stands for: items split at ","; an item whose value is
+// The characters a character list stands for: items split at ","; an item whose value is
 // above 0, or that begins with "0" or "&H", is a character code (codes outside 0..255 add
 // nothing); any other item is literal text; empty items add nothing.
 std::string DecodeCharSpec(const std::string& spec);
