@@ -1,6 +1,7 @@
 #include "draw/window/ui/main_window.h"
 
 #include "draw/geometry/toldraw_messages.h"
+#include "draw/geometry/chains/group_to_chain.h"
 #include "draw/window/commands/command_table.h"
 #include "draw/window/commands/pick_dispatcher.h"
 #include "draw/window/commands/pointer_tracking.h"
@@ -425,8 +426,47 @@ void MainWindow::WireFileMenu() {
     on("mnuFSave", &FileCommands::SaveAs);
     on("mnuFImport", &FileCommands::Import);
     on("mnuFExport", &FileCommands::Export);
+    connect(Action("mnuMWindowToFileChain"), &QAction::triggered, this, &MainWindow::RunGroupToChain);
     isModified = [this] { return drawing_.DrawingModified != 0; };
     saveAs = [this] { fileCommands_.SaveAs(); };
+}
+
+namespace {
+// Group to Chain's view of the window: the group numbers it shows while it works.
+class WindowGroupHost : public GroupToChainHost {
+public:
+    explicit WindowGroupHost(MainWindow& w) : w_(w) {}
+    void DrawGroupLabel(const std::string& text, double x, double y, bool) override {
+        Renderer& r = w_.TheRenderer();
+        double px = 0, py = 0;
+        WorldToCanvas(r, x, y, 0, px, py);
+        Canvas& c = w_.DrawWindow()->Canvas();
+        c.SetPenMode(PenMode::NotXor);
+        c.TextOut(px, py, text, Black);
+        w_.DrawWindow()->update();
+    }
+    void ShowPopupMenu() override {
+        if (QMenu* m = w_.Menu("mnuPopUp")) m->exec(QCursor::pos());
+    }
+    void CancelCommand() override { draw::CancelCommand(w_.Session()); }
+
+private:
+    MainWindow& w_;
+};
+}  // namespace
+
+void MainWindow::RunGroupToChain() {
+    if (renderer_.BusyFlag == -1) return;
+    GroupToChainSettings settings;
+    settings.WindowChainByLayer = static_cast<int16_t>(state_.Settings.WindowChainByLayer);
+    settings.OrderByElement = state_.Settings.OrderByElement;
+    settings.GravityField = state_.Settings.GravityField;
+    settings.NoEscMenu = state_.Settings.NoEscMenu;
+    WindowGroupHost host(*this);
+    GroupToChain(drawing_, chains_, settings, host);
+    RefreshView(renderer_);
+    UpdateGeometryMenus();
+    drawWindow_->update();
 }
 
 void MainWindow::OpenPendingDrawing() {

@@ -118,6 +118,7 @@ private:
     WindowFileHost fileHost_{*this};
     FileCommands fileCommands_{drawing_, files_, fileState_, state_.Ini, fileHost_};
     void WireFileMenu();
+    void RunGroupToChain();
 
     std::map<std::string, QAction*> actions_;
     std::map<std::string, QMenu*> menus_;
