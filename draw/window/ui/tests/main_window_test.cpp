@@ -2,6 +2,7 @@
 // wires it.
 #include "draw/window/toldraw_startup.h"
 #include "draw/window/ui/main_window.h"
+#include "platform/file_lookup.h"
 #include "platform/testing/scripted_ui_host.h"
 #include "platform/testing/temp_folder.h"
 
@@ -106,6 +107,28 @@ TEST_F(MainWindowTest, DrawsALineWithTheMouseAndTakesItBack) {
     EXPECT_EQ(window->TheDrawing().Counters.Lines, 0);
     QTest::keyClick(canvas, Qt::Key_Insert);
     EXPECT_EQ(window->TheDrawing().Counters.Lines, 1);
+}
+
+TEST_F(MainWindowTest, WindowGroupSelectsTheRectangle) {
+    QWidget* canvas = window->DrawWindow();
+    window->Action("mnuLRectPoints")->trigger();
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(500, 350));
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    ASSERT_EQ(window->TheDrawing().Counters.Lines, 4);
+    window->Action("mnuMChainAllElements")->trigger();
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QTest::mouseMove(canvas, QPoint(300, 300));
+    QTest::mouseMove(canvas, QPoint(700, 550));
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(700, 550));
+    int grouped = 0;
+    for (int i = FirstDrawingSlot; i <= window->TheDrawing().LastElementIndex; ++i)
+        if (window->TheDrawing().Elements[i].Group < 0) ++grouped;
+    EXPECT_EQ(grouped, 4);
+
+    // Group to Chain turns the group into one closed chain with its chain file.
+    window->Action("mnuMWindowToFileChain")->trigger();
+    EXPECT_EQ(platform::ListFiles(state.WorkFolder, "*.CB$").size(), 1u);
 }
 
 }  // namespace
