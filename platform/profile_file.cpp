@@ -1,6 +1,7 @@
 #include "platform/profile_file.h"
 
 #include "platform/file_lookup.h"
+#include "platform/text_lines.h"
 
 #include <cctype>
 
@@ -22,26 +23,7 @@ bool SameName(const std::string& a, const std::string& b) {
     return true;
 }
 
-struct Line {
-    std::string text;  // without its line end
-    std::string end;   // "\r\n", "\n" or "" for a last line without one
-};
-
-std::vector<Line> SplitLines(const std::string& bytes) {
-    std::vector<Line> lines;
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        size_t nl = bytes.find('\n', pos);
-        if (nl == std::string::npos) {
-            lines.push_back({bytes.substr(pos), ""});
-            break;
-        }
-        size_t textEnd = (nl > pos && bytes[nl - 1] == '\r') ? nl - 1 : nl;
-        lines.push_back({bytes.substr(pos, textEnd - pos), bytes.substr(textEnd, nl + 1 - textEnd)});
-        pos = nl + 1;
-    }
-    return lines;
-}
+using Line = TextLine;
 
 // "[name]" gives name; other lines give false.
 bool SectionOf(const std::string& line, std::string& name) {
@@ -93,7 +75,7 @@ bool ForEachKey(const std::string& path, const std::string& section, Visit visit
     if (!ReadFileBytes(path, bytes)) return false;
     const std::string want = TrimBlanks(section);
     bool inSection = false;
-    for (const auto& line : SplitLines(bytes)) {
+    for (const auto& line : SplitTextLines(bytes)) {
         std::string name, k, v;
         if (SectionOf(line.text, name)) {
             inSection = SameName(name, want);
@@ -132,7 +114,7 @@ std::vector<std::string> ProfileFile::SectionNames() const {
     std::vector<std::string> out;
     std::string bytes;
     if (!ReadFileBytes(path_, bytes)) return out;
-    for (const auto& line : SplitLines(bytes)) {
+    for (const auto& line : SplitTextLines(bytes)) {
         std::string name;
         if (SectionOf(line.text, name)) out.push_back(name);
     }
@@ -154,7 +136,7 @@ ProfileWriteStatus Edit(const std::string& path, const std::string& section, con
     std::string bytes;
     const bool existed = ReadFileBytes(path, bytes);
     if (!existed && op != Op::Set) return ProfileWriteStatus::Ok;  // nothing to remove
-    std::vector<Line> lines = SplitLines(bytes);
+    std::vector<Line> lines = SplitTextLines(bytes);
     const std::string eol = DominantLineEnd(lines);
 
     // Locate the section: its header line and the line after its last key.

@@ -1,6 +1,7 @@
 #include "suite/message_table.h"
 
 #include "platform/file_lookup.h"
+#include "platform/text_lines.h"
 
 #include <cctype>
 #include <climits>
@@ -44,13 +45,7 @@ long LeadingNumber(const std::string& line, bool& valid) {
 }  // namespace
 
 void ApplyLanguageText(const std::string& bytes, const LanguageRules& rules, MessageTable& table) {
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        size_t nl = bytes.find('\n', pos);
-        std::string line = bytes.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-        pos = nl == std::string::npos ? bytes.size() : nl + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-
+    for (const std::string& line : platform::SplitLines(bytes)) {
         bool valid = true;
         long n = LeadingNumber(line, valid);
         if (!valid) continue;

@@ -1,4 +1,5 @@
 #include "term/settings/code_table.h"
+#include "platform/text_lines.h"
 
 #include "platform/file_lookup.h"
 #include "term/settings/setting_values.h"
@@ -38,16 +39,7 @@ TableRead ReadCodeTableFile(const std::string& path, XlatTable& table) {
     if (!platform::FileExists(path)) return {TableStatus::Missing, 0};
     std::string bytes;
     if (!platform::ReadFileBytes(platform::ResolvePath(path), bytes)) return {TableStatus::Unreadable, 0};
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
+    const std::vector<std::string> lines = platform::SplitLines(bytes);
     if (lines.size() != static_cast<size_t>(TableEntries)) return {TableStatus::WrongLength, static_cast<int>(lines.size())};
     XlatTable read{};
     for (size_t k = 0; k < lines.size(); ++k) {

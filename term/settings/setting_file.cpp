@@ -1,4 +1,5 @@
 #include "term/settings/setting_file.h"
+#include "platform/text_lines.h"
 
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
@@ -17,33 +18,8 @@ std::string Lower(std::string s) {
     return s;
 }
 
-struct Line {
-    std::string text;  // without its line end
-    std::string end;   // "\r\n", "\n" or "" for a last line without one
-};
-
-std::vector<Line> SplitLines(const std::string& bytes) {
-    std::vector<Line> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t nl = bytes.find('\n', start);
-        Line line;
-        if (nl == std::string::npos) {
-            line.text = bytes.substr(start);
-            start = bytes.size();
-        } else {
-            line.text = bytes.substr(start, nl - start);
-            line.end = "\n";
-            start = nl + 1;
-        }
-        if (!line.text.empty() && line.text.back() == '\r') {
-            line.text.pop_back();
-            line.end = "\r" + line.end;
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
+using platform::SplitTextLines;
+using Line = platform::TextLine;
 
 // "[Name]" gives the trimmed name; not a section line gives nothing.
 std::optional<std::string> SectionName(const std::string& text) {
@@ -83,7 +59,7 @@ void ReadSettingFile(const std::string& path, MachineSettings& values) {
 }
 
 std::string BuildSettingFile(const std::string& existing, const MachineSettings& values) {
-    std::vector<Line> lines = SplitLines(existing);
+    std::vector<Line> lines = SplitTextLines(existing);
     std::string newline = "\r\n";
     if (!lines.empty() && lines.front().end == "\n") newline = "\n";
 
@@ -162,7 +138,7 @@ void ImportLegacyControlFile(const std::string& path, const std::string& control
     std::string bytes;
     std::vector<std::string> lines;
     if (platform::FileExists(path) && platform::ReadFileBytes(platform::ResolvePath(path), bytes)) {
-        for (const Line& l : SplitLines(bytes)) lines.push_back(l.text);
+        for (const Line& l : SplitTextLines(bytes)) lines.push_back(l.text);
     }
     auto L = [&](int n) { return LegacyValue(lines, n); };
 

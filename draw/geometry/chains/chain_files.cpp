@@ -1,4 +1,5 @@
 #include "draw/geometry/chains/chain_files.h"
+#include "platform/text_lines.h"
 
 #include "draw/geometry/chains/chain_assembly.h"
 #include "draw/geometry/drawing_host.h"
@@ -342,19 +343,7 @@ std::vector<double> RecordValues(const std::string& line, size_t limit) {
     return values;
 }
 
-std::vector<std::string> SplitLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
+using platform::SplitLines;
 
 double At(const std::vector<double>& v, size_t i) { return i < v.size() ? v[i] : 0.0; }
 
