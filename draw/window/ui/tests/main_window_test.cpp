@@ -103,7 +103,12 @@ TEST_F(MainWindowTest, DrawsALineWithTheMouseAndTakesItBack) {
     EXPECT_EQ(window->TheDrawing().Command.CommandCode, 0);
     QTest::keyClick(canvas, Qt::Key_Delete);
     EXPECT_EQ(window->TheDrawing().Command.CommandCode, 10001);
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+    // Pick the line at its middle, wherever the view has put it by now.
+    QTest::qWait(150);
+    const auto& line = window->TheDrawing().Elements[FirstDrawingSlot];
+    double px = 0, py = 0;
+    WorldToCanvas(window->TheRenderer(), (line.V[1] + line.V[4]) / 2, (line.V[2] + line.V[5]) / 2, 0, px, py);
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(static_cast<int>(px), static_cast<int>(py)));
     EXPECT_EQ(window->TheDrawing().Counters.Lines, 0);
     QTest::keyClick(canvas, Qt::Key_Insert);
     EXPECT_EQ(window->TheDrawing().Counters.Lines, 1);
@@ -116,11 +121,15 @@ TEST_F(MainWindowTest, WindowGroupSelectsTheRectangle) {
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(500, 350));
     QTest::keyClick(canvas, Qt::Key_Escape);
     ASSERT_EQ(window->TheDrawing().Counters.Lines, 4);
+    // Let the redraw after the first element settle the view, then take a window around the
+    // whole canvas, so that the rectangle lies inside it wherever the view put it.
+    QTest::qWait(150);
+    const QPoint far(canvas->width() + 50, canvas->height() + 50);
     window->Action("mnuMChainAllElements")->trigger();
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-    QTest::mouseMove(canvas, QPoint(300, 300));
-    QTest::mouseMove(canvas, QPoint(700, 550));
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(700, 550));
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(-50, -50));
+    QTest::mouseMove(canvas, QPoint(canvas->width() / 2, canvas->height() / 2));
+    QTest::mouseMove(canvas, far);
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, far);
     int grouped = 0;
     for (int i = FirstDrawingSlot; i <= window->TheDrawing().LastElementIndex; ++i)
         if (window->TheDrawing().Elements[i].Group < 0) ++grouped;
