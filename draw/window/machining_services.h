@@ -2,41 +2,12 @@
 // What the drawing side asks of the machining side (cutting paths and toolpath files): the
 // operations it calls, the windows it shows and the state both share. The machining library
 // implements MachiningServices; until a program wires one in, every menu and button that
-// needs it stays disabled.
-#include <array>
-#include <cstdint>
+// needs it stays disabled. The state both sides share is MachiningState.
+#include "draw/paths/machining.h"
+
 #include <string>
-#include <vector>
 
 namespace draw {
-
-struct MachiningState {
-    std::string CurrentToolpath;   // full path of the current toolpath file
-    std::string JobName;           // empty: no job
-    int ContinueToolpath = 0;      // 1: the next operation appends to CurrentToolpath
-    std::array<double, 19> CuttingParameters{};  // 1..18; 4 kerf, 18 corner style
-    bool ToolpathShown = false;
-    std::array<double, 6> ToolpathExtents{-9999999, -9999999, -9999999, 9999999, 9999999, 9999999};
-    int BackplotKey = 0;
-    bool BackplotRunning = false;
-    bool BackplotStopped = false;
-    bool BackplotToEnd = false;
-    bool PacedMoves = false;
-    float ToolStepPixels = 1;
-    bool BackplotStepWait = false;
-    bool RouteFileOpen = false;
-    std::vector<int> ArrangeList;
-    int CurrentOperation = 0;
-    int ChainOpen = 0;
-    bool NestingMode = false;
-    std::string LayoutInputCaption;
-    double BackPlotDelay = 0.1;
-    int BurnToolInUse = 1;
-};
-
-// Corner styles of CuttingParameters entry 18.
-inline constexpr double RollCorner = 100011;
-inline constexpr double SharpCorner = 100010;
 
 class MachiningServices {
 public:

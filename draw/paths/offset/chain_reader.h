@@ -1,0 +1,27 @@
+#pragma once
+// Loading a chain file into the machining side's chain buffer, reversing it, orienting one
+// element towards a point while chains are assembled, and Auto Direction before profile
+// cutting.
+#include "draw/paths/machining.h"
+
+#include <string>
+#include <vector>
+
+namespace draw {
+
+// The chain files of the work folder (names ending ".CB$"), in the order every run takes
+// them.
+std::vector<std::string> ChainFileNames(const std::string& workFolder);
+
+// Loads WorkFolder + Read.CurrentChainFile into m.Buffer (emptied first unless Read.Append).
+void ReadChainFile(Machining& m);
+void ReverseChainBuffer(Machining& m);
+// Rewrites Read.CurrentChainFile with the buffer reversed; false when it could not.
+bool SaveChainReversed(Machining& m);
+// dStart and dEnd are results; fills the element end registers of the drawing.
+void OrientElementToPoint(Machining& m, double& dStart, double& dEnd, double x, double y);
+// Auto Direction of the profile dialog; leftCompensation: Left is chosen there.
+void OrientChains(Machining& m, bool leftCompensation);
+void ReportTooManyElements(Machining& m);
+
+}  // namespace draw
