@@ -125,6 +125,9 @@ struct DriverState {
 // The chain reader's state: the chain read last.
 struct ChainReadState {
     std::string CurrentChainFile;  // name inside the work folder
+    // The chain files of the run still to come after CurrentChainFile: the driver fills it,
+    // the composition moves the next one into CurrentChainFile (empty after the last).
+    std::vector<std::string> PendingChainFiles;
     int16_t ChainLayer = 0;
     double ChainStartX = 0, ChainStartY = 0;
     double ChainEndX = 0, ChainEndY = 0;
