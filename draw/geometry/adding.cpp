@@ -227,6 +227,8 @@ void AddCandidateArc(Drawing& d, double cx, double cy, double r) {
             d.Counters.WeightedTotal += 2;
             d.Host->DrawCurrentElement(e);
             d.Host->SetNotXorPen();
+            // A real arc now: the menus that need arcs come on, as after any other add.
+            d.Host->UpdateGeometryMenus();
         }
     } else {
         e.Layer = InternalLayer;

@@ -23,6 +23,7 @@ public:
     void ShowStatus(const std::string& text) override { statuses.push_back(text); }
     void ShowStatusQuiet(const std::string& text) override { statuses.push_back(text); }
     void ErrorBeep() override { ++beeps; }
+    void UpdateGeometryMenus() override { ++menuUpdates; }
     void DrawElementInColour(const ElementBuffer& e, int16_t colour) override {
         colouredDraws.push_back({e, colour});
     }
@@ -31,6 +32,7 @@ public:
     std::vector<std::string> statuses;
     std::vector<std::pair<ElementBuffer, int16_t>> colouredDraws;
     int beeps = 0;
+    int menuUpdates = 0;
 };
 
 class FakeCommandHost : public CommandHost {

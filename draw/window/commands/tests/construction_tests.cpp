@@ -282,6 +282,7 @@ TEST_F(ConstructionTest, ThreePointsAddsTheCircleThroughThem) {
     EXPECT_NEAR(At(11).V[4], 10, 1e-9);
     EXPECT_NEAR(At(11).V[6] - At(11).V[5], 360, 1e-9);
     EXPECT_EQ(d.Counters.Arcs, 1);
+    EXPECT_GT(drawHost.menuUpdates, 0);  // the arc menus come on
     EXPECT_EQ(Step(), 1);
 }
 
