@@ -9,12 +9,15 @@
 
 namespace draw {
 
-// The chain files of the work folder (names ending ".CB$"), in the order every run takes
-// them.
+// The chain files of the work folder (names ending ".CB$" in any case), sorted by name, the
+// order every run takes them in.
 std::vector<std::string> ChainFileNames(const std::string& workFolder);
 
 // Loads WorkFolder + Read.CurrentChainFile into m.Buffer (emptied first unless Read.Append).
-void ReadChainFile(Machining& m);
+// Read.Quiet: no progress prompts. Esc (AbortFlag) stops it with Read.ChainReadCancelled 27.
+// False when the file is missing (silently: it reads as empty), cannot be read or is
+// damaged (both reported, the buffer left as it was), or the read was cancelled.
+bool ReadChainFile(Machining& m);
 void ReverseChainBuffer(Machining& m);
 // Rewrites Read.CurrentChainFile with the buffer reversed; false when it could not.
 bool SaveChainReversed(Machining& m);

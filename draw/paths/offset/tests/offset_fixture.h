@@ -1,0 +1,89 @@
+#pragma once
+// A machining side over a temporary work folder, with a drawing host that records the
+// prompts and can press Esc at a chosen event round.
+#include "draw/geometry/chains/chain_state.h"
+#include "draw/geometry/drawing_host.h"
+#include "draw/paths/machining.h"
+#include "draw/paths/offset/chain_reader.h"
+#include "platform/testing/scripted_ui_host.h"
+#include "platform/testing/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace draw::testing {
+
+class OffsetHost : public DrawingHost {
+public:
+    explicit OffsetHost(Drawing& d) : d_(d) {}
+    void DrawCurrentElement(const ElementBuffer& e) override { drawn.push_back(e); }
+    void DrawElementInColour(const ElementBuffer& e, int16_t colour) override {
+        drawn.push_back(e);
+        drawnColours.push_back(colour);
+    }
+    void HighlightElement(const ElementBuffer& e) override { highlighted.push_back(e); }
+    void EraseCurrentElement(const ElementBuffer& e) override { erased.push_back(e); }
+    void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+    void ShowStatusQuiet(const std::string& text) override { quietStatuses.push_back(text); }
+    void ErrorBeep() override { ++beeps; }
+    void SystemBeep() override { ++beeps; }
+    void YieldEvents() override {
+        if (++yields == escAtYield) d_.Command.AbortFlag = -1;
+    }
+
+    int yields = 0, escAtYield = 0, beeps = 0;
+    std::vector<std::string> statuses, quietStatuses;
+    std::vector<ElementBuffer> drawn, highlighted, erased;
+    std::vector<int16_t> drawnColours;
+
+private:
+    Drawing& d_;
+};
+
+class CountingMachiningHost : public MachiningHost {
+public:
+    void ClearPendingKey() override { ++keyClears; }
+    void SetCopyPen() override { pens.push_back("copy"); }
+    void SetNotXorPen() override { pens.push_back("notxor"); }
+    void FocusCanvas() override { ++focus; }
+    int keyClears = 0, focus = 0;
+    std::vector<std::string> pens;
+};
+
+class MachiningTest : public ::testing::Test {
+protected:
+    MachiningTest() : host(d), m(d, chains) {
+        d.Host = &host;
+        d.Ui = &ui;
+        d.GeometricEpsilon = 0.0002;
+        chains.WorkFolder = work.Path();
+        m.Settings.WorkFolder = work.Path();
+        m.Host = &machiningHost;
+        m.Settings.FeedPoints = 0;
+    }
+
+    // Writes a chain file from lines joined with CR LF.
+    void WriteChain(const std::string& name, const std::vector<std::string>& lines) {
+        std::string bytes;
+        for (const std::string& l : lines) bytes += l + "\r\n";
+        work.Write(name, bytes);
+    }
+    bool Read(const std::string& name) {
+        m.Read.CurrentChainFile = name;
+        return ReadChainFile(m);
+    }
+
+    const ChainRecord& Rec(int i) const { return m.Buffer.Records[static_cast<size_t>(i)]; }
+
+    Drawing d;
+    ChainState chains;
+    OffsetHost host;
+    CountingMachiningHost machiningHost;
+    platform::testing::ScriptedUiHost ui;
+    platform::testing::TempFolder work;
+    Machining m;
+};
+
+}  // namespace draw::testing
