@@ -26,6 +26,10 @@ public:
     virtual std::optional<JobAnswer> AskJobName(const JobRequest& request) = 0;
     // Adds a saved job name with today's date and time to the job list unless listed.
     virtual void ListSavedFile(const std::string& /*name*/) {}
+    // DrawingPath, the current drawing file ("" or a name without a folder when it has none
+    // yet), and its change when a job names the drawing anew.
+    virtual std::string DrawingPath() const { return ""; }
+    virtual void SetDrawingPath(const std::string& /*path*/) {}
     // Writes the drawing to path without a completion prompt or overwrite question; with
     // withToolpath the drawing is marked as saved together with its toolpath.
     virtual bool SaveDrawingSilently(const std::string& path, bool withToolpath) = 0;

@@ -1,0 +1,182 @@
+#include "draw/paths/cutting/cut_path.h"
+
+#include "draw/geometry/drawing_host.h"
+#include "draw/geometry/toldraw_messages.h"
+#include "draw/paths/offset/chain_reader.h"
+#include "draw/paths/offset/offset_engine.h"
+#include "draw/paths/toolpath/composition.h"
+#include "platform/fnlib.h"
+#include "platform/ui_host.h"
+
+#include <cmath>
+#include <exception>
+
+namespace draw {
+
+namespace {
+
+// Gives the edge allowance its side when the kerf is 0.
+constexpr double AllowanceOnlyOffset = 0.00000001;
+// The ends of an unoffset chain meet when their difference rounds to 0 at this many places.
+constexpr int ClosedChainPlaces = 3;
+constexpr double Pi = 3.14159265358979;
+
+void ShowMachineError(Machining& m, const std::string& description) {
+    if (m.D.Ui) m.D.Ui->MessageBox(description, MachineErrorTitle, platform::MsgButtons::Ok, platform::MsgIcon::Critical);
+    ++m.Driver.MachiningErrorCount;
+    m.D.Command.AbortFlag = -1;
+}
+
+// Runs one step; an error in it is shown and counted, and the run goes on.
+template <typename Step>
+void Trapped(Machining& m, Step step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        ShowMachineError(m, e.what());
+    } catch (...) {
+        ShowMachineError(m, "Unknown error");
+    }
+}
+
+void GapRefused(Machining& m, const std::string& text) {
+    if (m.D.Ui) m.D.Ui->MessageBox(text, "Gap not possible", platform::MsgButtons::Ok, platform::MsgIcon::Information);
+}
+
+bool EndsMeet(const Machining& m) {
+    return fnlib::KFROUND(m.Read.ChainStartX - m.Read.ChainEndX, ClosedChainPlaces) == 0 &&
+           fnlib::KFROUND(m.Read.ChainStartY - m.Read.ChainEndY, ClosedChainPlaces) == 0;
+}
+
+void EndRun(Machining& m) {
+    if (m.LineFile.Open) CloseLineFile(m);
+}
+
+}  // namespace
+
+void SetCutOffsets(Machining& m) {
+    const double compensation = m.Parameter(16);
+    const bool right = compensation == CompensationRight, off = compensation == CompensationOff;
+    DriverState& drv = m.Driver;
+    drv.KerfOffset = std::max(m.Parameter(4), 0.0) / 2;
+    if (drv.KerfOffset == 0 && m.Parameter(14) != 0) drv.KerfOffset = AllowanceOnlyOffset;
+    if (right) drv.KerfOffset = -drv.KerfOffset;
+    if (off) drv.KerfOffset = 0;
+    auto signedRadius = [&](double r) { return off ? 0.0 : (right ? -std::fabs(r) : std::fabs(r)); };
+    drv.LeadInRadius = signedRadius(m.Parameter(10));
+    const bool profile = m.Run.HoleDialogRun == 0 && m.Parameter(15) == OperationProfile;
+    drv.LeadOutRadius = profile ? signedRadius(m.Parameter(11)) : drv.LeadInRadius;
+}
+
+bool LeaveGap(Machining& m, double gap) {
+    if (gap == 0 || m.Buffer.Count() < 1) return true;
+    ChainRecord& r = m.Buffer.Records.back();
+    auto& v = r.Value;
+    if (r.Kind == TypeLine) {
+        const double a = fnlib::KFANG(v[4] - v[1], v[5] - v[2]);
+        const double length = fnlib::KFRAD(v[4] - v[1], v[5] - v[2]);
+        if (!(std::fabs(length) > std::fabs(gap))) {
+            GapRefused(m, "Final Line is smaller than the Gap");
+            return false;
+        }
+        v[4] = v[1] + (length - gap) * std::cos(a);
+        v[5] = v[2] + (length - gap) * std::sin(a);
+        return true;
+    }
+    if (r.Kind != TypeArc) return true;
+    const double radius = std::fabs(v[6]);
+    const double span = std::fabs(v[8] - v[7]);
+    const double length = 2 * radius * Pi * span / 360;
+    if (!(length > std::fabs(gap))) {
+        GapRefused(m, "Final Arc Length is smaller than the Gap");
+        return false;
+    }
+    // The gap is measured along the arc, so the angle it takes is gap / radius in radians.
+    const double angle = fnlib::KFRADTODEG(gap / radius);
+    // A negative gap runs on past the arc's end; one that would close the circle is left out.
+    if (span + std::max(-angle, 0.0) >= 360) return true;
+    v[8] += v[6] > 0 ? -angle : angle;
+    const double end = fnlib::KFDEGTORAD(v[8]);
+    v[1] = v[3] + radius * std::cos(end);
+    v[2] = v[4] + radius * std::sin(end);
+    return true;
+}
+
+void MakeCutPath(Machining& m) {
+    m.Run.RepeatOperation = false;
+    m.Offset.InputState = 0;
+    m.Host->ClearPendingKey();
+    m.Read.ChainReadCancelled = 0;
+    if (m.State.ContinueToolpath == 0) m.Compose.LastToolWritten = 0;
+    SetCutOffsets(m);
+
+    std::vector<std::string> chains;
+    Trapped(m, [&] { chains = ChainFileNames(m.Settings.WorkFolder); });
+    if (chains.empty()) {
+        m.D.Host->ErrorBeep();
+        if (m.D.Ui) m.D.Ui->MessageBox(Msg(638), Msg(590), platform::MsgButtons::Ok, platform::MsgIcon::Critical);
+        m.Driver.MachiningErrorCount = 0;
+        return;
+    }
+    m.Read.CurrentChainFile = chains.front();
+    m.Read.PendingChainFiles.assign(chains.begin() + 1, chains.end());
+
+    Trapped(m, [&] {
+        const std::string lineFile = m.Settings.WorkFolder + LineFileName;
+        EnsureWritable(m, lineFile);
+        if (m.D.Command.AbortFlag == -1 || !OpenLineFile(m)) throw std::runtime_error("Cannot create " + lineFile);
+    });
+    if (m.Driver.MachiningErrorCount > 0) {
+        m.Driver.MachiningErrorCount = 0;
+        return;
+    }
+
+    while (!m.Read.CurrentChainFile.empty()) {
+        const std::string chain = m.Read.CurrentChainFile;
+        const size_t pending = m.Read.PendingChainFiles.size();
+        m.Driver.ChainIsOpen = 1;
+        m.Buffer.Clear();
+        Trapped(m, [&] { ReadChainFile(m); });
+        if (m.Read.ChainReadCancelled != 0) {
+            EndRun(m);
+            break;
+        }
+        Trapped(m, [&] {
+            if (m.Driver.KerfOffset == 0 || m.Parameter(15) == OperationHole) {
+                if (!EndsMeet(m)) return;
+                m.Driver.ChainIsOpen = 0;
+                return;
+            }
+            const double sign = m.Driver.KerfOffset > 0 ? 1 : -1;
+            double distance = m.Driver.KerfOffset + m.Parameter(14) * sign + OffsetBias;
+            OffsetChain(m, distance);
+        });
+        if (m.Run.GapLength != 0) Trapped(m, [&] { LeaveGap(m, m.Run.GapLength); });
+        if (m.Host->PendingKey() == 2) {
+            EndRun(m);
+            break;
+        }
+        Trapped(m, [&] {
+            const int16_t colour = m.D.CurrentColour;
+            m.D.CurrentColour = 0;
+            ComposeToolpath(m, m.State.CurrentToolpath);
+            m.D.CurrentColour = colour;
+        });
+        // The composition moves on to the next chain file; should it not, the driver does,
+        // so that one chain can never be cut over and over.
+        if (m.Read.CurrentChainFile == chain && m.Read.PendingChainFiles.size() == pending) {
+            if (m.Read.PendingChainFiles.empty()) {
+                m.Read.CurrentChainFile.clear();
+            } else {
+                m.Read.CurrentChainFile = m.Read.PendingChainFiles.front();
+                m.Read.PendingChainFiles.erase(m.Read.PendingChainFiles.begin());
+            }
+        }
+        m.D.Host->YieldEvents();
+    }
+    EndRun(m);
+    m.Driver.MachiningErrorCount = 0;
+    m.D.Command.PromptText.clear();
+}
+
+}  // namespace draw

@@ -1,0 +1,19 @@
+#pragma once
+// The cutting-path driver: one operation over every chain file of the work folder, offset by
+// the signed half kerf and edge allowance, with the gap left at the end, each handed to the
+// toolpath composition.
+#include "draw/paths/machining.h"
+
+namespace draw {
+
+inline constexpr const char* MachineErrorTitle = "MachineError";
+
+void MakeCutPath(Machining& m);
+
+// The driver's signed values of the run from CuttingParameters (KerfOffset, lead radii).
+void SetCutOffsets(Machining& m);
+// Shortens the last record of the buffer by the gap; false (after the message) when the
+// final element is too short.
+bool LeaveGap(Machining& m, double gap);
+
+}  // namespace draw
