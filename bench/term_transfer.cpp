@@ -1,5 +1,7 @@
-// Send throughput: on the virtual line the line rate must be the only limit; over a
-// pseudo-terminal, how fast the real port layer and the engine move a program.
+// Send throughput: on the virtual line at 115,200 baud the line rate must be the only limit
+// (virtual_over_line_time within 1 percent of 1); over a pseudo-terminal, where nothing asks
+// for pacing, how fast the real port layer and the engine move a program (real_seconds, under
+// 2 for 10 MB), the bytes checked on the far side.
 #include "platform/serial/fake_serial_port.h"
 #include "platform/serial/qt_serial_port.h"
 #include "term/settings/tolterm_messages.h"
@@ -12,6 +14,7 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -92,7 +95,13 @@ void BM_SendOverAPseudoTerminal(benchmark::State& state) {
     QTemporaryDir dir;
     const size_t size = static_cast<size_t>(state.range(0));
     std::string path = WriteProgram(dir, size);
+    std::string program;
+    {
+        std::ifstream in(path, std::ios::binary);
+        program.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     suite::MessageTable messages = Messages();
+    double seconds = 0;
     for (auto _ : state) {
         int master = -1, slave = -1;
         char device[128] = {};
@@ -109,30 +118,39 @@ void BM_SendOverAPseudoTerminal(benchmark::State& state) {
         platform::SteadyClock clock;
         platform::QtSerialPortBackend port{platform::PortMap(), &clock};
         qunsetenv("TOLMARA_PORTS");
-        size_t received = 0;
+        std::string received;
+        received.reserve(size);
         NoPump pump;
         pump.script = [&] {
             QCoreApplication::processEvents();
             char buf[65536];
             ssize_t n;
-            while ((n = ::read(master, buf, sizeof buf)) > 0) received += static_cast<size_t>(n);
+            while ((n = ::read(master, buf, sizeof buf)) > 0) received.append(buf, static_cast<size_t>(n));
         };
         FileUi ui;
         ui.file = path;
         tolterm::TerminalHost host;
+        // A machine setting without delays or flow control by the program, the driver's
+        // XON/XOFF on; the program's line ends kept.
         tolterm::TransferSettings settings;
-        settings.Value(tolterm::key::BaudRate) = "4000000";
+        settings.Value(tolterm::key::BaudRate) = "115200";
+        settings.Value(tolterm::key::Handshake) = "1";
+        settings.Derive();
         tolterm::TerminalOptions options;
         options.charBuffer = false;
         tolterm::Terminal terminal(port, clock, pump, ui, host, settings, messages, options);
+        QElapsedTimer timer;
+        timer.start();
         terminal.SendFile();
         pump.ProcessEvents();
-        if (received != size) state.SkipWithError("bytes lost");
+        seconds = timer.nsecsElapsed() / 1e9;
+        if (received != program) state.SkipWithError("bytes lost or changed");
         ::close(slave);
         ::close(master);
     }
+    state.counters["real_seconds"] = seconds;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
-BENCHMARK(BM_SendOverAPseudoTerminal)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SendOverAPseudoTerminal)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -68,11 +68,13 @@ void FakeSerialPort::Poll() {
     double now = clock_.Seconds();
     double elapsed = now - lastDrain_;
     lastDrain_ = now;
-    if (!PortOpen() || queue_.empty() || elapsed <= 0) {
+    if (!PortOpen() || queue_.empty()) {
         credit_ = 0;
         return;
     }
-    if (OutputHeld()) return;
+    // A poll at the same instant keeps the part of a character already paid for; dropping
+    // it would slow the line below its rate whenever the port is polled twice in a row.
+    if (elapsed <= 0 || OutputHeld()) return;
     credit_ += elapsed * Line().CharactersPerSecond();
     double whole = std::floor(credit_);
     size_t n = whole >= static_cast<double>(queue_.size()) ? queue_.size() : static_cast<size_t>(whole);

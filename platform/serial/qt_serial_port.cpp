@@ -184,12 +184,15 @@ void QtSerialPortBackend::Drain() {
         credit_ = 0;
         return;
     }
-    // Never more than the line can carry; at least a character per step so the queue moves.
-    credit_ += std::max(0.0, elapsed) * Line().CharactersPerSecond();
-    double whole = std::floor(credit_);
-    if (whole < 1) return;
-    size_t n = whole >= static_cast<double>(pending_.size()) ? pending_.size() : static_cast<size_t>(whole);
-    credit_ -= static_cast<double>(n);
+    size_t n = pending_.size();
+    if (Paced()) {
+        // Never more than the line can carry; at least a character per step so the queue moves.
+        credit_ += std::max(0.0, elapsed) * Line().CharactersPerSecond();
+        double whole = std::floor(credit_);
+        if (whole < 1) return;
+        if (whole < static_cast<double>(n)) n = static_cast<size_t>(whole);
+        credit_ -= static_cast<double>(n);
+    }
     qint64 written = device_->write(pending_.data(), static_cast<qint64>(n));
     if (written > 0) pending_.erase(0, static_cast<size_t>(written));
     if (pending_.empty()) credit_ = 0;

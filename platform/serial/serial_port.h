@@ -111,6 +111,15 @@ public:
     bool Output(const std::string& bytes);
     virtual int OutBufferCount() const = 0;
 
+    // Paced (the default): the port hands bytes to the device no faster than the line
+    // carries them, so OutBufferCount is the line's own backlog and flow control done by the
+    // program acts within a few characters. Unpaced: bytes go to the device as fast as it
+    // takes them and the driver's flow control, or the reader's speed, does the rest; a plain
+    // send needs nothing more, and a pseudo-terminal has no line rate to keep. A virtual line
+    // drains at its rate either way.
+    bool Paced() const { return paced_; }
+    void SetPaced(bool on) { paced_ = on; }
+
     int RThreshold() const { return rThreshold_; }
     void SetRThreshold(int n) { rThreshold_ = n < 0 ? 0 : n; }
     int SThreshold() const { return sThreshold_; }
@@ -174,6 +183,7 @@ private:
     std::string input_;
     bool txFullRaised_ = false;
     bool aboveSThreshold_ = false;
+    bool paced_ = true;
 };
 
 }  // namespace platform

@@ -34,7 +34,16 @@ struct Terminal::SendRun {
     std::ifstream file;
     long size = 0;
     bool closedForBuffer = false, closeAtEnd = false;
+    bool portWasPaced = true;
 };
+
+// The port keeps the line rate itself only where the program paces the send: its own flow
+// control, delays after lines, the debug pause and waits for a device character inside the
+// file. Anything else goes to the device as fast as it takes it, under the driver's flow
+// control when the setting asks for one.
+bool Terminal::SendNeedsPacing(const SendRun& run) const {
+    return (s_.softwareFlow && !s_.flowNone) || s_.Number(key::EOLDelay) > 0 || run.debug || !run.onFileChr.empty();
+}
 
 void Terminal::EmitText(SendRun& run, const std::string& show, const std::string& send, bool whole) {
     WaitLineReady(run);
@@ -86,9 +95,10 @@ void Terminal::EchoSent(SendRun& run, const std::string& show) {
 }
 
 void Terminal::PaceChunk(SendRun& run) {
+    int last = NoBacklogSeen;
     while (port_.OutBufferCount() >= port_.OutBufferSize() / 8 && CancelFlag == 0) {
         if (!s_.softwareFlow || s_.flowNone) {
-            Wait();
+            WaitOutput(last);
         } else if (s_.flowXon) {
             do {
                 if (port_.InBufferCount() > 0) RxBuffer += Decode(port_.Input());
@@ -118,7 +128,8 @@ void Terminal::PaceChunk(SendRun& run) {
 }
 
 void Terminal::WaitTxEmpty() {
-    while (port_.OutBufferCount() > 0 && CancelFlag == 0) Wait();
+    int last = NoBacklogSeen;
+    while (port_.OutBufferCount() > 0 && CancelFlag == 0) WaitOutput(last);
 }
 
 void Terminal::EolPause(SendRun&) {
@@ -258,6 +269,7 @@ bool Terminal::WaitChosenSendFile(std::string& path) {
 void Terminal::SendFile() {
     if (syncSettings) syncSettings(false);
     SendRun run;
+    run.portWasPaced = port_.Paced();
     wdEnabled_ = false;
     CancelFlag = 0;
     XoffPaused = 0;
@@ -345,6 +357,7 @@ void Terminal::SendFile() {
         if (!run.closedForBuffer) run.closeAtEnd = true;
     }
     TransferKind = 1;
+    port_.SetPaced(SendNeedsPacing(run));
 
     // Before the data.
     if (RemoteRequest) {
@@ -456,9 +469,20 @@ void Terminal::SendFile() {
         host_.SetLamp(Lamp::TX, true);
         std::vector<SendPiece> pieces = shaper.Feed(chunk, ended, s_.interpretEol, run.eol);
         bool translate = SendTableOn();
+        port_.SetPaced(SendNeedsPacing(run));
+        // Unpaced, the lines of a chunk reach the device together whatever we do between
+        // them, so they go in one write; events between them would only cost time.
+        bool oneBlock = !port_.Paced() && !options_.charBuffer;
+        std::string block;
         for (SendPiece& piece : pieces) {
             if (CancelFlag != 0) break;
             if (translate && !Translate(piece.text, s_.sendXlat, error)) break;
+            if (oneBlock) {
+                EchoSent(run, piece.text);
+                if (CancelFlag == 0) block += piece.text;
+                if (piece.lineEnd) KickWatchdog();
+                continue;
+            }
             EmitText(run, piece.text, piece.text, false);
             if (piece.lineEnd) {
                 KickWatchdog();
@@ -466,6 +490,7 @@ void Terminal::SendFile() {
                 if (s_.Number(key::EOLDelay) > 0) EolPause(run);
             }
         }
+        if (!block.empty() && CancelFlag == 0) EmitText(run, "", block, true);  // already echoed
         KickWatchdog();
         if (!error.empty()) {
             ui_.MessageBox(error, Msg(22), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
@@ -535,6 +560,7 @@ void Terminal::FinishSend(SendRun& run) {
     chunkSize_ = 0;
     host_.SetExitEnabled(true);
     if (run.file.is_open()) run.file.close();
+    port_.SetPaced(run.portWasPaced);
     if (s_.softwareFlow) port_.SetHandshaking(s_.flowXon ? 1 : s_.flowRts ? 2 : 0);
     if (syncSettings) syncSettings(true);
     bool dc = run.waitText == std::string(1, DC1) || run.waitText == std::string(1, DC3);

@@ -39,10 +39,21 @@ void Terminal::Wait() {
     Yield();
 }
 
+void Terminal::WaitOutput(int& lastCount) {
+    // An unpaced port whose backlog shrank since the last pass is taking data as fast as it
+    // gets it: a sleep here would only leave the device idle.
+    int count = port_.OutBufferCount();
+    bool moving = !port_.Paced() && count < lastCount;
+    lastCount = count;
+    if (moving) Yield();
+    else Wait();
+}
+
 void Terminal::WaitTxDrain() {
+    int last = NoBacklogSeen;
     for (;;) {
         if (port_.OutBufferCount() <= port_.OutBufferSize() / 4.0) return;
-        Wait();
+        WaitOutput(last);
         if (CancelFlag != 0) return;
     }
 }

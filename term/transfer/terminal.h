@@ -133,11 +133,16 @@ private:
     int WaitDeviceChar(SendRun& run);
     void EmitNulls(SendRun& run, long count);
     void FinishSend(SendRun& run);
+    bool SendNeedsPacing(const SendRun& run) const;
     int DriverHandshake(bool remote) const;
     bool WaitChosenSendFile(std::string& path);
     bool ChooseReceiveFile(std::string& path);
 
     void Wait();  // a pass of a waiting loop
+    // A pass of a wait for the transmit buffer; a wait starts with NoBacklogSeen, so that
+    // its first pass gives an unpaced device a chance before any sleep.
+    void WaitOutput(int& lastCount);
+    static constexpr int NoBacklogSeen = 1 << 30;
     void WaitTxDrain();
     void Panel(const std::string& text);
     void Status(const std::string& text);

@@ -82,6 +82,15 @@ TEST_F(FakePortTest, PacingKeepsFractionsAcrossPolls) {
     ASSERT_TRUE(port.Output(std::string(100, 'a')));
     for (int i = 0; i < 20; ++i) Run(0.0005);  // 0.48 of a character each time
     EXPECT_EQ(port.Sent().size(), 9u);
+
+    // A second poll at the same instant used to throw the paid-for fraction away, so a
+    // program that polls twice per pass ran the line slower than its rate.
+    port.ClearSent();
+    for (int i = 0; i < 20; ++i) {
+        Run(0.0005);
+        port.Poll();
+    }
+    EXPECT_EQ(port.Sent().size(), 10u) << "9.6 more characters on top of the 0.6 left over";
 }
 
 TEST_F(FakePortTest, RaisesEveryEventCode) {

@@ -88,8 +88,11 @@ TEST_F(PtyPortTest, EveryByteRoundTrips) {
 }
 
 TEST_F(PtyPortTest, DriverXonXoffHoldsAndReleasesOutput) {
+    for (bool paced : {true, false})
     for (int handshaking : {1, 3}) {  // 3 adds RTS/CTS, which a pseudo-terminal ignores
+        SCOPED_TRACE(paced ? "paced" : "unpaced");
         peerRead.clear();
+        port->SetPaced(paced);
         Open("115200,n,8,1", handshaking);
         PeerWrite("\x13");
         Pump([] { return false; }, 100);
@@ -115,6 +118,21 @@ TEST_F(PtyPortTest, OutputIsPacedAtTheLineRate) {
     EXPECT_LT(peerRead.size(), 200u);
     EXPECT_GT(port->OutBufferCount(), 100);
     EXPECT_TRUE(Pump([&] { return peerRead.size() >= 300; }));
+}
+
+TEST_F(PtyPortTest, UnpacedOutputGoesAsFastAsTheDeviceTakesIt) {
+    // At 9600 baud the line rate would need 3 seconds for these; unpaced, what the paced
+    // queue still held goes first and the whole arrives in order at once.
+    Open("9600,n,8,1", 0);
+    std::string data;
+    for (int i = 0; i < 3000; ++i) data += static_cast<char>('a' + i % 26);
+    ASSERT_TRUE(port->Output(data.substr(0, 1000)));
+    Pump([] { return false; }, 50);
+    EXPECT_LT(peerRead.size(), 200u);
+    port->SetPaced(false);
+    ASSERT_TRUE(port->Output(data.substr(1000)));
+    EXPECT_TRUE(Pump([&] { return peerRead.size() >= data.size() && port->OutBufferCount() == 0; }, 500));
+    EXPECT_EQ(peerRead, data);
 }
 
 TEST_F(PtyPortTest, FormatsThePseudoTerminalCannotCarryAreRefused) {

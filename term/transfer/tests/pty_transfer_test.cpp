@@ -93,10 +93,8 @@ struct PtyRig {
     }
 };
 
-TEST(PtyTransfer, SendsAProgramIntactAtTheLineRate) {
+TEST(PtyTransfer, SendsEveryByteValueIntact) {
     PtyRig rig;
-    // The port hands data to the device at the line rate; at the fastest standard rate a
-    // program of 100 kB takes a quarter of a second.
     rig.settings.Value(key::BaudRate) = "4000000";
     ASSERT_FALSE(rig.peer.device.empty());
     std::string file(100 * 1000, '\0');
@@ -108,6 +106,50 @@ TEST(PtyTransfer, SendsAProgramIntactAtTheLineRate) {
     rig.term->SendFile();
     rig.peer.Drain();
     EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_EQ(rig.peer.received.size(), file.size());
+    EXPECT_TRUE(rig.peer.received == file);
+    EXPECT_EQ(rig.host.statusLines.back(), "Send Completed");
+}
+
+TEST(PtyTransfer, TenMegabytesCrossIntactUnderTheDriversFlowControl) {
+    PtyRig rig;
+    ASSERT_FALSE(rig.peer.device.empty());
+    // A machine setting without delays: the machine's line ends, the driver's XON/XOFF.
+    rig.settings.Value(key::Handshake) = "1";
+    rig.settings.Value(key::EOLString) = "13,10";
+    rig.settings.interpretEol = true;
+    rig.settings.Derive();
+    std::string file;
+    file.reserve(10 * 1000 * 1000 + 64);
+    char line[64];
+    for (long n = 0; file.size() < 10 * 1000 * 1000; ++n)
+        file.append(line, static_cast<size_t>(std::snprintf(line, sizeof line, "N%ld G1 X%ld Y-%ld F%ld\r\n", n,
+                                                              n % 9973, n % 7919, n % 613)));
+    std::ofstream(rig.temp.File("BIG.NC"), std::ios::binary) << file;
+
+    // Halfway the machine stops the line for a moment; the driver holds what is left.
+    enum { Running, Held, Released } phase = Running;
+    QElapsedTimer heldFor;
+    size_t atXoff = 0, atXon = 0;
+    rig.pump.script = [&] {
+        QCoreApplication::processEvents();
+        rig.peer.Drain();
+        if (phase == Running && rig.peer.received.size() >= file.size() / 2) {
+            rig.peer.Write("\x13");
+            atXoff = rig.peer.received.size();
+            heldFor.start();
+            phase = Held;
+        } else if (phase == Held && heldFor.elapsed() >= 100) {
+            atXon = rig.peer.received.size();
+            rig.peer.Write("\x11");
+            phase = Released;
+        }
+    };
+    rig.ui.inputs.push_back(rig.temp.File("BIG.NC"));
+    rig.term->SendFile();
+    rig.peer.Drain();
+    EXPECT_EQ(phase, Released);
+    EXPECT_LT(atXon - atXoff, 64u * 1024) << "no more than the device already held went on";
     EXPECT_EQ(rig.peer.received.size(), file.size());
     EXPECT_TRUE(rig.peer.received == file);
     EXPECT_EQ(rig.host.statusLines.back(), "Send Completed");

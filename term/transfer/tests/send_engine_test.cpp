@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace tolterm {
 namespace {
 
@@ -77,9 +79,12 @@ TEST(SendEngine, BytesOnTheLine) {
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.what);
-        // Small reads (a 16-byte buffer under program flow control) split every string.
-        for (bool smallReads : {false, true}) {
-            Rig rig;
+        // One character at a time (the default); small reads (a 16-byte buffer under program
+        // flow control) that split every string; each chunk's lines in one write.
+        for (const char* way : {"by character", "small reads", "by chunk"}) {
+            SCOPED_TRACE(way);
+            bool smallReads = std::string(way) == "small reads";
+            Rig rig([&](TerminalOptions& o) { o.charBuffer = std::string(way) != "by chunk"; });
             if (smallReads) {
                 rig.settings.Value(key::UseAPI) = "0";
                 rig.settings.Derive();
@@ -127,6 +132,53 @@ TEST(SendEngine, DelaysOnTheVirtualClock) {
     double t1 = none.clock.Seconds();
     none.Send("P.NC");
     EXPECT_LT(none.clock.Seconds() - t1, 0.2);
+}
+
+TEST(SendEngine, PortKeepsTheLineRateOnlyWhereTheSendPacesItself) {
+    struct Case {
+        const char* what;
+        std::function<void(Rig&)> set;
+        bool paced;
+    };
+    auto flow = [](const char* useApi, const char* handshake) {
+        return [=](Rig& r) {
+            r.settings.Value(key::UseAPI) = useApi;
+            r.settings.Value(key::Handshake) = handshake;
+        };
+    };
+    const Case cases[] = {
+        {"no flow control", flow("1", "0"), false},
+        {"driver XON/XOFF", flow("1", "1"), false},
+        {"driver RTS/CTS", flow("1", "2"), false},
+        {"program without flow control", flow("0", "0"), false},
+        {"program XON/XOFF", flow("0", "1"), true},
+        {"program RTS/CTS", flow("0", "2"), true},
+        {"program DSR", flow("0", "3"), true},
+        {"EOL delay", [](Rig& r) { r.settings.Value(key::EOLDelay) = "0.1"; }, true},
+        {"device character", [](Rig& r) { r.settings.Value(key::OnFileChr) = "&"; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        c.set(rig);
+        rig.settings.Derive();
+        rig.Write("P.NC", "G1 X1\nG2\n");
+        std::set<bool> seen;
+        rig.pump.script = [&] {
+            if (rig.term->TransferKind == 1 && !rig.port.Sent().empty()) seen.insert(rig.port.Paced());
+        };
+        rig.Send("P.NC");
+        EXPECT_EQ(rig.port.Sent(), "G1 X1\nG2\n");
+        EXPECT_EQ(seen, std::set<bool>{c.paced});
+        EXPECT_TRUE(rig.port.Paced()) << "the port is paced again after the send";
+    }
+    // The debug pause after every write needs the line rate too.
+    Rig debug([](TerminalOptions& o) { o.commandLine = "/D0"; });
+    debug.Write("P.NC", "G1");
+    bool paced = false;
+    debug.pump.script = [&] { paced |= debug.term->TransferKind == 1 && debug.port.Paced(); };
+    debug.Send("P.NC");
+    EXPECT_TRUE(paced);
 }
 
 TEST(SendEngine, XoffInTheMiddleHoldsTheSend) {
