@@ -4,6 +4,8 @@
 #include "draw/geometry/chains/chain_files.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/window/commands/command_table.h"
+#include "draw/window/jobs/job_window_dialog.h"
+#include "draw/window/jobs/thumbnail_picture.h"
 #include "draw/window/status_line.h"
 #include "draw/window/ui/main_window.h"
 #include "platform/file_lookup.h"
@@ -15,13 +17,12 @@ void WindowFileHost::SetCaption(const std::string& caption) { w_.setWindowTitle(
 void WindowFileHost::DrawAxesGrid() { draw::DrawAxesGrid(w_.TheRenderer()); }
 
 std::string WindowFileHost::ChooseJob(int fileListMode) {
-    platform::FileChoice choice;
-    choice.title = Msg(1163);
-    choice.folder = platform::WithTrailingSeparator(w_.Files().GeometryFolder);
-    choice.filter = Msg(1166);
-    auto chosen = fileListMode == 1 ? w_.Ui().ChooseSaveFile(choice) : w_.Ui().ChooseOpenFile(choice);
-    if (!chosen) return "";
-    return BaseFileName(*chosen);
+    w_.State().CurrentFileName = w_.FileState().CurrentFileName;
+    return w_.JobWindow().Choose(fileListMode);
+}
+
+PictureWrite WindowFileHost::WriteThumbnailPicture(const std::string& path, std::string& error) {
+    return draw::WriteThumbnailPicture(w_.TheRenderer(), w_.Files().ThumbnailBase, path, error);
 }
 
 std::optional<ChosenFile> WindowFileHost::ChooseFile(bool save, const platform::FileChoice& choice) {

@@ -1,6 +1,6 @@
 #pragma once
-// What the drawing files and the File menu ask of the main window. Until the job window
-// exists, a job is chosen through the file dialog in the drawing folder.
+// What the drawing files and the File menu ask of the main window: jobs are chosen in the job
+// window, thumbnails drawn from the window's renderer.
 #include "draw/geometry/files/file_commands.h"
 #include "draw/geometry/files/file_state.h"
 
@@ -15,6 +15,7 @@ public:
     // FilesHost
     void SetCaption(const std::string& caption) override;
     void DrawAxesGrid() override;
+    PictureWrite WriteThumbnailPicture(const std::string& path, std::string& error) override;
 
     // FileMenuWindow
     std::string ChooseJob(int fileListMode) override;

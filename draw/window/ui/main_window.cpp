@@ -6,9 +6,11 @@
 #include "draw/window/commands/pick_dispatcher.h"
 #include "draw/window/commands/pointer_tracking.h"
 #include "draw/window/commands/tool_bars.h"
+#include "draw/window/jobs/job_window_dialog.h"
 #include "draw/window/ui/menu_table.h"
 #include "draw/window/ui/rotation_window.h"
 #include "draw/window/ui/twips.h"
+#include "platform/file_lookup.h"
 #include "platform/fnlib.h"
 #include "platform/instance.h"
 #include "platform/number_format.h"
@@ -57,6 +59,7 @@ MainWindow::MainWindow(ToldrawState& state, platform::AppStore& store, platform:
     WireViewMenus();
     WireCommands();
     WireFileMenu();
+    WireButtons();
     timerRedraw_.setObjectName("TimerRedraw");
     timerRedraw_.setSingleShot(true);
     timerRedraw_.setInterval(50);
@@ -83,7 +86,9 @@ void MainWindow::BuildMenus() {
                 if (std::string(item.name) != "-") actions_[item.name] = a;
                 continue;
             }
-            QString caption = item.message == -2 ? QStringLiteral("Login") : Text(Msg(item.message));
+            QString caption = item.caption       ? QString::fromLatin1(item.caption)
+                              : item.message == -2 ? QStringLiteral("Login")
+                                                   : Text(Msg(item.message));
             a = menu->addAction(caption);
             a->setObjectName(item.name);
             actions_[item.name] = a;
@@ -132,14 +137,14 @@ void MainWindow::BuildPanels() {
     bottomLayout->setContentsMargins(2, 2, 2, 2);
     auto* tbShow = new QWidget(bottom_);
     tbShow->setObjectName("tbShow");
+    tbShow_ = tbShow;
     auto* showLayout = new QHBoxLayout(tbShow);
     showLayout->setContentsMargins(0, 0, 0, 0);
     for (const auto& b : kBottomButtons) {
         auto* button = new QPushButton(QString::number(b.index), b.index >= 1 && b.index <= 4 ? tbShow : bottom_);
         button->setObjectName(QStringLiteral("tbButton_%1").arg(b.index));
         button->setToolTip(Text(Msg(b.tip)));
-        // The machining buttons wait for the cutting paths; until then they do nothing, so
-        // they are off rather than pretending.
+        // The machining buttons are enabled once the machining side says what it offers.
         button->setEnabled(false);
         if (b.index >= 1 && b.index <= 4) showLayout->addWidget(button);
         else bottomLayout->addWidget(button);
@@ -152,6 +157,7 @@ void MainWindow::BuildPanels() {
     bottomLayout->addWidget(colourBar_);
     auto* tbFunction = new QWidget(bottom_);
     tbFunction->setObjectName("tbFunction");
+    tbFunction_ = tbFunction;
     auto* fnLayout = new QHBoxLayout(tbFunction);
     fnLayout->setContentsMargins(0, 0, 0, 0);
     for (const auto& b : kFunctionButtons) {
@@ -163,6 +169,8 @@ void MainWindow::BuildPanels() {
     }
     bottomLayout->addWidget(tbFunction);
     bottomLayout->addStretch(1);
+    tbShow->setVisible(false);
+    tbFunction->setVisible(false);
     column->addWidget(bottom_);
 
     auto* statusRow = new QWidget(central);
@@ -256,6 +264,25 @@ void MainWindow::ApplyStartupState() {
     files_.DXFPolyline = s.DXFPolyline;
     files_.DXFText = s.DXFText;
     files_.FlatDXF = s.FlatDXF;
+    auto& ms = machining_.Settings;
+    ms.WorkFolder = state_.WorkFolder;
+    ms.GeometryFolder = state_.GeometryFolder;
+    ms.ToolpathFolder = state_.ToolpathFolder;
+    ms.ChainingTolerance = s.ChainingTolerance;
+    ms.GeometricEpsilon = s.GeometricEpsilon;
+    ms.GeometryRequired = s.GeometryRequired;
+    ms.AutoLayerSelection = s.AutoLayerSelection;
+    ms.FeedPoints = s.FeedPoints;
+    ms.ForceRapids = s.ForceRapids;
+    ms.AllowPointEnd = s.AllowPointEnd;
+    ms.MaximumElements = s.MaximumElements;
+    ms.LanguageFileLoaded = state_.LanguageLoaded;
+    machining_.State.BackPlotDelay = s.BackPlotDelay;
+    machining_.State.BurnToolInUse = std::max(1, s.BurnToolInUse);
+    machining_.Ini = &state_.Ini;
+    machining_.Store = &store_;
+    smoothScroll_ = DesktopSmoothScroll(state_.Ini.ReadIni("Options", "SmoothScroll"));
+    Action("mnuFMacro")->setVisible(s.Macro);
     fileState_.RecentFilesOn = s.RecentFiles;
     fileState_.RecentBaseFolder = state_.RecentBaseFolder;
     fileState_.ImportFolder = state_.ImportFolder;
@@ -626,7 +653,214 @@ void MainWindow::HandleInstanceMessage(const QString& message) {
         activateWindow();
     } else if (message == platform::CloseMessage) {
         close();
+    } else {
+        // Anything else is a shape hand-off or nothing.
+        CompanionContext ctx = Companions();
+        if (AcceptShape(ctx, files_, platform::ToWindows1252(message))) {
+            UpdateGeometryMenus();
+            drawWindow_->update();
+        }
     }
+}
+
+CompanionContext MainWindow::Companions() {
+    return CompanionContext{state_, drawing_, ui_, companions_, voice_.get()};
+}
+
+JobWindowDialog& MainWindow::JobWindow() {
+    if (!jobWindow_) {
+        state_.CurrentFileName = fileState_.CurrentFileName;
+        jobWindow_ = std::make_unique<JobWindowDialog>(
+            JobWindowContext{drawing_, files_, renderer_, state_, store_}, this);
+    }
+    return *jobWindow_;
+}
+
+void MainWindow::UseMachiningServices(MachiningServices* services, MachiningAvailability available,
+                                      std::function<void(bool)> selectForm) {
+    services_ = services;
+    available_ = services ? available : MachiningAvailability{};
+    selectForm_ = std::move(selectForm);
+    EnableMachiningButtons();
+}
+
+void MainWindow::EnableMachiningButtons() {
+    auto enable = [this](const QString& name, bool on) {
+        if (auto* b = findChild<QPushButton*>(name)) b->setEnabled(on);
+    };
+    // The mode buttons, chain picking and the companions work without the machining side.
+    for (int i : {0, 1, 10}) enable(QStringLiteral("tbButton_%1").arg(i), true);
+    enable("tbButton_2", services_ && available_.Profile);
+    enable("tbButton_4", services_ && available_.Hole);
+    enable("tbButton_3", services_ && available_.Backplot);
+    for (int i : {2, 3, 4, 5}) enable(QStringLiteral("tbFunctionButton_%1").arg(i), true);
+    enable("tbFunctionButton_0", services_ && available_.Arranger);
+    enable("tbFunctionButton_1", services_ && available_.AutoLayout);
+    enable("tbFunctionButton_6", services_ && available_.PlateDatabase);
+}
+
+void MainWindow::WireButtons() {
+    for (const auto& b : kBottomButtons) {
+        auto* button = findChild<QPushButton*>(QStringLiteral("tbButton_%1").arg(b.index));
+        const int index = b.index;
+        connect(button, &QPushButton::clicked, this, [this, index] { BottomButtonClick(index); });
+    }
+    findChild<QPushButton*>("tbButton_10")->setCheckable(true);
+    for (const auto& b : kFunctionButtons) {
+        auto* button = findChild<QPushButton*>(QStringLiteral("tbFunctionButton_%1").arg(b.index));
+        const int index = b.index;
+        connect(button, &QPushButton::clicked, this, [this, index] { FunctionButtonClick(index); });
+    }
+    auto on = [this](const char* name, void (*fn)(CompanionContext&)) {
+        connect(Action(name), &QAction::triggered, this, [this, fn] {
+            CompanionContext ctx = Companions();
+            fn(ctx);
+        });
+    };
+    on("mnuFMacro", StartShapeMacros);
+    on("mnuHContents", ShowHelpContents);
+    on("mnuHGeometryTutorial", ShowGeometryTutorial);
+    on("mnuHMachiningTutorial", ShowMachiningTutorial);
+    on("mnuHelpUpdate", StartWebUpdate);
+    companions_.focusCanvas = [this] { drawWindow_->setFocus(); };
+    EnableMachiningButtons();
+}
+
+void MainWindow::ShowPanels(const PanelLook& look) {
+    tbShow_->setVisible(look.ShowRowVisible);
+    tbFunction_->setVisible(look.FunctionRowVisible);
+    if (look.BottomInFront) bottom_->raise();
+    else bottom_->lower();
+}
+
+void MainWindow::WidenFor(QWidget* row) {
+    const int needed = buttonBar_->width() + row->sizeHint().width() + TwipsToPixels(105, this);
+    if (!isMaximized() && width() < needed) resize(needed, height());
+}
+
+void MainWindow::SlideIn(QWidget* row) {
+    const int full = row->sizeHint().width();
+    const int step = std::max(1, TwipsToPixels(SlideStepTwips(state_.Settings.DrawDelay), this));
+    for (int w = 0; w < full; w += step) {
+        row->setMaximumWidth(w);
+        QApplication::processEvents();
+    }
+    row->setMaximumWidth(QWIDGETSIZE_MAX);
+}
+
+void MainWindow::KeepOnScreen() {
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (isMaximized() || !screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (frame.right() > area.right()) move(std::max(area.left(), area.right() - frame.width() + 1), frame.top());
+}
+
+void MainWindow::BottomButtonClick(int index) {
+    const bool slide = RowsSlide(state_.Settings.BarLeft, smoothScroll_);
+    switch (index) {
+    case 0: {
+        WidenFor(tbFunction_);
+        PanelLook look = ToggleFunctionRow(panels_, slide);
+        ShowPanels(look);
+        if (look.SlideIn) SlideIn(tbFunction_);
+        break;
+    }
+    case 10: {
+        PanelLook look = ToggleMachiningRow(panels_, slide);
+        ShowPanels(look);
+        if (look.ShowRowVisible) WidenFor(tbShow_);
+        if (look.SlideIn) SlideIn(tbShow_);
+        auto* mode = findChild<QPushButton*>("tbButton_10");
+        mode->setChecked(IsOn(panels_.ShowTag));
+        mode->setToolTip(Text(MachiningModeTip(panels_)));
+        mode->update();
+        break;
+    }
+    case 1:
+        StartChainCommand(session_);
+        break;
+    case 2:
+    case 4:
+        if (services_) {
+            class Host : public MachiningButtonHost {
+            public:
+                explicit Host(MainWindow& w) : w_(w) {}
+                void SelectMachiningForm(bool profile) override { if (w_.selectForm_) w_.selectForm_(profile); }
+                void SetJobWindowTitle(const std::string& t) override { w_.jobHost_.Title = t; }
+                bool ChainFilesExist() override {
+                    return !platform::ListFiles(w_.state_.WorkFolder, "*" + w_.state_.ChainExtension).empty();
+                }
+                int GroupCount() override { return w_.chains_.GroupCount; }
+                void ClearGroupCount() override { w_.chains_.GroupCount = 0; }
+                void GroupToChain() override {
+                    const int16_t branch = w_.session_.BranchMode;
+                    w_.session_.BranchMode = 0;
+                    w_.RunGroupToChain();
+                    w_.session_.BranchMode = branch;
+                }
+                void FocusCanvas() override { w_.drawWindow_->setFocus(); }
+
+            private:
+                MainWindow& w_;
+            } host(*this);
+            RunMachiningButton(*services_, host, panels_, index == 2);
+        }
+        break;
+    case 3:
+        RunBackplotButton();
+        break;
+    default:
+        break;
+    }
+    KeepOnScreen();
+    drawWindow_->update();
+    drawWindow_->setFocus();
+}
+
+void MainWindow::RunBackplotButton() {
+    if (!services_ || !available_.Backplot) return;
+    // The toolpath is chosen without changing folders.
+    QWidget* folders = JobWindow().findChild<QWidget*>("fraDirectory");
+    if (folders) folders->hide();
+    std::string path = services_->AskToolpathName(true);
+    if (!path.empty()) services_->Backplot(path, false);
+    if (folders && state_.Settings.ChangeDirectory) folders->show();
+}
+
+void MainWindow::RunAutoLayout() {
+    MachiningState& st = machining_.State;
+    if (st.LayoutInputCaption.empty() && !st.JobName.empty()) st.LayoutInputCaption = BaseFileName(st.JobName);
+    // The layout zooms as it likes; the drawing's view is put back afterwards.
+    const Extents kept = drawing_.DrawingExtents;
+    services_->ShowAutoLayout();
+    renderer_.View.ViewIndex = DrawingCanvas;
+    PublishView(renderer_);
+    double xmax = kept.XMax, xmin = kept.XMin;
+    SetView(renderer_, xmax, xmin, kept.YMax, kept.YMin);
+    RedrawAll(renderer_);
+}
+
+void MainWindow::FunctionButtonClick(int index) {
+    ShowPanels(HideFunctionRow(panels_));
+    CompanionContext ctx = Companions();
+    if (!RunFunctionCompanion(ctx, index) && services_) {
+        switch (index) {
+        case 0:
+            if (renderer_.BusyFlag != -1 && available_.Arranger) services_->ShowArranger();
+            break;
+        case 1:
+            if (available_.AutoLayout) RunAutoLayout();
+            break;
+        case 6:
+            if (available_.PlateDatabase) services_->ShowPlateDatabase();
+            break;
+        default:
+            break;
+        }
+    }
+    drawWindow_->update();
+    drawWindow_->setFocus();
 }
 
 }  // namespace draw

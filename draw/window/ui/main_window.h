@@ -8,11 +8,17 @@
 #include "draw/window/menu_state.h"
 #include "draw/geometry/chains/chain_state.h"
 #include "draw/window/commands/command_session.h"
+#include "draw/window/companion_launcher.h"
+#include "draw/window/companions.h"
+#include "draw/window/machining_buttons.h"
+#include "draw/window/machining_services.h"
+#include "draw/paths/machining.h"
 #include "draw/window/commands/keyboard.h"
 #include "draw/window/ui/canvas_widget.h"
 #include "draw/window/ui/command_host.h"
 #include "draw/window/ui/file_host.h"
 #include "draw/window/ui/window_hosts.h"
+#include "draw/window/ui/window_job_host.h"
 #include "draw/window/status_line.h"
 #include "draw/window/toldraw_shutdown.h"
 #include "draw/window/toldraw_state.h"
@@ -35,6 +41,15 @@ class QPushButton;
 class QWidget;
 
 namespace draw {
+
+class JobWindowDialog;
+
+// Which machining windows the machining side wired in offers; the buttons and menus of the
+// others stay disabled.
+struct MachiningAvailability {
+    bool Profile = false, Hole = false, Backplot = false;
+    bool Arranger = false, AutoLayout = false, PlateDatabase = false;
+};
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -75,6 +90,19 @@ public:
 
     // A message from another copy or a companion ("raise|...", "close", "LoadShape|...").
     void HandleInstanceMessage(const QString& message);
+
+    // The machining side the buttons call; selectForm makes frmBurn (true) or frmHole the
+    // dialog in use. Null services disable every machining button.
+    void UseMachiningServices(MachiningServices* services, MachiningAvailability available,
+                              std::function<void(bool profile)> selectForm);
+    Machining& TheMachining() { return machining_; }
+    WindowJobHost& Jobs() { return jobHost_; }
+    JobWindowDialog& JobWindow();
+    FileMenuState& FileState() { return fileState_; }
+    ToldrawState& State() { return state_; }
+    const BottomPanels& Panels() const { return panels_; }
+    CompanionContext Companions();
+    LauncherCompanions& CompanionLauncher() { return companions_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -119,6 +147,29 @@ private:
     FileCommands fileCommands_{drawing_, files_, fileState_, state_.Ini, fileHost_};
     void WireFileMenu();
     void RunGroupToChain();
+
+    void WireButtons();
+    void EnableMachiningButtons();
+    void BottomButtonClick(int index);
+    void FunctionButtonClick(int index);
+    void ShowPanels(const PanelLook& look);
+    void WidenFor(QWidget* row);
+    void SlideIn(QWidget* row);
+    void KeepOnScreen();
+    void RunAutoLayout();
+    void RunBackplotButton();
+
+    Machining machining_{drawing_, chains_};
+    WindowJobHost jobHost_{*this};
+    std::unique_ptr<JobWindowDialog> jobWindow_;
+    LauncherCompanions companions_{launcher_};
+    MachiningServices* services_ = nullptr;
+    MachiningAvailability available_;
+    std::function<void(bool)> selectForm_;
+    BottomPanels panels_;
+    bool smoothScroll_ = false;
+    QWidget* tbShow_ = nullptr;
+    QWidget* tbFunction_ = nullptr;
 
     std::map<std::string, QAction*> actions_;
     std::map<std::string, QMenu*> menus_;

@@ -6,7 +6,7 @@ const std::vector<MenuDef>& MainMenus() {
     static const std::vector<MenuDef> menus = {
         {"mnuFile", 146, {{"mnuFNew", 164}, {"mnuFOpen", 167}, {"mnuFImport", 509}, {"mnuFSave", 176},
                           {"mnuFExport", 144}, {"-", 0}, {"mnuFPrint", 778}, {"mnuFPrinters", 781}, {"-", 0},
-                          {"mnuFChain", 130}, {"-", 0}, {"mnuFExit", 416}}},
+                          {"mnuFChain", 130}, {"mnuFMacro", -3, "Ma&cro"}, {"-", 0}, {"mnuFExit", 416}}},
         {"mnuPoints", 171, {{"mnuPValues", 190}, {"mnuPSketch", 182}, {"mnuPEndPoint", 415}, {"mnuPMidPoint", 160},
                             {"mnuPCentre", 129}, {"mnuPLineLine", 157}, {"mnuPLineArc", 568}, {"mnuPArcArc", 202},
                             {"mnuPOnCentres", 166}, {"mnuPPolarPoint", 773}, {"mnuPOnPCD", 662}, {"mnuPOnLine", 661},
@@ -47,7 +47,8 @@ const std::vector<MenuDef>& MainMenus() {
                             {"mnuWFeedColour", 145}, {"mnuWPlateColour", 168}, {"mnuWStopColour", 183},
                             {"mnuWGridValue", 151}}},
         {"mnuUser", -1, {{"mnuUserCurrent", -2}}},
-        {"mnuHelp", 154, {{"mnuHContents", 135}, {"mnuHGeometryTutorial", 149}, {"mnuHSettings", 181},
+        {"mnuHelp", 154, {{"mnuHContents", 135}, {"mnuHGeometryTutorial", 149},
+                          {"mnuHMachiningTutorial", -3, "&Machining Tutorial"}, {"mnuHSettings", 181},
                           {"mnuHAbout", 117}, {"mnuHelpUpdate", 1149}}},
     };
     return menus;

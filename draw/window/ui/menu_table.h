@@ -7,6 +7,7 @@ namespace draw {
 struct MenuItemDef {
     const char* name;
     int message;     // caption from the message table; 0 for a separator
+    const char* caption = nullptr;  // the caption itself, for items the table has no text for
 };
 
 struct MenuDef {

@@ -1,5 +1,8 @@
 // The main window under the offscreen platform, wired to a start-up state as Toldraw's main
 // wires it.
+#include "draw/geometry/adding.h"
+#include "draw/geometry/files/geometry_file.h"
+#include "draw/window/tests/scripted_machining.h"
 #include "draw/window/toldraw_startup.h"
 #include "draw/window/ui/main_window.h"
 #include "platform/file_lookup.h"
@@ -12,6 +15,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QPushButton>
+
+#include <algorithm>
 #include <QTest>
 
 using namespace draw;
@@ -40,6 +46,25 @@ protected:
         window.reset();
         qunsetenv("TOLMARA_STORE_DIR");
     }
+    // A rectangle drawn with the mouse and taken into a window group.
+    void GroupARectangle() {
+        QWidget* canvas = window->DrawWindow();
+        window->Action("mnuLRectPoints")->trigger();
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(500, 350));
+        QTest::keyClick(canvas, Qt::Key_Escape);
+        ASSERT_EQ(window->TheDrawing().Counters.Lines, 4);
+        // Let the redraw after the first element settle the view, then take a window around
+        // the whole canvas, so that the rectangle lies inside it wherever the view put it.
+        QTest::qWait(150);
+        const QPoint far(canvas->width() + 50, canvas->height() + 50);
+        window->Action("mnuMChainAllElements")->trigger();
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(-50, -50));
+        QTest::mouseMove(canvas, QPoint(canvas->width() / 2, canvas->height() / 2));
+        QTest::mouseMove(canvas, far);
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, far);
+    }
+
     TempFolder home, storeDir;
     std::unique_ptr<platform::AppStore> store;
     platform::Launcher launcher;
@@ -59,9 +84,12 @@ TEST_F(MainWindowTest, EmptyDrawingMenusAndControls) {
     EXPECT_FALSE(window->Action("mnuUser")->isVisible());
     EXPECT_NE(window->findChild<QWidget*>("MessageBox"), nullptr);
     EXPECT_NE(window->findChild<QWidget*>("MouseBox"), nullptr);
-    // The machining and companion buttons wait for the machining side.
-    EXPECT_FALSE(window->findChild<QWidget*>("tbButton_1")->isEnabled());
-    EXPECT_FALSE(window->findChild<QWidget*>("tbFunctionButton_2")->isEnabled());
+    // Chain picking and the companions work on their own; the machining buttons wait for
+    // the machining side.
+    EXPECT_TRUE(window->findChild<QWidget*>("tbButton_1")->isEnabled());
+    EXPECT_TRUE(window->findChild<QWidget*>("tbFunctionButton_2")->isEnabled());
+    for (const char* name : {"tbButton_2", "tbButton_3", "tbButton_4", "tbFunctionButton_0", "tbFunctionButton_6"})
+        EXPECT_FALSE(window->findChild<QWidget*>(name)->isEnabled()) << name;
 }
 
 TEST_F(MainWindowTest, ViewCommandsDrawTheAxesOnTheBackground) {
@@ -115,21 +143,7 @@ TEST_F(MainWindowTest, DrawsALineWithTheMouseAndTakesItBack) {
 }
 
 TEST_F(MainWindowTest, WindowGroupSelectsTheRectangle) {
-    QWidget* canvas = window->DrawWindow();
-    window->Action("mnuLRectPoints")->trigger();
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(500, 350));
-    QTest::keyClick(canvas, Qt::Key_Escape);
-    ASSERT_EQ(window->TheDrawing().Counters.Lines, 4);
-    // Let the redraw after the first element settle the view, then take a window around the
-    // whole canvas, so that the rectangle lies inside it wherever the view put it.
-    QTest::qWait(150);
-    const QPoint far(canvas->width() + 50, canvas->height() + 50);
-    window->Action("mnuMChainAllElements")->trigger();
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(-50, -50));
-    QTest::mouseMove(canvas, QPoint(canvas->width() / 2, canvas->height() / 2));
-    QTest::mouseMove(canvas, far);
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, far);
+    GroupARectangle();
     int grouped = 0;
     for (int i = FirstDrawingSlot; i <= window->TheDrawing().LastElementIndex; ++i)
         if (window->TheDrawing().Elements[i].Group < 0) ++grouped;
@@ -138,6 +152,92 @@ TEST_F(MainWindowTest, WindowGroupSelectsTheRectangle) {
     // Group to Chain turns the group into one closed chain with its chain file.
     window->Action("mnuMWindowToFileChain")->trigger();
     EXPECT_EQ(platform::ListFiles(state.WorkFolder, "*.CB$").size(), 1u);
+}
+
+QPushButton* Button(MainWindow& w, const char* name) { return w.findChild<QPushButton*>(name); }
+
+TEST_F(MainWindowTest, GotoMachiningModeTwiceReturnsToDrawingMode) {
+    QWidget* show = window->findChild<QWidget*>("tbShow");
+    QWidget* functions = window->findChild<QWidget*>("tbFunction");
+    QPushButton* mode = Button(*window, "tbButton_10");
+    Button(*window, "tbButton_0")->click();
+    EXPECT_TRUE(functions->isVisible());
+    EXPECT_FALSE(show->isVisible());
+
+    // The function row gives way to the machining row.
+    mode->click();
+    EXPECT_TRUE(show->isVisible());
+    EXPECT_FALSE(functions->isVisible());
+    EXPECT_TRUE(mode->isChecked());
+    EXPECT_EQ(mode->toolTip(), "Goto Drawing Mode");
+
+    mode->click();
+    EXPECT_FALSE(show->isVisible());
+    EXPECT_FALSE(mode->isChecked());
+    EXPECT_EQ(mode->toolTip(), "Goto Machining Mode");
+    EXPECT_EQ(window->Panels().ShowTag, "Off");
+}
+
+TEST_F(MainWindowTest, ProfileChainsTheGroupThenContinuesTheJobWithoutAskingAgain) {
+    draw::testing::ScriptedMachining services;
+    services.jobs = {"Plate"};
+    std::vector<bool> forms;
+    MachiningAvailability available;
+    available.Profile = available.Hole = true;
+    window->UseMachiningServices(&services, available, [&forms](bool profile) { forms.push_back(profile); });
+    EXPECT_TRUE(Button(*window, "tbButton_2")->isEnabled());
+    EXPECT_TRUE(Button(*window, "tbButton_4")->isEnabled());
+    // The replay is not offered, so its button stays off.
+    EXPECT_FALSE(Button(*window, "tbButton_3")->isEnabled());
+
+    GroupARectangle();
+    Button(*window, "tbButton_10")->click();
+    Button(*window, "tbButton_2")->click();
+    EXPECT_EQ(platform::ListFiles(state.WorkFolder, "*.CB$").size(), 1u);
+    Button(*window, "tbButton_2")->click();
+    EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), "ChooseToolpathFile"), 1);
+    EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), "StartToolpathSession"), 1);
+    EXPECT_EQ(services.calls.back(), "frmBurn Continue [/toolpaths/Plate.pst]");
+    EXPECT_EQ(forms, (std::vector<bool>{true, true}));
+    EXPECT_EQ(window->Jobs().Title, "Toolpath Filename");
+}
+
+TEST_F(MainWindowTest, ShapeHandOffLoadsTheWorkFolderShapeOnly) {
+    // A shape of one line as Tolshape writes it, and another file the text names.
+    Drawing shape;
+    double z = 0;
+    AddLine(shape, 0, 0, z, 50, 20, 0);
+    platform::WriteFileAtomically(state.WorkFolder + "SHAPE.TLM", GeometryFileText(shape, window->Files()));
+    AddLine(shape, 0, 10, z, 50, 30, 0);
+    platform::WriteFileAtomically(state.WorkFolder + "other.tlm", GeometryFileText(shape, window->Files()));
+
+    window->HandleInstanceMessage("loadshape|");
+    EXPECT_EQ(window->TheDrawing().Counters.Lines, 0);
+    window->HandleInstanceMessage(QString::fromStdString("LoadShape|" + state.WorkFolder + "other.tlm"));
+    EXPECT_EQ(window->TheDrawing().Counters.Lines, 1);
+    EXPECT_TRUE(window->Action("mnuPEndPoint")->isEnabled());
+}
+
+TEST_F(MainWindowTest, JobSaveIsACopyThatLeavesTheDrawingAsItWas) {
+    Drawing& d = window->TheDrawing();
+    double z = 0;
+    AddLine(d, 0, 0, z, 50, 20, 0);
+    d.DrawingModified = -1;
+    const std::string job = state.GeometryFolder + "/Plate.Geo";
+    platform::WriteFileAtomically(job, "old");
+    EXPECT_TRUE(window->Jobs().SaveDrawingSilently(job, false));
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadFileBytes(job, bytes));
+    // The old job is replaced without a question; the drawing keeps its modified mark.
+    EXPECT_NE(bytes.find("\r\nLINE     0,  0,  0,  50,  20,"), std::string::npos);
+    EXPECT_NE(d.DrawingModified, 0);
+    EXPECT_EQ(window->Files().SaveCopyOnly, 0);
+    EXPECT_EQ(window->Files().SilentOverwrite, 0);
+
+    const std::string thumbnail = state.GeometryFolder + "/EMPTY.TMB";
+    window->Jobs().WritePlaceholderThumbnail(thumbnail);
+    ASSERT_TRUE(platform::ReadFileBytes(thumbnail, bytes));
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+#include "draw/window/ui/window_job_host.h"
+
+#include "draw/geometry/files/geometry_file.h"
+#include "draw/window/jobs/job_window_dialog.h"
+#include "draw/window/ui/main_window.h"
+#include "platform/file_lookup.h"
+
+#include <QBuffer>
+#include <QImage>
+
+namespace draw {
+
+std::optional<JobAnswer> WindowJobHost::AskJobName(const JobRequest& request) {
+    JobWindowDialog& jobs = w_.JobWindow();
+    // The window proposes its name from the drawing's file name; a caller's default goes in
+    // its place for this one choice.
+    ToldrawState& state = w_.State();
+    state.CurrentFileName = request.DefaultName.empty() ? DrawingPath() : request.DefaultName;
+    if (!request.Title.empty()) Title = request.Title;
+    const std::string name = jobs.Choose(request.FileListMode, request.ShowProgramNumber, Title);
+    state.CurrentFileName = DrawingPath();
+    if (name.empty()) return std::nullopt;
+    return JobAnswer{name, jobs.ProgramNumber()};
+}
+
+void WindowJobHost::ListSavedFile(const std::string& name) { w_.JobWindow().ListSavedFile(name); }
+
+std::string WindowJobHost::DrawingPath() const { return w_.FileState().CurrentFileName; }
+
+void WindowJobHost::SetDrawingPath(const std::string& path) {
+    w_.FileState().CurrentFileName = path;
+    w_.State().CurrentFileName = path;
+}
+
+bool WindowJobHost::SaveDrawingSilently(const std::string& path, bool /*withToolpath*/) {
+    // A copy under the job's name: no compaction, the undelete stack, the status line and
+    // the modified mark stay as they are, and no replace question.
+    DrawingFiles& f = w_.Files();
+    const int16_t copyOnly = f.SaveCopyOnly, silent = f.SilentOverwrite;
+    f.SaveCopyOnly = -1;
+    f.SilentOverwrite = 1;
+    const bool written = SaveGeometryFile(w_.TheDrawing(), f, path);
+    f.SaveCopyOnly = copyOnly;
+    f.SilentOverwrite = silent;
+    return written;
+}
+
+void WindowJobHost::WritePlaceholderThumbnail(const std::string& thumbnailPath) {
+    QImage picture = w_.JobWindow().PlaceholderPicture();
+    if (picture.isNull()) {
+        picture = QImage(160, 120, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (picture.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
+        platform::WriteFileAtomically(thumbnailPath, bytes.toStdString());
+}
+
+}  // namespace draw

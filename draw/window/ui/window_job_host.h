@@ -1,0 +1,32 @@
+#pragma once
+// What choosing a job needs of Toldraw's window: the job window, the silent save of the
+// drawing under the job's name and the placeholder thumbnail of an empty drawing.
+#include "draw/paths/cutting/job_host.h"
+
+#include <string>
+
+namespace draw {
+
+class MainWindow;
+
+class WindowJobHost : public JobHost {
+public:
+    explicit WindowJobHost(MainWindow& w) : w_(w) {}
+
+    std::optional<JobAnswer> AskJobName(const JobRequest& request) override;
+    void ListSavedFile(const std::string& name) override;
+    // The drawing's file as the File menu keeps it.
+    virtual std::string DrawingPath() const;
+    virtual void SetDrawingPath(const std::string& path);
+    bool SaveDrawingSilently(const std::string& path, bool withToolpath) override;
+    void WritePlaceholderThumbnail(const std::string& thumbnailPath) override;
+
+    // The job window's title when the request names none; it stays until changed, as the
+    // window's caption does.
+    std::string Title;
+
+private:
+    MainWindow& w_;
+};
+
+}  // namespace draw
