@@ -16,6 +16,7 @@
 #include "term/settings/ui/config_scrn.h"
 #include "term/transfer/config_sync.h"
 #include "term/transfer/startup.h"
+#include "term/transfer/ui/splash_window.h"
 #include "term/transfer/ui/tolterm_window.h"
 
 #include <QApplication>
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     // One copy only: a second start ends at once, silently.
     platform::Instance instance("Tolterm");
     if (!instance.BecomePrimary()) return 0;
+    tolterm::SplashWindow splash;
+    splash.Load();
 
     std::string error;
     if (!suite::EnsureInstallation(&error)) {
@@ -72,15 +75,16 @@ int main(int argc, char** argv) {
     config.Comm.PortOpen = term::NumericValue(ini.ReadIni("Communications", "PortOpen")) != 0;
     // The port list of the settings window: in many-ports mode with PortCheck 1 only the
     // ports that open, else all sixteen.
-    config.Controls.cboComm.clear();
-    for (int n = platform::FirstPortNumber; n <= platform::LastPortNumber; ++n) {
-        bool listed = true;
-        if (command.manyPorts && comm.portCheck == 1) {
-            listed = port.SetCommPort(n) && port.SetPortOpen(true);
-            if (port.PortOpen()) port.SetPortOpen(false);
-        }
-        if (listed) config.Controls.cboComm.push_back(std::to_string(n));
+    std::vector<int> ports;
+    if (comm.portCheck == 1)
+        ports = tolterm::ProbePorts(port, command.manyPorts, comm.portOffset,
+                                    [&](const std::string& text) { splash.ShowPort(text); });
+    if (!command.manyPorts || comm.portCheck != 1) {
+        ports.clear();
+        for (int n = platform::FirstPortNumber; n <= platform::LastPortNumber; ++n) ports.push_back(n);
     }
+    config.Controls.cboComm.clear();
+    for (int n : ports) config.Controls.cboComm.push_back(std::to_string(n));
     port.SetCommPort(1);
     config.WindowLoad();
     config.FillLists();
@@ -113,7 +117,10 @@ int main(int argc, char** argv) {
     }
     tolterm::CopySettings(config, settings);
     window.UpdateCaption();
+    if (term::NumericValue(ini.ReadIni("Options", "HideMenus")) > 0) window.HideEmptyMenus();
+    splash.hide();
     window.show();
+    QCoreApplication::processEvents();
     int result = app.exec();
     terminal.Shutdown();
     return result;

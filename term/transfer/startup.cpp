@@ -102,4 +102,33 @@ void ApplyToltermLanguage(const std::string& programFolder, const std::string& e
     suite::ApplyLanguageFile(path, suite::ToltermLanguage, table);
 }
 
+std::vector<int> ProbePorts(platform::SerialPort& port, bool manyPorts, int portOffset,
+                            const std::function<void(const std::string&)>& show) {
+    std::vector<int> opened;
+    int first = manyPorts ? platform::FirstPortNumber : portOffset + 1;
+    int count = manyPorts ? platform::LastPortNumber : 4;
+    for (int step = 1; step <= count; ++step) {
+        int number = first + step - 1;
+        if (port.PortOpen()) port.SetPortOpen(false);
+        bool set = port.SetCommPort(number);
+        show("Com:" + std::to_string(manyPorts ? number : step));
+        if (set && port.SetPortOpen(true)) {
+            port.SetPortOpen(false);
+            if (manyPorts) opened.push_back(number);
+        }
+    }
+    if (port.PortOpen()) port.SetPortOpen(false);
+    show("");
+    return opened;
+}
+
+void HideEmptyMenuEntries(std::vector<MenuEntry>& entries) {
+    bool afterEmpty = false;
+    for (MenuEntry& e : entries) {
+        bool empty = e.caption.empty();
+        if (empty || (afterEmpty && e.caption == "-")) e.visible = false;
+        afterEmpty = empty;
+    }
+}
+
 }  // namespace tolterm

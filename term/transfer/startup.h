@@ -5,7 +5,9 @@
 #include "suite/suite_settings.h"
 #include "term/transfer/terminal.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace tolterm {
 
@@ -38,5 +40,23 @@ CommSettings ReadCommSettings(suite::SuiteIni& ini, std::string* decodeWarning =
 // Applies "<edition>.RC" of the program folder (Tolterm looks nowhere else).
 void ApplyToltermLanguage(const std::string& programFolder, const std::string& editionName,
                           suite::MessageTable& table);
+
+// The port probe at start. Many-ports mode tries ports 1 to 16 and returns those that
+// opened; otherwise ports portOffset + 1 to + 4 are opened and closed and nothing is kept.
+// show receives "Com:" with the number being tried (the step 1 to 4 in four-port mode) and
+// an empty text at the end. The port is left closed.
+std::vector<int> ProbePorts(platform::SerialPort& port, bool manyPorts, int portOffset,
+                            const std::function<void(const std::string&)>& show);
+
+// One entry of the menus in menu order: its caption ("-" for a separator) and whether it
+// shows.
+struct MenuEntry {
+    std::string caption;
+    bool visible = true;
+};
+
+// HideMenus: a language file that empties a caption takes the command away. Every entry with
+// an empty caption is hidden, and so is a separator that comes directly after one.
+void HideEmptyMenuEntries(std::vector<MenuEntry>& entries);
 
 }  // namespace tolterm

@@ -1,5 +1,6 @@
 #include "term/transfer/startup.h"
 
+#include "platform/serial/fake_serial_port.h"
 #include "platform/testing/temp_folder.h"
 #include "term/settings/tolterm_messages.h"
 
@@ -66,6 +67,72 @@ TEST(Startup, LanguageFileFromTheProgramFolder) {
     EXPECT_EQ(t[6], "&Configuration");
     EXPECT_EQ(t[200], "Last");
     EXPECT_EQ(t[9], "&Receive File");
+}
+
+TEST(Startup, PortProbe) {
+    const std::vector<int> sixteen = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    std::vector<int> fifteen = sixteen;
+    fifteen.erase(fifteen.begin() + 5);
+    struct Case {
+        const char* what;
+        bool manyPorts;
+        int offset;
+        std::vector<int> tried;   // the port set while each label showed
+        std::vector<int> listed;  // what the probe returns for the port list
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        // BasePort 5: ports 5 to 8 are tried while the label counts 1 to 4; nothing is kept.
+        {"four ports from 5", false, 4, {5, 6, 7, 8}, {}, {"Com:1", "Com:2", "Com:3", "Com:4", ""}},
+        {"sixteen ports", true, 0, sixteen, fifteen, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::VirtualClock clock;
+        platform::FakeSerialPort port(clock);
+        port.missingPorts = {6};
+        std::vector<int> tried;
+        std::vector<std::string> shown;
+        std::vector<int> listed = ProbePorts(port, c.manyPorts, c.offset, [&](const std::string& text) {
+            shown.push_back(text);
+            if (!text.empty()) tried.push_back(port.CommPort());
+        });
+        if (!c.shown.empty()) EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(shown.back(), "") << "the label is emptied at the end";
+        EXPECT_EQ(tried, c.tried);
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(port.Opens(), static_cast<int>(c.tried.size()) - 1) << "port 6 does not open";
+        EXPECT_FALSE(port.PortOpen());
+    }
+}
+
+TEST(Startup, HideMenusWalk) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> captions;
+        std::vector<bool> visible;
+    };
+    const Case cases[] = {
+        {"nothing empty", {"&File", "&Send", "-", "E&xit"}, {true, true, true, true}},
+        {"an empty item takes the separator after it", {"&Send", "", "-", "&Port Open"}, {true, false, false, true}},
+        {"a separator before an empty item stays", {"&Send", "-", "", "E&xit"}, {true, true, false, true}},
+        {"only the first of two separators goes", {"", "-", "-", "&Help"}, {false, false, true, true}},
+        {"an empty menu title", {"", "&Contents", "&About"}, {false, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<MenuEntry> entries;
+        for (const std::string& caption : c.captions) entries.push_back({caption, true});
+        HideEmptyMenuEntries(entries);
+        std::vector<bool> visible;
+        for (const MenuEntry& e : entries) visible.push_back(e.visible);
+        EXPECT_EQ(visible, c.visible);
+    }
+    // An entry that is already hidden keeps its state when its caption is not empty.
+    std::vector<MenuEntry> recent = {{"Fanuc", false}, {"-", true}};
+    HideEmptyMenuEntries(recent);
+    EXPECT_FALSE(recent[0].visible);
+    EXPECT_TRUE(recent[1].visible);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "term/settings/term_config.h"
 #include "term/settings/ui/config_scrn.h"
 #include "term/transfer/config_sync.h"
+#include "term/transfer/startup.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -249,6 +250,21 @@ void ToltermWindow::BuildMenus(bool bluetooth) {
     add(help, "about", Msg(177), [this] {
         QMessageBox::information(this, "About", "Terminal Version  v1.26 for Windows 98, ME, 2000, NT, XP, and Vista");
     });
+}
+
+void ToltermWindow::HideEmptyMenus() {
+    std::vector<QAction*> actions;
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& list) {
+        for (QAction* a : list) {
+            actions.push_back(a);
+            if (a->menu()) walk(a->menu()->actions());
+        }
+    };
+    walk(menuBar()->actions());
+    std::vector<MenuEntry> entries;
+    for (QAction* a : actions) entries.push_back({a->isSeparator() ? "-" : a->text().toStdString(), a->isVisible()});
+    HideEmptyMenuEntries(entries);
+    for (size_t i = 0; i < actions.size(); ++i) actions[i]->setVisible(entries[i].visible);
 }
 
 void ToltermWindow::DropMe(const QString& path) {

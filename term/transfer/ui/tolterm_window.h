@@ -60,6 +60,8 @@ public:
     void Attach(Terminal* terminal, term::TermConfig* config, term::ConfigScrn* dialog, bool bluetooth);
     void DropMe(const QString& path);
     void UpdateCaption();
+    // HideMenus: the walk over every menu entry in menu order.
+    void HideEmptyMenus();
 
     // TerminalHost
     void SetStatusLine(const std::string& text) override;

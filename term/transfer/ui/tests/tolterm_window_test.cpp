@@ -1,0 +1,42 @@
+// HideMenus on the main window: a language file that empties a caption takes the command,
+// and the separator right after it, out of the menus.
+#include "term/settings/tolterm_messages.h"
+#include "term/transfer/ui/tolterm_window.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <gtest/gtest.h>
+
+namespace tolterm {
+namespace {
+
+TEST(ToltermWindow, HideMenusTakesEmptyCommandsAway) {
+    suite::MessageTable messages(0, 200);
+    term::LoadMessageTable(messages);
+    messages.Set(9, "");    // Receive File, followed by a separator
+    messages.Set(176, "");  // Contents
+    ToltermWindow window(messages);
+    window.Attach(nullptr, nullptr, nullptr, false);
+    window.HideEmptyMenus();
+
+    auto visible = [&](const char* name) {
+        QAction* a = window.findChild<QAction*>(name);
+        EXPECT_NE(a, nullptr) << name;
+        return a && a->isVisible();
+    };
+    EXPECT_FALSE(visible("MReceiveText"));
+    EXPECT_FALSE(visible("help"));
+    EXPECT_TRUE(visible("MSendText"));
+    EXPECT_TRUE(visible("about"));
+
+    QList<QAction*> file = window.findChild<QMenu*>("MFile")->actions();
+    ASSERT_GE(file.size(), 4);
+    EXPECT_FALSE(file[2]->isVisible()) << "the separator after Receive File goes with it";
+    int shownSeparators = 0;
+    for (QAction* a : file) shownSeparators += a->isSeparator() && a->isVisible();
+    EXPECT_EQ(shownSeparators, 2) << "the others stay";
+}
+
+}  // namespace
+}  // namespace tolterm
