@@ -1,0 +1,496 @@
+#include "draw/paths/toolpath/composition.h"
+
+#include "draw/geometry/chains/chain_assembly.h"
+#include "draw/geometry/drawing_host.h"
+#include "draw/geometry/intersections.h"
+#include "draw/paths/toolpath/compose_support.h"
+#include "draw/paths/toolpath/toolpath_format.h"
+#include "platform/fnlib.h"
+#include "platform/number_format.h"
+
+#include <cmath>
+#include <initializer_list>
+
+namespace draw {
+
+namespace {
+
+// A taper element at level 0 still has to tell the post processor that it is one.
+constexpr double TaperZeroLevel = 0.00001;
+constexpr const char* TaperLeadOutLevel = ".00001";
+// Compensation codes are the CompensationCode less this ("41" left, "42" right).
+constexpr double CompensationCodeBase = 99950;
+constexpr const char* CancelCompensation = "40";
+constexpr double UserOptionBase = 99993;
+// The start kind of a chain that has no element.
+constexpr double NoElementStartKind = -1;
+// Corner test: an entry between these deflections (degrees) or none keeps its lead arc.
+constexpr double SmoothEntryFrom = 90, SmoothEntryTo = 270;
+constexpr int AnglePlacesOfCornerTest = 3;
+constexpr int KerfPlacesOfCornerTest = 4;
+
+double Degrees(double radians) { return fnlib::KFRADTODEG(radians); }
+double Cos(double degrees) { return std::cos(fnlib::KFDEGTORAD(degrees)); }
+double Sin(double degrees) { return std::sin(fnlib::KFDEGTORAD(degrees)); }
+double Direction(double dx, double dy) { return Degrees(fnlib::KFANG(dx, dy)); }
+
+PathPoint Toward(const PathPoint& p, double distance, double degrees) {
+    return {p.X + distance * Cos(degrees), p.Y + distance * Sin(degrees), p.Z};
+}
+
+PathPoint EndOf(const ChainRecord& r) {
+    const auto& v = r.Value;
+    if (r.Kind == TypeArc) return {v[1], v[2], v[5]};
+    return {v[4], v[5], v[6]};
+}
+
+// Direction of travel at the start of a record.
+double StartDirection(const ChainRecord& r) {
+    const auto& v = r.Value;
+    if (r.Kind == TypeArc) return v[7] + (v[6] > 0 ? 90 : 270);
+    return Direction(v[4] - v[1], v[5] - v[2]);
+}
+
+// Direction of travel at the end of a record.
+double EndDirection(const ChainRecord& r) {
+    const auto& v = r.Value;
+    if (r.Kind == TypeArc) return Direction(v[1] - v[3], v[2] - v[4]) + (v[6] > 0 ? 90 : -90);
+    return Direction(v[4] - v[1], v[5] - v[2]);
+}
+
+std::string Joined(std::initializer_list<std::string> fields) {
+    std::string out;
+    for (const std::string& f : fields) {
+        if (!out.empty()) out += '_';
+        out += f;
+    }
+    return out;
+}
+
+// The value of a typed entry; a failed entry counts as 0 (the dialog reported it at its OK).
+double EntryValue(const std::string& text, bool report, Drawing& d) {
+    fnlib::ValueTable table{};
+    table[0] = 3.14159265358979;
+    int16_t status = 0;
+    const double value = fnlib::KFRVAL(text, table, status);
+    if (status > 0 && report) {
+        d.GeometryErrorCode = 16;
+        ReportGeometryError(d);
+    }
+    return status > 0 ? 0 : value;
+}
+
+// The composition of one chain.
+class ChainComposer {
+public:
+    ChainComposer(Machining& m, const std::string& path) : m_(m), c_(m.Compose), w_(m), scope_(m, w_), path_(path) {}
+
+    void Run();
+
+private:
+    using Carry = std::optional<std::string>;  // no value: the current text, which it uses up
+
+    double& P(int i) { return m_.Parameter(i); }
+    const ChainRecord& Rec(int i) const { return m_.Buffer.Records[static_cast<size_t>(i)]; }
+    int Count() const { return m_.Buffer.Count(); }
+    bool CompensationOn() { return P(16) > CompensationOff; }
+    bool HasPickedStart() const { return m_.Read.PickedStartX != NoPickedStart; }
+    PathPoint PickedStart() const { return {m_.Read.PickedStartX, m_.Read.PickedStartY, 0}; }
+
+    std::string N(double v);
+    std::string C(double v);
+    bool Move(const std::string& code, const Carry& comp, const std::string& x, const std::string& y,
+              const std::string& z, bool feed);
+    void Arc(const std::string& code, const Carry& comp, const std::string& x, const std::string& y,
+             const std::string& cx, const std::string& cy, const PathPoint& end);
+    bool ForcedRapid(int i) const;
+    void DrawHole(const PathPoint& p);
+
+    void Header();
+    void LeadIn();
+    void CornerTest(double& r, double theta, const PathPoint& s);
+    void Element(int i);
+    void LeadOut();
+    void HoleStart();
+    void ChainEnd();
+    bool NextChain();
+
+    Machining& m_;
+    ComposeState& c_;
+    ToolpathRecordWriter w_;
+    compose::ActiveWriterScope scope_;
+    std::string path_;
+    bool hole_ = false;
+    bool headerWritten_ = false;
+    bool holeLevelFixed_ = false;
+    bool cornerCase_ = false;
+    std::string chainComp_ = "0";
+    PathPoint entryPoint_;
+};
+
+std::string ChainComposer::N(double v) {
+    if (!std::isfinite(v)) {
+        w_.Fail(compose::InvalidNumberFailure, "Overflow");
+        return "0";
+    }
+    return platform::NumberForm(v);
+}
+
+std::string ChainComposer::C(double v) {
+    if (!std::isfinite(v)) {
+        w_.Fail(compose::InvalidNumberFailure, "Overflow");
+        return "0";
+    }
+    return CoordinateForm(v);
+}
+
+bool ChainComposer::Move(const std::string& code, const Carry& comp, const std::string& x, const std::string& y,
+                         const std::string& z, bool feed) {
+    const std::string compText = comp ? *comp : c_.CompensationText;
+    const bool written = w_.Write(code, Joined({compText, x, y, z, feed ? c_.FeedText : "0"}));
+    if (written && !comp) c_.CompensationText = "0";
+    if (written && feed) c_.FeedText = "0";
+    return written;
+}
+
+void ChainComposer::Arc(const std::string& code, const Carry& comp, const std::string& x, const std::string& y,
+                        const std::string& cx, const std::string& cy, const PathPoint& end) {
+    const std::string compText = comp ? *comp : c_.CompensationText;
+    if (!w_.Write(code, Joined({compText, "0", x, y, cx, cy, c_.LevelText, c_.FeedText}), end)) return;
+    if (!comp) c_.CompensationText = "0";
+    c_.FeedText = "0";
+}
+
+bool ChainComposer::ForcedRapid(int i) const {
+    if (i < 2 || i > Count() || m_.Settings.ForceRapids == 0) return false;
+    const ChainRecord& r = Rec(i);
+    return r.Kind == TypeLine && r.Colour >= 0 && r.Colour <= 15 && r.Colour == m_.Settings.RapidColour;
+}
+
+void ChainComposer::DrawHole(const PathPoint& p) { m_.Host->DrawArc(p.X, p.Y, 0, 360, P(4) / 2, ColourFeed); }
+
+void ChainComposer::Run() {
+    Drawing& d = m_.D;
+    const int16_t layer = d.CurrentLayer;
+    d.CurrentLayer = InternalLayer;
+    m_.Driver.MachiningErrorCount = 0;
+    const double leadIn = m_.Driver.LeadInRadius, leadOut = m_.Driver.LeadOutRadius;
+    const double p10 = P(10), p11 = P(11), p12 = P(12), p13 = P(13);
+    hole_ = P(15) == OperationHole;
+    if (m_.State.ToolpathShown) {
+        m_.State.ToolpathShown = false;
+        m_.Host->EnableAnalyseMenus(true);
+        c_.LastX = d.CurrentElement.V[4];
+        c_.LastY = d.CurrentElement.V[5];
+        c_.LastZ = d.CurrentElement.V[6];
+    }
+
+    bool cancelled = false;
+    for (int i = 1; i <= Count() && !w_.Stopped(); ++i) {
+        YieldChainEvents(m_.Chains);
+        if (d.Command.AbortFlag != 0) {
+            cancelled = true;
+            break;
+        }
+        if (!hole_) c_.LevelText = "0";
+        if (Rec(i).Kind == TypeChainStart) {
+            if (headerWritten_) continue;
+            Header();
+            headerWritten_ = true;
+            if (hole_) {
+                HoleStart();
+            } else {
+                LeadIn();
+            }
+            continue;
+        }
+        Element(i);
+    }
+    if (cancelled) {
+        CloseLineFile(m_);
+        m_.Read.ChainReadCancelled = ChainReadCancelledCode;
+    } else if (headerWritten_ && !w_.Stopped()) {
+        if (!hole_) LeadOut();
+        ChainEnd();
+    }
+
+    m_.Driver.LeadInRadius = leadIn;
+    m_.Driver.LeadOutRadius = leadOut;
+    P(10) = p10;
+    P(11) = p11;
+    P(12) = p12;
+    P(13) = p13;
+    const bool stopped = cancelled || w_.Stopped();
+    if (stopped) {
+        // Nothing more of this run may be cut into a line file that is closed.
+        m_.Read.CurrentChainFile.clear();
+        m_.Read.PendingChainFiles.clear();
+    } else if (!NextChain()) {
+        if (CloseLineFile(m_)) {
+            AcceptToolpath(m_, path_);
+        } else {
+            compose::ReportNotSaved(m_, compose::FileAccessFailure, "Path/File access error");
+        }
+    }
+    d.CurrentLayer = layer;
+    m_.Driver.MachiningErrorCount = 0;
+    m_.Host->FocusCanvas();
+}
+
+// Moves on to the next chain file of the run; false after the last one.
+bool ChainComposer::NextChain() {
+    ChainReadState& r = m_.Read;
+    if (hole_ || r.PendingChainFiles.empty()) {
+        r.CurrentChainFile.clear();
+        r.PendingChainFiles.clear();
+        return false;
+    }
+    r.CurrentChainFile = r.PendingChainFiles.front();
+    r.PendingChainFiles.erase(r.PendingChainFiles.begin());
+    return true;
+}
+
+void ChainComposer::Header() {
+    const ChainRecord& start = Rec(1);
+    const double nozzle = std::fabs(P(2));
+    chainComp_ = CompensationOn() ? N(P(16) - CompensationCodeBase) : "0";
+    c_.CompensationText = chainComp_;
+    c_.FeedText = N(P(5));
+    c_.KerfText = N(P(4));
+    c_.PlungeFeedText = "0";
+    c_.ClearanceText = "0";
+    const std::string perPassStep = m_.Run.HoleFillers[0];
+
+    w_.WriteDirect("15", m_.Run.ProgramComment);
+    m_.Run.ProgramComment.clear();
+    w_.Write("5", Joined({c_.KerfText, N(m_.Driver.ChainIsOpen != 0 ? 1 : 0), N(P(7)), N(P(8)), N(hole_ ? P(9) : P(12))}));
+    w_.Write("11", Joined({chainComp_, c_.KerfText, N(P(6)), "1", hole_ ? "4" : "5",
+                           N(std::max(m_.State.BurnToolInUse, 1))}));
+
+    const bool sameTool = c_.LastToolWritten == static_cast<int>(std::lround(nozzle));
+    const double kerfEntry = m_.Run.KerfFromProfileDialog != 0 ? EntryValue(m_.Run.KerfText, false, m_.D)
+                                                               : platform::Val(perPassStep);
+    const std::string data =
+        Joined({N(P(1)), N(Count() < 2 ? NoElementStartKind : start.Colour), N(c_.LeadOffset), N(nozzle), "0",
+                N(kerfEntry), m_.Run.OperationFlagText, N(P(3)), c_.FeedText, N(P(17) - UserOptionBase),
+                C(start.Value[4]), C(start.Value[5]), hole_ ? N(P(11)) : "0", N(P(7)), N(P(8)),
+                hole_ ? N(P(9)) : "0", sameTool ? "0" : N(P(14)), c_.PlungeFeedText});
+    w_.Write(sameTool ? "14" : "10", data);
+    c_.LastToolRecord = FormRecordData(data);
+
+    if (m_.Run.IndexTicked) {
+        w_.WriteDirect("91", N(EntryValue(m_.Run.IndexText, true, m_.D)));
+        m_.Run.IndexTicked = false;
+    }
+}
+
+void ChainComposer::LeadIn() {
+    const ChainRecord& start = Rec(1);
+    const PathPoint s{start.Value[4], start.Value[5], start.Value[6]};
+    double r = m_.Driver.LeadInRadius;
+    if (r == 0 || Count() < 2) {
+        const double lead = P(6);
+        if (lead > 0) Move("0", std::nullopt, C(s.X), C(s.Y), N(lead), false);
+        Move("0", std::nullopt, C(s.X), C(s.Y), "0", false);
+        c_.CompensationText = "0";
+        return;
+    }
+    const double theta = StartDirection(Rec(2));
+    if (m_.Driver.ChainIsOpen == 0) CornerTest(r, theta, s);
+    const bool lineStyle = P(10) < 0;
+    const double side = r > 0 ? 1 : -1;
+    const double lineLength = m_.Run.LeadLineLength;
+
+    PathPoint centre = Toward(s, r, theta + 90);
+    const PathPoint arcStart = Toward(centre, std::fabs(r), theta + 180);
+    PathPoint approach = Toward(arcStart, lineLength * side, theta + 90);
+    if (lineStyle) {
+        double turned = theta;
+        if (m_.Run.LeadAnglesEnabled != 0 && m_.Run.LeadInAngle != 0) {
+            turned += r < 0 ? -m_.Run.LeadInAngle : m_.Run.LeadInAngle;
+        }
+        centre = Toward(s, r, turned + 90);
+        approach = centre;
+    }
+    entryPoint_ = centre;
+
+    const Carry rapidComp = lineLength == 0 ? Carry{} : Carry{"0"};
+    if (HasPickedStart()) {
+        const PathPoint p = PickedStart();
+        Move("0", rapidComp, C(p.X), C(p.Y), c_.ClearanceText, false);
+        Move("1", Carry{"0"}, N(approach.X), N(approach.Y), c_.LevelText, false);
+    } else {
+        Move("0", rapidComp, N(approach.X), N(approach.Y), c_.ClearanceText, false);
+    }
+    if (lineLength != 0 || lineStyle) {
+        if (lineStyle) {
+            Move("1", std::nullopt, C(s.X), C(s.Y), c_.LevelText, true);
+        } else {
+            Move("1", std::nullopt, N(arcStart.X), N(arcStart.Y), c_.LevelText, true);
+        }
+    }
+    if (P(10) > 0) {
+        Arc(r > 0 ? "3" : "2", Carry{"0"}, C(s.X), C(s.Y), N(centre.X), N(centre.Y), s);
+        m_.Host->DrawArc(centre.X, centre.Y, theta + 180, theta + (r > 0 ? 270 : 90), r, ColourFeed);
+    }
+}
+
+// A closed chain whose start lies in an inside corner is entered along the corner's
+// bisector: a lead arc there would cut into the neighbouring side.
+void ChainComposer::CornerTest(double& r, double theta, const PathPoint& s) {
+    const ChainRecord& first = Rec(2);
+    const ChainRecord& last = Rec(Count());
+    for (const ChainRecord* a : {&first, &last}) {
+        if (a->Kind != TypeArc || std::fabs(a->Value[6]) > std::fabs(r)) continue;
+        // A rolled corner's arc is the kerf's own and leaves the lead arc where it is.
+        const bool rollArc = fnlib::KFROUND(std::fabs(a->Value[6]) - P(4) / 2, 4) == 0 && P(18) == RollCorner;
+        if (rollArc) continue;
+        r = -std::fabs(r);
+        P(10) = r;
+    }
+    auto rounded = [](double degrees) {
+        double v = fnlib::KFROUND(std::fmod(std::fmod(degrees, 360) + 360, 360), AnglePlacesOfCornerTest);
+        return v == 0 || v == 360 ? 360.0 : v;
+    };
+    const double a = rounded(theta);
+    const double b = rounded(Direction(s.X - m_.Read.ChainStartX, s.Y - m_.Read.ChainStartY));
+    double d = std::fabs(a - b);
+    if (fnlib::KFROUND(P(4), KerfPlacesOfCornerTest) == 0) d = 0;
+    const double whole = fnlib::KFROUND(d, 0);
+    if ((whole >= SmoothEntryFrom && whole <= SmoothEntryTo) || whole == 0) return;
+
+    r = -std::fabs(r);
+    P(10) = r;
+    P(11) = r;
+    m_.Driver.LeadOutRadius = r;
+    double half = fnlib::KFROUND((theta - EndDirection(last)) / 2, AnglePlacesOfCornerTest);
+    while (half > 90) half -= 180;
+    while (half <= -90) half += 180;
+    if (P(16) == CompensationLeft) half += 180;
+    m_.Run.LeadInAngle = half;
+    cornerCase_ = true;
+}
+
+void ChainComposer::Element(int i) {
+    const ChainRecord& rec = Rec(i);
+    const auto& v = rec.Value;
+    const bool last = i == Count();
+    const bool taper = !hole_ && rec.Colour == ColourTaper;
+    const double z = rec.Kind == TypeArc ? v[5] : v[6];
+    if (hole_) {
+        if (!holeLevelFixed_) c_.LevelText = C(z);
+    } else if (taper) {
+        c_.LevelText = z == 0 ? N(TaperZeroLevel) : C(z);
+    } else if (m_.Run.ExitRadiusTyped == 0) {
+        c_.LevelText = C(z);
+    }
+    const bool noExit = m_.Driver.LeadOutRadius == 0;
+    if (!hole_ && last && noExit) w_.Write("99", "LastFeed");
+
+    if (rec.Kind == TypeLine || rec.Kind == TypeArc) {
+        if (P(10) == 0) {
+            c_.CompensationText = "0";
+        } else {
+            // The cutter leaves compensation before a rapid the drawing asks for and takes
+            // it up again after it.
+            if (ForcedRapid(i - 1)) c_.CompensationText = chainComp_;
+            if (ForcedRapid(i + 1)) c_.CompensationText = CancelCompensation;
+        }
+    }
+    switch (rec.Kind) {
+    case TypePoint:
+        Move("0", std::nullopt, C(v[4]), C(v[5]), c_.LevelText, false);
+        if (hole_) DrawHole(EndOf(rec));
+        break;
+    case TypeLine:
+        Move(ForcedRapid(i) ? "0" : "1", std::nullopt, C(v[4]), C(v[5]), c_.LevelText, true);
+        break;
+    case TypeArc:
+        Arc(v[6] > 0 ? "3" : "2", std::nullopt, C(v[1]), C(v[2]), C(v[3]), C(v[4]), EndOf(rec));
+        m_.Host->DrawArc(v[3], v[4], v[7], v[8], v[6], taper ? ColourTaper : ColourFeed);
+        break;
+    default:
+        break;
+    }
+    if (taper && z == 0) c_.LevelText = TaperLeadOutLevel;
+    if (!hole_ && last && noExit && CompensationOn()) w_.Write("4", "Comp.Off");
+}
+
+void ChainComposer::LeadOut() {
+    const double lineLength = m_.Run.LeadLineLength;
+    const double r = m_.Driver.LeadOutRadius;
+    if (Count() >= 2 && r != 0) {
+        const ChainRecord& lastRec = Rec(Count());
+        const PathPoint e = EndOf(lastRec);
+        const double phi = EndDirection(lastRec) + 180;
+        const double side = r > 0 ? 1 : -1;
+        const PathPoint centre = Toward(e, r, phi - 90);
+        const PathPoint arcEnd = Toward(centre, std::fabs(r), phi + 180);
+        if (P(11) > 0) {
+            Arc(r > 0 ? "3" : "2", std::nullopt, C(arcEnd.X), C(arcEnd.Y), N(centre.X), N(centre.Y), arcEnd);
+            m_.Host->DrawArc(centre.X, centre.Y, phi + (r > 0 ? 90 : -90), phi + (r > 0 ? 180 : -180), r, ColourFeed);
+        }
+        if (CompensationOn()) w_.Write("4", "Comp.Off");
+        w_.Write("99", "LastFeed");
+        const bool lineStyle = P(11) < 0;
+        PathPoint exit = Toward(arcEnd, lineLength * side, phi - 90);
+        if (lineStyle && cornerCase_) {
+            exit = entryPoint_;
+        } else if (lineStyle) {
+            double turned = phi;
+            // Turned forwards, as the entry is turned backwards, so both lean with the cut.
+            if (m_.Run.LeadAnglesEnabled != 0 && m_.Run.LeadOutAngle != 0) {
+                turned += r < 0 ? m_.Run.LeadOutAngle : -m_.Run.LeadOutAngle;
+            }
+            exit = Toward(e, r, turned - 90);
+        }
+        if (lineLength != 0 || lineStyle) Move("1", std::nullopt, N(exit.X), N(exit.Y), c_.LevelText, true);
+    }
+    if (HasPickedStart() && m_.Settings.AllowPointEnd) {
+        const PathPoint p = PickedStart();
+        Move("1", Carry{"0"}, C(p.X), C(p.Y), c_.LevelText, false);
+    }
+    if (m_.Driver.ChainIsOpen != 0) {
+        const std::string x = w_.LastXText().empty() ? N(c_.LastX) : w_.LastXText();
+        const std::string y = w_.LastYText().empty() ? N(c_.LastY) : w_.LastYText();
+        Move("0", std::nullopt, x, y, P(11) < P(6) ? N(P(6)) : c_.ClearanceText, false);
+    }
+}
+
+void ChainComposer::HoleStart() {
+    const ChainRecord& start = Rec(1);
+    const PathPoint s{start.Value[4], start.Value[5], start.Value[6]};
+    double direction = P(13);
+    if (!m_.Run.HoleFillers[0].empty() && m_.Run.HoleFillers[0][0] == '-') direction = -direction;
+    m_.Host->DrawMove(c_.LastX, c_.LastY, s.X, s.Y, ColourRapid, true);
+    w_.Write("81", Joined({"0", C(s.X), C(s.Y), N(s.Z), N(P(14)), N(P(5)), "0", N(direction), "0", "0", N(P(11)),
+                           N(P(6))}),
+             s);
+    DrawHole(s);
+    if (P(11) < P(6)) {
+        c_.ClearanceText = N(P(6));
+        c_.LevelText = c_.ClearanceText;
+        holeLevelFixed_ = true;
+    }
+}
+
+void ChainComposer::ChainEnd() {
+    if (hole_) {
+        w_.Write("80", "");
+        if (Count() == 2 && Rec(2).Kind == TypeArc) w_.Write("30", "0");
+    }
+    std::string tool = c_.LastToolRecord;
+    for (char& ch : tool) {
+        if (ch == ' ') ch = '_';
+    }
+    w_.Write("12", Joined({tool, N(ProgramVersion)}));
+}
+
+}  // namespace
+
+void ComposeToolpath(Machining& m, const std::string& path) {
+    ChainComposer composer(m, path);
+    composer.Run();
+}
+
+}  // namespace draw
