@@ -56,7 +56,9 @@ void RunCompanion(CompanionContext& ctx, const std::string& commandLine, int lau
     const std::string title = CompanionTitle(launcherId);
     int64_t& entry = Entry(ctx.state, launcherId);
     if (FoundByTitle(launcherId)) {
-        if (ctx.host.RaiseProgram(title)) {
+        // A copy this run started that does not answer yet is still starting: a second copy
+        // would only hand over to it and end, and the table would lose the first one.
+        if (ctx.host.RaiseProgram(title) || (entry != 0 && ctx.host.IsRunning(entry))) {
             d.Host->YieldEvents();
             return;
         }

@@ -129,6 +129,17 @@ TEST_F(Companions, NotRunningIsStartedWithAnArgumentVectorAndKept) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
+TEST_F(Companions, TolpostStartedHereAndNotAnsweringYetIsNotStartedTwice) {
+    fake.installed = {"Tolpost.exe"};
+    auto ctx = Ctx();
+    RunFunctionCompanion(ctx, 2);
+    const int64_t first = state.LaunchTable[LaunchPost];
+    fake.runningTasks = {first};
+    RunFunctionCompanion(ctx, 2);
+    EXPECT_EQ(fake.started.size(), 1u);
+    EXPECT_EQ(state.LaunchTable[LaunchPost], first);
+}
+
 TEST_F(Companions, StoredTaskIsReusedWhileRunningAndReplacedAfterItEnded) {
     fake.installed = {"Tolwizard.EXE"};
     auto ctx = Ctx();
