@@ -1,14 +1,11 @@
 #pragma once
 // A silent user for the post fuzz targets: every question is answered No, every prompt
 // with an empty text, and the NC file goes into a scratch folder.
+#include "fuzz_scratch.h"
 #include "post/batch_ui_host.h"
 #include "post/post_state.h"
 
-#include <QDir>
-#include <QTemporaryDir>
-
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace post::fuzzing {
@@ -16,16 +13,8 @@ namespace post::fuzzing {
 
 using SilentUi = BatchUiHost;
 
-inline const std::string& ScratchFolder() {
-    static QTemporaryDir dir;
-    static const std::string path = dir.path().toStdString() + "/";
-    return path;
-}
-
-inline void WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
+using ::fuzz_scratch::ScratchFolder;
+using ::fuzz_scratch::WriteBytes;
 
 inline void Prepare(TolpostState& state, SilentUi& ui) {
     state.ProgramFolder = ScratchFolder();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <random>
 
 namespace draw {
@@ -71,6 +73,55 @@ TEST(DamagedFilesTest, ReadersSurviveDamagedFixtures) {
             r.read(d, f, path);
             ExpectSaneTable(d, std::string(r.fixture) + " round " + std::to_string(round));
             ui.messages.clear();
+        }
+    }
+}
+
+// The fuzzers' corpus, crash inputs included, read the way each fuzz target reads it.
+TEST(DamagedFilesTest, FuzzCorpusReadsCleanly) {
+    struct Reader {
+        const char* corpus;
+        const char* extension;
+        void (*read)(Drawing&, DrawingFiles&, std::string&, bool options);
+    };
+    const Reader readers[] = {
+        {"geometry_reader", ".Geo", [](Drawing& d, DrawingFiles& f, std::string& p, bool options) {
+             if (!options) {
+                 LoadGeometryFile(d, f, p);
+                 return;
+             }
+             std::string bytes;
+             platform::ReadFileBytes(p, bytes);
+             FontPen pen;
+             ReadGeometryRecords(d, f, bytes, &pen, nullptr);
+         }},
+        {"dxf_import", ".dxf", [](Drawing& d, DrawingFiles& f, std::string& p, bool options) {
+             f.DXFPolyline = f.DXFText = f.FlatDXF = options;
+             ImportDxf(d, f, p);
+         }},
+        {"iges_import", ".igs", [](Drawing& d, DrawingFiles& f, std::string& p, bool) { ImportIges(d, f, p); }},
+    };
+    platform::testing::TempFolder tmp;
+    platform::testing::ScriptedUiHost ui;
+    for (const Reader& r : readers) {
+        const QDir folder(QString(TOLMARA_DIST_DIR "/../fuzz/corpus/") + r.corpus);
+        const QStringList inputs = folder.entryList(QDir::Files);
+        EXPECT_FALSE(inputs.isEmpty()) << r.corpus;
+        for (const QString& input : inputs) {
+            std::string bytes;
+            ASSERT_TRUE(platform::ReadFileBytes(folder.filePath(input).toStdString(), bytes));
+            const std::string name = std::string("input") + r.extension;
+            tmp.Write(name, bytes);
+            for (bool options : {false, true}) {
+                Drawing d;
+                d.Ui = &ui;
+                DrawingFiles f;
+                f.WorkFolder = tmp.Path();
+                std::string path = tmp.File(name);
+                r.read(d, f, path, options);
+                ExpectSaneTable(d, std::string(r.corpus) + "/" + input.toStdString());
+                ui.messages.clear();
+            }
         }
     }
 }

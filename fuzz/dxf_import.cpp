@@ -1,0 +1,17 @@
+// Fuzz target: a DXF file of any bytes is imported, once with the import options off and
+// once with polylines, texts and flattening on.
+#include "draw/geometry/files/dxf_import.h"
+#include "fuzz_scratch.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace draw;
+    const std::string file = fuzz_scratch::ScratchFile("fuzz.dxf", data, size);
+    for (bool options : {false, true}) {
+        Drawing d;
+        DrawingFiles f;
+        f.DXFPolyline = f.DXFText = f.FlatDXF = options;
+        std::string path = file;
+        ImportDxf(d, f, path);
+    }
+    return 0;
+}
