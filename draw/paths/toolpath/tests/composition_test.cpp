@@ -250,5 +250,20 @@ TEST_F(Composition, LeadValuesAreBackAfterTheChainButTheCornerAngleStays) {
     EXPECT_EQ(m.Run.LeadInAngle, 225);
 }
 
+// A start taken from a picked point: the cutter comes from the point, and with AllowPointEnd
+// goes back to it after the lead-out.
+TEST_F(Composition, PickedStartIsApproachedAndLeftFromThePoint) {
+    m.Read.PickedStartX = -20;
+    m.Read.PickedStartY = 5;
+    m.Settings.AllowPointEnd = true;
+    Answer({MsgAnswer::Yes, MsgAnswer::No});
+    Cut({RolledOutsideSquare()});
+    const std::string t = Toolpath();
+    EXPECT_NE(t.find(Records({"0|0 -20.0 5.0 0 0", "1|0 -9 2 0 0", "1|41 -4 2 0 1500", "3|0 0 -1.0 5.0 -4 5 0 0"})),
+              std::string::npos)
+        << t;
+    EXPECT_NE(t.find(Records({"1|0 -9 8 0 0", "1|0 -20.0 5.0 0 0"}) + "12\r\n"), std::string::npos) << t;
+}
+
 }  // namespace
 }  // namespace draw::testing
