@@ -48,6 +48,16 @@ bool EndsMeet(const Machining& m) {
            fnlib::KFROUND(m.Read.ChainStartY - m.Read.ChainEndY, ClosedChainPlaces) == 0;
 }
 
+// The angle an arc turns through in its direction of travel, so that an arc whose angles
+// pass 0 (350 to 10 counter-clockwise) measures 20 degrees, not 340.
+double ArcSpan(const ChainRecord& r) {
+    const double raw = r.Value[6] > 0 ? r.Value[8] - r.Value[7] : r.Value[7] - r.Value[8];
+    if (raw == 0) return 0;
+    const double span = std::fmod(raw, 360.0);
+    if (span == 0) return 360;
+    return span < 0 ? span + 360 : span;
+}
+
 void EndRun(Machining& m) {
     if (m.LineFile.Open) CloseLineFile(m);
 }
@@ -68,6 +78,15 @@ void SetCutOffsets(Machining& m) {
     drv.LeadOutRadius = profile ? signedRadius(m.Parameter(11)) : drv.LeadInRadius;
 }
 
+bool OffsetsChains(const Machining& m) {
+    return m.Driver.KerfOffset != 0 && m.State.CuttingParameters[15] != OperationHole;
+}
+
+double ChainOffsetDistance(const Machining& m) {
+    const double sign = m.Driver.KerfOffset > 0 ? 1 : -1;
+    return m.Driver.KerfOffset + m.State.CuttingParameters[14] * sign + OffsetBias;
+}
+
 bool LeaveGap(Machining& m, double gap) {
     if (gap == 0 || m.Buffer.Count() < 1) return true;
     ChainRecord& r = m.Buffer.Records.back();
@@ -85,7 +104,7 @@ bool LeaveGap(Machining& m, double gap) {
     }
     if (r.Kind != TypeArc) return true;
     const double radius = std::fabs(v[6]);
-    const double span = std::fabs(v[8] - v[7]);
+    const double span = ArcSpan(r);
     const double length = 2 * radius * Pi * span / 360;
     if (!(length > std::fabs(gap))) {
         GapRefused(m, "Final Arc Length is smaller than the Gap");
@@ -142,13 +161,11 @@ void MakeCutPath(Machining& m) {
             break;
         }
         Trapped(m, [&] {
-            if (m.Driver.KerfOffset == 0 || m.Parameter(15) == OperationHole) {
-                if (!EndsMeet(m)) return;
-                m.Driver.ChainIsOpen = 0;
+            if (!OffsetsChains(m)) {
+                if (EndsMeet(m)) m.Driver.ChainIsOpen = 0;
                 return;
             }
-            const double sign = m.Driver.KerfOffset > 0 ? 1 : -1;
-            double distance = m.Driver.KerfOffset + m.Parameter(14) * sign + OffsetBias;
+            double distance = ChainOffsetDistance(m);
             OffsetChain(m, distance);
         });
         if (m.Run.GapLength != 0) Trapped(m, [&] { LeaveGap(m, m.Run.GapLength); });

@@ -12,6 +12,10 @@ void MakeCutPath(Machining& m);
 
 // The driver's signed values of the run from CuttingParameters (KerfOffset, lead radii).
 void SetCutOffsets(Machining& m);
+// Whether the chains of the run are offset, and by how much (the signed half kerf, the edge
+// allowance on its side, and the bias every offset carries).
+bool OffsetsChains(const Machining& m);
+double ChainOffsetDistance(const Machining& m);
 // Shortens the last record of the buffer by the gap; false (after the message) when the
 // final element is too short.
 bool LeaveGap(Machining& m, double gap);

@@ -153,16 +153,17 @@ void BurnFormLoad(CuttingSession& s) {
     BurnForm& f = s.Burn;
     for (int i = 0; i < BurnFieldCount; ++i) f.txtData[static_cast<size_t>(i)] = FieldFromStore(m, "Burn" + std::to_string(i));
     f.optCheck = StoreRead(m, "AutoDirection") == "1";
-    // Choosing a stored option runs its click, as choosing it in the window would.
-    if (Stored(m, "LastComp")) {
-        const int comp = static_cast<int>(platform::Val(StoreRead(m, "LastComp")));
+    // Choosing a stored option runs its click, as choosing it in the window would; the clicks
+    // store their own index, so both are read first.
+    const std::string lastComp = StoreRead(m, "LastComp"), lastEntry = StoreRead(m, "LastEntry");
+    if (!lastComp.empty()) {
+        const int comp = static_cast<int>(platform::Val(lastComp));
         if (comp >= CompOff && comp <= CompRight) BurnCompClick(s, comp);
     }
-    if (Stored(m, "LastEntry")) {
-        const int entry = static_cast<int>(platform::Val(StoreRead(m, "LastEntry")));
+    if (!lastEntry.empty()) {
+        const int entry = static_cast<int>(platform::Val(lastEntry));
         if (entry >= EntryNone && entry <= EntryLine && f.optEntryEnabled[static_cast<size_t>(entry)]) BurnEntryClick(s, entry);
     }
-    s.BurnLoaded = true;
 }
 
 void BurnFormActivate(CuttingSession& s) {
@@ -280,7 +281,6 @@ std::vector<ControlText> BurnLanguageTexts() {
 void HoleFormLoad(CuttingSession& s) {
     for (int i = 0; i < HoleFieldCount; ++i)
         s.Hole.txtData[static_cast<size_t>(i)] = FieldFromStore(s.m, "CutHole" + std::to_string(i));
-    s.HoleLoaded = true;
 }
 
 void HoleFormActivate(CuttingSession& s) {

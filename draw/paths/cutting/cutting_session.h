@@ -19,7 +19,6 @@ struct CuttingSession {
     JobHost& jobs;
     BurnForm Burn;
     HoleForm Hole;
-    bool BurnLoaded = false, HoleLoaded = false;
 
     MachiningFormKind MachiningForm = MachiningFormKind::None;
     std::string LayoutCaption;        // the caption of the layout window when it is in use

@@ -100,35 +100,41 @@ void StartToolpathSession(CuttingSession& s) {
     s.ToolpathStartDone = true;
 }
 
-void AskToolpathName(CuttingSession& s, int mode) {
+namespace {
+
+// The job window; the name typed is left in JobName.
+std::string AskName(CuttingSession& s, int mode) {
     Machining& m = s.m;
-    const std::string drawingPath = s.jobs.DrawingPath();
     JobRequest request;
-    if (m.State.JobName.size() < 5) {
-        request.DefaultName = ProposedJobName(drawingPath);
-    } else {
-        request.DefaultName = BeforeEnding(FilePart(m.State.JobName), ".pst");
-    }
+    request.DefaultName = m.State.JobName.size() < 5 ? ProposedJobName(s.jobs.DrawingPath())
+                                                     : BeforeEnding(FilePart(m.State.JobName), ".pst");
     request.FileListMode = mode == -1 ? 0 : 1;
     request.ShowProgramNumber = mode != -1;
     std::optional<JobAnswer> answer = s.jobs.AskJobName(request);
     const std::string name = answer ? answer->Name : std::string();
     if (answer) s.ProgramNumber = answer->ProgramNumber;
-    if (mode != -1 && !name.empty()) {
-        s.jobs.ListSavedFile(name);
-        // Without a drawing file yet, the typed name becomes the drawing's name.
-        if (!platform::FileExists(drawingPath)) {
-            const std::string path = JobDrawingPath(m, name);
-            if (!MayReplaceDrawing(s, path)) {
-                m.State.JobName.clear();
-                return;
-            }
-            s.jobs.SetDrawingPath(path);
-            if (!DrawingEmpty(m)) s.jobs.SaveDrawingSilently(path, false);
-        }
-    }
+    if (mode != -1 && !name.empty()) s.jobs.ListSavedFile(name);
     m.State.JobName = name;
     if (!name.empty()) s.ToolpathPrefix = platform::WithTrailingSeparator(m.Settings.ToolpathFolder);
+    return name;
+}
+
+// A drawing without a file yet takes the job's name and is written there; false when the
+// user keeps another drawing of that name.
+bool NameDrawingAfterJob(CuttingSession& s, const std::string& path) {
+    if (platform::FileExists(s.jobs.DrawingPath())) return true;
+    if (!MayReplaceDrawing(s, path)) return false;
+    s.jobs.SetDrawingPath(path);
+    if (!DrawingEmpty(s.m)) s.jobs.SaveDrawingSilently(path, false);
+    return true;
+}
+
+}  // namespace
+
+void AskToolpathName(CuttingSession& s, int mode) {
+    const std::string name = AskName(s, mode);
+    if (mode == -1 || name.empty()) return;
+    if (!NameDrawingAfterJob(s, JobDrawingPath(s.m, name))) s.m.State.JobName.clear();
 }
 
 void ChooseToolpathFile(CuttingSession& s) {
@@ -139,8 +145,10 @@ void ChooseToolpathFile(CuttingSession& s) {
         st.JobName.clear();
         return;
     }
+    // The drawing is written only once the job goes ahead, so a cancelled choice writes
+    // nothing.
     m.D.Host->YieldEvents();
-    AskToolpathName(s, 0);
+    AskName(s, 0);
     m.D.Host->YieldEvents();
     if (st.JobName.empty()) return;
     const std::string name = st.JobName;
@@ -179,6 +187,7 @@ void ChooseToolpathFile(CuttingSession& s) {
         m.Compose.CurrentToolNumber = tool;
         m.Compose.LastToolWritten = tool;
         m.Compose.PreviousTool = tool;
+        if (!NameDrawingAfterJob(s, drawingPath)) DropJob(m);
         break;
     }
     case platform::MsgAnswer::Yes:
