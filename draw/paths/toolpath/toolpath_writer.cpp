@@ -8,6 +8,7 @@
 #include "platform/ui_host.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 

@@ -130,6 +130,18 @@ TEST_F(Composition, OneChainGivesTheRecordsWrittenByHand) {
     }
 }
 
+TEST_F(Composition, CompensationOffStartsWithOneRapidWhenThereIsNoLeadValue) {
+    m.Parameter(6) = 0;
+    m.Parameter(16) = CompensationOff;
+    m.Driver.LeadInRadius = m.Driver.LeadOutRadius = 0;
+    Answer({MsgAnswer::Yes, MsgAnswer::No});
+    Cut({ChainBuilder().Start(0, 0).Line(0, 10).Line(10, 10).Line(0, 0).Build()});
+    const std::string t = Toolpath();
+    EXPECT_NE(t.find(Records({"0|0 0.0 0.0 0 0", "1|0 0.0 10.0 0 1500"})), std::string::npos) << t;
+    EXPECT_EQ(t.find("Comp.Off"), std::string::npos);
+    EXPECT_EQ(t.find("\r\n3\r\n"), std::string::npos);  // no lead arc
+}
+
 TEST_F(Composition, HolesOnPointsGiveOneCycleAndARapidToEachFurtherHole) {
     HoleCutting();
     m.Run.ProgramComment = "Holes";
