@@ -7,6 +7,7 @@
 #include "draw/paths/offset/chain_records.h"
 #include "platform/number_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -43,6 +44,9 @@ constexpr int CornerRadiusFillet = 115;
 constexpr int16_t PointAsLineColour = 127;
 
 inline double Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+// Plain square root of the sum: the overflow care of hypot is not needed for drawing values
+// and costs several times as much on long chains.
+inline double Length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 inline double Degrees(double radians) { return radians * (180 / Pi); }
 inline double Radians(double degrees) { return degrees * (Pi / 180); }
 // Direction of a vector in degrees, 0 <= a < 360.
@@ -65,312 +69,38 @@ inline double Wrap180(double a) {
     return a > 180 ? a - 360 : a;
 }
 
-// A record of the working copy: kind (negative when dropped), colour and six values,
-// line: start x, y, z, end x, y, z; arc: centre x, y, z, signed radius, start, end angle.
-struct OffsetRecord {
-    int16_t Kind = 0;
-    int16_t Colour = 0;
-    double V[7] = {};
-    // What the validity checks compare with: a line's direction, an arc's signed sweep.
-    double Reference = 0;
-};
+// The working copy is the buffer itself: each record is offset in place and keeps the chain
+// layout (line: start x, y, z, end x, y, z; arc: end x, y, centre x, y, z, signed radius,
+// start and end angle), with a negative kind once dropped and, in value 0, what the
+// validity checks compare with: a line's direction, an arc's signed sweep. A second copy of
+// a long chain would cost more in fresh memory than the whole offset.
+constexpr int Ref = 0;
+constexpr int ArcCx = 3, ArcCy = 4, ArcZ = 5, ArcRadius = 6, ArcStart = 7, ArcEnd = 8;
 
-enum class Junction { Joined, Unjoined, DropFirst, DropSecond };
+inline int16_t Dropped(int16_t kind) { return static_cast<int16_t>(-(kind + DeletedTypeOffset)); }
 
-class OffsetEngine {
-public:
-    OffsetEngine(Machining& m, double distance)
-        : m_(m), d_(m.D), distance_(distance), roll_(m.Parameter(18) == RollCorner),
-          epsilon_(m.Settings.GeometricEpsilon), tolerance_(m.Settings.ChainingTolerance),
-          fillet_(m.Offset.InputState == CornerRadiusFillet) {}
-
-    void Run();
-
-private:
-    bool ChainClosed() const {
-        return RoundsToZero(m_.Read.ChainStartX - m_.Read.ChainEndX, 3) &&
-               RoundsToZero(m_.Read.ChainStartY - m_.Read.ChainEndY, 3);
-    }
-    void TakeElements();
-    void InsertRollArcs();
-    bool OffsetRecords();
-    bool JoinAll();
-    void WriteBack();
-
-    // Joining.
-    bool Process(int32_t a);
-    Junction JoinPair(int32_t a, int32_t b);
-    Junction JoinLines(OffsetRecord& a, OffsetRecord& b);
-    Junction JoinLineArc(OffsetRecord& line, OffsetRecord& arc, bool lineFirst, bool& dropArc);
-    Junction JoinArcs(int32_t ia, int32_t ib);
-    bool Valid(const OffsetRecord& r) const;
-    bool ArcVanished(const OffsetRecord& r) const;
-    // Drops a live record; false when the offset must stop (the corner-radius fillet).
-    bool Drop(int32_t i);
-    bool Progress();
-
-    double ArcSweepOf(const OffsetRecord& r) const;
-    void ArcPoint(const OffsetRecord& r, double degrees, double& x, double& y) const {
-        const double a = Radians(degrees), radius = std::fabs(r.V[4]);
-        x = r.V[1] + radius * std::cos(a);
-        y = r.V[2] + radius * std::sin(a);
-    }
-
-    Machining& m_;
-    Drawing& d_;
-    const double distance_;
-    const bool roll_;
-    const double epsilon_, tolerance_;
-    const bool fillet_;
-    bool closed_ = false;
-    bool stopped_ = false;
-    int progressNumber_ = 0;
-    int pairs_ = 0;
-
-    ChainRecord start_;
-    std::vector<ChainRecord> elements_;   // the chain's elements, roll arcs inserted
-    std::vector<OffsetRecord> offset_;    // OffsetBuffer
-    std::vector<int32_t> next_, prev_;    // the live records as a list (-1 at open ends)
-    int32_t live_ = 0;
-    int32_t first_ = -1;
-    std::vector<int32_t> touched_;
-};
-
-double OffsetEngine::ArcSweepOf(const OffsetRecord& r) const {
-    double span = Wrap360(r.V[6] - r.V[5]);
-    if (r.V[4] >= 0) return span == 0 ? 360 : span;
+// The signed sweep of an arc record, within (0, 360] in its own direction.
+double SweepOf(const ChainRecord& r) {
+    double span = Wrap360(r.Value[ArcEnd] - r.Value[ArcStart]);
+    if (r.Value[ArcRadius] >= 0) return span == 0 ? 360 : span;
     span = 360 - span;
     return span == 360 ? -360 : -span;
 }
 
-void OffsetEngine::TakeElements() {
-    const ChainBuffer& b = m_.Buffer;
-    start_ = b.Records[1];
-    elements_.clear();
-    elements_.reserve(static_cast<size_t>(b.Count()) * 2);
-    for (int32_t i = 2; i <= b.Count(); ++i) {
-        const ChainRecord& r = b.Records[static_cast<size_t>(i)];
-        if (r.Kind == RecordArc) {
-            elements_.push_back(r);
-        } else if (r.Kind == RecordLine || r.Kind == RecordPoint) {
-            ChainRecord line = r;
-            if (r.Kind == RecordPoint) line.Colour = PointAsLineColour;
-            line.Kind = RecordLine;
-            // The start of a line or point record is where the record before it ended.
-            if (!elements_.empty()) {
-                const ChainPoint p = RecordEnd(elements_.back());
-                line.Value[1] = p.x, line.Value[2] = p.y;
-            } else {
-                line.Value[1] = start_.Value[1], line.Value[2] = start_.Value[2];
-            }
-            if (std::hypot(line.Value[4] - line.Value[1], line.Value[5] - line.Value[2]) < NoLength) continue;
-            elements_.push_back(line);
-        }
-    }
+void PointAt(const ChainRecord& r, double degrees, double& x, double& y) {
+    const double a = Radians(degrees), radius = std::fabs(r.Value[ArcRadius]);
+    x = r.Value[ArcCx] + radius * std::cos(a);
+    y = r.Value[ArcCy] + radius * std::sin(a);
 }
 
 // Outgoing direction at the end of an element and incoming at its start, in degrees.
 double OutDirection(const ChainRecord& r) {
-    if (r.Kind == RecordArc) return r.Value[8] + 90 * Sign(r.Value[6]);
+    if (r.Kind == RecordArc) return r.Value[ArcEnd] + 90 * Sign(r.Value[ArcRadius]);
     return Direction(r.Value[4] - r.Value[1], r.Value[5] - r.Value[2]);
 }
 double InDirection(const ChainRecord& r) {
-    if (r.Kind == RecordArc) return r.Value[7] + 90 * Sign(r.Value[6]);
+    if (r.Kind == RecordArc) return r.Value[ArcStart] + 90 * Sign(r.Value[ArcRadius]);
     return Direction(r.Value[4] - r.Value[1], r.Value[5] - r.Value[2]);
-}
-
-void OffsetEngine::InsertRollArcs() {
-    if (elements_.empty()) return;
-    const size_t n = elements_.size();
-    std::vector<ChainRecord> out;
-    out.reserve(n * 2);
-    const double side = Sign(distance_);
-    // On a closed chain the corner between the last element and the first is rolled too.
-    const size_t junctions = closed_ ? n : n - 1;
-    for (size_t i = 0; i < n; ++i) {
-        out.push_back(elements_[i]);
-        if (i >= junctions) continue;
-        const ChainRecord& a = elements_[i];
-        const ChainRecord& b = elements_[(i + 1) % n];
-        const double outgoing = OutDirection(a), incoming = InDirection(b);
-        const double turn = Wrap360(incoming - outgoing);
-        if (RoundsToZero(turn, TangentTurnPlaces) || RoundsToZero(turn - 360, TangentTurnPlaces)) continue;
-        double g = turn > 180 ? -RollArcRadius : RollArcRadius;
-        if (RoundsToZero(turn - 180, HalfTurnPlaces)) {
-            // Turning straight back: the arc's own bend decides, or the side of the offset.
-            const bool aArc = a.Kind == RecordArc, bArc = b.Kind == RecordArc;
-            if (aArc && bArc) {
-                g = -RollArcRadius * side;
-            } else if (aArc || bArc) {
-                g = -RollArcRadius * Sign(aArc ? a.Value[6] : b.Value[6]);
-            } else {
-                g = RollArcRadius;
-            }
-        }
-        if (Sign(g) == side) continue;
-        // The corner lies where the offset elements part: bridge it with an arc around it.
-        const ChainPoint corner = RecordEnd(a);
-        ChainRecord arc;
-        arc.Kind = RecordArc;
-        arc.Colour = b.Colour;
-        arc.Value[1] = arc.Value[3] = corner.x;
-        arc.Value[2] = arc.Value[4] = corner.y;
-        arc.Value[5] = corner.z;
-        arc.Value[6] = g + OffsetBias;
-        double from = outgoing + 90 * side, to = incoming + 90 * side;
-        if (g < 0) {
-            while (to > from) to -= 360;
-            while (from - to > 360) to += 360;
-        } else {
-            while (to < from) to += 360;
-            while (to - from > 360) to -= 360;
-        }
-        while (from >= 360 && to >= 360) from -= 360, to -= 360;
-        arc.Value[7] = from;
-        arc.Value[8] = to;
-        out.push_back(arc);
-    }
-    elements_ = std::move(out);
-}
-
-bool OffsetEngine::Progress() {
-    if (!m_.Read.Quiet) {
-        d_.Command.PromptText = Msg(785) + platform::StrNumber(++progressNumber_);
-        d_.Host->ShowStatusQuiet(d_.Command.PromptText);
-    }
-    d_.Host->YieldEvents();
-    if (d_.Command.AbortFlag == 0) return true;
-    m_.Read.ChainReadCancelled = ChainReadCancelledCode;
-    stopped_ = true;
-    return false;
-}
-
-bool OffsetEngine::OffsetRecords() {
-    offset_.clear();
-    offset_.reserve(elements_.size());
-    const double side = Sign(distance_), amount = std::fabs(distance_);
-    for (ChainRecord& r : elements_) {
-        OffsetRecord o;
-        o.Colour = r.Colour;
-        if (r.Kind == RecordArc) {
-            const double radius = r.Value[6] - distance_;
-            if (Sign(radius) != Sign(r.Value[6]) || RoundsToZero(radius, CollapsedRadiusPlaces)) {
-                if (roll_) {
-                    o.Kind = -(RecordArc + DeletedTypeOffset);
-                    offset_.push_back(o);
-                    if (fillet_ && std::fabs(r.Value[6]) >= epsilon_) {
-                        d_.Command.AbortFlag = -1;
-                        stopped_ = true;
-                        return false;
-                    }
-                    continue;
-                }
-                // A collapsed arc becomes its chord, offset as any line.
-                const ChainPoint s = ArcPointAt(r, r.Value[7]);
-                ChainRecord chord;
-                chord.Kind = RecordLine;
-                chord.Colour = r.Colour;
-                chord.Value[1] = s.x, chord.Value[2] = s.y, chord.Value[3] = r.Value[5];
-                chord.Value[4] = r.Value[1], chord.Value[5] = r.Value[2], chord.Value[6] = r.Value[5];
-                r = chord;
-                if (std::hypot(r.Value[4] - r.Value[1], r.Value[5] - r.Value[2]) < NoLength) {
-                    o.Kind = -(RecordLine + DeletedTypeOffset);
-                    offset_.push_back(o);
-                    continue;
-                }
-            } else {
-                o.Kind = RecordArc;
-                o.V[1] = r.Value[3], o.V[2] = r.Value[4], o.V[3] = r.Value[5];
-                o.V[4] = radius;
-                o.V[5] = r.Value[7], o.V[6] = r.Value[8];
-                o.Reference = ArcSweepOf(o);
-                if (std::fabs(r.Value[6]) < epsilon_) {
-                    double sx, sy, ex, ey;
-                    ArcPoint(o, o.V[5], sx, sy);
-                    ArcPoint(o, o.V[6], ex, ey);
-                    // A corner that turns too little to matter: its neighbours meet directly.
-                    if (std::hypot(ex - sx, ey - sy) < 2 * tolerance_) o.Kind = -(RecordArc + DeletedTypeOffset);
-                }
-                offset_.push_back(o);
-                continue;
-            }
-        }
-        o.Kind = RecordLine;
-        for (int k = 1; k <= 6; ++k) o.V[k] = r.Value[k];
-        o.Reference = Direction(r.Value[4] - r.Value[1], r.Value[5] - r.Value[2]);
-        if (!offset_.empty() && offset_.back().Kind == RecordLine &&
-            RoundsToZero(o.Reference - offset_.back().Reference, CollinearPlaces)) {
-            // Two lines in a row that run the same way are one line.
-            OffsetRecord& earlier = offset_.back();
-            const double nx = -std::sin(Radians(o.Reference)) * side * amount;
-            const double ny = std::cos(Radians(o.Reference)) * side * amount;
-            o.V[1] = earlier.V[1] - nx, o.V[2] = earlier.V[2] - ny, o.V[3] = earlier.V[3];
-            earlier.Kind = -(RecordLine + DeletedTypeOffset);
-        }
-        const double a = Radians(o.Reference + 90 * side);
-        const double dx = amount * std::cos(a), dy = amount * std::sin(a);
-        o.V[1] += dx, o.V[2] += dy, o.V[4] += dx, o.V[5] += dy;
-        offset_.push_back(o);
-    }
-    return Progress();
-}
-
-Junction OffsetEngine::JoinLines(OffsetRecord& a, OffsetRecord& b) {
-    const double ax = a.V[4] - a.V[1], ay = a.V[5] - a.V[2];
-    const double bx = b.V[4] - b.V[1], by = b.V[5] - b.V[2];
-    const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
-    double jx = a.V[4], jy = a.V[5];
-    // Lines within the geometric tolerance of parallel meet at the end of the first.
-    const double cross = (ax * by - ay * bx);
-    if (la > 0 && lb > 0 && std::fabs(cross / (la * lb)) >= epsilon_) {
-        const double t = ((b.V[1] - a.V[1]) * by - (b.V[2] - a.V[2]) * bx) / cross;
-        jx = a.V[1] + t * ax;
-        jy = a.V[2] + t * ay;
-    }
-    double z = a.V[6];
-    if (m_.Run.ProfileRun != 1) {
-        const double ratio = std::hypot(jx - a.V[1], jy - a.V[2]) / (la > 0 ? la : ZeroLengthForZ);
-        z = a.V[3] + (a.V[6] - a.V[3]) * ratio;
-    }
-    a.V[4] = jx, a.V[5] = jy, a.V[6] = z;
-    b.V[1] = jx, b.V[2] = jy, b.V[3] = z;
-    return Junction::Joined;
-}
-
-Junction OffsetEngine::JoinLineArc(OffsetRecord& line, OffsetRecord& arc, bool lineFirst, bool& dropArc) {
-    dropArc = false;
-    const double lx = line.V[4] - line.V[1], ly = line.V[5] - line.V[2];
-    const double length = std::hypot(lx, ly);
-    if (length <= 0) {
-        dropArc = true;
-        return Junction::DropSecond;
-    }
-    const double ux = lx / length, uy = ly / length;
-    // The foot of the centre on the line, and the half chord either side of it.
-    const double t0 = (arc.V[1] - line.V[1]) * ux + (arc.V[2] - line.V[2]) * uy;
-    const double fx = line.V[1] + t0 * ux, fy = line.V[2] + t0 * uy;
-    const double off = std::hypot(arc.V[1] - fx, arc.V[2] - fy);
-    const double radius = std::fabs(arc.V[4]);
-    const double gap = radius - off;
-    if (gap < -epsilon_) {
-        dropArc = true;
-        return Junction::DropSecond;
-    }
-    double h = 0;
-    if (gap > TangentTolerance) h = std::sqrt(radius * radius - off * off);
-    const double ex = lineFirst ? line.V[4] : line.V[1], ey = lineFirst ? line.V[5] : line.V[2];
-    double jx = fx + h * ux, jy = fy + h * uy;
-    const double ox = fx - h * ux, oy = fy - h * uy;
-    if (std::hypot(ox - ex, oy - ey) < std::hypot(jx - ex, jy - ey)) jx = ox, jy = oy;
-    const double angle = Direction(jx - arc.V[1], jy - arc.V[2]);
-    if (lineFirst) {
-        line.V[4] = jx, line.V[5] = jy;
-        arc.V[5] = angle;
-    } else {
-        line.V[1] = jx, line.V[2] = jy;
-        arc.V[6] = angle;
-    }
-    return Junction::Joined;
 }
 
 // Both intersections of two circles; 0, or 3 when they do not meet, 5 when the solution
@@ -378,10 +108,11 @@ Junction OffsetEngine::JoinLineArc(OffsetRecord& line, OffsetRecord& arc, bool l
 int CircleMeet(double x1, double y1, double r1, double x2, double y2, double r2, double epsilon, double& px,
                double& py, double& qx, double& qy) {
     const double dx = x2 - x1, dy = y2 - y1;
-    const double centres = std::hypot(dx, dy);
+    const double centres = Length(dx, dy);
     const double a = std::fabs(r1), b = std::fabs(r2);
-    if (centres - a - b > epsilon || centres - std::fabs(a - b) < -epsilon) return GeometryErrorCircles;
-    if (centres == 0) return GeometryErrorCircles;
+    if (centres - a - b > epsilon || centres - std::fabs(a - b) < -epsilon || centres == 0) {
+        return GeometryErrorCircles;
+    }
     const double along = (centres * centres + a * a - b * b) / (2 * centres);
     const double gap = a - std::fabs(along);
     if (gap < -epsilon) return GeometryErrorTangency;
@@ -393,32 +124,293 @@ int CircleMeet(double x1, double y1, double r1, double x2, double y2, double r2,
     return 0;
 }
 
-Junction OffsetEngine::JoinArcs(int32_t ia, int32_t ib) {
-    OffsetRecord& a = offset_[static_cast<size_t>(ia)];
-    OffsetRecord& b = offset_[static_cast<size_t>(ib)];
-    if (std::hypot(a.V[1] - b.V[1], a.V[2] - b.V[2]) < epsilon_) {
-        // Concentric: one arc, unless a stop or the orientation test keeps them apart.
-        if (a.Colour == ColourStop || b.Colour == ColourStop || m_.Offset.OrientationTestMode ||
-            Sign(a.V[4]) != Sign(b.V[4])) {
-            if (Sign(a.V[4]) != Sign(b.V[4])) m_.Offset.OffsetIntersectionFault = 2;
+enum class Junction { Joined, Unjoined, DropFirst, DropSecond };
+
+class OffsetEngine {
+public:
+    OffsetEngine(Machining& m, double distance)
+        : m_(m), d_(m.D), recs_(m.Buffer.Records), distance_(distance), roll_(m.Parameter(18) == RollCorner),
+          epsilon_(m.Settings.GeometricEpsilon), tolerance_(m.Settings.ChainingTolerance),
+          fillet_(m.Offset.InputState == CornerRadiusFillet) {}
+
+    void Run();
+
+private:
+    bool ChainClosed() const {
+        return RoundsToZero(m_.Read.ChainStartX - m_.Read.ChainEndX, ChainClosePlaces) &&
+               RoundsToZero(m_.Read.ChainStartY - m_.Read.ChainEndY, ChainClosePlaces);
+    }
+    void TakeElements();
+    void InsertRollArcs();
+    bool OffsetRecords();
+    bool JoinAll();
+    void WriteBack();
+
+    bool Process(int32_t a);
+    Junction JoinPair(int32_t a, int32_t b);
+    void JoinLines(ChainRecord& a, ChainRecord& b);
+    bool JoinLineArc(ChainRecord& line, ChainRecord& arc, bool lineFirst);
+    Junction JoinArcs(ChainRecord& a, ChainRecord& b);
+    bool Valid(const ChainRecord& r) const;
+    static bool ArcVanished(const ChainRecord& r) {
+        return RoundsToZero(Radians(SweepOf(r)) * r.Value[ArcRadius], ArcLengthPlaces);
+    }
+    // Drops a live record; false when the offset must stop (the corner-radius fillet).
+    bool Drop(int32_t i);
+    bool StopFillet() {
+        // The corner radius does not fit the chain here: the caller reports it.
+        d_.Command.AbortFlag = -1;
+        return false;
+    }
+    bool Progress();
+    ChainRecord& At(int32_t i) { return recs_[static_cast<size_t>(i)]; }
+
+    Machining& m_;
+    Drawing& d_;
+    std::vector<ChainRecord>& recs_;  // [1] the start record, then the elements
+    const double distance_;
+    const bool roll_;
+    const double epsilon_, tolerance_;
+    const bool fillet_;
+    bool closed_ = false;
+    int progressNumber_ = 0;
+    int pairs_ = 0;
+
+    std::vector<int32_t> next_, prev_;  // the live records as a list (-1 at open ends)
+    int32_t live_ = 0;
+    int32_t first_ = -1;
+    // The records the junctions change, collected while the last checks run.
+    bool recordTouched_ = false;
+    std::vector<int32_t> touched_;
+};
+
+// Points become lines from the previous end and lines without length go: both buffers then
+// hold the same elements, one record each.
+void OffsetEngine::TakeElements() {
+    size_t w = 2;
+    for (size_t i = 2; i < recs_.size(); ++i) {
+        ChainRecord r = recs_[i];
+        if (r.Kind == RecordLine || r.Kind == RecordPoint) {
+            if (r.Kind == RecordPoint) r.Colour = PointAsLineColour;
+            r.Kind = RecordLine;
+            const ChainPoint p = RecordEnd(recs_[w - 1]);
+            r.Value[1] = p.x, r.Value[2] = p.y;
+            if (Length(r.Value[4] - r.Value[1], r.Value[5] - r.Value[2]) < NoLength) continue;
+        } else if (r.Kind != RecordArc) {
+            continue;
+        }
+        recs_[w++] = r;
+    }
+    recs_.resize(w);
+}
+
+void OffsetEngine::InsertRollArcs() {
+    const size_t n = recs_.size() - 2;
+    if (n == 0) return;
+    // The chain with its roll arcs is built in storage kept from the last call, and the old
+    // buffer's storage is kept for the next: on long chains touching fresh memory costs more
+    // than the offset itself.
+    static thread_local std::vector<ChainRecord> spare;
+    std::vector<ChainRecord>& out = spare;
+    out.clear();
+    out.reserve(recs_.size() + n);
+    out.push_back(recs_[0]);
+    out.push_back(recs_[1]);
+    const ChainRecord* elements = recs_.data() + 2;
+    const double side = Sign(distance_);
+    // On a closed chain the corner between the last element and the first is rolled too.
+    const size_t junctions = closed_ ? n : n - 1;
+    for (size_t i = 0; i < n; ++i) {
+        out.push_back(elements[i]);
+        if (i >= junctions) continue;
+        const ChainRecord& a = elements[i];
+        const ChainRecord& b = elements[(i + 1) % n];
+        const double outgoing = OutDirection(a), incoming = InDirection(b);
+        const double turn = Wrap360(incoming - outgoing);
+        if (RoundsToZero(turn, TangentTurnPlaces) || RoundsToZero(turn - 360, TangentTurnPlaces)) continue;
+        double g = turn > 180 ? -RollArcRadius : RollArcRadius;
+        if (RoundsToZero(turn - 180, HalfTurnPlaces)) {
+            // Turning straight back: the arc's own bend decides, or the side of the offset.
+            const bool aArc = a.Kind == RecordArc, bArc = b.Kind == RecordArc;
+            if (aArc && bArc) {
+                g = -RollArcRadius * side;
+            } else if (aArc || bArc) {
+                g = -RollArcRadius * Sign(aArc ? a.Value[ArcRadius] : b.Value[ArcRadius]);
+            } else {
+                g = RollArcRadius;
+            }
+        }
+        if (Sign(g) == side) continue;
+        // The corner lies where the offset elements part: bridge it with an arc around it.
+        const ChainPoint corner = RecordEnd(a);
+        ChainRecord arc;
+        arc.Kind = RecordArc;
+        arc.Colour = b.Colour;
+        arc.Value[1] = arc.Value[ArcCx] = corner.x;
+        arc.Value[2] = arc.Value[ArcCy] = corner.y;
+        arc.Value[ArcZ] = corner.z;
+        arc.Value[ArcRadius] = g + OffsetBias;
+        double from = outgoing + 90 * side, to = incoming + 90 * side;
+        if (g < 0) {
+            while (to > from) to -= 360;
+            while (from - to > 360) to += 360;
+        } else {
+            while (to < from) to += 360;
+            while (to - from > 360) to -= 360;
+        }
+        while (from >= 360 && to >= 360) from -= 360, to -= 360;
+        arc.Value[ArcStart] = from;
+        arc.Value[ArcEnd] = to;
+        out.push_back(arc);
+    }
+    recs_.swap(out);
+}
+
+bool OffsetEngine::Progress() {
+    if (!m_.Read.Quiet) {
+        d_.Command.PromptText = Msg(785) + platform::StrNumber(++progressNumber_);
+        d_.Host->ShowStatusQuiet(d_.Command.PromptText);
+    }
+    d_.Host->YieldEvents();
+    if (d_.Command.AbortFlag == 0) return true;
+    m_.Read.ChainReadCancelled = ChainReadCancelledCode;
+    return false;
+}
+
+bool OffsetEngine::OffsetRecords() {
+    const double side = Sign(distance_), amount = std::fabs(distance_);
+    ChainRecord* previous = nullptr;  // the record offset just before, live or not
+    for (size_t i = 2; i < recs_.size(); ++i) {
+        ChainRecord& r = recs_[i];
+        ChainRecord* before = previous;
+        previous = &r;
+        if (r.Kind == RecordArc) {
+            const double radius = r.Value[ArcRadius] - distance_;
+            if (Sign(radius) != Sign(r.Value[ArcRadius]) || RoundsToZero(radius, CollapsedRadiusPlaces)) {
+                if (roll_) {
+                    r.Kind = Dropped(RecordArc);
+                    if (fillet_) return StopFillet();
+                    continue;
+                }
+                // A collapsed arc becomes its chord, offset as any line.
+                double sx, sy;
+                PointAt(r, r.Value[ArcStart], sx, sy);
+                const double ex = r.Value[1], ey = r.Value[2], z = r.Value[ArcZ];
+                r.Kind = RecordLine;
+                r.Value = {0, sx, sy, z, ex, ey, z, 0, 0};
+                if (Length(ex - sx, ey - sy) < NoLength) {
+                    r.Kind = Dropped(RecordLine);
+                    continue;
+                }
+            } else {
+                const bool rollArc = std::fabs(r.Value[ArcRadius]) < epsilon_;
+                r.Value[ArcRadius] = radius;
+                r.Value[Ref] = SweepOf(r);
+                if (rollArc) {
+                    double sx, sy, ex, ey;
+                    PointAt(r, r.Value[ArcStart], sx, sy);
+                    PointAt(r, r.Value[ArcEnd], ex, ey);
+                    // A corner that turns too little to matter: its neighbours meet directly.
+                    if (Length(ex - sx, ey - sy) < 2 * tolerance_) r.Kind = Dropped(RecordArc);
+                }
+                continue;
+            }
+        }
+        const double direction = Direction(r.Value[4] - r.Value[1], r.Value[5] - r.Value[2]);
+        r.Value[Ref] = direction;
+        const double a = Radians(direction + 90 * side);
+        const double dx = amount * std::cos(a), dy = amount * std::sin(a);
+        if (before != nullptr && before->Kind == RecordLine &&
+            RoundsToZero(direction - before->Value[Ref], CollinearPlaces)) {
+            // Two lines in a row that run the same way are one line: it starts where the
+            // earlier one started (that one is already offset by the same step).
+            r.Value[1] = before->Value[1] - dx, r.Value[2] = before->Value[2] - dy, r.Value[3] = before->Value[3];
+            before->Kind = Dropped(RecordLine);
+        }
+        r.Value[1] += dx, r.Value[2] += dy, r.Value[4] += dx, r.Value[5] += dy;
+    }
+    return Progress();
+}
+
+void OffsetEngine::JoinLines(ChainRecord& a, ChainRecord& b) {
+    const double ax = a.Value[4] - a.Value[1], ay = a.Value[5] - a.Value[2];
+    const double bx = b.Value[4] - b.Value[1], by = b.Value[5] - b.Value[2];
+    const double la = Length(ax, ay), lb = Length(bx, by);
+    double jx = a.Value[4], jy = a.Value[5];
+    // Lines within the geometric tolerance of parallel meet at the end of the first.
+    const double cross = ax * by - ay * bx;
+    if (la > 0 && lb > 0 && std::fabs(cross / (la * lb)) >= epsilon_) {
+        const double t = ((b.Value[1] - a.Value[1]) * by - (b.Value[2] - a.Value[2]) * bx) / cross;
+        jx = a.Value[1] + t * ax;
+        jy = a.Value[2] + t * ay;
+    }
+    double z = a.Value[6];
+    if (m_.Run.ProfileRun != 1) {
+        const double ratio = Length(jx - a.Value[1], jy - a.Value[2]) / (la > 0 ? la : ZeroLengthForZ);
+        z = a.Value[3] + (a.Value[6] - a.Value[3]) * ratio;
+    }
+    a.Value[4] = jx, a.Value[5] = jy, a.Value[6] = z;
+    b.Value[1] = jx, b.Value[2] = jy, b.Value[3] = z;
+}
+
+// False when the line misses the arc's circle.
+bool OffsetEngine::JoinLineArc(ChainRecord& line, ChainRecord& arc, bool lineFirst) {
+    const double lx = line.Value[4] - line.Value[1], ly = line.Value[5] - line.Value[2];
+    const double length = Length(lx, ly);
+    if (length <= 0) return false;
+    const double ux = lx / length, uy = ly / length;
+    const double cx = arc.Value[ArcCx], cy = arc.Value[ArcCy];
+    // The foot of the centre on the line, and the half chord either side of it.
+    const double t0 = (cx - line.Value[1]) * ux + (cy - line.Value[2]) * uy;
+    const double fx = line.Value[1] + t0 * ux, fy = line.Value[2] + t0 * uy;
+    const double off = Length(cx - fx, cy - fy);
+    const double radius = std::fabs(arc.Value[ArcRadius]);
+    const double gap = radius - off;
+    if (gap < -epsilon_) return false;
+    const double h = gap > TangentTolerance ? std::sqrt(radius * radius - off * off) : 0;
+    // Of the two, the one nearer the line's own end at this junction.
+    const double ex = lineFirst ? line.Value[4] : line.Value[1], ey = lineFirst ? line.Value[5] : line.Value[2];
+    double jx = fx + h * ux, jy = fy + h * uy;
+    const double ox = fx - h * ux, oy = fy - h * uy;
+    if (Length(ox - ex, oy - ey) < Length(jx - ex, jy - ey)) jx = ox, jy = oy;
+    const double angle = Direction(jx - cx, jy - cy);
+    if (lineFirst) {
+        line.Value[4] = jx, line.Value[5] = jy;
+        arc.Value[ArcStart] = angle;
+    } else {
+        line.Value[1] = jx, line.Value[2] = jy;
+        arc.Value[ArcEnd] = angle;
+    }
+    return true;
+}
+
+Junction OffsetEngine::JoinArcs(ChainRecord& a, ChainRecord& b) {
+    const double ax = a.Value[ArcCx], ay = a.Value[ArcCy], bx = b.Value[ArcCx], by = b.Value[ArcCy];
+    if (Length(ax - bx, ay - by) < epsilon_) {
+        if (Sign(a.Value[ArcRadius]) != Sign(b.Value[ArcRadius])) {
+            m_.Offset.OffsetIntersectionFault = 2;
             return Junction::Unjoined;
         }
-        a.V[6] = b.V[6];
+        // Concentric: one arc, unless a stop or the orientation test keeps them apart.
+        if (a.Colour == ColourStop || b.Colour == ColourStop || m_.Offset.OrientationTestMode) {
+            return Junction::Unjoined;
+        }
+        a.Value[ArcEnd] = b.Value[ArcEnd];
         a.Colour = b.Colour;
-        a.Reference += b.Reference;
+        a.Value[Ref] += b.Value[Ref];
         return Junction::DropSecond;
     }
     double px = 0, py = 0, qx = 0, qy = 0;
-    double ra = a.V[4], rb = b.V[4];
-    int status = CircleMeet(a.V[1], a.V[2], ra, b.V[1], b.V[2], rb, epsilon_, px, py, qx, qy);
+    double ra = a.Value[ArcRadius], rb = b.Value[ArcRadius];
+    int status = CircleMeet(ax, ay, ra, bx, by, rb, epsilon_, px, py, qx, qy);
     if (status == GeometryErrorTangency) {
         // A near touch: try the smaller circle a little larger, then a little smaller.
         double& smaller = std::fabs(ra) <= std::fabs(rb) ? ra : rb;
         smaller += CircleRetryGrow * Sign(smaller);
-        status = CircleMeet(a.V[1], a.V[2], ra, b.V[1], b.V[2], rb, epsilon_, px, py, qx, qy);
+        status = CircleMeet(ax, ay, ra, bx, by, rb, epsilon_, px, py, qx, qy);
         if (status == GeometryErrorTangency) {
             smaller -= CircleRetryShrink * Sign(smaller);
-            status = CircleMeet(a.V[1], a.V[2], ra, b.V[1], b.V[2], rb, epsilon_, px, py, qx, qy);
+            status = CircleMeet(ax, ay, ra, bx, by, rb, epsilon_, px, py, qx, qy);
         }
     }
     if (status == GeometryErrorCircles) return Junction::DropSecond;
@@ -427,63 +419,56 @@ Junction OffsetEngine::JoinArcs(int32_t ia, int32_t ib) {
         return Junction::Unjoined;
     }
     double ex, ey;
-    ArcPoint(a, a.V[6], ex, ey);
-    if (std::hypot(qx - ex, qy - ey) < std::hypot(px - ex, py - ey)) px = qx, py = qy;
-    a.V[6] = Direction(px - a.V[1], py - a.V[2]);
-    b.V[5] = Direction(px - b.V[1], py - b.V[2]);
+    PointAt(a, a.Value[ArcEnd], ex, ey);
+    if (Length(qx - ex, qy - ey) < Length(px - ex, py - ey)) px = qx, py = qy;
+    a.Value[ArcEnd] = Direction(px - ax, py - ay);
+    b.Value[ArcStart] = Direction(px - bx, py - by);
     return Junction::Joined;
 }
 
-bool OffsetEngine::ArcVanished(const OffsetRecord& r) const {
-    return RoundsToZero(Radians(ArcSweepOf(r)) * r.V[4], ArcLengthPlaces);
-}
-
 Junction OffsetEngine::JoinPair(int32_t ia, int32_t ib) {
-    OffsetRecord& a = offset_[static_cast<size_t>(ia)];
-    OffsetRecord& b = offset_[static_cast<size_t>(ib)];
-    touched_.push_back(ia);
-    touched_.push_back(ib);
-    Junction j;
+    ChainRecord& a = At(ia);
+    ChainRecord& b = At(ib);
+    if (recordTouched_) {
+        touched_.push_back(ia);
+        touched_.push_back(ib);
+    }
     if (a.Kind == RecordLine && b.Kind == RecordLine) {
-        j = JoinLines(a, b);
-    } else if (a.Kind == RecordLine || b.Kind == RecordLine) {
-        bool dropArc = false;
-        j = a.Kind == RecordLine ? JoinLineArc(a, b, true, dropArc) : JoinLineArc(b, a, false, dropArc);
-        if (dropArc) {
+        JoinLines(a, b);
+        return Junction::Joined;
+    }
+    if (a.Kind == RecordLine || b.Kind == RecordLine) {
+        const bool lineFirst = a.Kind == RecordLine;
+        if (!(lineFirst ? JoinLineArc(a, b, true) : JoinLineArc(b, a, false))) {
             m_.Offset.OffsetIntersectionFault = 1;
-            return a.Kind == RecordArc ? Junction::DropFirst : Junction::DropSecond;
+            return lineFirst ? Junction::DropSecond : Junction::DropFirst;
         }
     } else {
-        j = JoinArcs(ia, ib);
+        const Junction j = JoinArcs(a, b);
+        if (j != Junction::Joined) return j;
     }
-    if (j != Junction::Joined) return j;
     if (a.Kind == RecordArc && ArcVanished(a)) return Junction::DropFirst;
     if (b.Kind == RecordArc && ArcVanished(b)) return Junction::DropSecond;
     return Junction::Joined;
 }
 
-bool OffsetEngine::Valid(const OffsetRecord& r) const {
+bool OffsetEngine::Valid(const ChainRecord& r) const {
     if (r.Kind == RecordLine) {
-        const double dx = r.V[4] - r.V[1], dy = r.V[5] - r.V[2];
-        if (std::hypot(dx, dy) < NoLength) return false;
+        const double dx = r.Value[4] - r.Value[1], dy = r.Value[5] - r.Value[2];
+        if (Length(dx, dy) < NoLength) return false;
         // Reversed: its neighbours' junction passed its end.
-        return std::fabs(Wrap180(Direction(dx, dy) - r.Reference)) <= m_.Settings.DirectionTolerance;
+        return std::fabs(Wrap180(Direction(dx, dy) - r.Value[Ref])) <= m_.Settings.DirectionTolerance;
     }
-    const double sweep = ArcSweepOf(r);
-    if (std::fabs(sweep - r.Reference) > 180) return false;
-    if (std::fabs(r.Reference) < 360 && std::fabs(sweep) == 360) return false;
+    const double sweep = SweepOf(r);
+    if (std::fabs(sweep - r.Value[Ref]) > 180) return false;
+    if (std::fabs(r.Value[Ref]) < 360 && std::fabs(sweep) == 360) return false;
     return !ArcVanished(r);
 }
 
 bool OffsetEngine::Drop(int32_t i) {
-    OffsetRecord& r = offset_[static_cast<size_t>(i)];
-    if (fillet_) {
-        // The corner radius does not fit the chain here: the caller reports it.
-        d_.Command.AbortFlag = -1;
-        stopped_ = true;
-        return false;
-    }
-    r.Kind = static_cast<int16_t>(-(r.Kind + DeletedTypeOffset));
+    if (fillet_) return StopFillet();
+    ChainRecord& r = At(i);
+    r.Kind = Dropped(r.Kind);
     const int32_t p = prev_[static_cast<size_t>(i)], n = next_[static_cast<size_t>(i)];
     if (p >= 0) next_[static_cast<size_t>(p)] = n;
     if (n >= 0) prev_[static_cast<size_t>(n)] = p;
@@ -494,11 +479,11 @@ bool OffsetEngine::Drop(int32_t i) {
 }
 
 // Joins record a with the live record after it; a drop bridges the gap by joining the
-// neighbours of the dropped record. Since a junction depends only on the two elements it
-// joins, this gives what joining the whole chain again from its start would, without the
-// quadratic cost on long chains.
+// neighbours of the dropped record. A junction depends only on the two elements it joins,
+// so this gives what joining the whole chain again from its start would, without the
+// quadratic cost of that on long chains.
 bool OffsetEngine::Process(int32_t a) {
-    while (a >= 0 && offset_[static_cast<size_t>(a)].Kind > 0) {
+    while (a >= 0 && At(a).Kind > 0) {
         const int32_t b = next_[static_cast<size_t>(a)];
         if (b < 0 || b == a) return true;
         const Junction j = JoinPair(a, b);
@@ -513,16 +498,15 @@ bool OffsetEngine::Process(int32_t a) {
             a = p;
             continue;
         }
-        case Junction::Joined: {
-            const OffsetRecord& ra = offset_[static_cast<size_t>(a)];
-            if (ra.Kind == RecordLine && offset_[static_cast<size_t>(b)].Kind == RecordLine && !Valid(ra)) {
+        case Junction::Joined:
+            // The first line of two is tested at once: a reversed short line goes here.
+            if (At(a).Kind == RecordLine && At(b).Kind == RecordLine && !Valid(At(a))) {
                 const int32_t p = prev_[static_cast<size_t>(a)];
                 if (!Drop(a)) return false;
                 a = p;
                 continue;
             }
             return true;
-        }
         case Junction::Unjoined: return true;
         }
     }
@@ -530,39 +514,36 @@ bool OffsetEngine::Process(int32_t a) {
 }
 
 bool OffsetEngine::JoinAll() {
-    const size_t n = offset_.size();
+    const size_t n = recs_.size();
     next_.assign(n, -1);
     prev_.assign(n, -1);
     std::vector<int32_t> order;
     order.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        if (offset_[i].Kind > 0) order.push_back(static_cast<int32_t>(i));
+    for (size_t i = 2; i < n; ++i) {
+        if (recs_[i].Kind > 0) order.push_back(static_cast<int32_t>(i));
     }
     live_ = static_cast<int32_t>(order.size());
     if (live_ == 0) return true;
-    for (size_t k = 0; k < order.size(); ++k) {
-        if (k + 1 < order.size()) {
-            next_[static_cast<size_t>(order[k])] = order[k + 1];
-            prev_[static_cast<size_t>(order[k + 1])] = order[k];
-        }
+    for (size_t k = 0; k + 1 < order.size(); ++k) {
+        next_[static_cast<size_t>(order[k])] = order[k + 1];
+        prev_[static_cast<size_t>(order[k + 1])] = order[k];
     }
     first_ = order.front();
     if (closed_) {
         next_[static_cast<size_t>(order.back())] = order.front();
         prev_[static_cast<size_t>(order.front())] = order.back();
     }
-    touched_.reserve(n * 2);
     for (const int32_t a : order) {
         if (!Process(a)) return false;
     }
     // Every live record once more: a junction made later may have reversed an element that
     // passed its own test, such as the first element of a closed chain.
-    std::vector<int32_t> candidates = order;
+    std::vector<int32_t> candidates = std::move(order);
+    recordTouched_ = true;
     while (!candidates.empty()) {
         touched_.clear();
         for (const int32_t i : candidates) {
-            const OffsetRecord& r = offset_[static_cast<size_t>(i)];
-            if (r.Kind <= 0 || Valid(r)) continue;
+            if (At(i).Kind <= 0 || Valid(At(i))) continue;
             const int32_t p = prev_[static_cast<size_t>(i)];
             const int32_t after = next_[static_cast<size_t>(i)];
             if (!Drop(i)) return false;
@@ -575,47 +556,47 @@ bool OffsetEngine::JoinAll() {
 }
 
 void OffsetEngine::WriteBack() {
-    ChainBuffer& buffer = m_.Buffer;
-    buffer.Records.resize(2);
-    buffer.Records[1] = start_;
-    int32_t i = first_;
-    for (int32_t k = 0; k < live_ && i >= 0; ++k, i = next_[static_cast<size_t>(i)]) {
-        const OffsetRecord& o = offset_[static_cast<size_t>(i)];
-        ChainRecord r;
-        r.Kind = o.Kind;
-        r.Colour = o.Colour;
-        if (o.Kind == RecordArc) {
-            const double sweep = ArcSweepOf(o);
-            r.Value[3] = o.V[1], r.Value[4] = o.V[2], r.Value[5] = o.V[3], r.Value[6] = o.V[4];
+    ChainRecord start = recs_[1];
+    // The live records are in chain order in the buffer: drops only ever unlink.
+    std::vector<ChainRecord>::iterator w = recs_.begin() + 2;
+    for (size_t i = 2; i < recs_.size(); ++i) {
+        ChainRecord r = recs_[i];
+        if (r.Kind <= 0) continue;
+        if (r.Kind == RecordArc) {
+            const double sweep = SweepOf(r);
             // Angles in the order of travel, as the chain files hold them.
             if (sweep > 0) {
-                r.Value[7] = Wrap360(o.V[5]);
-                r.Value[8] = r.Value[7] + sweep;
+                r.Value[ArcStart] = Wrap360(r.Value[ArcStart]);
+                r.Value[ArcEnd] = r.Value[ArcStart] + sweep;
             } else {
-                r.Value[8] = Wrap360(o.V[6]);
-                r.Value[7] = r.Value[8] - sweep;
+                r.Value[ArcEnd] = Wrap360(r.Value[ArcEnd]);
+                r.Value[ArcStart] = r.Value[ArcEnd] - sweep;
             }
-            const ChainPoint e = ArcPointAt(r, r.Value[8]);
-            r.Value[1] = e.x, r.Value[2] = e.y;
+            PointAt(r, r.Value[ArcEnd], r.Value[1], r.Value[2]);
         } else {
-            for (int k2 = 1; k2 <= 6; ++k2) r.Value[k2] = o.V[k2];
+            r.Value[7] = r.Value[8] = 0;
         }
-        if (m_.Offset.OrientationTestMode) d_.Host->HighlightElement(RecordElement(r, buffer.ChainLayer));
-        buffer.Records.push_back(r);
+        r.Value[Ref] = 0;
+        *w++ = r;
+    }
+    recs_.erase(w, recs_.end());
+    if (m_.Offset.OrientationTestMode) {
+        for (size_t i = 2; i < recs_.size(); ++i) d_.Host->HighlightElement(RecordElement(recs_[i], m_.Buffer.ChainLayer));
     }
     d_.Command.PromptText.clear();
     d_.Host->ShowStatus(d_.Command.PromptText);
     m_.Offset.ChainOffsetDone = 1;
-    if (buffer.Count() == 1) {
+    if (recs_.size() == 2) {
         // Nothing survived: the path dissolved.
-        if (!m_.Offset.OrientationTestMode) buffer.Clear();
+        recs_[1] = start;
+        if (!m_.Offset.OrientationTestMode) m_.Buffer.Clear();
         return;
     }
-    const ChainPoint s = RecordStartPoint(buffer.Records[2]);
-    ChainRecord& st = buffer.Records[1];
-    st.Value[1] = st.Value[4] = s.x;
-    st.Value[2] = st.Value[5] = s.y;
-    st.Value[3] = st.Value[6] = s.z;
+    const ChainPoint s = RecordStartPoint(recs_[2]);
+    start.Value[1] = start.Value[4] = s.x;
+    start.Value[2] = start.Value[5] = s.y;
+    start.Value[3] = start.Value[6] = s.z;
+    recs_[1] = start;
 }
 
 void OffsetEngine::Run() {
@@ -631,8 +612,13 @@ void OffsetEngine::Run() {
     m_.Driver.ChainIsOpen = closed_ ? 0 : 1;
     TakeElements();
     if (m_.Offset.ChainOffsetDone == 0 && roll_ && std::fabs(distance_) > RollDistanceMinimum) InsertRollArcs();
-    if (!OffsetRecords()) return;
-    if (!JoinAll()) return;
+    if (!OffsetRecords() || !JoinAll()) {
+        // Stopped part way: the buffer keeps a chain of what is left, partly offset.
+        recs_.erase(std::remove_if(recs_.begin() + 2, recs_.end(), [](const ChainRecord& r) { return r.Kind < 0; }),
+                    recs_.end());
+        for (ChainRecord& r : recs_) r.Value[Ref] = 0;
+        return;
+    }
     WriteBack();
 }
 

@@ -1,0 +1,111 @@
+// The offset engine on one closed chain of lines and arcs that zig-zags around a circle, so
+// that convex corners get roll arcs, concave ones are trimmed and every arc meets lines at
+// a corner. The complexity figure is per element of the chain.
+#include "draw/geometry/chains/chain_state.h"
+#include "draw/geometry/element_table.h"
+#include "draw/paths/machining.h"
+#include "draw/paths/offset/offset_engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace draw;
+
+constexpr double Pi = 3.14159265358979323846;
+
+// Elements alternate: a line, then an arc with a radius of its chord, bulging outwards and
+// inwards in turn.
+ChainBuffer ZigZagChain(int elements) {
+    ChainBuffer b;
+    const double ring = elements;  // keeps each element about 6 units long
+    auto vertex = [&](int k, double& x, double& y) {
+        const double a = 2 * Pi * (k % elements) / elements;
+        const double radius = ring + (k % 2 ? 0.5 : 0);
+        x = radius * std::cos(a);
+        y = radius * std::sin(a);
+    };
+    double x = 0, y = 0;
+    vertex(0, x, y);
+    ChainRecord start;
+    start.Kind = 9;
+    start.Colour = 7;
+    start.Value = {0, x, y, 0, x, y, 0, 0, 0};
+    b.Records.push_back(start);
+    for (int k = 0; k < elements; ++k) {
+        double ax, ay, ex, ey;
+        vertex(k, ax, ay);
+        vertex(k + 1, ex, ey);
+        ChainRecord r;
+        r.Colour = 7;
+        if (k % 2 == 0) {
+            r.Kind = 1;
+            r.Value = {0, ax, ay, 0, ex, ey, 0, 0, 0};
+        } else {
+            const double cx0 = (ax + ex) / 2, cy0 = (ay + ey) / 2;
+            const double chord = std::hypot(ex - ax, ey - ay);
+            const double h = std::sqrt(chord * chord - chord * chord / 4);
+            // Centre left of the chord: counter-clockwise, bulging out; else clockwise, in.
+            const double side = (k / 2) % 2 ? -1 : 1;
+            const double cx = cx0 - side * (ey - ay) / chord * h, cy = cy0 + side * (ex - ax) / chord * h;
+            double a1 = std::atan2(ay - cy, ax - cx) * 180 / Pi, a2 = std::atan2(ey - cy, ex - cx) * 180 / Pi;
+            if (a1 < 0) a1 += 360;
+            if (side > 0) {
+                while (a2 <= a1) a2 += 360;
+            } else {
+                while (a2 >= a1) a2 -= 360;
+            }
+            r.Kind = 2;
+            r.Value = {0, ex, ey, cx, cy, 0, side * chord, a1, a2};
+        }
+        b.Records.push_back(r);
+    }
+    return b;
+}
+
+void BM_OffsetClosedChain(benchmark::State& state) {
+    const int elements = static_cast<int>(state.range(0));
+    const bool roll = state.range(1) != 0;
+    const ChainBuffer chain = ZigZagChain(elements);
+    Drawing d;
+    ChainState s;
+    Machining m(d, s);
+    m.Read.Quiet = true;
+    m.Parameter(18) = roll ? RollCorner : SharpCorner;
+    const ChainRecord& first = chain.Records[1];
+    m.Read.ChainStartX = m.Read.ChainEndX = first.Value[1];
+    m.Read.ChainStartY = m.Read.ChainEndY = first.Value[2];
+    int32_t count = 0;
+    // Two offsets first, as a program that has cut chains before: the figure is then the
+    // offset's own work, without the first touch of fresh memory, which on a loaded virtual
+    // machine costs as much again.
+    for (int warm = 0; warm < 2; ++warm) {
+        m.Buffer = chain;
+        m.Offset.ChainOffsetDone = 0;
+        double distance = -0.1 + OffsetBias;
+        OffsetChain(m, distance);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.Buffer = chain;
+        m.Offset.ChainOffsetDone = 0;
+        state.ResumeTiming();
+        double distance = -0.1 + OffsetBias;
+        OffsetChain(m, distance);
+        count = m.Buffer.Count();
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["records"] = count;
+    state.SetComplexityN(elements);
+}
+
+BENCHMARK(BM_OffsetClosedChain)
+    ->Args({100000, 1})
+    ->Args({1000000, 1})
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
