@@ -50,6 +50,12 @@ int StoredTwips(const std::string& text) {
     return ok && v > 0 ? v : 0;
 }
 
+QTreeWidgetItem* NewItem(const JobListItem& job) {
+    auto* item = new QTreeWidgetItem({Q(job.Name), Q(job.Date), Q(job.Time)});
+    item->setFlags(item->flags() | Qt::ItemIsEditable);  // for Rename; no edit trigger starts it
+    return item;
+}
+
 bool OptionOn(const std::string& value) {
     const std::string v = Lower(value);
     return v == "true" || v == "-1" || v == "1" || v == "yes";
@@ -199,8 +205,7 @@ QImage JobWindowDialog::PlaceholderPicture() const { return imgPlaceholder_->pix
 void JobWindowDialog::ListSavedFile(const std::string& name) {
     if (FindJob(name) >= 0) return;
     draw::ListSavedFile(jobs_, name, DateTimeNow());
-    const JobListItem& item = jobs_.Items.back();
-    lstFiles_->addTopLevelItem(new QTreeWidgetItem({Q(item.Name), Q(item.Date), Q(item.Time)}));
+    lstFiles_->addTopLevelItem(NewItem(jobs_.Items.back()));
 }
 
 void JobWindowDialog::ReloadJobs() {
@@ -285,11 +290,7 @@ int JobWindowDialog::FindJob(const std::string& name) const {
 void JobWindowDialog::FillList() {
     const QSignalBlocker block(lstFiles_);
     lstFiles_->clear();
-    for (const JobListItem& job : jobs_.Items) {
-        auto* item = new QTreeWidgetItem({Q(job.Name), Q(job.Date), Q(job.Time)});
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
-        lstFiles_->addTopLevelItem(item);
-    }
+    for (const JobListItem& job : jobs_.Items) lstFiles_->addTopLevelItem(NewItem(job));
 }
 
 void JobWindowDialog::SelectIndex(int index) {

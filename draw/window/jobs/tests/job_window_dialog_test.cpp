@@ -11,7 +11,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -228,6 +232,51 @@ TEST_F(JobWindowTest, AJobWithoutThumbnailGetsOneAndTheDrawingStaysAsItWas) {
     EXPECT_EQ(thumbnail.pixelColor(0, 0), QColor(Qt::black));
     EXPECT_GT(lit, 20);
     EXPECT_LT(lit, thumbnail.width() * thumbnail.height() / 4);
+}
+
+TEST_F(JobWindowTest, StoredPlaceIsKeptOnTheScreen) {
+    struct Case {
+        const char *top, *left;
+        bool clampedTop;
+        int y, x;  // pixels, when not clamped
+    };
+    for (const Case& c : {Case{"-5", "abc", false, 0, 0}, Case{"99999999", "0", true, 0, 0}}) {
+        store->Write("frmFiles", "Top", c.top);
+        store->Write("frmFiles", "Left", c.left);
+        // A fresh window reads the place again.
+        window = std::make_unique<JobWindowDialog>(JobWindowContext{d, files, renderer, state, *store});
+        QPoint at;
+        QRect screen;
+        Choose(FileListOpen, [&] {
+            at = window->pos();
+            screen = window->screen()->geometry();
+        });
+        EXPECT_EQ(at.x(), c.x) << c.left;
+        EXPECT_EQ(at.y(), c.clampedTop ? screen.height() - window->height() : c.y) << c.top;
+    }
+}
+
+TEST_F(JobWindowTest, DateColumnSortsDescendingFirstThenAscending) {
+    for (const auto& [job, date] : {std::pair{"Alpha", "2026-01-02"}, {"Beta", "2026-03-04"}, {"Gamma", "2025-12-31"}}) {
+        QFile file(QString::fromStdString(tmp.Path() + "geo/" + job + ".Geo"));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        ASSERT_TRUE(file.setFileTime(QDateTime::fromString(date, Qt::ISODate), QFileDevice::FileModificationTime));
+    }
+    std::vector<std::string> first, second;
+    auto order = [&] {
+        std::vector<std::string> names;
+        for (int i = 0; i < List()->topLevelItemCount(); ++i) names.push_back(List()->topLevelItem(i)->text(0).toStdString());
+        return names;
+    };
+    Choose(FileListOpen, [&] {
+        List()->header()->sectionClicked(1);
+        first = order();
+        List()->header()->sectionClicked(1);
+        second = order();
+    });
+    // The dates are dd/MM/yyyy texts and sort as text.
+    EXPECT_EQ(first, (std::vector<std::string>{"Gamma", "Beta", "Alpha"}));
+    EXPECT_EQ(second, (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
 }
 
 TEST_F(JobWindowTest, StaleThumbnailsGoAndSavedJobsAreListedOnce) {
