@@ -131,13 +131,12 @@ void BM_SendOverAPseudoTerminal(benchmark::State& state) {
         ui.file = path;
         tolterm::TerminalHost host;
         // A machine setting without delays or flow control by the program, the driver's
-        // XON/XOFF on; the program's line ends kept.
+        // XON/XOFF on; the program's line ends kept; the start-up options as they come.
         tolterm::TransferSettings settings;
         settings.Value(tolterm::key::BaudRate) = "115200";
         settings.Value(tolterm::key::Handshake) = "1";
         settings.Derive();
         tolterm::TerminalOptions options;
-        options.charBuffer = false;
         tolterm::Terminal terminal(port, clock, pump, ui, host, settings, messages, options);
         QElapsedTimer timer;
         timer.start();

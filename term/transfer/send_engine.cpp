@@ -471,8 +471,9 @@ void Terminal::SendFile() {
         bool translate = SendTableOn();
         port_.SetPaced(SendNeedsPacing(run));
         // Unpaced, the lines of a chunk reach the device together whatever we do between
-        // them, so they go in one write; events between them would only cost time.
-        bool oneBlock = !port_.Paced() && !options_.charBuffer;
+        // them, so they go in one write, one character at a time (CharBuffer) included: writes
+        // and events between them would only cost time, some 40 microseconds a character.
+        bool oneBlock = !port_.Paced();
         std::string block;
         for (SendPiece& piece : pieces) {
             if (CancelFlag != 0) break;

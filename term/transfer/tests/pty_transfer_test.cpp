@@ -61,14 +61,14 @@ struct PtyRig {
     platform::testing::TempFolder temp;
     std::unique_ptr<Terminal> term;
 
-    PtyRig() {
+    explicit PtyRig(bool charBuffer = false) {
         qputenv("TOLMARA_PORTS", QByteArray("1=") + peer.device.c_str());
         port = std::make_unique<platform::QtSerialPortBackend>(platform::PortMap(), &clock);
         qunsetenv("TOLMARA_PORTS");
         settings.Value(key::BaudRate) = "115200";
         TerminalOptions options;
         options.programFolder = temp.Path();
-        options.charBuffer = false;
+        options.charBuffer = charBuffer;
         pump.script = [this] {
             QCoreApplication::processEvents();
             peer.Drain();
@@ -112,7 +112,7 @@ TEST(PtyTransfer, SendsEveryByteValueIntact) {
 }
 
 TEST(PtyTransfer, TenMegabytesCrossIntactUnderTheDriversFlowControl) {
-    PtyRig rig;
+    PtyRig rig(true);  // the start-up options as they come: CharBuffer on
     ASSERT_FALSE(rig.peer.device.empty());
     // A machine setting without delays: the machine's line ends, the driver's XON/XOFF.
     rig.settings.Value(key::Handshake) = "1";

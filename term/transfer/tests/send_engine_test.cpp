@@ -79,16 +79,22 @@ TEST(SendEngine, BytesOnTheLine) {
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.what);
-        // One character at a time (the default); small reads (a 16-byte buffer under program
-        // flow control) that split every string; each chunk's lines in one write.
-        for (const char* way : {"by character", "small reads", "by chunk"}) {
-            SCOPED_TRACE(way);
-            bool smallReads = std::string(way) == "small reads";
-            Rig rig([&](TerminalOptions& o) { o.charBuffer = std::string(way) != "by chunk"; });
-            if (smallReads) {
-                rig.settings.Value(key::UseAPI) = "0";
-                rig.settings.Derive();
-            }
+        // Each chunk in one write; small reads (a 16-byte buffer under flow control by the
+        // program) that split every string; and, paced by the program's XON/XOFF, one
+        // character at a time or one line at a time.
+        struct Way {
+            const char* what;
+            const char* useApi;
+            const char* handshake;
+            bool charBuffer;
+        };
+        for (const Way& way : {Way{"whole chunks", "1", "0", true}, Way{"small reads", "0", "0", true},
+                               Way{"paced by character", "0", "1", true}, Way{"paced by line", "0", "1", false}}) {
+            SCOPED_TRACE(way.what);
+            Rig rig([&](TerminalOptions& o) { o.charBuffer = way.charBuffer; });
+            rig.settings.Value(key::UseAPI) = way.useApi;
+            rig.settings.Value(key::Handshake) = way.handshake;
+            rig.settings.Derive();
             c.set(rig.settings);
             rig.Write("P.NC", c.file);
             rig.Send("P.NC");
