@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace draw {
@@ -126,6 +127,13 @@ int CircleMeet(double x1, double y1, double r1, double x2, double y2, double r2,
 
 enum class Junction { Joined, Unjoined, DropFirst, DropSecond };
 
+// An element of the chain as it was before the offset: a line's ends, or an arc's centre,
+// radius, start angle and signed sweep.
+struct OriginalElement {
+    bool Arc = false;
+    double A[5] = {};
+};
+
 class OffsetEngine {
 public:
     OffsetEngine(Machining& m, double distance)
@@ -147,6 +155,21 @@ private:
     void WriteBack();
 
     bool Process(int32_t a);
+    // Tests the candidates again, and the records the bridging of a drop changes, until
+    // nothing more drops; when clearing, also against the distance from the chain.
+    enum class Clearing { None, Whole, Part };
+    bool Recheck(std::vector<int32_t>& candidates, Clearing clearing);
+    void TakeOriginals();
+    void BuildClearanceGrid();
+    // Whether the ends and the middle of r (all of them, or any) lie too close to the chain.
+    bool TooClose(const ChainRecord& r, Clearing clearing) const;
+    // The distance from (x, y) to the chain before the offset, up to limit.
+    double Clearance(double x, double y, double limit) const;
+    // Of two junction points, whether the second is the one to take: the nearer to the
+    // element's own end (ex, ey), or on a tie the one clear of the chain.
+    bool PreferSecond(double px, double py, double qx, double qy, double ex, double ey) const;
+    int64_t Cell(double v) const { return static_cast<int64_t>(std::floor(v / cell_)); }
+    static int64_t CellKey(int64_t i, int64_t j) { return i * 73856093 ^ j * 19349663; }
     Junction JoinPair(int32_t a, int32_t b);
     void JoinLines(ChainRecord& a, ChainRecord& b);
     bool JoinLineArc(ChainRecord& line, ChainRecord& arc, bool lineFirst);
@@ -182,6 +205,12 @@ private:
     // The records the junctions change, collected while the last checks run.
     bool recordTouched_ = false;
     std::vector<int32_t> touched_;
+    int32_t drops_ = 0;
+    // The chain before the offset, in cells of the distance's size.
+    const std::vector<OriginalElement>* originals_ = nullptr;
+    double cell_ = 1;
+    std::unordered_map<int64_t, std::vector<int32_t>> grid_;
+    std::vector<int32_t> large_;
 };
 
 // Points become lines from the previous end and lines without length go: both buffers then
@@ -372,7 +401,7 @@ bool OffsetEngine::JoinLineArc(ChainRecord& line, ChainRecord& arc, bool lineFir
     const double ex = lineFirst ? line.Value[4] : line.Value[1], ey = lineFirst ? line.Value[5] : line.Value[2];
     double jx = fx + h * ux, jy = fy + h * uy;
     const double ox = fx - h * ux, oy = fy - h * uy;
-    if (Length(ox - ex, oy - ey) < Length(jx - ex, jy - ey)) jx = ox, jy = oy;
+    if (PreferSecond(jx, jy, ox, oy, ex, ey)) jx = ox, jy = oy;
     const double angle = Direction(jx - cx, jy - cy);
     if (lineFirst) {
         line.Value[4] = jx, line.Value[5] = jy;
@@ -420,7 +449,7 @@ Junction OffsetEngine::JoinArcs(ChainRecord& a, ChainRecord& b) {
     }
     double ex, ey;
     PointAt(a, a.Value[ArcEnd], ex, ey);
-    if (Length(qx - ex, qy - ey) < Length(px - ex, py - ey)) px = qx, py = qy;
+    if (PreferSecond(px, py, qx, qy, ex, ey)) px = qx, py = qy;
     a.Value[ArcEnd] = Direction(px - ax, py - ay);
     b.Value[ArcStart] = Direction(px - bx, py - by);
     return Junction::Joined;
@@ -469,6 +498,7 @@ bool OffsetEngine::Drop(int32_t i) {
     if (fillet_) return StopFillet();
     ChainRecord& r = At(i);
     r.Kind = Dropped(r.Kind);
+    ++drops_;
     const int32_t p = prev_[static_cast<size_t>(i)], n = next_[static_cast<size_t>(i)];
     if (p >= 0) next_[static_cast<size_t>(p)] = n;
     if (n >= 0) prev_[static_cast<size_t>(n)] = p;
@@ -538,12 +568,34 @@ bool OffsetEngine::JoinAll() {
     }
     // Every live record once more: a junction made later may have reversed an element that
     // passed its own test, such as the first element of a closed chain.
-    std::vector<int32_t> candidates = std::move(order);
+    std::vector<int32_t> candidates = order;
+    if (!Recheck(candidates, Clearing::None)) return false;
+    if (drops_ == 0) return true;
+    // Where elements vanished, a neighbour may survive its own tests in a place that lies
+    // closer to the chain than the distance (a side of a notch that the offset closes): the
+    // vanished elements' neighbours then bridge it too. Where nothing vanished every element
+    // lies at the distance by construction, so long chains pay for this only when needed.
+    // Elements that lie wholly too close go first, so that their neighbours' junction trims
+    // an element that is too close only in part, rather than losing it.
+    BuildClearanceGrid();
+    for (const Clearing clearing : {Clearing::Whole, Clearing::Part}) {
+        candidates.clear();
+        for (const int32_t i : order) {
+            if (At(i).Kind > 0) candidates.push_back(i);
+        }
+        if (!Recheck(candidates, clearing)) return false;
+    }
+    return true;
+}
+
+bool OffsetEngine::Recheck(std::vector<int32_t>& candidates, Clearing clearing) {
     recordTouched_ = true;
     while (!candidates.empty()) {
         touched_.clear();
         for (const int32_t i : candidates) {
-            if (At(i).Kind <= 0 || Valid(At(i))) continue;
+            if (At(i).Kind <= 0 || (Valid(At(i)) && (clearing == Clearing::None || !TooClose(At(i), clearing)))) {
+                continue;
+            }
             const int32_t p = prev_[static_cast<size_t>(i)];
             const int32_t after = next_[static_cast<size_t>(i)];
             if (!Drop(i)) return false;
@@ -552,7 +604,119 @@ bool OffsetEngine::JoinAll() {
         }
         candidates.swap(touched_);
     }
+    recordTouched_ = false;
     return true;
+}
+
+namespace {
+
+double DistanceToOriginal(const OriginalElement& e, double x, double y) {
+    if (!e.Arc) {
+        const double dx = e.A[2] - e.A[0], dy = e.A[3] - e.A[1], l2 = dx * dx + dy * dy;
+        double t = l2 > 0 ? ((x - e.A[0]) * dx + (y - e.A[1]) * dy) / l2 : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        return Length(x - e.A[0] - t * dx, y - e.A[1] - t * dy);
+    }
+    // A[0..4]: centre, radius, start angle and signed sweep in degrees.
+    const double cx = e.A[0], cy = e.A[1], radius = e.A[2];
+    const double along = e.A[4] >= 0 ? Wrap360(Direction(x - cx, y - cy) - e.A[3])
+                                     : Wrap360(e.A[3] - Direction(x - cx, y - cy));
+    if (along <= std::fabs(e.A[4])) return std::fabs(Length(x - cx, y - cy) - radius);
+    const double a1 = Radians(e.A[3]), a2 = Radians(e.A[3] + e.A[4]);
+    return std::min(Length(x - cx - radius * std::cos(a1), y - cy - radius * std::sin(a1)),
+                    Length(x - cx - radius * std::cos(a2), y - cy - radius * std::sin(a2)));
+}
+
+}  // namespace
+
+void OffsetEngine::TakeOriginals() {
+    static thread_local std::vector<OriginalElement> kept;
+    kept.clear();
+    kept.reserve(recs_.size());
+    for (size_t i = 2; i < recs_.size(); ++i) {
+        const ChainRecord& r = recs_[i];
+        OriginalElement e;
+        e.Arc = r.Kind == RecordArc;
+        if (e.Arc) {
+            e.A[0] = r.Value[ArcCx], e.A[1] = r.Value[ArcCy], e.A[2] = std::fabs(r.Value[ArcRadius]);
+            e.A[3] = r.Value[ArcStart], e.A[4] = SweepOf(r);
+        } else {
+            e.A[0] = r.Value[1], e.A[1] = r.Value[2], e.A[2] = r.Value[4], e.A[3] = r.Value[5];
+        }
+        kept.push_back(e);
+    }
+    originals_ = &kept;
+}
+
+void OffsetEngine::BuildClearanceGrid() {
+    grid_.clear();
+    large_.clear();
+    const double reach = std::fabs(distance_);
+    cell_ = std::max(reach, 1e-6);
+    for (size_t k = 0; k < originals_->size(); ++k) {
+        const OriginalElement& e = (*originals_)[k];
+        double x0, y0, x1, y1;
+        if (e.Arc) {
+            x0 = e.A[0] - e.A[2], x1 = e.A[0] + e.A[2], y0 = e.A[1] - e.A[2], y1 = e.A[1] + e.A[2];
+        } else {
+            x0 = std::min(e.A[0], e.A[2]), x1 = std::max(e.A[0], e.A[2]);
+            y0 = std::min(e.A[1], e.A[3]), y1 = std::max(e.A[1], e.A[3]);
+        }
+        const int64_t i0 = Cell(x0), i1 = Cell(x1), j0 = Cell(y0), j1 = Cell(y1);
+        // An element much larger than a cell goes into one list that every query reads.
+        if ((i1 - i0 + 1) * (j1 - j0 + 1) > 64) {
+            large_.push_back(static_cast<int32_t>(k));
+            continue;
+        }
+        for (int64_t i = i0; i <= i1; ++i) {
+            for (int64_t j = j0; j <= j1; ++j) grid_[CellKey(i, j)].push_back(static_cast<int32_t>(k));
+        }
+    }
+}
+
+double OffsetEngine::Clearance(double x, double y, double limit) const {
+    double best = limit;
+    for (const int32_t e : large_) best = std::min(best, DistanceToOriginal((*originals_)[static_cast<size_t>(e)], x, y));
+    const int64_t i0 = Cell(x - limit), i1 = Cell(x + limit);
+    const int64_t j0 = Cell(y - limit), j1 = Cell(y + limit);
+    for (int64_t i = i0; i <= i1; ++i) {
+        for (int64_t j = j0; j <= j1; ++j) {
+            const auto found = grid_.find(CellKey(i, j));
+            if (found == grid_.end()) continue;
+            for (const int32_t e : found->second) {
+                best = std::min(best, DistanceToOriginal((*originals_)[static_cast<size_t>(e)], x, y));
+            }
+        }
+    }
+    return best;
+}
+
+bool OffsetEngine::TooClose(const ChainRecord& r, Clearing clearing) const {
+    const double limit = std::fabs(distance_) - tolerance_;
+    if (limit <= 0) return false;
+    double px[3], py[3];
+    if (r.Kind == RecordArc) {
+        const double sweep = SweepOf(r);
+        PointAt(r, r.Value[ArcStart], px[0], py[0]);
+        PointAt(r, r.Value[ArcStart] + sweep / 2, px[1], py[1]);
+        PointAt(r, r.Value[ArcStart] + sweep, px[2], py[2]);
+    } else {
+        px[0] = r.Value[1], py[0] = r.Value[2], px[2] = r.Value[4], py[2] = r.Value[5];
+        px[1] = (px[0] + px[2]) / 2, py[1] = (py[0] + py[2]) / 2;
+    }
+    int close = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (Clearance(px[k], py[k], limit) < limit) ++close;
+    }
+    return clearing == Clearing::Whole ? close == 3 : close > 0;
+}
+
+bool OffsetEngine::PreferSecond(double px, double py, double qx, double qy, double ex, double ey) const {
+    const double dp = Length(px - ex, py - ey), dq = Length(qx - ex, qy - ey);
+    if (originals_ == nullptr || grid_.empty() || std::fabs(dp - dq) > tolerance_) return dq < dp;
+    // As near as each other: the one that keeps its distance from the chain.
+    const double reach = std::fabs(distance_);
+    return Clearance(qx, qy, reach) > Clearance(px, py, reach) + tolerance_;
 }
 
 void OffsetEngine::WriteBack() {
@@ -612,6 +776,7 @@ void OffsetEngine::Run() {
     m_.Driver.ChainIsOpen = closed_ ? 0 : 1;
     TakeElements();
     if (m_.Offset.ChainOffsetDone == 0 && roll_ && std::fabs(distance_) > RollDistanceMinimum) InsertRollArcs();
+    TakeOriginals();
     if (!OffsetRecords() || !JoinAll()) {
         // Stopped part way: the buffer keeps a chain of what is left, partly offset.
         recs_.erase(std::remove_if(recs_.begin() + 2, recs_.end(), [](const ChainRecord& r) { return r.Kind < 0; }),
