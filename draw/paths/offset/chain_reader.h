@@ -19,12 +19,17 @@ std::vector<std::string> ChainFileNames(const std::string& workFolder);
 // damaged (both reported, the buffer left as it was), or the read was cancelled.
 bool ReadChainFile(Machining& m);
 void ReverseChainBuffer(Machining& m);
-// Rewrites Read.CurrentChainFile with the buffer reversed; false when it could not.
+// Rewrites Read.CurrentChainFile with the buffer reversed (layer Read.ChainLayer); false
+// when it could not (reported). Under Reverse Chain it shows the reversed elements and arms
+// the chain pick again.
 bool SaveChainReversed(Machining& m);
 // dStart and dEnd are results; fills the element end registers of the drawing.
 void OrientElementToPoint(Machining& m, double& dStart, double& dEnd, double x, double y);
 // Auto Direction of the profile dialog; leftCompensation: Left is chosen there.
 void OrientChains(Machining& m, bool leftCompensation);
+// "Maximum number of elements exceeded".
 void ReportTooManyElements(Machining& m);
+// The prompt of the move-by-mouse transform; whether copy mode was on.
+bool ShowXformStatus(Machining& m);
 
 }  // namespace draw
