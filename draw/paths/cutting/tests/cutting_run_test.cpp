@@ -1,0 +1,79 @@
+// A whole profile operation: the plate outline and two holes as chain files, frmBurn's OK,
+// the toolpath accepted.
+#include "cutting_fixture.h"
+
+#include "draw/paths/cutting/cutting_dialogs.h"
+#include "platform/file_lookup.h"
+
+#include <algorithm>
+
+namespace draw::testing {
+namespace {
+
+using platform::MsgAnswer;
+
+// The lines of a CR LF file.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end - at));
+        if (end == std::string::npos) break;
+        at = end + 2;
+    }
+    return lines;
+}
+
+struct ProfileRun : CuttingFixture {
+    ProfileRun() {
+        WriteChain("00001.CB$", RectangleChain(0, 0, 100, 50, 0));
+        WriteChain("00002.CB$", CircleChain(25, 25, 10));
+        WriteChain("00003.CB$", CircleChain(75, 25, 10));
+        m.State.CurrentToolpath = root.File("paths/Plate.pst");
+        m.State.JobName = m.State.CurrentToolpath;
+        BurnFormLoad(s);
+        BurnFormActivate(s);
+        s.Burn.txtData[BurnKerf] = "2";
+        s.Burn.txtData[BurnFeedrate] = "1200";
+        s.Burn.txtData[BurnNozzle] = "1";
+    }
+};
+
+TEST_F(ProfileRun, AcceptedToolpathIsWrittenAndNamedForThePost) {
+    ASSERT_TRUE(s.Burn.cmdGOEnabled);
+    ui.answers.assign(8, MsgAnswer::Yes);
+    EXPECT_EQ(BurnOk(s), OkOutcome::Ran);
+    EXPECT_TRUE(m.Run.ToolpathAccepted);
+    std::string toolpath;
+    ASSERT_TRUE(platform::ReadFileBytes(m.State.CurrentToolpath, toolpath));
+    EXPECT_FALSE(toolpath.empty());
+    EXPECT_EQ(ini.ReadIni("PostProcessor", "ToolFileUsed"), m.State.CurrentToolpath);
+    EXPECT_EQ(m.State.ContinueToolpath, 1);
+    // One operation per chain, in the order of their files: the outline, then the holes.
+    const std::vector<std::string> lines = Lines(toolpath);
+    std::vector<std::string> order;
+    for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+        if (lines[i] == "12") order.push_back("end");
+        if ((lines[i] == "2" || lines[i] == "3") && lines[i + 1].find(" 25.0 25.0 ") != std::string::npos) order.push_back("hole 1");
+        if ((lines[i] == "2" || lines[i] == "3") && lines[i + 1].find(" 75.0 25.0 ") != std::string::npos) order.push_back("hole 2");
+    }
+    order.erase(std::unique(order.begin(), order.end()), order.end());
+    EXPECT_EQ(order, (std::vector<std::string>{"end", "hole 1", "end", "hole 2", "end"}));
+    // An accepted run stores the fields for the next time.
+    EXPECT_EQ(store->Read("ToolPathBurn", "Burn1"), "1200");
+    EXPECT_EQ(store->Read("ToolPathBurn", "AutoDirection"), "0");
+}
+
+TEST_F(ProfileRun, RejectedToolpathLeavesFileAndSettingsAlone) {
+    store->Write("ToolPathBurn", "Burn1", "900");
+    ui.answers.assign(8, MsgAnswer::No);
+    BurnOk(s);
+    EXPECT_FALSE(m.Run.ToolpathAccepted);
+    EXPECT_FALSE(platform::FileExists(m.State.CurrentToolpath));
+    EXPECT_EQ(ini.ReadIni("PostProcessor", "ToolFileUsed"), "");
+    EXPECT_EQ(store->Read("ToolPathBurn", "Burn1"), "900");
+}
+
+}  // namespace
+}  // namespace draw::testing
