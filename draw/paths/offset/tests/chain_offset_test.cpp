@@ -179,10 +179,37 @@ TEST_F(ChainOffset, CornerRadiusTooLargeStopsTheFillet) {
 
 TEST_F(ChainOffset, EscAtTheProgressPromptCancels) {
     Load(CcwSquare());
+    host.quietStatuses.clear();
     host.escAtYield = host.yields + 1;
     Offset(1, SharpCorner);
+    EXPECT_EQ(host.quietStatuses, std::vector<std::string>{"Processing Data 1"});
     EXPECT_EQ(m.Read.ChainReadCancelled, ChainReadCancelledCode);
     EXPECT_EQ(m.Buffer.Count(), 5);
+    for (int i = 1; i <= m.Buffer.Count(); ++i) EXPECT_GE(Rec(i).Kind, 0);
+}
+
+TEST_F(ChainOffset, ConcentricArcsMergeUnlessStoppedOrTesting) {
+    // A circle of radius 3 in two halves.
+    const struct {
+        const char* name;
+        int colour;
+        bool testMode;
+        const char* kinds;
+        size_t highlighted;
+    } cases[] = {
+        {"merged", 7, false, "A", 0},
+        {"stop colour", ColourStop, false, "AA", 0},
+        {"orientation test", 7, true, "AA", 2},
+    };
+    for (const auto& c : cases) {
+        Load(ChainText(3, 0).Arc(0, 0, 180, c.colour).Arc(0, 0, 180));
+        m.Offset.OrientationTestMode = c.testMode;
+        host.highlighted.clear();
+        Offset(1, RollCorner);
+        EXPECT_EQ(Kinds(), c.kinds) << c.name;
+        EXPECT_EQ(host.highlighted.size(), c.highlighted) << c.name;
+        EXPECT_NEAR(Area(), 3.14159265358979323846 * 4, 1e-9) << c.name;
+    }
 }
 
 }  // namespace
