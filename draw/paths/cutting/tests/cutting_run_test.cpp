@@ -65,6 +65,30 @@ TEST_F(ProfileRun, AcceptedToolpathIsWrittenAndNamedForThePost) {
     EXPECT_EQ(store->Read("ToolPathBurn", "AutoDirection"), "0");
 }
 
+// The data lines of the records with this code.
+std::vector<std::string> Records(const std::string& toolpath, const std::string& code) {
+    const std::vector<std::string> lines = Lines(toolpath);
+    std::vector<std::string> data;
+    for (size_t i = 0; i + 1 < lines.size(); i += 2)
+        if (lines[i] == code) data.push_back(lines[i + 1]);
+    return data;
+}
+
+TEST_F(ProfileRun, CompensationOffCutsOnTheLineAndStillKnowsClosedChains) {
+    BurnCompClick(s, CompOff);
+    ui.answers.assign(8, MsgAnswer::Yes);
+    BurnOk(s);
+    std::string toolpath;
+    ASSERT_TRUE(platform::ReadFileBytes(m.State.CurrentToolpath, toolpath));
+    const std::vector<std::string> kerfs = Records(toolpath, "5");
+    ASSERT_EQ(kerfs.size(), 3u) << toolpath;
+    for (const std::string& k : kerfs) EXPECT_EQ(k.substr(0, 4), "2 0 ") << "closed chain flag in " << k;
+    bool corner = false;
+    for (const std::string& move : Records(toolpath, "1")) corner |= move.find(" 100.0 50.0 ") != std::string::npos;
+    EXPECT_TRUE(corner) << toolpath;
+    EXPECT_DOUBLE_EQ(m.Driver.LeadInRadius, 0);
+}
+
 TEST_F(ProfileRun, RejectedToolpathLeavesFileAndSettingsAlone) {
     store->Write("ToolPathBurn", "Burn1", "900");
     ui.answers.assign(8, MsgAnswer::No);
