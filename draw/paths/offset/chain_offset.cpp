@@ -23,8 +23,10 @@ constexpr double RollArcRadius = 0.0000001;
 // Below this absolute distance no corner is rolled: the arcs would be shorter than the
 // chaining tolerance can tell apart (a kerf of 0.0001 or less).
 constexpr double RollDistanceMinimum = 0.0001;
-// A junction within this many tenths of a degree of straight is tangent: nothing to roll.
+// A turn that rounds to 0 or to a full turn at this many places (degrees) is a tangent
+// junction: nothing to roll.
 constexpr int TangentTurnPlaces = 1;
+// A turn that rounds to 180 at this many places runs straight back.
 constexpr int HalfTurnPlaces = 3;
 // Consecutive lines whose directions agree to this many places (degrees) are one line.
 constexpr int CollinearPlaces = 4;
@@ -79,14 +81,6 @@ constexpr int Ref = 0;
 constexpr int ArcCx = 3, ArcCy = 4, ArcZ = 5, ArcRadius = 6, ArcStart = 7, ArcEnd = 8;
 
 inline int16_t Dropped(int16_t kind) { return static_cast<int16_t>(-(kind + DeletedTypeOffset)); }
-
-// The signed sweep of an arc record, within (0, 360] in its own direction.
-double SweepOf(const ChainRecord& r) {
-    double span = Wrap360(r.Value[ArcEnd] - r.Value[ArcStart]);
-    if (r.Value[ArcRadius] >= 0) return span == 0 ? 360 : span;
-    span = 360 - span;
-    return span == 360 ? -360 : -span;
-}
 
 void PointAt(const ChainRecord& r, double degrees, double& x, double& y) {
     const double a = Radians(degrees), radius = std::fabs(r.Value[ArcRadius]);
@@ -176,7 +170,7 @@ private:
     Junction JoinArcs(ChainRecord& a, ChainRecord& b);
     bool Valid(const ChainRecord& r) const;
     static bool ArcVanished(const ChainRecord& r) {
-        return RoundsToZero(Radians(SweepOf(r)) * r.Value[ArcRadius], ArcLengthPlaces);
+        return RoundsToZero(Radians(ArcSweep(r)) * r.Value[ArcRadius], ArcLengthPlaces);
     }
     // Drops a live record; false when the offset must stop (the corner-radius fillet).
     bool Drop(int32_t i);
@@ -334,7 +328,7 @@ bool OffsetEngine::OffsetRecords() {
             } else {
                 const bool rollArc = std::fabs(r.Value[ArcRadius]) < epsilon_;
                 r.Value[ArcRadius] = radius;
-                r.Value[Ref] = SweepOf(r);
+                r.Value[Ref] = ArcSweep(r);
                 if (rollArc) {
                     double sx, sy, ex, ey;
                     PointAt(r, r.Value[ArcStart], sx, sy);
@@ -488,7 +482,7 @@ bool OffsetEngine::Valid(const ChainRecord& r) const {
         // Reversed: its neighbours' junction passed its end.
         return std::fabs(Wrap180(Direction(dx, dy) - r.Value[Ref])) <= m_.Settings.DirectionTolerance;
     }
-    const double sweep = SweepOf(r);
+    const double sweep = ArcSweep(r);
     if (std::fabs(sweep - r.Value[Ref]) > 180) return false;
     if (std::fabs(r.Value[Ref]) < 360 && std::fabs(sweep) == 360) return false;
     return !ArcVanished(r);
@@ -639,7 +633,7 @@ void OffsetEngine::TakeOriginals() {
         e.Arc = r.Kind == RecordArc;
         if (e.Arc) {
             e.A[0] = r.Value[ArcCx], e.A[1] = r.Value[ArcCy], e.A[2] = std::fabs(r.Value[ArcRadius]);
-            e.A[3] = r.Value[ArcStart], e.A[4] = SweepOf(r);
+            e.A[3] = r.Value[ArcStart], e.A[4] = ArcSweep(r);
         } else {
             e.A[0] = r.Value[1], e.A[1] = r.Value[2], e.A[2] = r.Value[4], e.A[3] = r.Value[5];
         }
@@ -696,7 +690,7 @@ bool OffsetEngine::TooClose(const ChainRecord& r, Clearing clearing) const {
     if (limit <= 0) return false;
     double px[3], py[3];
     if (r.Kind == RecordArc) {
-        const double sweep = SweepOf(r);
+        const double sweep = ArcSweep(r);
         PointAt(r, r.Value[ArcStart], px[0], py[0]);
         PointAt(r, r.Value[ArcStart] + sweep / 2, px[1], py[1]);
         PointAt(r, r.Value[ArcStart] + sweep, px[2], py[2]);
@@ -727,7 +721,7 @@ void OffsetEngine::WriteBack() {
         ChainRecord r = recs_[i];
         if (r.Kind <= 0) continue;
         if (r.Kind == RecordArc) {
-            const double sweep = SweepOf(r);
+            const double sweep = ArcSweep(r);
             // Angles in the order of travel, as the chain files hold them.
             if (sweep > 0) {
                 r.Value[ArcStart] = Wrap360(r.Value[ArcStart]);
