@@ -15,7 +15,6 @@
 
 #include <string>
 
-class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
