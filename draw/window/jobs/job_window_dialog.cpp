@@ -88,6 +88,10 @@ JobWindowDialog::JobWindowDialog(JobWindowContext context, QWidget* parent) : QD
     lstFiles_->setRootIsDecorated(false);
     lstFiles_->setSortingEnabled(false);
     lstFiles_->header()->setSectionsClickable(true);
+    lstFiles_->header()->setStretchLastSection(false);
+    lstFiles_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    lstFiles_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    lstFiles_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     lstFiles_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstFiles_->setContextMenuPolicy(Qt::CustomContextMenu);
     lstFiles_->installEventFilter(this);

@@ -279,6 +279,25 @@ TEST_F(JobWindowTest, DateColumnSortsDescendingFirstThenAscending) {
     EXPECT_EQ(second, (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
 }
 
+TEST_F(JobWindowTest, ChangingTheFolderListsItsJobsAndKeepsItInTheProfile) {
+    tmp.Write("Tolmara 2000.INI", "[Options]\r\nChangeDirectory=True\r\n");
+    state.Ini = suite::SuiteIni(tmp.File("Tolmara 2000.INI"));
+    state.UserName = "Ann";
+    QDir().mkpath(QString::fromStdString(tmp.Path() + "other"));
+    tmp.Write("other/Plate.Geo", JobDrawing);
+    ui.inputs = {tmp.Path() + "other/"};
+    std::vector<std::string> listed;
+    Choose(FileListOpen, [&] {
+        EXPECT_TRUE(window->findChild<QWidget*>("fraDirectory")->isVisible());
+        QTest::mouseClick(Button("cmdChange"), Qt::LeftButton);
+        for (int i = 0; i < List()->topLevelItemCount(); ++i) listed.push_back(List()->topLevelItem(i)->text(0).toStdString());
+    });
+    EXPECT_EQ(listed, std::vector<std::string>{"Plate"});
+    EXPECT_EQ(state.GeometryFolder, tmp.Path() + "other");
+    EXPECT_EQ(state.Ini.ReadIni("ToolPathBurnAnn", "GeometryDirectory"), tmp.Path() + "other");
+    EXPECT_EQ(state.Ini.ReadIni("ToolPathBurnAnn", "ToolPathDirectory"), state.ToolpathFolder);
+}
+
 TEST_F(JobWindowTest, StaleThumbnailsGoAndSavedJobsAreListedOnce) {
     tmp.Write("geo/tmb/GONE.TMB", "x");
     Choose(FileListOpen, [] {});
