@@ -24,8 +24,6 @@
 namespace draw {
 namespace {
 
-using ::testing::ElementsAre;
-
 constexpr double Pi = std::numbers::pi;
 
 class FillHost : public DrawingHost {
@@ -175,6 +173,7 @@ TEST_F(FillTest, RectangleHatchLinesRunSideToSideAtEachSpacing) {
         SCOPED_TRACE(c.name);
         d.Reset();
         d.Counters = {};
+        host.drawn.clear();
         m.Fill.HatchNumber = 40;
         ChainText text;
         text.Start(c.path[0].first, c.path[0].second);
@@ -193,8 +192,7 @@ TEST_F(FillTest, RectangleHatchLinesRunSideToSideAtEachSpacing) {
         }
         EXPECT_EQ(m.Fill.HatchNumber, 41);
         EXPECT_EQ(d.Counters.HatchLines, static_cast<int32_t>(c.heights.size()));
-        ASSERT_EQ(host.drawn.size() % c.heights.size(), 0u);
-        host.drawn.clear();
+        EXPECT_EQ(host.drawn.size(), c.heights.size());
         const ElementRecord& first = d.Elements[FirstDrawingSlot];
         EXPECT_EQ(first.Layer(), 3);
         EXPECT_EQ(first.Colour, 5);
