@@ -1,5 +1,6 @@
 // Fuzz target: a DXF file of any bytes is imported, once with the import options off and
-// once with polylines, texts and flattening on.
+// once with polylines, texts and flattening on and chain numbers for splines.
+#include "draw/geometry/files/chain_blocks.h"
 #include "draw/geometry/files/dxf_import.h"
 #include "fuzz_scratch.h"
 
@@ -9,7 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (bool options : {false, true}) {
         Drawing d;
         DrawingFiles f;
+        SimpleChainNumbers numbers(f.MaximumChains);
         f.DXFPolyline = f.DXFText = f.FlatDXF = options;
+        if (options) f.Numbers = &numbers;
         std::string path = file;
         ImportDxf(d, f, path);
     }
