@@ -80,7 +80,7 @@ std::string JobThumbnailPath(const Machining& m, const std::string& drawingPath)
     return platform::WithTrailingSeparator(m.Settings.GeometryFolder) + "tmb/" + name + ".TMB";
 }
 
-std::string ProposedJobName(const std::string& drawingPath) {
+std::string ProposedToolpathJobName(const std::string& drawingPath) {
     if (drawingPath.find('.') == std::string::npos) return Msg(633);
     std::string name = FilePart(drawingPath);
     const size_t geo = Lower(name).find(".geo");
@@ -106,7 +106,7 @@ namespace {
 std::string AskName(CuttingSession& s, int mode) {
     Machining& m = s.m;
     JobRequest request;
-    request.DefaultName = m.State.JobName.size() < 5 ? ProposedJobName(s.jobs.DrawingPath())
+    request.DefaultName = m.State.JobName.size() < 5 ? ProposedToolpathJobName(s.jobs.DrawingPath())
                                                      : BeforeEnding(FilePart(m.State.JobName), ".pst");
     request.FileListMode = mode == -1 ? 0 : 1;
     request.ShowProgramNumber = mode != -1;

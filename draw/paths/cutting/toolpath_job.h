@@ -24,7 +24,7 @@ std::string JobDrawingPath(const Machining& m, const std::string& name);
 std::string JobThumbnailPath(const Machining& m, const std::string& drawingPath);
 // The job name a drawing path proposes: its file part before ".geo" (any case) or else before
 // its last "."; "New File" when it has no "." at all.
-std::string ProposedJobName(const std::string& drawingPath);
+std::string ProposedToolpathJobName(const std::string& drawingPath);
 
 // The inputs of the backplot's tool read-out.
 struct ToolReadoutInput {

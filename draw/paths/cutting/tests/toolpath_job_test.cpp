@@ -155,7 +155,7 @@ TEST_F(JobChoice, ProposedNames) {
         {"New drawing", "New File"},
         {"", "New File"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ProposedJobName(c.drawing), c.proposed) << c.drawing;
+    for (const auto& c : cases) EXPECT_EQ(ProposedToolpathJobName(c.drawing), c.proposed) << c.drawing;
 
     AddElement();
     jobs.drawingPath = "/jobs/Flange.GEO";
