@@ -53,9 +53,10 @@ std::string CalculateAreaText(Machining& m) {
     FillState& f = m.Fill;
     bool complete = true;
     const double length = ChainBoundaryLength(m, complete);
+    const double boundary = RoundAt(length, LengthPlaces);
     f.FillTotal = 0;
     // A chain the reader refused (it said so) or Esc: the fill would stop on it as well.
-    if (!complete) return Msg(263) + platform::StrNumber(RoundAt(length, LengthPlaces));
+    if (!complete) return Msg(263) + platform::StrNumber(boundary);
     const double keptSpacing = f.HatchSpacing;
     f.HatchSpacing = length * AreaSpacingShare;
     f.HatchAngle = AreaAngle;
@@ -65,7 +66,6 @@ std::string CalculateAreaText(Machining& m) {
     f.HatchMode = false;
     const double spacing = f.HatchSpacing;
     f.HatchSpacing = keptSpacing;
-    const double boundary = RoundAt(length, LengthPlaces);
     const bool measured = f.AreaMode;
     // Left set, the next Hatch would measure instead of drawing.
     f.AreaMode = false;

@@ -321,6 +321,20 @@ TEST_F(FillTest, AnOpenChainStopsTheFill) {
     EXPECT_FALSE(m.Fill.AreaMode);
 }
 
+// Filling without it could lay hatch lines over the hole it stands for.
+TEST_F(FillTest, AChainFileThatCannotBeReadStopsTheFill) {
+    Chain(1, Rectangle(0, 0, 100, 50));
+    work.Write(ChainFileName(2), "9,40,\r\n");
+    Hatch(10, 0);
+    EXPECT_TRUE(HatchLines().empty());
+    EXPECT_EQ(m.Fill.HatchNumber, 40);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_THAT(ui.messages[0].text, ::testing::HasSubstr(ChainFileName(2)));
+
+    EXPECT_EQ(CalculateAreaText(m), "Boundary Length: 300");
+    EXPECT_FALSE(m.Fill.AreaMode);
+}
+
 TEST_F(FillTest, ZeroSpacingIsRefusedWithABox) {
     Chain(1, Rectangle(0, 0, 100, 50));
     Hatch(0, 0);
