@@ -17,6 +17,10 @@ namespace draw {
 
 namespace {
 
+// A crossing of the infinite lines this far beyond either end of the element cannot pass the
+// direction and length tests, which round to far finer places.
+constexpr double OffElementMargin = 0.001;
+
 // A direction in degrees as the crossing tests compare it: 0 up to below 360.
 double Direction(double dx, double dy) {
     const double a = RoundAt(fnlib::KFRADTODEG(fnlib::KFANG(dx, dy)), FillAnglePlaces);
@@ -56,7 +60,7 @@ bool LineCrossing(Drawing& d, const ChainRecord& r, const NormalForm& scan, doub
     // Far off the element the tests below cannot pass; most crossings of the infinite lines
     // end here without the rounding.
     const double along = ((x - sx) * (ex - sx) + (y - sy) * (ey - sy)) / length;
-    if (along < -FirstLineDistance || along > length + FirstLineDistance) return false;
+    if (along < -OffElementMargin || along > length + OffElementMargin) return false;
     if (Direction(ex - x, ey - y) != Direction(ex - sx, ey - sy)) return false;
     return RoundAt(length - fnlib::KFRAD(ex - x, ey - y), ComparePlaces) >= 0;
 }
