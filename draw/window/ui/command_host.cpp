@@ -73,4 +73,8 @@ void WindowCommandHost::RunMenu(const std::string& objectName) {
     if (QAction* a = w_.Action(objectName)) a->trigger();
 }
 
+void WindowCommandHost::ReturnPickedPoint(const std::string& form, double x, double y) {
+    w_.ReturnPickedPoint(form, x, y);
+}
+
 }  // namespace draw

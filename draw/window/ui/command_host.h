@@ -26,6 +26,7 @@ public:
     void SaveView() override;
     void ScreenCentre(int16_t canvas, PixelPoint at) override;
     void RunMenu(const std::string& objectName) override;
+    void ReturnPickedPoint(const std::string& form, double x, double y) override;
 
 private:
     MainWindow& w_;

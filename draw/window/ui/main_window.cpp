@@ -6,6 +6,10 @@
 #include "draw/window/commands/pick_dispatcher.h"
 #include "draw/window/commands/pointer_tracking.h"
 #include "draw/window/commands/tool_bars.h"
+#include "draw/paths/cutting/cutting_dialogs.h"
+#include "draw/paths/cutting/machining_side.h"
+#include "draw/paths/fill/fill.h"
+#include "draw/paths/ui/cutting_dialogs.h"
 #include "draw/window/jobs/job_window_dialog.h"
 #include "draw/window/ui/menu_table.h"
 #include "draw/window/ui/rotation_window.h"
@@ -60,6 +64,7 @@ MainWindow::MainWindow(ToldrawState& state, platform::AppStore& store, platform:
     WireCommands();
     WireFileMenu();
     WireButtons();
+    WireMachiningSide();
     timerRedraw_.setObjectName("TimerRedraw");
     timerRedraw_.setSingleShot(true);
     timerRedraw_.setInterval(50);
@@ -684,6 +689,56 @@ void MainWindow::UseMachiningServices(MachiningServices* services, MachiningAvai
     EnableMachiningButtons();
 }
 
+void MainWindow::WireMachiningSide() {
+    cuttingDialogs_ = std::make_unique<CuttingDialogs>(&store_, this);
+    machiningSide_ = std::make_unique<MachiningSide>(machining_, jobHost_, *cuttingDialogs_);
+    MachiningSide& side = *machiningSide_;
+    MachiningAvailability a;
+    a.Profile = side.Available(MachiningFeature::ProfileCutting);
+    a.Hole = side.Available(MachiningFeature::HoleCutting);
+    a.Backplot = side.Available(MachiningFeature::Backplot);
+    a.Arranger = side.Available(MachiningFeature::Arranger);
+    a.AutoLayout = side.Available(MachiningFeature::AutoLayout);
+    a.PlateDatabase = side.Available(MachiningFeature::PlateDatabase);
+    UseMachiningServices(&side, a, [&side](bool profile) {
+        side.SetMachiningForm(profile ? MachiningFormKind::Burn : MachiningFormKind::Hole);
+    });
+    connect(Action("mnuDCalculateArea"), &QAction::triggered, this, &MainWindow::RunCalculateArea);
+    timer3_.setObjectName("Timer3");
+    timer3_.setSingleShot(true);
+    timer3_.setInterval(150);
+    connect(&timer3_, &QTimer::timeout, this, [this] {
+        if (!machiningSide_) return;
+        machiningSide_->ShowMachiningForm();
+        AfterMachiningDialog();
+    });
+}
+
+void MainWindow::AfterMachiningDialog() {
+    // The dialog's Select Point armed the point pick and hid itself: the pick goes back to
+    // it rather than building a polar point.
+    const CommandState& cmd = drawing_.Command;
+    if (!machiningSide_ || cmd.CommandCode != PointPickCommand || cmd.PromptText != Msg(728)) return;
+    const MachiningFormKind form = machiningSide_->Session().MachiningForm;
+    if (form != MachiningFormKind::Burn && form != MachiningFormKind::Hole) return;
+    session_.ReturnForm = form == MachiningFormKind::Burn ? "frmBurn" : "frmHole";
+    session_.PointSelectMode = -1;
+}
+
+void MainWindow::ReturnPickedPoint(const std::string& form, double x, double y) {
+    if (!machiningSide_ || (form != "frmBurn" && form != "frmHole")) return;
+    machiningSide_->TakePickedPoint(x, y);
+    timer3_.start();
+}
+
+void MainWindow::RunCalculateArea() {
+    hosts_->SetHourglass(true);
+    const std::string text = CalculateAreaText(machining_);
+    hosts_->SetHourglass(false);
+    // Nothing chained, nothing to say.
+    if (!text.empty()) SetPrompt(text);
+}
+
 void MainWindow::EnableMachiningButtons() {
     auto enable = [this](const QString& name, bool on) {
         if (auto* b = findChild<QPushButton*>(name)) b->setEnabled(on);
@@ -805,6 +860,7 @@ void MainWindow::BottomButtonClick(int index) {
                 MainWindow& w_;
             } host(*this);
             RunMachiningButton(*services_, host, panels_, index == 2);
+            AfterMachiningDialog();
         }
         break;
     case 3:

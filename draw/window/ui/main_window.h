@@ -42,7 +42,9 @@ class QWidget;
 
 namespace draw {
 
+class CuttingDialogs;
 class JobWindowDialog;
+class MachiningSide;
 
 // Which machining windows the machining side wired in offers; the buttons and menus of the
 // others stay disabled.
@@ -96,6 +98,8 @@ public:
     void UseMachiningServices(MachiningServices* services, MachiningAvailability available,
                               std::function<void(bool profile)> selectForm);
     Machining& TheMachining() { return machining_; }
+    // A cutting dialog that hid itself for a point gets it, and shows again after 150 ms.
+    void ReturnPickedPoint(const std::string& form, double x, double y);
     WindowJobHost& Jobs() { return jobHost_; }
     JobWindowDialog& JobWindow();
     FileMenuState& FileState() { return fileState_; }
@@ -158,10 +162,15 @@ private:
     void KeepOnScreen();
     void RunAutoLayout();
     void RunBackplotButton();
+    void WireMachiningSide();
+    void RunCalculateArea();
+    void AfterMachiningDialog();
 
     Machining machining_{drawing_, chains_};
     WindowJobHost jobHost_{*this};
     std::unique_ptr<JobWindowDialog> jobWindow_;
+    std::unique_ptr<CuttingDialogs> cuttingDialogs_;
+    std::unique_ptr<MachiningSide> machiningSide_;
     LauncherCompanions companions_{launcher_};
     MachiningServices* services_ = nullptr;
     MachiningAvailability available_;
@@ -180,6 +189,7 @@ private:
     QLabel* messageBox_ = nullptr;
     QLabel* mouseBox_ = nullptr;
     QTimer timerRedraw_;
+    QTimer timer3_;
     int lastBarButton_ = 0;
     bool placementGuard_ = false;
     bool minimised_ = false;

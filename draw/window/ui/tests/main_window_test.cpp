@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 
@@ -84,11 +85,11 @@ TEST_F(MainWindowTest, EmptyDrawingMenusAndControls) {
     EXPECT_FALSE(window->Action("mnuUser")->isVisible());
     EXPECT_NE(window->findChild<QWidget*>("MessageBox"), nullptr);
     EXPECT_NE(window->findChild<QWidget*>("MouseBox"), nullptr);
-    // Chain picking and the companions work on their own; the machining buttons wait for
-    // the machining side.
-    EXPECT_TRUE(window->findChild<QWidget*>("tbButton_1")->isEnabled());
-    EXPECT_TRUE(window->findChild<QWidget*>("tbFunctionButton_2")->isEnabled());
-    for (const char* name : {"tbButton_2", "tbButton_3", "tbButton_4", "tbFunctionButton_0", "tbFunctionButton_6"})
+    // What the machining side offers is enabled; the replay, the arranger, the layout and
+    // the plate database are not part of it yet.
+    for (const char* name : {"tbButton_1", "tbButton_2", "tbButton_4", "tbFunctionButton_2"})
+        EXPECT_TRUE(window->findChild<QWidget*>(name)->isEnabled()) << name;
+    for (const char* name : {"tbButton_3", "tbFunctionButton_0", "tbFunctionButton_1", "tbFunctionButton_6"})
         EXPECT_FALSE(window->findChild<QWidget*>(name)->isEnabled()) << name;
 }
 
@@ -152,6 +153,11 @@ TEST_F(MainWindowTest, WindowGroupSelectsTheRectangle) {
     // Group to Chain turns the group into one closed chain with its chain file.
     window->Action("mnuMWindowToFileChain")->trigger();
     EXPECT_EQ(platform::ListFiles(state.WorkFolder, "*.CB$").size(), 1u);
+
+    // The closed chain (150 by 100 at the default scale) is measured on the prompt line.
+    window->Action("mnuDCalculateArea")->trigger();
+    const QString prompt = window->findChild<QLabel*>("MessageBox")->text();
+    EXPECT_TRUE(prompt.contains("Approximate Area: 15000,")) << prompt.toStdString();
 }
 
 QPushButton* Button(MainWindow& w, const char* name) { return w.findChild<QPushButton*>(name); }
