@@ -35,6 +35,12 @@ void WindowFileHost::ClearCanvas() {
     w_.DrawWindow()->Canvas().Clear(w_.TheRenderer().Colours.Background());
     w_.DrawWindow()->update();
 }
+void WindowFileHost::ResetMachiningState() {
+    // A new drawing starts a new toolpath rather than continuing the last one.
+    Machining& m = w_.TheMachining();
+    m.State.ContinueToolpath = 0;
+    m.Run.ToolpathAccepted = false;
+}
 void WindowFileHost::ZoomFit() { w_.View().ZoomFit(); }
 void WindowFileHost::CancelCommand() { draw::CancelCommand(w_.Session()); }
 void WindowFileHost::EndChain() { draw::EndChain(w_.TheDrawing(), w_.Chains()); }

@@ -21,6 +21,7 @@ public:
     std::string ChooseJob(int fileListMode) override;
     std::optional<ChosenFile> ChooseFile(bool save, const platform::FileChoice& choice) override;
     void ClearCanvas() override;
+    void ResetMachiningState() override;
     void ZoomFit() override;
     void CancelCommand() override;
     void EndChain() override;

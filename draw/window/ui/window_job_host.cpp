@@ -15,17 +15,21 @@ std::optional<JobAnswer> WindowJobHost::AskJobName(const JobRequest& request) {
     // The window proposes its name from the drawing's file name; a caller's default goes in
     // its place for this one choice.
     ToldrawState& state = w_.State();
-    state.CurrentFileName = request.DefaultName.empty() ? DrawingPath() : request.DefaultName;
+    const std::string drawing = w_.FileState().CurrentFileName;
+    state.CurrentFileName = request.DefaultName.empty() ? drawing : request.DefaultName;
     if (!request.Title.empty()) Title = request.Title;
     const std::string name = jobs.Choose(request.FileListMode, request.ShowProgramNumber, Title);
-    state.CurrentFileName = DrawingPath();
+    state.CurrentFileName = drawing;
     if (name.empty()) return std::nullopt;
     return JobAnswer{name, jobs.ProgramNumber()};
 }
 
 void WindowJobHost::ListSavedFile(const std::string& name) { w_.JobWindow().ListSavedFile(name); }
 
-std::string WindowJobHost::DrawingPath() const { return w_.FileState().CurrentFileName; }
+std::string WindowJobHost::DrawingPath() const {
+    const std::string& name = w_.FileState().CurrentFileName;
+    return name.find_first_of("/\\") == std::string::npos ? std::string() : name;
+}
 
 void WindowJobHost::SetDrawingPath(const std::string& path) {
     w_.FileState().CurrentFileName = path;

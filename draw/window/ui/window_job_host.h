@@ -15,9 +15,10 @@ public:
 
     std::optional<JobAnswer> AskJobName(const JobRequest& request) override;
     void ListSavedFile(const std::string& name) override;
-    // The drawing's file as the File menu keeps it.
-    virtual std::string DrawingPath() const;
-    virtual void SetDrawingPath(const std::string& path);
+    // The drawing's file as the File menu keeps it; "" while it has no folder yet (a bare
+    // "New File.Geo" is no file to look for in the current directory).
+    std::string DrawingPath() const override;
+    void SetDrawingPath(const std::string& path) override;
     bool SaveDrawingSilently(const std::string& path, bool withToolpath) override;
     void WritePlaceholderThumbnail(const std::string& thumbnailPath) override;
 

@@ -208,6 +208,12 @@ TEST_F(MainWindowTest, ProfileChainsTheGroupThenContinuesTheJobWithoutAskingAgai
     EXPECT_EQ(window->Jobs().Title, "Toolpath Filename");
 }
 
+TEST_F(MainWindowTest, FileNewStartsANewToolpath) {
+    window->TheMachining().State.ContinueToolpath = 1;
+    window->FileMenu().New();
+    EXPECT_EQ(window->TheMachining().State.ContinueToolpath, 0);
+}
+
 TEST_F(MainWindowTest, ShapeHandOffLoadsTheWorkFolderShapeOnly) {
     // A shape of one line as Tolshape writes it, and another file the text names.
     Drawing shape;
@@ -239,6 +245,11 @@ TEST_F(MainWindowTest, JobSaveIsACopyThatLeavesTheDrawingAsItWas) {
     EXPECT_NE(d.DrawingModified, 0);
     EXPECT_EQ(window->Files().SaveCopyOnly, 0);
     EXPECT_EQ(window->Files().SilentOverwrite, 0);
+
+    // A drawing never saved has no file the job could look for.
+    EXPECT_EQ(window->Jobs().DrawingPath(), "");
+    window->Jobs().SetDrawingPath(job);
+    EXPECT_EQ(window->Jobs().DrawingPath(), job);
 
     const std::string thumbnail = state.GeometryFolder + "/EMPTY.TMB";
     window->Jobs().WritePlaceholderThumbnail(thumbnail);
