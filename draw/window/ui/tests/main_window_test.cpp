@@ -15,10 +15,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <QPushButton>
 
 #include <algorithm>
+#include <functional>
 #include <QTest>
 
 using namespace draw;
@@ -206,6 +209,64 @@ TEST_F(MainWindowTest, ProfileChainsTheGroupThenContinuesTheJobWithoutAskingAgai
     EXPECT_EQ(services.calls.back(), "frmBurn Continue [/toolpaths/Plate.pst]");
     EXPECT_EQ(forms, (std::vector<bool>{true, true}));
     EXPECT_EQ(window->Jobs().Title, "Toolpath Filename");
+}
+
+// Answers the modal windows as they come up, each by a step of its name; a window the
+// script has no step for is closed, so that nothing waits for ever.
+class ModalScript : public QObject {
+public:
+    explicit ModalScript(std::vector<std::pair<std::string, std::function<void(QWidget*)>>> steps)
+        : steps_(std::move(steps)) {
+        timer_.setInterval(30);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+        timer_.start();
+    }
+    std::vector<std::string> seen;
+
+private:
+    void Poll() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) last_ = nullptr;  // the same window may come back
+        if (!w || w == last_) return;
+        last_ = w;
+        seen.push_back(w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName().toStdString());
+        if (!steps_.empty() && steps_.front().first == seen.back()) {
+            auto step = steps_.front().second;
+            steps_.erase(steps_.begin());
+            QTimer::singleShot(0, w, [step, w] { step(w); });
+        } else {
+            QTimer::singleShot(0, w, [w] { w->close(); });
+        }
+    }
+    std::vector<std::pair<std::string, std::function<void(QWidget*)>>> steps_;
+    QTimer timer_;
+    QWidget* last_ = nullptr;
+};
+
+void Click(QWidget* w, const char* button) { w->findChild<QPushButton*>(button)->click(); }
+
+TEST_F(MainWindowTest, ProfileWithTheMachiningSideTakesTheJobAndAPickedPoint) {
+    GroupARectangle();
+    ModalScript script({
+        {"frmFiles", [](QWidget* w) {
+             w->findChild<QLineEdit*>("txtFilename")->setText("Plate");
+             Click(w, "cmdOk");
+         }},
+        {"frmBurn", [](QWidget* w) { Click(w, "cmdSelect"); }},
+    });
+    Button(*window, "tbButton_10")->click();
+    Button(*window, "tbButton_2")->click();
+    // The group became a chain before the dialog; the dialog hid itself for a point.
+    EXPECT_EQ(platform::ListFiles(state.WorkFolder, "*.CB$").size(), 1u);
+    EXPECT_TRUE(platform::FileExists(state.GeometryFolder + "/Plate.Geo"));
+    EXPECT_EQ(window->TheDrawing().Command.PromptText, "Pick Point");
+    EXPECT_EQ(window->TheMachining().State.JobName, state.ToolpathFolder + "/Plate.pst");
+
+    // The picked point goes back to the dialog, which shows again.
+    QTest::mouseClick(window->DrawWindow(), Qt::LeftButton, Qt::NoModifier, QPoint(120, 90));
+    QTest::qWait(600);
+    ASSERT_GE(script.seen.size(), 3u);
+    EXPECT_EQ(script.seen[2], "frmBurn");
 }
 
 TEST_F(MainWindowTest, FileNewStartsANewToolpath) {
