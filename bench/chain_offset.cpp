@@ -1,6 +1,7 @@
 // The offset engine on one closed chain of lines and arcs that zig-zags around a circle, so
 // that convex corners get roll arcs, concave ones are trimmed and every arc meets lines at
-// a corner. The complexity figure is per element of the chain.
+// a corner; and on a notched ring whose notches the offset closes. The complexity figure is
+// per element of the chain.
 #include "draw/geometry/chains/chain_state.h"
 #include "draw/geometry/element_table.h"
 #include "draw/paths/machining.h"
@@ -65,10 +66,47 @@ ChainBuffer ZigZagChain(int elements) {
     return b;
 }
 
+// A ring of lines with a notch 0.2 wide and 1 deep every four elements, which an outward
+// offset of 0.3 closes: every notch's elements vanish and its neighbours are bridged.
+ChainBuffer NotchedRing(int elements) {
+    ChainBuffer b;
+    const int notches = elements / 4;
+    const double ring = elements;
+    const double step = 2 * Pi / notches, width = 0.2 / ring;
+    auto at = [&](double a, double radius) {
+        ChainRecord r;
+        r.Kind = 1;
+        r.Colour = 7;
+        r.Value[4] = radius * std::cos(a);
+        r.Value[5] = radius * std::sin(a);
+        return r;
+    };
+    ChainRecord start = at(0, ring);
+    start.Kind = 9;
+    start.Value[1] = start.Value[4], start.Value[2] = start.Value[5];
+    b.Records.push_back(start);
+    for (int k = 0; k < notches; ++k) {
+        const double a = k * step + step / 2;
+        b.Records.push_back(at(a, ring));
+        b.Records.push_back(at(a, ring - 1));
+        b.Records.push_back(at(a + width, ring - 1));
+        b.Records.push_back(at(a + width, ring));
+    }
+    ChainRecord last = at(0, ring);
+    b.Records.push_back(last);
+    for (size_t i = 2; i < b.Records.size(); ++i) {
+        b.Records[i].Value[1] = b.Records[i - 1].Value[4];
+        b.Records[i].Value[2] = b.Records[i - 1].Value[5];
+    }
+    return b;
+}
+
 void BM_OffsetClosedChain(benchmark::State& state) {
     const int elements = static_cast<int>(state.range(0));
     const bool roll = state.range(1) != 0;
-    const ChainBuffer chain = ZigZagChain(elements);
+    const bool notched = state.range(2) != 0;
+    const ChainBuffer chain = notched ? NotchedRing(elements) : ZigZagChain(elements);
+    const double offset = notched ? -0.3 : -0.1;
     Drawing d;
     ChainState s;
     Machining m(d, s);
@@ -84,7 +122,7 @@ void BM_OffsetClosedChain(benchmark::State& state) {
     for (int warm = 0; warm < 2; ++warm) {
         m.Buffer = chain;
         m.Offset.ChainOffsetDone = 0;
-        double distance = -0.1 + OffsetBias;
+        double distance = offset + OffsetBias;
         OffsetChain(m, distance);
     }
     for (auto _ : state) {
@@ -92,7 +130,7 @@ void BM_OffsetClosedChain(benchmark::State& state) {
         m.Buffer = chain;
         m.Offset.ChainOffsetDone = 0;
         state.ResumeTiming();
-        double distance = -0.1 + OffsetBias;
+        double distance = offset + OffsetBias;
         OffsetChain(m, distance);
         count = m.Buffer.Count();
         benchmark::DoNotOptimize(count);
@@ -102,10 +140,12 @@ void BM_OffsetClosedChain(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OffsetClosedChain)
-    ->Args({100000, 1})
-    ->Args({1000000, 1})
-    ->Args({100000, 0})
-    ->Args({1000000, 0})
+    ->Args({100000, 1, 0})
+    ->Args({1000000, 1, 0})
+    ->Args({100000, 0, 0})
+    ->Args({1000000, 0, 0})
+    ->Args({100000, 1, 1})
+    ->Args({1000000, 1, 1})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

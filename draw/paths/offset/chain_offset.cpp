@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace draw {
@@ -45,6 +44,8 @@ constexpr double CircleRetryShrink = 0.00002;
 constexpr int PairsPerPrompt = 20;
 constexpr int CornerRadiusFillet = 115;
 constexpr int16_t PointAsLineColour = 127;
+// How many elements either side of a vanished one are tested against the chain.
+constexpr int32_t ClearanceReach = 8;
 
 inline double Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 // Plain square root of the sum: the overflow care of hypot is not needed for drawing values
@@ -163,7 +164,9 @@ private:
     // element's own end (ex, ey), or on a tie the one clear of the chain.
     bool PreferSecond(double px, double py, double qx, double qy, double ex, double ey) const;
     int64_t Cell(double v) const { return static_cast<int64_t>(std::floor(v / cell_)); }
-    static int64_t CellKey(int64_t i, int64_t j) { return i * 73856093 ^ j * 19349663; }
+    // Cells are numbered in a square of 2^31 on a side; a chain never spans that many cells.
+    static int64_t CellKey(int64_t i, int64_t j) { return (i & 0x7fffffff) << 31 | (j & 0x7fffffff); }
+    static size_t Hash(int64_t key) { return static_cast<size_t>(static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull >> 17); }
     Junction JoinPair(int32_t a, int32_t b);
     void JoinLines(ChainRecord& a, ChainRecord& b);
     bool JoinLineArc(ChainRecord& line, ChainRecord& arc, bool lineFirst);
@@ -200,11 +203,16 @@ private:
     bool recordTouched_ = false;
     std::vector<int32_t> touched_;
     int32_t drops_ = 0;
+    std::vector<int32_t> dropped_;
+    std::vector<char> near_;  // records near a dropped one
     // The chain before the offset, in cells of the distance's size.
     const std::vector<OriginalElement>* originals_ = nullptr;
     double cell_ = 1;
-    std::unordered_map<int64_t, std::vector<int32_t>> grid_;
-    std::vector<int32_t> large_;
+    bool gridBuilt_ = false;
+    std::vector<int64_t> cellKeys_;      // the cells in use, sorted
+    std::vector<uint32_t> cellStarts_;   // where each cell's elements begin in cellElements_
+    std::vector<int32_t> cellElements_;
+    std::vector<int32_t> table_;         // cell key hash to its place in cellKeys_
 };
 
 // Points become lines from the previous end and lines without length go: both buffers then
@@ -493,6 +501,7 @@ bool OffsetEngine::Drop(int32_t i) {
     ChainRecord& r = At(i);
     r.Kind = Dropped(r.Kind);
     ++drops_;
+    dropped_.push_back(i);
     const int32_t p = prev_[static_cast<size_t>(i)], n = next_[static_cast<size_t>(i)];
     if (p >= 0) next_[static_cast<size_t>(p)] = n;
     if (n >= 0) prev_[static_cast<size_t>(n)] = p;
@@ -571,11 +580,22 @@ bool OffsetEngine::JoinAll() {
     // lies at the distance by construction, so long chains pay for this only when needed.
     // Elements that lie wholly too close go first, so that their neighbours' junction trims
     // an element that is too close only in part, rather than losing it.
+    // Only the chain around what vanished takes part: the elements ClearanceReach places
+    // either side of each dropped one, in the grid and among the records tested.
+    const int32_t count = static_cast<int32_t>(recs_.size());
+    near_.assign(recs_.size(), 0);
+    for (const int32_t dropped : dropped_) {
+        for (int32_t k = -ClearanceReach; k <= ClearanceReach; ++k) {
+            int32_t i = dropped + k;
+            if (closed_) i = 2 + ((i - 2) % (count - 2) + (count - 2)) % (count - 2);
+            if (i >= 2 && i < count) near_[static_cast<size_t>(i)] = 1;
+        }
+    }
     BuildClearanceGrid();
     for (const Clearing clearing : {Clearing::Whole, Clearing::Part}) {
         candidates.clear();
         for (const int32_t i : order) {
-            if (At(i).Kind > 0) candidates.push_back(i);
+            if (At(i).Kind > 0 && near_[static_cast<size_t>(i)]) candidates.push_back(i);
         }
         if (!Recheck(candidates, clearing)) return false;
     }
@@ -643,42 +663,86 @@ void OffsetEngine::TakeOriginals() {
 }
 
 void OffsetEngine::BuildClearanceGrid() {
-    grid_.clear();
-    large_.clear();
+    const std::vector<OriginalElement>& originals = *originals_;
     const double reach = std::fabs(distance_);
-    cell_ = std::max(reach, 1e-6);
-    for (size_t k = 0; k < originals_->size(); ++k) {
-        const OriginalElement& e = (*originals_)[k];
-        double x0, y0, x1, y1;
-        if (e.Arc) {
-            x0 = e.A[0] - e.A[2], x1 = e.A[0] + e.A[2], y0 = e.A[1] - e.A[2], y1 = e.A[1] + e.A[2];
-        } else {
-            x0 = std::min(e.A[0], e.A[2]), x1 = std::max(e.A[0], e.A[2]);
-            y0 = std::min(e.A[1], e.A[3]), y1 = std::max(e.A[1], e.A[3]);
-        }
-        const int64_t i0 = Cell(x0), i1 = Cell(x1), j0 = Cell(y0), j1 = Cell(y1);
-        // An element much larger than a cell goes into one list that every query reads.
-        if ((i1 - i0 + 1) * (j1 - j0 + 1) > 64) {
-            large_.push_back(static_cast<int32_t>(k));
-            continue;
-        }
-        for (int64_t i = i0; i <= i1; ++i) {
-            for (int64_t j = j0; j <= j1; ++j) grid_[CellKey(i, j)].push_back(static_cast<int32_t>(k));
+    // Cells no smaller than the distance, and large enough that the cells along the whole
+    // chain stay a few per element.
+    double total = 0;
+    size_t counted = 0;
+    for (size_t k = 0; k < originals.size(); ++k) {
+        if (!near_[k + 2]) continue;
+        const OriginalElement& e = originals[k];
+        total += e.Arc ? std::fabs(Radians(e.A[4])) * e.A[2] : Length(e.A[2] - e.A[0], e.A[3] - e.A[1]);
+        ++counted;
+    }
+    cell_ = std::max({reach, total / (4.0 * std::max<size_t>(counted, 1)), 1e-6});
+    // Each element is entered in the cells its points pass, sampled at half a cell.
+    std::vector<std::pair<int64_t, int32_t>> entries;
+    entries.reserve(originals.size() * 6);
+    for (size_t k = 0; k < originals.size(); ++k) {
+        if (!near_[k + 2]) continue;
+        const OriginalElement& e = originals[k];
+        const double length =
+            e.Arc ? std::fabs(Radians(e.A[4])) * e.A[2] : Length(e.A[2] - e.A[0], e.A[3] - e.A[1]);
+        const int steps = static_cast<int>(std::ceil(2 * length / cell_)) + 1;
+        int64_t lastKey = 0;
+        for (int q = 0; q <= steps; ++q) {
+            const double t = static_cast<double>(q) / steps;
+            double x, y;
+            if (e.Arc) {
+                const double a = Radians(e.A[3] + e.A[4] * t);
+                x = e.A[0] + e.A[2] * std::cos(a), y = e.A[1] + e.A[2] * std::sin(a);
+            } else {
+                x = e.A[0] + (e.A[2] - e.A[0]) * t, y = e.A[1] + (e.A[3] - e.A[1]) * t;
+            }
+            const int64_t key = CellKey(Cell(x), Cell(y));
+            if (q > 0 && key == lastKey) continue;
+            entries.push_back({key, static_cast<int32_t>(k)});
+            lastKey = key;
         }
     }
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    cellElements_.resize(entries.size());
+    cellKeys_.clear();
+    cellStarts_.clear();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        cellElements_[i] = entries[i].second;
+        if (i == 0 || entries[i].first != entries[i - 1].first) {
+            cellKeys_.push_back(entries[i].first);
+            cellStarts_.push_back(static_cast<uint32_t>(i));
+        }
+    }
+    cellStarts_.push_back(static_cast<uint32_t>(entries.size()));
+    // Open addressing from a cell's key to its place in cellKeys_.
+    size_t slots = 16;
+    while (slots < 2 * cellKeys_.size()) slots *= 2;
+    table_.assign(slots, -1);
+    for (size_t i = 0; i < cellKeys_.size(); ++i) {
+        size_t h = Hash(cellKeys_[i]) & (slots - 1);
+        while (table_[h] >= 0) h = (h + 1) & (slots - 1);
+        table_[h] = static_cast<int32_t>(i);
+    }
+    gridBuilt_ = true;
 }
 
 double OffsetEngine::Clearance(double x, double y, double limit) const {
     double best = limit;
-    for (const int32_t e : large_) best = std::min(best, DistanceToOriginal((*originals_)[static_cast<size_t>(e)], x, y));
-    const int64_t i0 = Cell(x - limit), i1 = Cell(x + limit);
-    const int64_t j0 = Cell(y - limit), j1 = Cell(y + limit);
+    // The margin of half a cell covers an element that crosses a cell between two samples.
+    const double margin = limit + cell_ / 2;
+    const int64_t i0 = Cell(x - margin), i1 = Cell(x + margin);
+    const int64_t j0 = Cell(y - margin), j1 = Cell(y + margin);
+    const size_t mask = table_.size() - 1;
     for (int64_t i = i0; i <= i1; ++i) {
         for (int64_t j = j0; j <= j1; ++j) {
-            const auto found = grid_.find(CellKey(i, j));
-            if (found == grid_.end()) continue;
-            for (const int32_t e : found->second) {
-                best = std::min(best, DistanceToOriginal((*originals_)[static_cast<size_t>(e)], x, y));
+            const int64_t key = CellKey(i, j);
+            for (size_t h = Hash(key) & mask; table_[h] >= 0; h = (h + 1) & mask) {
+                const size_t c = static_cast<size_t>(table_[h]);
+                if (cellKeys_[c] != key) continue;
+                for (uint32_t k = cellStarts_[c]; k < cellStarts_[c + 1]; ++k) {
+                    best = std::min(best, DistanceToOriginal((*originals_)[static_cast<size_t>(cellElements_[k])], x, y));
+                }
+                break;
             }
         }
     }
@@ -707,7 +771,7 @@ bool OffsetEngine::TooClose(const ChainRecord& r, Clearing clearing) const {
 
 bool OffsetEngine::PreferSecond(double px, double py, double qx, double qy, double ex, double ey) const {
     const double dp = Length(px - ex, py - ey), dq = Length(qx - ex, qy - ey);
-    if (originals_ == nullptr || grid_.empty() || std::fabs(dp - dq) > tolerance_) return dq < dp;
+    if (!gridBuilt_ || std::fabs(dp - dq) > tolerance_) return dq < dp;
     // As near as each other: the one that keeps its distance from the chain.
     const double reach = std::fabs(distance_);
     return Clearance(qx, qy, reach) > Clearance(px, py, reach) + tolerance_;
