@@ -191,6 +191,12 @@ void MainWindow::BuildPanels() {
     mouseBox_->setFrameShape(QFrame::Panel);
     mouseBox_->setFrameShadow(QFrame::Sunken);
     mouseBox_->setMinimumWidth(180);
+    // Both panels keep the height of the two read-out lines whatever they show: were the row
+    // to shrink when the read-out empties (as it does while a window is opened), the canvas
+    // would grow under the mouse and the window's second corner would land elsewhere.
+    const int panelHeight = 2 * mouseBox_->fontMetrics().lineSpacing() + 2 * mouseBox_->frameWidth() + 2;
+    messageBox_->setFixedHeight(panelHeight);
+    mouseBox_->setFixedHeight(panelHeight);
     statusLayout->addWidget(messageBox_, 1);
     statusLayout->addWidget(mouseBox_);
     column->addWidget(statusRow);

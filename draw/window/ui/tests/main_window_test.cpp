@@ -165,6 +165,19 @@ TEST_F(MainWindowTest, WindowGroupSelectsTheRectangle) {
 
 QPushButton* Button(MainWindow& w, const char* name) { return w.findChild<QPushButton*>(name); }
 
+// The second corner of a window must land where the user put it: the canvas keeps its size
+// while the read-out empties and fills again.
+TEST_F(MainWindowTest, CanvasKeepsItsSizeWhenTheReadoutEmpties) {
+    QWidget* canvas = window->DrawWindow();
+    QLabel* readout = window->findChild<QLabel*>("MouseBox");
+    readout->setText("X1.000\nY2.000");
+    QTest::qWait(100);
+    const QSize withReadout = canvas->size();
+    readout->setText("");
+    QTest::qWait(100);
+    EXPECT_EQ(canvas->size(), withReadout);
+}
+
 TEST_F(MainWindowTest, GotoMachiningModeTwiceReturnsToDrawingMode) {
     QWidget* show = window->findChild<QWidget*>("tbShow");
     QWidget* functions = window->findChild<QWidget*>("tbFunction");
