@@ -292,6 +292,7 @@ void MainWindow::ApplyStartupState() {
     machining_.State.BurnToolInUse = std::max(1, s.BurnToolInUse);
     machining_.Ini = &state_.Ini;
     machining_.Store = &store_;
+    machining_.Host = &machiningHost_;
     smoothScroll_ = DesktopSmoothScroll(state_.Ini.ReadIni("Options", "SmoothScroll"));
     Action("mnuFMacro")->setVisible(s.Macro);
     fileState_.RecentFilesOn = s.RecentFiles;

@@ -167,6 +167,7 @@ private:
     void AfterMachiningDialog();
 
     Machining machining_{drawing_, chains_};
+    WindowMachiningHost machiningHost_{renderer_, *this};
     WindowJobHost jobHost_{*this};
     std::unique_ptr<JobWindowDialog> jobWindow_;
     std::unique_ptr<CuttingDialogs> cuttingDialogs_;

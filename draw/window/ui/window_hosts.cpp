@@ -70,4 +70,53 @@ void WindowHosts::Speak(const std::string& text) { w_.Status().Speak(text); }
 void WindowHosts::SetMainWindowBackground(Rgb) {}
 void WindowHosts::SetColourBar(Rgb colour) { w_.SetColourBar(colour); }
 
+Rgb WindowMachiningHost::ColourOf(int16_t code) {
+    return r_.Resolver.Resolve(code, r_.Colours, r_.D.CurrentColour, r_.Settings.ColourFudge);
+}
+
+void WindowMachiningHost::DrawMove(double x1, double y1, double x2, double y2, int16_t colour, bool dotted) {
+    Canvas* c = r_.Current();
+    if (!c) return;
+    c->SetPenMode(PenMode::Copy);
+    const DrawStyle before = r_.CanvasDrawStyle;
+    r_.CanvasDrawStyle = dotted ? DrawStyle::Dot : DrawStyle::Solid;
+    Rgb rgb = ColourOf(colour);
+    draw::DrawLine(r_, x1, y1, x2, y2, 0, 0, rgb);
+    r_.CanvasDrawStyle = before;
+    c->SetDrawStyle(before);
+    w_.DrawWindow()->update();
+}
+
+void WindowMachiningHost::DrawArc(double cx, double cy, double startAngle, double endAngle, double signedRadius,
+                                  int16_t colour) {
+    Canvas* c = r_.Current();
+    if (!c) return;
+    c->SetPenMode(PenMode::Copy);
+    Rgb rgb = ColourOf(colour);
+    draw::DrawArc(r_, cx, cy, 0, startAngle, endAngle, signedRadius, rgb);
+    w_.DrawWindow()->update();
+}
+
+void WindowMachiningHost::DrawPointMarker(double x, double y, int16_t colour) {
+    Rgb rgb = ColourOf(colour);
+    draw::DrawPointMarker(r_, x, y, 0, rgb);
+    w_.DrawWindow()->update();
+}
+
+int WindowMachiningHost::PendingKey() { return w_.Session().ButtonSignal == 2 ? 2 : 0; }
+void WindowMachiningHost::ClearPendingKey() {
+    if (w_.Session().ButtonSignal == 2) w_.Session().ButtonSignal = 0;
+}
+void WindowMachiningHost::SetCopyPen() {
+    if (Canvas* c = r_.Current()) c->SetPenMode(PenMode::Copy);
+}
+void WindowMachiningHost::SetNotXorPen() {
+    if (Canvas* c = r_.Current()) c->SetPenMode(PenMode::NotXor);
+}
+void WindowMachiningHost::FocusCanvas() { w_.DrawWindow()->setFocus(); }
+void WindowMachiningHost::EnableAnalyseMenus(bool on) {
+    for (const char* name : {"mnuDAnalyse", "mnuDDistance"})
+        if (QAction* a = w_.Action(name)) a->setEnabled(on);
+}
+
 }  // namespace draw

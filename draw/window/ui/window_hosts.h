@@ -4,6 +4,7 @@
 #include "draw/geometry/canvas/colour_commands.h"
 #include "draw/geometry/canvas/renderer.h"
 #include "draw/geometry/canvas/view_commands.h"
+#include "draw/paths/machining.h"
 
 namespace draw {
 
@@ -45,6 +46,28 @@ public:
     void SetColourBar(Rgb colour) override;
 
 private:
+    MainWindow& w_;
+};
+
+// What the machining side asks of the window: the moves of a toolpath being composed drawn
+// over the drawing, Esc, the focus and the analysis menus.
+class WindowMachiningHost : public MachiningHost {
+public:
+    WindowMachiningHost(Renderer& r, MainWindow& w) : r_(r), w_(w) {}
+    void DrawMove(double x1, double y1, double x2, double y2, int16_t colour, bool dotted) override;
+    void DrawArc(double cx, double cy, double startAngle, double endAngle, double signedRadius,
+                 int16_t colour) override;
+    void DrawPointMarker(double x, double y, int16_t colour) override;
+    int PendingKey() override;
+    void ClearPendingKey() override;
+    void SetCopyPen() override;
+    void SetNotXorPen() override;
+    void FocusCanvas() override;
+    void EnableAnalyseMenus(bool on) override;
+
+private:
+    Rgb ColourOf(int16_t code);
+    Renderer& r_;
     MainWindow& w_;
 };
 

@@ -15,8 +15,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QPushButton>
 
@@ -253,7 +255,8 @@ private:
     }
     std::vector<std::pair<std::string, std::function<void(QWidget*)>>> steps_;
     QTimer timer_;
-    QWidget* last_ = nullptr;
+    // Guarded: the next window may be built where the last one was freed.
+    QPointer<QWidget> last_;
 };
 
 void Click(QWidget* w, const char* button) { w->findChild<QPushButton*>(button)->click(); }
@@ -280,6 +283,37 @@ TEST_F(MainWindowTest, ProfileWithTheMachiningSideTakesTheJobAndAPickedPoint) {
     QTest::qWait(600);
     ASSERT_GE(script.seen.size(), 3u);
     EXPECT_EQ(script.seen[2], "frmBurn");
+}
+
+// The moves of the toolpath are on the canvas while the user is asked to accept it.
+TEST_F(MainWindowTest, ProfileRunDrawsTheToolpathBeforeAskingToAcceptIt) {
+    GroupARectangle();
+    int feedPixels = -1;
+    ModalScript script({
+        {"frmFiles", [](QWidget* w) {
+             w->findChild<QLineEdit*>("txtFilename")->setText("Plate");
+             Click(w, "cmdOk");
+         }},
+        {"frmBurn", [](QWidget* w) {
+             w->findChild<QLineEdit*>("txtData_0")->setText("2");
+             Click(w, "cmdGO");
+         }},
+        {"QMessageBox", [this, &feedPixels](QWidget* w) {
+             const QImage& image = window->DrawWindow()->Canvas().Image();
+             feedPixels = 0;
+             for (int y = 0; y < image.height(); ++y)
+                 for (int x = 0; x < image.width(); ++x)
+                     if (image.pixelColor(x, y) == QColor(224, 96, 128)) ++feedPixels;
+             static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click();
+         }},
+        // "Undo Chain(s)": the chains stay.
+        {"QMessageBox", [](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::No)->click(); }},
+    });
+    Button(*window, "tbButton_10")->click();
+    Button(*window, "tbButton_2")->click();
+    QTest::qWait(300);
+    EXPECT_GT(feedPixels, 100);
+    EXPECT_TRUE(platform::FileExists(state.ToolpathFolder + "/Plate.pst"));
 }
 
 TEST_F(MainWindowTest, FileNewStartsANewToolpath) {
