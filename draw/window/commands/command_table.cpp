@@ -259,8 +259,10 @@ void GroupType(CommandSession& s, int32_t code, int16_t notColour) {
     default: break;
     }
     AppendGroupWords(s);
-    // Screen > Zoom > Window: the crosshair waits for the first corner.
+    // Screen > Zoom > Window: the crosshair waits for the first corner. It is drawn now, so
+    // that the first move, which takes it away where it stood, leaves nothing behind.
     s.ZoomWindowState = ZoomWindowFirstCorner;
+    s.Host->DrawCrosshair(s.ViewIndex, s.LastPixel);
     s.ShowStatus();
     d.Command.PickStep = 1;
 }

@@ -6,6 +6,7 @@
 #include "draw/window/commands/command_table.h"
 
 #include <cmath>
+#include <map>
 
 namespace draw::testing {
 namespace {
@@ -130,6 +131,20 @@ protected:
         return taken;
     }
 };
+
+// The inverting crosshair is drawn as often at each place as it is taken away there, so the
+// canvas is left as it was.
+TEST_F(GroupWindowTest, CrosshairLeavesNothingBehind) {
+    s.LastPixel = {40, 30};
+    GroupType(s, CmdGroupAll, 0);
+    s.D.Command.PickStep = 1;
+    MouseMove(s, 0, 0, 0, 60, 50);
+    MouseMove(s, 0, 0, 0, 70, 55);
+    Click(0, 0);
+    std::map<std::pair<int, int>, int> drawn;
+    for (const PixelPoint& p : host.crosshairs) ++drawn[{p.X, p.Y}];
+    for (const auto& [at, times] : drawn) EXPECT_EQ(times % 2, 0) << at.first << "," << at.second;
+}
 
 TEST_F(GroupWindowTest, EachRuleTakesItsKinds) {
     struct Case {
