@@ -156,6 +156,7 @@ void FileCommands::Open() {
 void FileCommands::SaveAs() {
     const std::string job = w.ChooseJob(1);
     if (job.empty()) return;
+    w.ListSavedFile(job);
     f.SilentOverwrite = 0;
     s.CurrentFileName = JobPath(f, job);
     SaveGeometryFile(d, f, s.CurrentFileName);

@@ -43,6 +43,8 @@ public:
     virtual ~FileMenuWindow() = default;
     // Shows the job window modal (0 open, 1 save); the job name, empty when cancelled.
     virtual std::string ChooseJob(int fileListMode) = 0;
+    // Adds a saved job to the job window's list with today's date and time, unless listed.
+    virtual void ListSavedFile(const std::string& /*job*/) {}
     // The common dialog; filterIndex in and out.
     virtual std::optional<ChosenFile> ChooseFile(bool save, const platform::FileChoice& choice) = 0;
     virtual void ClearCanvas() {}

@@ -21,6 +21,8 @@ std::string WindowFileHost::ChooseJob(int fileListMode) {
     return w_.JobWindow().Choose(fileListMode);
 }
 
+void WindowFileHost::ListSavedFile(const std::string& job) { w_.JobWindow().ListSavedFile(job); }
+
 PictureWrite WindowFileHost::WriteThumbnailPicture(const std::string& path, std::string& error) {
     return draw::WriteThumbnailPicture(w_.TheRenderer(), w_.Files().ThumbnailBase, path, error);
 }

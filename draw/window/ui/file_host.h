@@ -19,6 +19,7 @@ public:
 
     // FileMenuWindow
     std::string ChooseJob(int fileListMode) override;
+    void ListSavedFile(const std::string& job) override;
     std::optional<ChosenFile> ChooseFile(bool save, const platform::FileChoice& choice) override;
     void ClearCanvas() override;
     void ResetMachiningState() override;

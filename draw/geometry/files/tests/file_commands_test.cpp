@@ -35,6 +35,8 @@ struct FakeWindow : FileMenuWindow {
     }
     int16_t NewChain() override { return nextChain++; }
     void ZoomFit() override { ++zoomFits; }
+    void ListSavedFile(const std::string& job) override { listed.push_back(job); }
+    std::vector<std::string> listed;
 };
 
 struct FileCommandsTest : testing::FileTest {
@@ -144,6 +146,7 @@ TEST_F(FileCommandsTest, SaveAsWritesTheJobAndListsItWithGeo) {
     EXPECT_TRUE(platform::FileExists(f.GeometryFolder + "/PART.Geo"));
     EXPECT_EQ(ini.ReadIni("ToolPathBurn", "Recent"), "PART.Geo");
     EXPECT_EQ(d.DrawingModified, 0);
+    EXPECT_EQ(window.listed, std::vector<std::string>{"PART"});  // the job window lists it
 }
 
 TEST_F(FileCommandsTest, ImportedDxfMergesAsAGroup) {
