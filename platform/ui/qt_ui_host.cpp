@@ -3,6 +3,7 @@
 #include "platform/text8.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -65,18 +66,32 @@ std::optional<std::string> QtUiHost::InputBox(const std::string& prompt, const s
     return ToWindows1252(v);
 }
 
-std::optional<std::string> QtUiHost::ChooseOpenFile(const FileChoice& c) {
-    QString f = QFileDialog::getOpenFileName(parent_, FromWindows1252(c.title),
-                                             FromWindows1252(c.folder + c.defaultName), QtFilterFromPipes(c.filter));
+std::optional<ChosenFileAndFilter> QtUiHost::ChooseFileAndFilter(bool save, const FileChoice& c) {
+    const QString filter = QtFilterFromPipes(c.filter);
+    const QStringList filters = filter.split(";;");
+    QString selected;
+    if (c.filterIndex >= 1 && c.filterIndex <= filters.size()) selected = filters[c.filterIndex - 1];
+    // The start folder and the proposed name are two things: a folder given without its
+    // final separator must not run into the name.
+    QString start = FromWindows1252(c.folder);
+    if (!c.defaultName.empty()) start = start.isEmpty() ? FromWindows1252(c.defaultName) : QDir(start).filePath(FromWindows1252(c.defaultName));
+    const QString f = save ? QFileDialog::getSaveFileName(parent_, FromWindows1252(c.title), start, filter, &selected)
+                           : QFileDialog::getOpenFileName(parent_, FromWindows1252(c.title), start, filter, &selected);
     if (f.isEmpty()) return std::nullopt;
-    return f.toLocal8Bit().toStdString();
+    const int index = static_cast<int>(filters.indexOf(selected));
+    return ChosenFileAndFilter{f.toLocal8Bit().toStdString(), index < 0 ? 1 : index + 1};
+}
+
+std::optional<std::string> QtUiHost::ChooseOpenFile(const FileChoice& c) {
+    auto chosen = ChooseFileAndFilter(false, c);
+    if (!chosen) return std::nullopt;
+    return chosen->path;
 }
 
 std::optional<std::string> QtUiHost::ChooseSaveFile(const FileChoice& c) {
-    QString f = QFileDialog::getSaveFileName(parent_, FromWindows1252(c.title),
-                                             FromWindows1252(c.folder + c.defaultName), QtFilterFromPipes(c.filter));
-    if (f.isEmpty()) return std::nullopt;
-    return f.toLocal8Bit().toStdString();
+    auto chosen = ChooseFileAndFilter(true, c);
+    if (!chosen) return std::nullopt;
+    return chosen->path;
 }
 
 std::optional<std::string> QtUiHost::ChooseFolder(const std::string& title, const std::string& start) {

@@ -11,6 +11,11 @@ class QWidget;
 
 namespace platform {
 
+struct ChosenFileAndFilter {
+    std::string path;
+    int filterIndex = 1;
+};
+
 class QtUiHost : public UiHost {
 public:
     explicit QtUiHost(QWidget* parent = nullptr) : parent_(parent) {}
@@ -20,6 +25,8 @@ public:
     MsgAnswer MessageBox(const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon) override;
     std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                         const std::string& initial) override;
+    // The chosen path and the one-based index of the filter it was chosen under.
+    std::optional<ChosenFileAndFilter> ChooseFileAndFilter(bool save, const FileChoice& choice);
     std::optional<std::string> ChooseOpenFile(const FileChoice& choice) override;
     std::optional<std::string> ChooseSaveFile(const FileChoice& choice) override;
     std::optional<std::string> ChooseFolder(const std::string& title, const std::string& start) override;

@@ -28,9 +28,9 @@ PictureWrite WindowFileHost::WriteThumbnailPicture(const std::string& path, std:
 }
 
 std::optional<ChosenFile> WindowFileHost::ChooseFile(bool save, const platform::FileChoice& choice) {
-    auto chosen = save ? w_.Ui().ChooseSaveFile(choice) : w_.Ui().ChooseOpenFile(choice);
+    auto chosen = w_.Ui().ChooseFileAndFilter(save, choice);
     if (!chosen) return std::nullopt;
-    return ChosenFile{*chosen, 1};
+    return ChosenFile{chosen->path, chosen->filterIndex};
 }
 
 void WindowFileHost::ClearCanvas() {
