@@ -131,6 +131,7 @@ void MainWindow::BuildPanels() {
     buttonBar_->setObjectName("ButtonBar");
     buttonBar_->setFixedWidth(48);
     buttonBar_->installEventFilter(this);
+    BuildButtonBars();
     drawWindow_ = new CanvasWidget(row);
     rowLayout->addWidget(buttonBar_);
     rowLayout->addWidget(drawWindow_, 1);
@@ -201,6 +202,50 @@ void MainWindow::BuildPanels() {
     statusLayout->addWidget(mouseBox_);
     column->addWidget(statusRow);
     setCentralWidget(central);
+}
+
+namespace {
+// Captions in place of the tool bars' pictures, by tag; a toggle shows its second picture as
+// the checked state.
+const char* const ToggleCaptions[] = {"", "Arc", "Snap", "Trim", "Auto", "Copy", "Branch"};
+const char* const SelectCaptions[] = {"", "Trim", "Oops", "ZW", "ZL", "Del", "Undel", "ZF", "ZH"};
+}  // namespace
+
+// barToggle (three rows of two mode toggles) and barSelect (eight command shortcuts).
+void MainWindow::BuildButtonBars() {
+    auto* column = new QVBoxLayout(buttonBar_);
+    column->setContentsMargins(1, 2, 1, 2);
+    column->setSpacing(1);
+    for (int tag = 1; tag <= 6; ++tag) {
+        auto* button = new QPushButton(ToggleCaptions[tag], buttonBar_);
+        button->setObjectName(QStringLiteral("barToggle_%1").arg(tag));
+        button->setToolTip(Text(ToggleToolTip(tag)));
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QPushButton::clicked, this, [this, button, tag] {
+            button->setChecked(ToggleButtonClick(session_, tag));
+            drawWindow_->setFocus();
+            drawWindow_->update();
+        });
+        column->addWidget(button);
+    }
+    column->addSpacing(6);
+    for (int tag = 1; tag <= 8; ++tag) {
+        auto* button = new QPushButton(SelectCaptions[tag], buttonBar_);
+        button->setObjectName(QStringLiteral("barSelect_%1").arg(tag));
+        button->setToolTip(Text(SelectToolTip(tag)));
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QPushButton::clicked, this, [this, tag] {
+            BeforeCanvasEvent();
+            const std::string menu = SelectButtonClick(session_, tag);
+            if (QAction* a = menu.empty() ? nullptr : Action(menu)) a->trigger();
+            UpdateGeometryMenus();
+            drawWindow_->setFocus();
+            drawWindow_->update();
+        });
+        column->addWidget(button);
+    }
+    column->addStretch(1);
 }
 
 QAction* MainWindow::Action(const std::string& name) const {

@@ -117,6 +117,7 @@ protected:
 private:
     void BuildMenus();
     void BuildPanels();
+    void BuildButtonBars();
     void ArrangeMainWindow();
     void ApplyPlacement();
     void SwitchBarSide();

@@ -180,6 +180,22 @@ TEST_F(MainWindowTest, CanvasKeepsItsSizeWhenTheReadoutEmpties) {
     EXPECT_EQ(canvas->size(), withReadout);
 }
 
+TEST_F(MainWindowTest, ButtonBarTogglesModesAndArmsCommands) {
+    QPushButton* branch = Button(*window, "barToggle_6");
+    ASSERT_NE(branch, nullptr);
+    EXPECT_EQ(branch->toolTip(), "Branch on/off");
+    branch->click();
+    EXPECT_EQ(window->Session().BranchMode, -1);
+    EXPECT_TRUE(branch->isChecked());
+    branch->click();
+    EXPECT_EQ(window->Session().BranchMode, 0);
+    EXPECT_FALSE(branch->isChecked());
+
+    Button(*window, "barSelect_5")->click();  // Delete: delete by pick
+    EXPECT_EQ(window->TheDrawing().Command.CommandCode, 10001);
+    EXPECT_EQ(window->TheDrawing().Command.PromptText, "Select Element to Delete");
+}
+
 TEST_F(MainWindowTest, GotoMachiningModeTwiceReturnsToDrawingMode) {
     QWidget* show = window->findChild<QWidget*>("tbShow");
     QWidget* functions = window->findChild<QWidget*>("tbFunction");
