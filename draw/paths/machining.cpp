@@ -1,8 +1,10 @@
 #include "draw/paths/machining.h"
 
 #include "draw/geometry/drawing_host.h"
+#include "draw/geometry/intersections.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/file_lookup.h"
+#include "platform/fnlib.h"
 #include "platform/ui_host.h"
 
 #include <filesystem>
@@ -17,6 +19,22 @@ MachiningHost& SilentMachiningHost() {
 }
 
 Machining::Machining(Drawing& drawing, ChainState& chains) : D(drawing), Chains(chains), Host(&SilentMachiningHost()) {}
+
+double EvaluateEntry(Drawing& d, const std::string& text, bool report) {
+    fnlib::ValueTable table{};
+    table[0] = 3.14159265358979;
+    int16_t status = 0;
+    const double value = fnlib::KFRVAL(text, table, status);
+    if (status <= 0) {
+        d.GeometryErrorCode = 0;
+        return value;
+    }
+    if (report) {
+        d.GeometryErrorCode = 16;
+        ReportGeometryError(d);
+    }
+    return 0;
+}
 
 void EnsureWritable(Machining& m, const std::string& path) {
     std::error_code ec;

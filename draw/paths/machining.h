@@ -238,6 +238,10 @@ struct Machining {
 
 MachiningHost& SilentMachiningHost();
 
+// The value of a typed numeric entry of a machining dialog (pi is known); 0 when it fails, which
+// is reported as a geometry error unless report is false.
+double EvaluateEntry(Drawing& d, const std::string& text, bool report = true);
+
 // Before a file is created or replaced: when it exists and is read-only, asks whether to
 // allow write access. Yes makes it writable; No sets the abort flag and changes nothing.
 void EnsureWritable(Machining& m, const std::string& path);

@@ -70,19 +70,6 @@ void ShowField(BurnForm& f, int index, bool shown) { f.FieldVisible[static_cast<
 
 }  // namespace
 
-double EvaluateEntry(Machining& m, const std::string& text) {
-    fnlib::ValueTable table{};
-    table[0] = 3.14159265358979;
-    int16_t status = 0;
-    const double value = fnlib::KFRVAL(text, table, status);
-    m.D.GeometryErrorCode = status;
-    if (status > 0) {
-        m.D.GeometryErrorCode = 16;
-        ReportGeometryError(m.D);
-    }
-    return value;
-}
-
 bool ChainFileExists(const Machining& m) { return !ChainFileNames(m.Settings.WorkFolder).empty(); }
 
 BurnForm::BurnForm() { FieldVisible.fill(true); }
@@ -184,7 +171,7 @@ OkOutcome BurnOk(CuttingSession& s) {
     Machining& m = s.m;
     BurnForm& f = s.Burn;
     RunSettings& run = m.Run;
-    auto field = [&](int i) { return EvaluateEntry(m, f.txtData[static_cast<size_t>(i)]); };
+    auto field = [&](int i) { return EvaluateEntry(m.D, f.txtData[static_cast<size_t>(i)]); };
 
     if (f.optCheck) OrientChains(m, f.optComp == CompLeft);
     run.ProfileRun = 1;
@@ -204,8 +191,8 @@ OkOutcome BurnOk(CuttingSession& s) {
     if (m.Parameter(4) == 0 && f.optCheck) m.Parameter(4) = AutoDirectionKerf;
     m.Parameter(5) = field(BurnFeedrate);
     m.Parameter(6) = field(BurnLine);
-    m.Parameter(7) = EvaluateEntry(m, f.HomeX);
-    m.Parameter(8) = EvaluateEntry(m, f.HomeY);
+    m.Parameter(7) = EvaluateEntry(m.D, f.HomeX);
+    m.Parameter(8) = EvaluateEntry(m.D, f.HomeY);
     m.Parameter(9) = 0;
     const double entry = field(BurnEntryRadius), exit = field(BurnExitRadius);
     m.Parameter(10) = f.optEntry == EntryLine ? -std::fabs(entry) : entry;
@@ -307,7 +294,7 @@ OkOutcome HoleOk(CuttingSession& s) {
     Machining& m = s.m;
     HoleForm& f = s.Hole;
     RunSettings& run = m.Run;
-    auto field = [&](int i) { return EvaluateEntry(m, f.txtData[static_cast<size_t>(i)]); };
+    auto field = [&](int i) { return EvaluateEntry(m.D, f.txtData[static_cast<size_t>(i)]); };
 
     run.ProfileRun = 0;
     run.KerfFromProfileDialog = 0;
@@ -323,8 +310,8 @@ OkOutcome HoleOk(CuttingSession& s) {
     m.Parameter(4) = field(HoleDiameter);
     m.Parameter(5) = field(HoleFeedrate);
     m.Parameter(6) = field(HoleKerf);
-    m.Parameter(7) = EvaluateEntry(m, f.HomeX);
-    m.Parameter(8) = EvaluateEntry(m, f.HomeY);
+    m.Parameter(7) = EvaluateEntry(m.D, f.HomeX);
+    m.Parameter(8) = EvaluateEntry(m.D, f.HomeY);
     for (int i : {9, 10, 11, 12}) m.Parameter(i) = 0;
     m.Parameter(14) = m.Parameter(4);
 

@@ -12,9 +12,6 @@ namespace draw {
 inline constexpr const char* CuttingStoreSection = "ToolPathBurn";
 inline constexpr int PointPickCommand = 5111;
 
-// The value of a typed field: an expression; a faulty one is reported and gives 0.
-double EvaluateEntry(Machining& m, const std::string& text);
-
 // Whether the work folder holds a chain file.
 bool ChainFileExists(const Machining& m);
 

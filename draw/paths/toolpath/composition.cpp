@@ -67,19 +67,6 @@ std::string Joined(std::initializer_list<std::string> fields) {
     return out;
 }
 
-// The value of a typed entry; a failed entry counts as 0 (the dialog reported it at its OK).
-double EntryValue(const std::string& text, bool report, Drawing& d) {
-    fnlib::ValueTable table{};
-    table[0] = 3.14159265358979;
-    int16_t status = 0;
-    const double value = fnlib::KFRVAL(text, table, status);
-    if (status > 0 && report) {
-        d.GeometryErrorCode = 16;
-        ReportGeometryError(d);
-    }
-    return status > 0 ? 0 : value;
-}
-
 // The composition of one chain.
 class ChainComposer {
 public:
@@ -268,7 +255,7 @@ void ChainComposer::Header() {
                            N(std::max(m_.State.BurnToolInUse, 1))}));
 
     const bool sameTool = c_.LastToolWritten == static_cast<int>(std::lround(nozzle));
-    const double kerfEntry = m_.Run.KerfFromProfileDialog != 0 ? EntryValue(m_.Run.KerfText, false, m_.D)
+    const double kerfEntry = m_.Run.KerfFromProfileDialog != 0 ? EvaluateEntry(m_.D, m_.Run.KerfText, false)
                                                                : platform::Val(perPassStep);
     const std::string data =
         Joined({N(P(1)), N(Count() < 2 ? NoElementStartKind : start.Colour), N(c_.LeadOffset), N(nozzle), "0",
@@ -279,7 +266,7 @@ void ChainComposer::Header() {
     c_.LastToolRecord = FormRecordData(data);
 
     if (m_.Run.IndexTicked) {
-        w_.WriteDirect("91", N(EntryValue(m_.Run.IndexText, true, m_.D)));
+        w_.WriteDirect("91", N(EvaluateEntry(m_.D, m_.Run.IndexText)));
         m_.Run.IndexTicked = false;
     }
 }
