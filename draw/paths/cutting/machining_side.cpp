@@ -65,12 +65,7 @@ void MachiningSide::OrientElementToPoint(double& d1, double& d2, double x, doubl
 
 void MachiningSide::ReportTooManyElements() { draw::ReportTooManyElements(m_); }
 
-void MachiningSide::ShowXformStatus() {
-    CommandState& cmd = m_.D.Command;
-    cmd.PromptText = Msg(619) + (m_.D.CopyMode ? Msg(1081) : Msg(1082)) + Msg(77) +
-                     platform::StrNumber(m_.D.Transform.RotationAngle);
-    m_.D.Host->ShowStatus(cmd.PromptText);
-}
+void MachiningSide::ShowXformStatus() { draw::ShowXformStatus(m_); }
 
 void MachiningSide::KillPaths() {
     const std::string folder = m_.Settings.WorkFolder;
