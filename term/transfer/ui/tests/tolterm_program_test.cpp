@@ -3,9 +3,12 @@
 // gets it, then announces one and Tolterm stores it beside the existing one.
 #include "platform/testing/temp_folder.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalServer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -77,6 +80,12 @@ TEST(ToltermProgram, MachineAsksForAndAnnouncesPrograms) {
 
     tolterm.kill();
     tolterm.waitForFinished(3000);
+    // A killed program leaves its socket and lock file behind; nobody else will take them away.
+    const QString name = QString("tolmara-tolterm-%1-tolterm-program-test-%2").arg(::getuid()).arg(::getpid());
+    QLocalServer::removeServer(name);
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty()) runtime = QDir::tempPath();
+    QFile::remove(runtime + "/" + name + ".lock");
     ::close(slave);
     ::close(master);
 }
