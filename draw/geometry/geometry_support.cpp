@@ -1,6 +1,8 @@
 #include "draw/geometry/geometry_support.h"
 
 #include "draw/geometry/drawing_host.h"
+#include "draw/geometry/toldraw_messages.h"
+#include "platform/file_lookup.h"
 #include "platform/fnlib.h"
 
 #include <algorithm>
@@ -70,6 +72,18 @@ platform::MsgAnswer ShowBox(Drawing& d, const std::string& text, const std::stri
                             platform::MsgButtons buttons) {
     if (d.Ui == nullptr) return platform::MsgAnswer::Ok;
     return d.Ui->MessageBox(text, title, buttons, icon);
+}
+
+bool AllowWriteAccess(Drawing& d, const std::string& path) {
+    if (!platform::IsReadOnly(path)) return true;
+    const platform::MsgAnswer a = ShowBox(d, "Tolmara 2000" + Msg(38) + path + Msg(1095), Msg(464) + path + Msg(1089),
+                                          platform::MsgIcon::Critical, platform::MsgButtons::YesNo);
+    if (a == platform::MsgAnswer::Yes) {
+        platform::MakeWritable(path);
+        return true;
+    }
+    d.Command.AbortFlag = -1;
+    return false;
 }
 
 DrawingHost& SilentDrawingHost() {

@@ -18,6 +18,11 @@ inline bool SameAt(double a, double b, int places) { return RoundsToZero(a - b, 
 platform::MsgAnswer ShowBox(Drawing& d, const std::string& text, const std::string& title, platform::MsgIcon icon,
                             platform::MsgButtons buttons = platform::MsgButtons::Ok);
 
+// Before a file is created or replaced: when it exists and is marked read-only, asks whether to
+// allow write access. Yes clears the mark; No (or no one to ask) sets the abort flag. Returns
+// whether the file may be written.
+bool AllowWriteAccess(Drawing& d, const std::string& path);
+
 inline constexpr double Pi = 3.14159265358979323846;
 
 }  // namespace draw

@@ -98,16 +98,7 @@ namespace {
 
 // Offers to clear a read-only mark before a file is replaced; No sets AbortFlag.
 void EnsureWritableFile(Drawing& d, ChainState& s, const std::string& real, const std::string& path) {
-    if (OnDisk(real) && platform::IsReadOnly(real)) {
-        const platform::MsgAnswer a =
-            ShowBox(d, "Tolmara 2000" + Msg(38) + path + Msg(1095), Msg(464) + path + Msg(1089),
-                    platform::MsgIcon::Critical, platform::MsgButtons::YesNo);
-        if (a == platform::MsgAnswer::Yes) {
-            platform::MakeWritable(real);
-        } else {
-            d.Command.AbortFlag = -1;
-        }
-    }
+    if (OnDisk(real)) AllowWriteAccess(d, path);
     YieldChainEventsNow(s);
 }
 

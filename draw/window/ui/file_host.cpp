@@ -2,6 +2,7 @@
 
 #include "draw/geometry/chains/chain_assembly.h"
 #include "draw/geometry/chains/chain_files.h"
+#include "draw/geometry/geometry_support.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/window/commands/command_table.h"
 #include "draw/window/jobs/job_window_dialog.h"
@@ -20,6 +21,8 @@ std::string WindowFileHost::ChooseJob(int fileListMode) {
     w_.State().CurrentFileName = w_.FileState().CurrentFileName;
     return w_.JobWindow().Choose(fileListMode);
 }
+
+bool WindowFileHost::EnsureWritable(const std::string& path) { return AllowWriteAccess(w_.TheDrawing(), path); }
 
 void WindowFileHost::ListSavedFile(const std::string& job) { w_.JobWindow().ListSavedFile(job); }
 

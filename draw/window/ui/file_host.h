@@ -20,6 +20,7 @@ public:
     // FileMenuWindow
     std::string ChooseJob(int fileListMode) override;
     void ListSavedFile(const std::string& job) override;
+    bool EnsureWritable(const std::string& path) override;
     std::optional<ChosenFile> ChooseFile(bool save, const platform::FileChoice& choice) override;
     void ClearCanvas() override;
     void ResetMachiningState() override;
