@@ -273,11 +273,17 @@ void BreakElement(Drawing& d, int32_t& index) {
         }
         const double along = RoundAt(DirectionDeg(v[4] - bx, v[5] - by), AnglePlaces);
         const double line = RoundAt(DirectionDeg(v[4] - v[1], v[5] - v[2]), AnglePlaces);
+        const double dx = v[4] - v[1], dy = v[5] - v[2];
+        const double l2 = dx * dx + dy * dy;
+        const double t = l2 > 0 ? ((bx - v[1]) * dx + (by - v[2]) * dy) / l2 : 0;
+        // A point beyond either end would make one part longer than the line and the other
+        // run back over it.
+        if (!(t > 0 && t < 1)) {
+            refuse();
+            return;
+        }
         if (along != line) {
             // Off the line: break at the foot of the perpendicular.
-            const double dx = v[4] - v[1], dy = v[5] - v[2];
-            const double l2 = dx * dx + dy * dy;
-            const double t = l2 > 0 ? ((bx - v[1]) * dx + (by - v[2]) * dy) / l2 : 0;
             bx = v[1] + t * dx;
             by = v[2] + t * dy;
             bz = 0;
@@ -310,9 +316,23 @@ void BreakElement(Drawing& d, int32_t& index) {
         double a = DirectionDeg(bx - v[1], by - v[2]);
         if (a < v[5]) a += 360;
         const double cx = v[1], cy = v[2], z = v[3], r = v[4], oldEnd = v[6];
-        v[6] = a;
-        SaveElem(d, index);
-        AddArc(d, cx, cy, z, r, a, oldEnd);
+        if (RoundAt(v[5], AnglePlaces) == 0 && RoundAt(oldEnd, AnglePlaces) == 360) {
+            // A circle as drawn starts at 0 degrees, a point the user never chose: its first
+            // break opens it at the point (a whole turn from there), so that a second break
+            // leaves two pieces and not a third one cut at the zero angle.
+            v[5] = a;
+            v[6] = a + 360;
+            NormaliseArcAngles(d);
+            SaveElem(d, index);
+        } else if (RoundAt(a, AnglePlaces) > RoundAt(oldEnd, AnglePlaces)) {
+            // A point off the arc would give two arcs that overlap.
+            refuse();
+            return;
+        } else {
+            v[6] = a;
+            SaveElem(d, index);
+            AddArc(d, cx, cy, z, r, a, oldEnd);
+        }
         bx = cx + std::fabs(r) * std::cos(Radians(a));
         by = cy + std::fabs(r) * std::sin(Radians(a));
     } else {

@@ -221,14 +221,15 @@ TEST_F(BreakTest, OffTheLineBreaksAtTheFoot) {
     EXPECT_NEAR(At(line + 1).V[1], 3, 1e-12);
 }
 
-TEST_F(BreakTest, AtAnEndOrTheCentreIsRefused) {
+TEST_F(BreakTest, BeyondTheElementAtAnEndOrTheCentreIsRefused) {
     d.CurrentLayer = 2;
     const int32_t line = Put(TypeLine, {0, 0, 0, 10, 0, 0}, 0, 5);
     const int32_t arc = Arc(0, 0, 5, 0, 180);
     struct Case {
         int32_t slot;
         double x, y;
-    } cases[] = {{line, 10, 0}, {line, 0.00001, 0}, {arc, 0, 0}, {arc, 5, 0}, {arc, -5, 0}};
+    } cases[] = {{line, 10, 0},  {line, 0.00001, 0}, {line, 15, 0}, {line, -5, 0}, {line, -5, 3},
+                 {arc, 0, 0},    {arc, 5, 0},        {arc, -5, 0},  {arc, 0, -5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.slot << " at " << c.x << "," << c.y);
         ui.messages.clear();
@@ -247,6 +248,26 @@ TEST_F(BreakTest, ArcAtNinetyDegrees) {
     EXPECT_NEAR(At(arc + 1).V[5], 90, 1e-12);
     EXPECT_NEAR(At(arc + 1).V[6], 180, 1e-12);
     EXPECT_EQ(d.Counters.Arcs, 2);
+}
+
+// A circle broken at two points and the piece between them deleted: what is left is the
+// other piece, once, with no arc running over it twice.
+TEST_F(BreakTest, CircleBrokenTwiceThenOnePieceDeletedLeavesTheOtherPiece) {
+    d.Command.CommandCode = CommandBreakAtPoint;
+    const int32_t circle = Arc(0, 0, 5, 0, 360);
+    BreakAt(circle, 0, -5);
+    EXPECT_EQ(d.LastElementIndex, circle);  // opened at 270 degrees, still whole
+    BreakAt(circle, 0, 5);
+    ASSERT_EQ(d.LastElementIndex, circle + 1);
+    EXPECT_EQ(d.Counters.Arcs, 2);
+    d.MouseX = -5, d.MouseY = 0;
+    DeleteArc(d, DeleteByPick);
+    std::vector<std::pair<double, double>> live;
+    for (int32_t slot = circle; slot <= d.LastElementIndex; ++slot)
+        if (At(slot).Type() == TypeArc) live.push_back({std::fmod(At(slot).V[5], 360.0), At(slot).V[6] - At(slot).V[5]});
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_NEAR(live[0].first, 270, 1e-9);
+    EXPECT_NEAR(live[0].second, 180, 1e-9);
 }
 
 TEST_F(BreakTest, ThickLineKeepsItsWidthInBothParts) {
