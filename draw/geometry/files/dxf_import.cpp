@@ -7,6 +7,7 @@
 #include "draw/geometry/files/geometry_file.h"
 #include "draw/geometry/files/geometry_records.h"
 #include "draw/geometry/geometry_support.h"
+#include "draw/geometry/intersections.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/file_lookup.h"
 #include "platform/fnlib.h"
@@ -91,6 +92,10 @@ private:
 
     int unsupportedPolylines = 0, unsupportedSolids = 0, unsupportedSplines = 0, refusedNested = 0;
     std::map<std::string, int> unknownKinds;
+    // References met before their block's definition, resolved once the whole file is read,
+    // and the names of blocks that no definition provided.
+    std::vector<Entity> pendingInserts;
+    std::map<std::string, int> undefinedBlocks;
     bool nestedAsked = false, nestedAllowed = false;
     std::map<std::string, Block> blocks;
 
@@ -198,6 +203,9 @@ private:
         c.Group = loadGroup;
         c.Extra = 0.0;
         AddImportedElement(d, f, e.MirrorX, e.MirrorY, transform);
+        // A refused store that sets the abort flag (the element limit) ends the import at
+        // once, so its box is shown once and not for every entity still to come.
+        if (d.Command.AbortFlag) aborted = true;
     }
 
     void AddLine(double x1, double y1, double z1, double x2, double y2, double z2, int16_t mx, int16_t my) {
@@ -208,10 +216,14 @@ private:
         Add(e, TypeLine);
     }
 
-    void GeometryError(int message) {
-        d.Command.PromptText = Msg(message);
-        d.Host->ShowStatus(d.Command.PromptText);
-        d.Host->ErrorBeep();
+    // A bulge arc that cannot be built is reported in the geometry error box, which a later
+    // status text cannot hide; the entity's colour, layer and text carry on to the next segment.
+    void GeometryError(int16_t code) {
+        const ElementBuffer keep = d.CurrentElement;
+        d.GeometryErrorCode = code;
+        ReportGeometryError(d);
+        d.GeometryErrorCode = 0;
+        d.CurrentElement = keep;
     }
 
     // The arc from p to q whose bulge p carries.
@@ -224,7 +236,7 @@ private:
         const double ax = mX - p.X, ay = mY - p.Y, bx = q.X - mX, by = q.Y - mY;
         const double det = ax * by - ay * bx;
         if (std::fabs(det) < 1e-12 * std::max(1.0, c * c)) {
-            GeometryError(768);
+            GeometryError(GeometryErrorPointsMakeLine);
             return;
         }
         const double ra = (ax * (p.X + mX) + ay * (p.Y + mY)) / 2;
@@ -233,7 +245,7 @@ private:
         const double cy = (ax * rb - ra * bx) / det;
         const double r = std::hypot(p.X - cx, p.Y - cy);
         if (r > d.MaximumRad) {
-            GeometryError(796);
+            GeometryError(GeometryErrorRadiusTooLarge);
             return;
         }
         double a1 = fnlib::KFRADTODEG(fnlib::KFANG(p.X - cx, p.Y - cy));
@@ -305,6 +317,7 @@ private:
             const int16_t keep = loadGroup;
             loadGroup = group;
             for (const auto& pt : e.SplinePoints) {
+                if (aborted) break;
                 Entity point;
                 point.V = {0, pt[0], pt[1], pt[2], 0, 0, 0};
                 point.MirrorX = e.MirrorX;
@@ -353,7 +366,10 @@ private:
 
     void Expand(const Entity& insert) {
         auto it = blocks.find(insert.BlockName);
-        if (it == blocks.end()) return;
+        if (it == blocks.end()) {
+            pendingInserts.push_back(insert);
+            return;
+        }
         const Block b = it->second;
         InsertTransform t;
         t.X = insert.V[1];
@@ -417,7 +433,7 @@ private:
         b.End = end;
         blocks[header.BlockName] = b;
         // References inside a definition are met here, once per import.
-        for (size_t i = b.Begin; i < b.End; ++i) {
+        for (size_t i = b.Begin; i < b.End && !aborted; ++i) {
             if (pairs[i].Code == 0 && DxfValueIs(pairs[i].Value, "INSERT")) {
                 pos = i + 1;
                 Entity e;
@@ -435,6 +451,19 @@ private:
     }
 
     std::string section;
+    bool sectionNameNext = false;
+
+    // A reference whose block was defined after it is placed now; one whose block is defined
+    // nowhere is counted for the end report instead of vanishing without a word.
+    void ResolvePendingInserts() {
+        std::vector<Entity> pending;
+        pending.swap(pendingInserts);
+        for (const Entity& insert : pending) {
+            if (aborted) return;
+            if (blocks.count(insert.BlockName)) Expand(insert);
+            else ++undefinedBlocks[insert.BlockName];
+        }
+    }
 
     void Scan() {
         while (pos < pairs.size() && !aborted) {
@@ -446,10 +475,15 @@ private:
                 continue;
             }
             if (p.Code != 0 && p.Code != BadGroupCode) {
+                // Only the name after "0 SECTION" names a section: the block name (group 2)
+                // of an entity the reader does not know, such as a DIMENSION, must not stop
+                // the counting of the entities after it.
                 if (p.Code == 2 && DxfValueIs(v, "OBJECTS")) SkipTo("ENDSEC");
-                else if (p.Code == 2) section = Squeezed(v);
+                else if (p.Code == 2 && sectionNameNext) section = Squeezed(v);
+                sectionNameNext = false;
                 continue;
             }
+            sectionNameNext = DxfValueIs(v, "SECTION");
             if (DxfValueIs(v, "EOF")) return;
             if (DxfValueIs(v, "OBJECTS")) {
                 SkipTo("ENDSEC");
@@ -489,6 +523,8 @@ private:
         if (unsupportedSplines) parts.push_back(std::to_string(unsupportedSplines) + " Unsupported Spline(s) found");
         for (const auto& [kind, count] : unknownKinds)
             parts.push_back(std::to_string(count) + " Unsupported " + kind + " Entity(s) found");
+        for (const auto& [name, count] : undefinedBlocks)
+            parts.push_back(std::to_string(count) + " Reference(s) to undefined Block " + name + " found");
         if (refusedNested) parts.push_back(Msg(260));
         if (parts.empty()) return;
         std::string text;
@@ -515,6 +551,7 @@ void DxfImport::Run(const std::string& bytes) {
     d.ZeroLengthMode = 3;
 
     Scan();
+    if (!aborted) ResolvePendingInserts();
 
     if (truncatedEntity) {
         d.Command.PromptText = Msg(426);
@@ -522,6 +559,10 @@ void DxfImport::Run(const std::string& bytes) {
         d.Host->ErrorBeep();
     } else if (!aborted) {
         d.Command.PromptText = Msg(583) + path + "]";
+        d.Host->ShowStatus(d.Command.PromptText);
+    } else {
+        // The progress text must not stay as if the file were still being read.
+        d.Command.PromptText = "Import of [" + path + "] stopped";
         d.Host->ShowStatus(d.Command.PromptText);
     }
     d.Host->SetNotXorPen();

@@ -211,6 +211,62 @@ TEST_F(DxfImportTest, BadFilesKeepWhatWasThereAndWhatWasRead) {
     }
 }
 
+TEST_F(DxfImportTest, EntitiesAfterADimensionAreStillCountedInTheReport) {
+    // A DIMENSION's group 2 names its block, not a section.
+    tmp.Write("dim.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nDIMENSION\n  8\n0\n  2\n*D1\n 10\n0\n"
+                         "  0\nELLIPSE\n  8\n0\n 10\n1\n  0\nLINE\n  8\n0\n 10\n0\n 11\n3\n  0\nENDSEC\n  0\nEOF\n");
+    std::string path = tmp.File("dim.dxf");
+    ImportDxf(d, f, path);
+    ASSERT_EQ(d.LastElementIndex, 11);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "1 Unsupported DIMENSION Entity(s) found\n\n1 Unsupported ELLIPSE Entity(s) found");
+}
+
+TEST_F(DxfImportTest, BlockReferencesBeforeTheirDefinitionOrWithoutOneAreNotDroppedSilently) {
+    f.DXFPolyline = true;
+    tmp.Write("late.dxf", "  0\nSECTION\n  2\nENTITIES\n"
+                          "  0\nINSERT\n  8\n0\n  2\nLATE\n 10\n100\n 20\n0\n"
+                          "  0\nINSERT\n  8\n0\n  2\nNOWHERE\n 10\n0\n 20\n0\n"
+                          "  0\nENDSEC\n  0\nSECTION\n  2\nBLOCKS\n"
+                          "  0\nBLOCK\n  8\n0\n  2\nLATE\n 70\n0\n 10\n0\n 20\n0\n"
+                          "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n5\n 21\n0\n  0\nENDBLK\n"
+                          "  0\nENDSEC\n  0\nEOF\n");
+    std::string path = tmp.File("late.dxf");
+    ImportDxf(d, f, path);
+    ASSERT_EQ(d.LastElementIndex, 11);
+    ExpectValues(11, {100, 0, 0, 105, 0, 0});
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "1 Reference(s) to undefined Block NOWHERE found");
+    EXPECT_EQ(ui.messages[0].title, "DXF file MUST be exploded before import");
+}
+
+TEST_F(DxfImportTest, BulgeErrorsReachTheErrorBoxAndTheImportGoesOn) {
+    f.DXFPolyline = true;
+    d.MaximumRad = 2;  // the half circle of radius 5 is too large
+    Import("bulge.dxf");
+    ASSERT_EQ(d.LastElementIndex, 11);
+    EXPECT_EQ(At(11).Type(), TypeLine);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Radius Greater than Maximum Rad");
+    EXPECT_EQ(d.Command.PromptText, "Loaded File [" + DataFile("bulge.dxf") + "]");
+}
+
+TEST_F(DxfImportTest, ElementLimitStopsTheImportWithOneBoxAndSaysSo) {
+    std::string text = "  0\nSECTION\n  2\nENTITIES\n";
+    for (int i = 0; i < InitialElementCapacity + 2 * ElementCapacityStep; ++i) text += "  0\nPOINT\n  8\n0\n 10\n" + std::to_string(i) + "\n";
+    text += "  0\nENDSEC\n  0\nEOF\n";
+    tmp.Write("many.dxf", text);
+    // The table grows once more, then the limit refuses the next element.
+    d.ElementLimit = InitialElementCapacity + 5;
+    std::string path = tmp.File("many.dxf");
+    ImportDxf(d, f, path);
+    EXPECT_EQ(d.LastElementIndex, InitialElementCapacity + ElementCapacityStep);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Maximum Geometry Items Exceeded");
+    EXPECT_EQ(d.Command.PromptText, "Import of [" + path + "] stopped");
+    EXPECT_EQ(d.Command.AbortFlag, 0);
+}
+
 TEST(SafeBlockNameTest, OddCharactersBecomeTildes) {
     EXPECT_EQ(SafeBlockName("A/b c?{}*9"), "A~b c~~~~9");
 }
