@@ -1,8 +1,21 @@
-# Copies dist/ into a new installation folder, with the drawing and toolpath folders the
-# settings name, so that the programs start on it without questions. An existing folder is
-# left as the user has it.
-if(NOT EXISTS "${DST}")
-  file(COPY "${SRC}/" DESTINATION "${DST}")
-  file(MAKE_DIRECTORY "${DST}/Burn Geometry" "${DST}/Burn Toolpath")
-  message(STATUS "Created ${DST}")
+# Fills the demo installation folder from dist/ as the programs fill a new installation: file
+# by file, never replacing a file that is there, and with the folders of the first-run list
+# when the suite settings file arrives, so that the programs start on it without questions.
+file(GLOB_RECURSE shipped RELATIVE "${SRC}" "${SRC}/*")
+set(settings_arrived FALSE)
+foreach(name IN LISTS shipped)
+  if(NOT EXISTS "${DST}/${name}")
+    get_filename_component(folder "${DST}/${name}" DIRECTORY)
+    file(COPY "${SRC}/${name}" DESTINATION "${folder}")
+    if(name STREQUAL "Tolmara 2000.INI")
+      set(settings_arrived TRUE)
+    endif()
+  endif()
+endforeach()
+if(settings_arrived)
+  file(STRINGS "${FOLDERS}" folders)
+  foreach(folder IN LISTS folders)
+    file(MAKE_DIRECTORY "${DST}/${folder}")
+  endforeach()
+  message(STATUS "Filled ${DST}")
 endif()

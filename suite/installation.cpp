@@ -1,6 +1,7 @@
 #include "suite/installation.h"
 
 #include "platform/file_lookup.h"
+#include "suite/suite_settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +10,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#ifndef TOLMARA_FIRST_RUN_FOLDERS
+#define TOLMARA_FIRST_RUN_FOLDERS ""
+#endif
 #ifndef TOLMARA_SOURCE_DIST
 #define TOLMARA_SOURCE_DIST ""
 #endif
@@ -18,18 +22,25 @@ namespace suite {
 namespace {
 std::string WithSlash(const QString& p) { return platform::WithTrailingSeparator(p.toLocal8Bit().toStdString()); }
 
-bool CopyTree(const QString& from, const QString& to) {
-    if (!QDir().mkpath(to)) return false;
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    bool ok = true;
+// Copies every file of the distribution that the installation lacks, each written whole
+// before it takes its name; what the user already has (in any case of its name) is kept.
+// True when the suite settings file was among the files copied: a first run.
+bool FillFromDistribution(const QString& from, const std::string& home, bool& ok) {
+    bool settingsArrived = false;
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        QString src = it.next();
-        QString rel = QDir(from).relativeFilePath(src);
-        QString dst = to + "/" + rel;
-        if (it.fileInfo().isDir()) ok = QDir().mkpath(dst) && ok;
-        else ok = QFile::copy(src, dst) && ok;
+        const QString src = it.next();
+        const std::string rel = QDir(from).relativeFilePath(src).toLocal8Bit().toStdString();
+        const std::string dst = platform::ResolvePath(home + rel);
+        if (platform::FileExists(dst)) continue;
+        std::string bytes;
+        const bool copied = QDir().mkpath(QFileInfo(QString::fromLocal8Bit(dst.c_str())).absolutePath()) &&
+                            platform::ReadFileBytes(src.toLocal8Bit().toStdString(), bytes) &&
+                            platform::WriteFileAtomically(dst, bytes);
+        ok = copied && ok;
+        if (copied && rel == BaseEditionName + ".INI") settingsArrived = true;
     }
-    return ok;
+    return settingsArrived;
 }
 }  // namespace
 
@@ -51,12 +62,27 @@ std::string DistributionFolder() {
     return WithSlash(QString::fromLocal8Bit(TOLMARA_SOURCE_DIST));
 }
 
+std::vector<std::string> FirstRunFolders() {
+    std::vector<std::string> folders;
+    for (const QString& f : QString::fromUtf8(TOLMARA_FIRST_RUN_FOLDERS).split('|', Qt::SkipEmptyParts))
+        folders.push_back(f.toStdString());
+    return folders;
+}
+
 bool EnsureInstallation(std::string* error) {
-    const QString home = QString::fromLocal8Bit(InstallationFolder().c_str());
-    if (QFileInfo(home).isDir()) return true;
+    const std::string homePath = InstallationFolder();
+    const QString home = QString::fromLocal8Bit(homePath.c_str());
+    bool ok = QDir().mkpath(home);
     const QString dist = QString::fromLocal8Bit(DistributionFolder().c_str());
-    bool ok = QFileInfo(dist).isDir() ? CopyTree(dist, home) : QDir().mkpath(home);
-    if (!ok && error) *error = "cannot create the installation folder " + home.toStdString();
+    // The drawing and toolpath folders come with the settings that name them, so a first
+    // start does not ask for them; later a missing folder is the user's to decide on.
+    if (ok && QFileInfo(dist).isDir() && FillFromDistribution(dist, homePath, ok)) {
+        for (const std::string& folder : FirstRunFolders()) {
+            const std::string path = platform::ResolvePath(homePath + folder);
+            if (!platform::FolderExists(path)) ok = QDir().mkpath(QString::fromLocal8Bit(path.c_str())) && ok;
+        }
+    }
+    if (!ok && error) *error = "cannot fill the installation folder " + home.toStdString();
     return QFileInfo(home).isDir();
 }
 

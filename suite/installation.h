@@ -7,6 +7,7 @@
 // The folders that older installations kept under the system folder (the bare-named settings
 // file, the language file when no settings file was found) map to this folder too.
 #include <string>
+#include <vector>
 
 namespace suite {
 
@@ -17,9 +18,15 @@ std::string InstallationFolder();
 // executables, or the source tree's dist/ for a program run from the build tree.
 std::string DistributionFolder();
 
-// Creates the installation folder from the distribution when it does not exist yet; an
-// existing folder is left as the user has it. False when it is still missing afterwards.
+// Creates the installation folder when it is missing and copies in every file of the
+// distribution that it lacks, replacing none; when the suite settings file is among them (a
+// new or emptied folder), the folders of FirstRunFolders are created too. False when the
+// folder is still missing afterwards; error tells of files or folders that could not be made.
 bool EnsureInstallation(std::string* error = nullptr);
+
+// The folders, relative to the installation folder, that a first run creates: the drawing
+// and toolpath folders the shipped settings name, and those other programs read.
+std::vector<std::string> FirstRunFolders();
 
 // The folder the old programs called the Windows folder (bare-named profile files).
 std::string SystemFolder();

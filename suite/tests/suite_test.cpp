@@ -211,4 +211,51 @@ TEST(Installation, SeededFromTheDistributionOnce) {
     qunsetenv("TOLMARA_DIST");
 }
 
+// A first start on a folder that is missing, empty, or holds part of an installation: every
+// shipped file the folder lacks arrives, none that is there is replaced (whatever the case of
+// its name), and the drawing and toolpath folders come with the settings file.
+TEST(Installation, FilledFileByFileWithoutReplacing) {
+    TempFolder dist;
+    QDir().mkpath(QString::fromStdString(dist.Path() + "Posts"));
+    dist.Write("Tolmara 2000.INI", "[Options]\r\n");
+    dist.Write("Posts/ISO Burn.CFG", "post");
+    dist.Write("ASCII.TBL", "table");
+    qputenv("TOLMARA_DIST", QByteArray::fromStdString(dist.Path()));
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> there;  // files before the start
+        std::vector<std::pair<std::string, std::string>> after;
+        bool folders;
+    } cases[] = {
+        {"missing", {}, {{"Tolmara 2000.INI", "[Options]\r\n"}, {"Posts/ISO Burn.CFG", "post"}, {"ASCII.TBL", "table"}}, true},
+        {"empty", {{"", ""}}, {{"Tolmara 2000.INI", "[Options]\r\n"}, {"Posts/ISO Burn.CFG", "post"}}, true},
+        {"partial",
+         {{"tolmara 2000.ini", "mine"}, {"posts/iso burn.cfg", "my post"}},
+         {{"tolmara 2000.ini", "mine"}, {"posts/iso burn.cfg", "my post"}, {"ASCII.TBL", "table"}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder base;
+        const std::string home = base.Path() + "home/";
+        for (const auto& [name, bytes] : c.there) {
+            QDir().mkpath(QFileInfo(QString::fromStdString(home + name + "x")).absolutePath());
+            if (!name.empty()) base.Write("home/" + name, bytes);
+        }
+        qputenv("TOLMARA_HOME", QByteArray::fromStdString(home));
+        std::string error;
+        ASSERT_TRUE(suite::EnsureInstallation(&error));
+        EXPECT_EQ(error, "");
+        for (const auto& [name, bytes] : c.after) EXPECT_EQ(base.Read("home/" + name), bytes) << name;
+        EXPECT_EQ(QDir(QString::fromStdString(home + "Posts")).entryList(QDir::Files).size() +
+                      QDir(QString::fromStdString(home + "posts")).entryList(QDir::Files).size(),
+                  1);
+        for (const std::string& folder : suite::FirstRunFolders())
+            EXPECT_EQ(QFileInfo(QString::fromStdString(home + folder)).isDir(), c.folders) << folder;
+    }
+    EXPECT_EQ(suite::FirstRunFolders(), (std::vector<std::string>{"Burn Geometry", "Burn Toolpath"}));
+    qunsetenv("TOLMARA_HOME");
+    qunsetenv("TOLMARA_DIST");
+}
+
 }  // namespace
