@@ -17,6 +17,9 @@ struct FileChoice {
     std::string filter;        // "Text *.txt|*.txt|All *.*|*.*"
     std::string defaultName;
     int filterIndex = 1;
+    // A save dialog asks before an existing file is taken; false where the caller asks the
+    // question itself, so that the user is asked once.
+    bool confirmOverwrite = true;
 };
 
 class UiHost {

@@ -129,11 +129,17 @@ bool PostRun::ChooseOutput(const std::string& folder) {
     choice.folder = folder.empty() ? folder : platform::WithTrailingSeparator(folder);
     choice.filter = Msg(73) + ext + "|*." + ext + "|" + Msg(74) + " *.*|*.*";
     choice.defaultName = BaseNameOf(state_.ToolFileUsed) + (ext.empty() ? "" : "." + ext);
+    // The question below is asked of the name with its extension added, so the dialog's own
+    // would ask twice, and perhaps of another name.
+    choice.confirmOverwrite = false;
     auto chosen = host_.Ui().ChooseSaveFile(choice);
     if (!chosen || chosen->empty()) return false;
     std::string path = *chosen;
     std::string name = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
     if (name.find('.') == std::string::npos && !ext.empty()) path += "." + ext;
+    // An existing file is named as it is on disk, whatever case the user typed: the question,
+    // the status line and the write all mean that one file.
+    path = platform::ResolvePath(path);
     if (platform::FileExists(path)) {
         auto answer = host_.Ui().MessageBox(Msg(76) + path + "]", Msg(77), platform::MsgButtons::YesNo,
                                             platform::MsgIcon::Question);

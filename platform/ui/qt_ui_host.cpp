@@ -66,6 +66,12 @@ std::optional<std::string> QtUiHost::InputBox(const std::string& prompt, const s
     return ToWindows1252(v);
 }
 
+QFileDialog::Options FileDialogOptions(const FileChoice& c) {
+    QFileDialog::Options options;
+    if (!c.confirmOverwrite) options |= QFileDialog::DontConfirmOverwrite;
+    return options;
+}
+
 std::optional<ChosenFileAndFilter> QtUiHost::ChooseFileAndFilter(bool save, const FileChoice& c) {
     const QString filter = QtFilterFromPipes(c.filter);
     const QStringList filters = filter.split(";;");
@@ -75,8 +81,9 @@ std::optional<ChosenFileAndFilter> QtUiHost::ChooseFileAndFilter(bool save, cons
     // final separator must not run into the name.
     QString start = FromWindows1252(c.folder);
     if (!c.defaultName.empty()) start = start.isEmpty() ? FromWindows1252(c.defaultName) : QDir(start).filePath(FromWindows1252(c.defaultName));
-    const QString f = save ? QFileDialog::getSaveFileName(parent_, FromWindows1252(c.title), start, filter, &selected)
-                           : QFileDialog::getOpenFileName(parent_, FromWindows1252(c.title), start, filter, &selected);
+    const QFileDialog::Options options = FileDialogOptions(c);
+    const QString f = save ? QFileDialog::getSaveFileName(parent_, FromWindows1252(c.title), start, filter, &selected, options)
+                           : QFileDialog::getOpenFileName(parent_, FromWindows1252(c.title), start, filter, &selected, options);
     if (f.isEmpty()) return std::nullopt;
     const int index = static_cast<int>(filters.indexOf(selected));
     return ChosenFileAndFilter{f.toLocal8Bit().toStdString(), index < 0 ? 1 : index + 1};

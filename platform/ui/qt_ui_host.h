@@ -3,6 +3,7 @@
 // status callback that the main window sets.
 #include "platform/ui_host.h"
 
+#include <QFileDialog>
 #include <QString>
 
 #include <functional>
@@ -15,6 +16,9 @@ struct ChosenFileAndFilter {
     std::string path;
     int filterIndex = 1;
 };
+
+// The file dialog's options for a choice.
+QFileDialog::Options FileDialogOptions(const FileChoice& choice);
 
 class QtUiHost : public UiHost {
 public:

@@ -1,4 +1,6 @@
 #include "post/tests/post_fixture.h"
+#include "platform/file_lookup.h"
+#include "platform/ui/qt_ui_host.h"
 #include "post/tolpost_session.h"
 
 #include <QDir>
@@ -58,6 +60,30 @@ TEST(Session, CommandLineAndDroppedFilesSelect) {
     TakeFileArgument(state, inst.bench.host, inst.bench.folder.File("link.pst"));
     EXPECT_EQ(inst.bench.ui.messages.back().text, "Looks like a Windows Shortcut");
     EXPECT_EQ(state.ToolFileUsed, inst.bench.folder.File("link.pst"));
+}
+
+TEST(Session, AnExistingNcFileIsQuestionedOnceByItsNameOnDisk) {
+    Installation inst;
+    TolpostState& state = inst.bench.state;
+    inst.bench.folder.Write("Pst/Plate.nc", "old");
+    ASSERT_TRUE(StartTolpost(state, inst.bench.host, inst.bench.folder.Path(), ""));
+    for (platform::MsgAnswer answer : {platform::MsgAnswer::No, platform::MsgAnswer::Yes}) {
+        inst.bench.ui.messages.clear();
+        inst.bench.ui.fileChoices.clear();
+        inst.bench.ui.inputs.push_back(inst.bench.folder.File("Pst/plate"));
+        inst.bench.ui.answers = {answer};
+        StartRun(state, inst.bench.host);
+        ASSERT_EQ(inst.bench.ui.fileChoices.size(), 1u);
+        // The dialog leaves the question to the run, which asks it of the name it will write.
+        EXPECT_TRUE(platform::FileDialogOptions(inst.bench.ui.fileChoices[0]).testFlag(QFileDialog::DontConfirmOverwrite));
+        ASSERT_EQ(inst.bench.ui.messages.size(), 1u);
+        EXPECT_EQ(inst.bench.ui.messages[0].text, "Overwrite [" + inst.bench.folder.File("Pst/Plate.nc") + "]");
+        EXPECT_EQ(inst.bench.ui.messages[0].title, "File Exists");
+        EXPECT_EQ(inst.bench.folder.Read("Pst/Plate.nc"), answer == platform::MsgAnswer::Yes ? ReadData("burn_plate.nc") : "old");
+        EXPECT_EQ(platform::ListFiles(inst.bench.folder.File("Pst"), "*.nc").size(), 1u);
+    }
+    EXPECT_EQ(StatusAfterRun(state), " Plate  [222 bytes]");
+    EXPECT_FALSE(platform::FileDialogOptions(platform::FileChoice{}).testFlag(QFileDialog::DontConfirmOverwrite));
 }
 
 TEST(Session, FailedRunSaysSoInTheStatus) {
