@@ -27,5 +27,39 @@ TEST(GoldenRun, DistributedPostIsTheTestedOne) {
     EXPECT_EQ(plain, ReadData("iso_burn.plain"));
 }
 
+// The demo road: a profile and a hole toolpath of the same plate, as Toldraw writes them (the
+// drawing side's composition tests hold these files to what it writes), both posted with the
+// shipped post. The holes are one cycle record and a rapid to each further hole; the torch
+// must pierce at every one of them.
+TEST(GoldenRun, ShippedPostTakesTheProfileAndTheHoleToolpathOfAPlate) {
+    std::ifstream in(std::string(TOLMARA_DIST_DIR) + "/Posts/ISO Burn.CFG", std::ios::binary);
+    std::stringstream stored;
+    stored << in.rdbuf();
+    std::string plain;
+    ASSERT_TRUE(edit_tools::UnscramblePost(stored.str(), plain));
+    const std::string drawnToolpaths = std::string(TOLMARA_DIST_DIR) + "/../draw/paths/toolpath/tests/data/";
+    auto toolpath = [&](const std::string& name) {
+        std::ifstream f(drawnToolpaths + name, std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        EXPECT_FALSE(s.str().empty()) << name;
+        return s.str();
+    };
+
+    PostBench profile;
+    profile.LoadPlainPost(plain);
+    RunOutcome outcome = profile.Run(toolpath("outside_radius_lead.pst"));
+    EXPECT_EQ(outcome.status, RunStatus::Completed) << outcome.detail;
+    EXPECT_TRUE(profile.ui.messages.empty());
+    EXPECT_NE(profile.Output().find("G02"), std::string::npos) << profile.Output();
+
+    PostBench holes;
+    holes.LoadPlainPost(plain);
+    outcome = holes.Run(toolpath("holes_on_points.pst"));
+    EXPECT_EQ(outcome.status, RunStatus::Completed) << outcome.detail;
+    EXPECT_TRUE(holes.ui.messages.empty());
+    EXPECT_EQ(holes.Output(), ReadData("burn_holes.nc"));
+}
+
 }  // namespace
 }  // namespace post::testing
