@@ -65,6 +65,8 @@ MainWindow::MainWindow(ToldrawState& state, platform::AppStore& store, platform:
     WireFileMenu();
     WireButtons();
     WireMachiningSide();
+    // A child, so that a test can wait for a pending redraw by the timer's name.
+    timerRedraw_.setParent(this);
     timerRedraw_.setObjectName("TimerRedraw");
     timerRedraw_.setSingleShot(true);
     timerRedraw_.setInterval(50);

@@ -1,9 +1,11 @@
 // Renders a small fixture drawing with axes and grid onto a QImage and compares it with the
 // stored picture. Set TOLMARA_UPDATE_SCREENSHOTS=1 to write the picture anew after a change
-// that is meant to alter it.
+// that is meant to alter it. Its texts are drawn in the font file beside the picture
+// (DejaVu Sans Mono, with its copyright file), never in a face the machine substitutes.
 #include "canvas_fixture.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QtGlobal>
 #include <gtest/gtest.h>
@@ -52,7 +54,19 @@ int DifferingPixels(const QImage& a, const QImage& b) {
     return n;
 }
 
+// The family of the font file kept with the test, registered once per test program.
+QString FixedFontFamily() {
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QString(TEST_DATA_DIR) + "/DejaVuSansMono.ttf");
+        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QString() : families.front();
+    }();
+    return family;
+}
+
 TEST(Screenshot, FixtureDrawingMatchesTheStoredPicture) {
+    const QString family = FixedFontFamily();
+    ASSERT_FALSE(family.isEmpty()) << "the test's font file did not load";
     Drawing d;
     LoadFixture(d, std::string(TEST_DATA_DIR) + "/screenshot_drawing.txt");
     ASSERT_GT(d.LastElementIndex, CandidateSlotLast);
@@ -60,6 +74,7 @@ TEST(Screenshot, FixtureDrawingMatchesTheStoredPicture) {
     Renderer r(d);
     r.Canvases[DrawingCanvas] = &image;
     r.Settings.GridSpacing = 20;
+    r.Settings.FontName = family.toStdString();
     d.RotationCentreX = 60;
     d.RotationCentreY = 40;
     r.TakeCanvasSize();

@@ -52,17 +52,25 @@ protected:
         window.reset();
         qunsetenv("TOLMARA_STORE_DIR");
     }
+    // Until the redraw that follows a resize has run, the view may still be refitted under
+    // the mouse; picks made after it land where the view shows them.
+    void WaitForPendingRedraw() {
+        QTimer* redraw = window->findChild<QTimer*>("TimerRedraw");
+        ASSERT_NE(redraw, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([redraw] { return !redraw->isActive(); }, 60000));
+    }
     // A rectangle drawn with the mouse and taken into a window group.
     void GroupARectangle() {
         QWidget* canvas = window->DrawWindow();
+        WaitForPendingRedraw();
         window->Action("mnuLRectPoints")->trigger();
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(500, 350));
         QTest::keyClick(canvas, Qt::Key_Escape);
         ASSERT_EQ(window->TheDrawing().Counters.Lines, 4);
-        // Let the redraw after the first element settle the view, then take a window around
-        // the whole canvas, so that the rectangle lies inside it wherever the view put it.
-        QTest::qWait(150);
+        // Take a window around the whole canvas, so that the rectangle lies inside it
+        // wherever the view put it.
+        WaitForPendingRedraw();
         const QPoint far(canvas->width() + 50, canvas->height() + 50);
         window->Action("mnuMChainAllElements")->trigger();
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(-50, -50));
@@ -159,10 +167,20 @@ TEST_F(MainWindowTest, WindowGroupSelectsTheRectangle) {
     window->Action("mnuMWindowToFileChain")->trigger();
     EXPECT_EQ(platform::ListFiles(state.WorkFolder, "*.CB$").size(), 1u);
 
-    // The closed chain (150 by 100 at the default scale) is measured on the prompt line.
+    // The closed chain is measured on the prompt line: the area of the rectangle as drawn.
+    double xMin = 1e300, xMax = -1e300, yMin = 1e300, yMax = -1e300;
+    for (int i = FirstDrawingSlot; i <= window->TheDrawing().LastElementIndex; ++i) {
+        const auto& v = window->TheDrawing().Elements[i].V;
+        xMin = std::min({xMin, v[1], v[4]}), xMax = std::max({xMax, v[1], v[4]});
+        yMin = std::min({yMin, v[2], v[5]}), yMax = std::max({yMax, v[2], v[5]});
+    }
+    ASSERT_GT((xMax - xMin) * (yMax - yMin), 100);
     window->Action("mnuDCalculateArea")->trigger();
     const QString prompt = window->findChild<QLabel*>("MessageBox")->text();
-    EXPECT_TRUE(prompt.contains("Approximate Area: 15000,")) << prompt.toStdString();
+    const QString label = "Approximate Area: ";
+    ASSERT_TRUE(prompt.contains(label)) << prompt.toStdString();
+    const double area = prompt.mid(prompt.indexOf(label) + label.size()).section(',', 0, 0).trimmed().toDouble();
+    EXPECT_NEAR(area, (xMax - xMin) * (yMax - yMin), 0.1) << prompt.toStdString();
 }
 
 QPushButton* Button(MainWindow& w, const char* name) { return w.findChild<QPushButton*>(name); }
