@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -253,7 +255,14 @@ TEST(Installation, FilledFileByFileWithoutReplacing) {
         for (const std::string& folder : suite::FirstRunFolders())
             EXPECT_EQ(QFileInfo(QString::fromStdString(home + folder)).isDir(), c.folders) << folder;
     }
-    EXPECT_EQ(suite::FirstRunFolders(), (std::vector<std::string>{"Burn Geometry", "Burn Toolpath"}));
+    // The drawing and toolpath folders that the shipped settings name are among them.
+    const std::vector<std::string> folders = suite::FirstRunFolders();
+    const suite::SuiteIni shipped(std::string(TOLMARA_DIST_DIR) + "/Tolmara 2000.INI");
+    for (const char* key : {"GeometryDirectory", "ToolPathDirectory"}) {
+        const std::string named = shipped.ReadIni("ToolPathBurn", key);
+        EXPECT_FALSE(named.empty()) << key;
+        EXPECT_NE(std::find(folders.begin(), folders.end(), named), folders.end()) << key << " " << named;
+    }
     qunsetenv("TOLMARA_HOME");
     qunsetenv("TOLMARA_DIST");
 }
