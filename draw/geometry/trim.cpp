@@ -316,10 +316,12 @@ void BreakElement(Drawing& d, int32_t& index) {
         double a = DirectionDeg(bx - v[1], by - v[2]);
         if (a < v[5]) a += 360;
         const double cx = v[1], cy = v[2], z = v[3], r = v[4], oldEnd = v[6];
-        if (RoundAt(v[5], AnglePlaces) == 0 && RoundAt(oldEnd, AnglePlaces) == 360) {
+        if (d.Command.CommandCode == CommandBreakAtPoint && RoundAt(v[5], AnglePlaces) == 0 &&
+            RoundAt(oldEnd, AnglePlaces) == 360) {
             // A circle as drawn starts at 0 degrees, a point the user never chose: its first
-            // break opens it at the point (a whole turn from there), so that a second break
-            // leaves two pieces and not a third one cut at the zero angle.
+            // break at a point opens it there (a whole turn from there), so that a second
+            // break leaves two pieces and not a third one cut at the zero angle. A break at
+            // the middle still halves it.
             v[5] = a;
             v[6] = a + 360;
             NormaliseArcAngles(d);

@@ -268,6 +268,15 @@ TEST_F(BreakTest, CircleBrokenTwiceThenOnePieceDeletedLeavesTheOtherPiece) {
     ASSERT_EQ(live.size(), 1u);
     EXPECT_NEAR(live[0].first, 270, 1e-9);
     EXPECT_NEAR(live[0].second, 180, 1e-9);
+
+    // At the middle a circle is halved at once.
+    d.Command.CommandCode = CommandBreakAtMiddle;
+    const int32_t whole = Arc(20, 0, 5, 0, 360);
+    BreakAt(whole, 15, 0);
+    ASSERT_EQ(d.LastElementIndex, whole + 1);
+    EXPECT_NEAR(At(whole).V[6], 180, 1e-9);
+    EXPECT_NEAR(At(whole + 1).V[5], 180, 1e-9);
+    EXPECT_NEAR(At(whole + 1).V[6], 360, 1e-9);
 }
 
 TEST_F(BreakTest, ThickLineKeepsItsWidthInBothParts) {
