@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QCoreApplication>
 #include <QRegularExpression>
 
@@ -142,28 +141,6 @@ bool ReadFileBytes(const std::string& path, std::string& out) {
     QByteArray all = f.readAll();
     if (f.error() != QFileDevice::NoError) return false;
     out.assign(all.constData(), static_cast<size_t>(all.size()));
-    return true;
-}
-
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
-    if (IsReadOnly(path)) {
-        if (error) *error = "the file is read-only";
-        return false;
-    }
-    QSaveFile f(Q(ResolvePath(path)));
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error) *error = S(f.errorString());
-        return false;
-    }
-    if (f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        if (error) *error = S(f.errorString());
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        if (error) *error = S(f.errorString());
-        return false;
-    }
     return true;
 }
 

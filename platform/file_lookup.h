@@ -3,6 +3,8 @@
 // "Shape.tlm") and "\" separators in stored settings. Every open, exists, delete and rename
 // of a file that another program or an older installation may have written goes through
 // ResolvePath, which finds the existing entry whatever the case of each path element.
+#include "platform/atomic_file.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,10 +38,6 @@ bool WildcardMatch(const std::string& pattern, const std::string& name);
 
 // Reads a whole file as bytes; false when it cannot be read.
 bool ReadFileBytes(const std::string& path, std::string& out);
-
-// Writes bytes to a temporary file beside path and renames it over path only when the whole
-// content is on disk. On failure the old file is untouched and error holds the reason.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 
 // A name unique to this process, for temporary files of which two copies of a program
 // might otherwise share one: stem + "-" + pid + extension.

@@ -4,6 +4,10 @@
 #include "platform/text_lines.h"
 
 #include <cctype>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -48,10 +52,18 @@ bool KeyOf(const std::string& line, std::string& key, std::string& value) {
     return !key.empty();
 }
 
+// The line end of the file's first whole line. A last line cut after its CR does not count:
+// a CR alone does not end a line for the reader.
 std::string DominantLineEnd(const std::vector<Line>& lines) {
     for (const auto& l : lines)
-        if (!l.end.empty()) return l.end;
+        if (!l.end.empty() && l.end.back() == '\n') return l.end;
     return "\r\n";
+}
+
+// A line that a new line follows needs a whole line end first; a lone CR would glue the new
+// line onto it.
+void EndLine(Line& line, const std::string& eol) {
+    if (line.end.empty() || line.end.back() != '\n') line.end = eol;
 }
 
 std::string Join(const std::vector<Line>& lines) {
@@ -125,14 +137,40 @@ namespace {
 
 enum class Op { Set, RemoveKey, RemoveSection };
 
+// An advisory lock on "<file>.lock" beside the profile file, held from the read to the
+// rename. The file itself cannot carry the lock: each write replaces it with a new one.
+// When no lock file can be made (a read-only folder) the edit goes on unlocked, and its
+// write reports the folder's error.
+class ProfileLock {
+public:
+    explicit ProfileLock(const std::string& path) {
+        const std::string lockPath = ResolvePath(path) + ".lock";
+        fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~ProfileLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    }
+    ProfileLock(const ProfileLock&) = delete;
+    ProfileLock& operator=(const ProfileLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 ProfileWriteStatus Edit(const std::string& path, const std::string& section, const std::string& key,
-                        const std::string& value, Op op) {
+                        const std::string& value, Op op, std::string& error) {
     const std::string wantSection = TrimBlanks(section), wantKey = TrimBlanks(key);
     if (wantSection.empty() || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
         (op != Op::RemoveSection && wantKey.empty()))
         return ProfileWriteStatus::BadText;
     if (op == Op::Set && TrimBlanks(value).size() > ProfileValueLimit) return ProfileWriteStatus::ValueTooLong;
 
+    // Read, change and replace under the lock, so a key another program writes meanwhile is
+    // not lost with the old content.
+    ProfileLock lock(path);
     std::string bytes;
     const bool existed = ReadFileBytes(path, bytes);
     if (!existed && op != Op::Set) return ProfileWriteStatus::Ok;  // nothing to remove
@@ -173,30 +211,39 @@ ProfileWriteStatus Edit(const std::string& path, const std::string& section, con
             size_t eq = lines[keyLine].text.find('=');
             lines[keyLine].text = lines[keyLine].text.substr(0, eq) + "=" + value;
         } else if (header >= 0) {
-            if (lines[lastContent].end.empty()) lines[lastContent].end = eol;
+            EndLine(lines[lastContent], eol);
             lines.insert(lines.begin() + lastContent + 1, entry);
         } else {
-            if (!lines.empty() && lines.back().end.empty()) lines.back().end = eol;
+            if (!lines.empty()) EndLine(lines.back(), eol);
             lines.push_back({"[" + wantSection + "]", eol});
             lines.push_back(entry);
         }
         break;
     }
     }
-    std::string error;
     return WriteFileAtomically(path, Join(lines), &error) ? ProfileWriteStatus::Ok : ProfileWriteStatus::WriteFailed;
 }
 
 }  // namespace
 
 ProfileWriteStatus ProfileFile::Write(const std::string& section, const std::string& key, const std::string& value) {
-    return Edit(path_, section, key, value, Op::Set);
+    return Finish(Edit(path_, section, key, value, Op::Set, lastError_));
 }
 ProfileWriteStatus ProfileFile::RemoveKey(const std::string& section, const std::string& key) {
-    return Edit(path_, section, key, "", Op::RemoveKey);
+    return Finish(Edit(path_, section, key, "", Op::RemoveKey, lastError_));
 }
 ProfileWriteStatus ProfileFile::RemoveSection(const std::string& section) {
-    return Edit(path_, section, "", "", Op::RemoveSection);
+    return Finish(Edit(path_, section, "", "", Op::RemoveSection, lastError_));
+}
+
+ProfileWriteStatus ProfileFile::Finish(ProfileWriteStatus status) {
+    switch (status) {
+    case ProfileWriteStatus::Ok: lastError_.clear(); break;
+    case ProfileWriteStatus::ValueTooLong: lastError_ = "the value is longer than 255 characters"; break;
+    case ProfileWriteStatus::BadText: lastError_ = "a name or value holds a line break"; break;
+    case ProfileWriteStatus::WriteFailed: break;  // the system's text is already there
+    }
+    return status;
 }
 
 }  // namespace platform

@@ -9,7 +9,9 @@
 // - every read goes to the file, so a key written by one program is seen by the next read
 //   of another;
 // - a write keeps every other line (comments, unknown keys, their order, the line ends) and
-//   replaces the file only when the new one is complete.
+//   replaces the file only when the new one is complete;
+// - a write reads, changes and replaces the file under an advisory lock, so programs that
+//   write at once lose none of each other's keys.
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,9 +45,14 @@ public:
     std::vector<std::pair<std::string, std::string>> ReadSection(const std::string& section) const;
     std::vector<std::string> SectionNames() const;
     bool Exists() const;
+    // Why the last write, removal or section removal failed; "" after a success.
+    const std::string& LastError() const { return lastError_; }
 
 private:
+    ProfileWriteStatus Finish(ProfileWriteStatus status);
+
     std::string path_;
+    std::string lastError_;
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "post/post_loader.h"
 #include "post/post_processor.h"
 #include "post/toolpath_reader.h"
+#include "platform/atomic_file.h"
 
 #include <array>
 #include <cstdio>
@@ -27,6 +28,10 @@ struct RunErrorSignal {
 // The run stops here (cancel, "!E", type mismatch, an error that ends it).
 struct RunEndSignal {};
 
+// The run error of a failed output write: 61 "Disk Full", 70 "Write Protect Violation",
+// 75 "Path Error", else 57 "File I/O Error".
+int OutputErrorCode(int error);
+
 class PostRun {
 public:
     PostRun(TolpostState& state, RunHost& host);
@@ -46,6 +51,9 @@ private:
     void OpenToolpath(const std::string& path);
     void CloseFiles();
     void FinishOutput();
+    bool OutputOpen() const { return toStore_ ? storeFile_ != nullptr : nc_.IsOpen(); }
+    void PutOutput(const char* data, size_t size);
+    [[noreturn]] void OutputFailed(int error);
 
     // toolpath
     void ReadLine();
@@ -187,10 +195,13 @@ private:
     // files
     std::string toolpathPath_;
     ToolpathReader toolpath_;
-    std::string ncTempPath_, storePath_;
-    std::FILE* ncFile_ = nullptr;
+    // The NC program replaces the old one only when every byte of it was written; the
+    // subroutine store is a scratch file of the run.
+    platform::AtomicFileWriter nc_;
+    std::string storePath_;
     std::FILE* storeFile_ = nullptr;
-    std::FILE* out_ = nullptr;
+    bool toStore_ = false;          // output goes to the subroutine store
+    std::string outputError_;       // the system's text of a failed output write
 
     // toolpath reading
     int RecordCode = 0;

@@ -1,4 +1,5 @@
 #include "post/renumber.h"
+#include "post/post_run.h"
 
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
@@ -47,17 +48,20 @@ bool RenumberNcFile(TolpostState& state, const std::string& source, const Renumb
         host.Ui().MessageBox(msg[98] + source + msg[81], "", platform::MsgButtons::Ok, platform::MsgIcon::None);
         return false;
     }
-    const std::string temp = path + platform::PerProcessName(".R$~", "");
-    std::FILE* out = std::fopen(temp.c_str(), "wb");
-    if (!out) {
-        std::fclose(in);
-        host.Ui().MessageBox("Error " + platform::StrNumber(75), "", platform::MsgButtons::Ok, platform::MsgIcon::None);
+    // The renumbered file replaces the source only when it was written whole.
+    platform::AtomicFileWriter out;
+    auto failed = [&](int code) {
+        host.Ui().MessageBox("Error " + platform::StrNumber(code) + " (" + out.Error() + ")", "",
+                             platform::MsgButtons::Ok, platform::MsgIcon::None);
         return false;
+    };
+    if (!out.Open(path)) {
+        std::fclose(in);
+        return failed(OutputErrorCode(out.ErrorNumber()));
     }
     auto abandon = [&] {
         std::fclose(in);
-        std::fclose(out);
-        platform::RemoveFile(temp);
+        out.Abandon();
         return false;
     };
     state.OutputName = source;
@@ -80,20 +84,16 @@ bool RenumberNcFile(TolpostState& state, const std::string& source, const Renumb
         if (!line.empty() && line.back() == '\r') line.pop_back();
         bool renumbered;
         std::string text = RenumberLine(line, settings, number, renumbered);
-        if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fwrite("\r\n", 1, 2, out) != 2) {
-            host.Ui().MessageBox("Error " + platform::StrNumber(61), "", platform::MsgButtons::Ok, platform::MsgIcon::None);
-            return abandon();
+        if (!out.Write(text) || !out.Write("\r\n", 2)) {
+            abandon();
+            return failed(OutputErrorCode(out.ErrorNumber()));
         }
         state.OutputByteCount += static_cast<long long>(text.size()) + 2;
         if (state.AllowDisplay) host.ShowLine(text);
         if (++shown % 7 == 0) host.ProcessEvents();
     }
     std::fclose(in);
-    if (std::fclose(out) != 0 || !platform::RenameFile(temp, path)) {
-        platform::RemoveFile(temp);
-        host.Ui().MessageBox("Error " + platform::StrNumber(75), "", platform::MsgButtons::Ok, platform::MsgIcon::None);
-        return false;
-    }
+    if (!out.Commit()) return failed(OutputErrorCode(out.ErrorNumber()));
     if (state.OutputByteCount > 0 && state.OutputByteCount < 58000) state.LastOutputPath = source;
     host.SetStatus(" " + source + "  [" + std::to_string(state.OutputByteCount) + " bytes]");
     return true;

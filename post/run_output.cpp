@@ -1,13 +1,39 @@
 // The output writer, the output box feed and the subroutine store.
 #include "platform/fnlib.h"
+#include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
 #include "post/post_run.h"
 
+#include <cerrno>
+
 namespace post {
 
+int OutputErrorCode(int error) {
+    switch (error) {
+    case ENOSPC: case EDQUOT: case EFBIG: return 61;
+    case EACCES: case EPERM: case EROFS: return 70;
+    case EISDIR: case ENOENT: case ENOTDIR: case ENAMETOOLONG: return 75;
+    default: return 57;
+    }
+}
+
+void PostRun::OutputFailed(int error) {
+    outputError_ = platform::SystemErrorText(error);
+    RaiseRunError(OutputErrorCode(error), true);
+}
+
+void PostRun::PutOutput(const char* data, size_t size) {
+    if (!OutputOpen()) RaiseRunError(57, true);
+    if (toStore_) {
+        if (std::fwrite(data, 1, size, storeFile_) != size) OutputFailed(errno ? errno : EIO);
+    } else if (!nc_.Write(data, size)) {
+        OutputFailed(nc_.ErrorNumber());
+    }
+}
+
 void PostRun::WriteChar(char c) {
-    if (!out_) RaiseRunError(57, true);
+    if (!OutputOpen()) RaiseRunError(57, true);
     if (!(EndOfBlockHasCrLf && c == '\n')) {
         if (c == '\r') {
             if (SubroutineStoreUsed != 0) SubroutineLineCount += 1;
@@ -20,7 +46,7 @@ void PostRun::WriteChar(char c) {
             ByteTally += 1;
         }
     }
-    if (std::fputc(static_cast<unsigned char>(c), out_) == EOF) RaiseRunError(61, true);
+    PutOutput(&c, 1);
 }
 
 void PostRun::ShowOutputLine(std::string line) {
@@ -50,8 +76,8 @@ void PostRun::StartSubroutine() {
     if (KillSubFlag == -1) SubroutineStoreUsed = 0;
     if (storeFile_) std::fclose(storeFile_);
     storeFile_ = std::fopen(platform::ResolvePath(storePath_).c_str(), SubroutineStoreUsed == 1 ? "ab" : "wb");
-    if (!storeFile_) RaiseRunError(75, true);
-    out_ = storeFile_;
+    if (!storeFile_) OutputFailed(errno);
+    toStore_ = true;
     SubroutineStoreUsed = 1;
     SubroutineLineCount = 0;
     RenumberStarted = 0;
@@ -62,9 +88,11 @@ void PostRun::EndSubroutine() {
     SubroutineOpen = 0;
     state_.StoringSubroutine = 0;
     if (SubroutineStoreUsed == 0) return;
-    if (storeFile_) std::fclose(storeFile_);
+    toStore_ = false;
+    // The store's last bytes reach the disk only here: a full disk shows now or never.
+    std::FILE* store = storeFile_;
     storeFile_ = nullptr;
-    out_ = ncFile_;
+    if (store && std::fclose(store) != 0) OutputFailed(errno);
 }
 
 void PostRun::InsertSubroutines(char mode) {
@@ -84,7 +112,7 @@ void PostRun::InsertSubroutines(char mode) {
         BlockStart = static_cast<float>(UserVariables[15]);
     }
     bool nSeen = false;
-    auto put = [&](char ch) { std::fputc(static_cast<unsigned char>(ch), out_); };
+    auto put = [&](char ch) { PutOutput(&ch, 1); };
     int c = std::getc(in);
     while (c != EOF) {
         char ch = static_cast<char>(c);

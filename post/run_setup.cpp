@@ -165,8 +165,8 @@ void PostRun::ReadPostHeaderFile() {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty() && line[0] == '/') {
             std::string text = line.substr(1);
-            std::fwrite(text.data(), 1, text.size(), ncFile_);
-            std::fwrite("\r\n", 1, 2, ncFile_);
+            PutOutput(text.data(), text.size());
+            PutOutput("\r\n", 2);
             ShowOutputLine(text);
             continue;
         }
@@ -197,20 +197,24 @@ void PostRun::OpenToolpath(const std::string& path) {
 void PostRun::CloseFiles() {
     if (storeFile_) std::fclose(storeFile_);
     storeFile_ = nullptr;
-    if (ncFile_) std::fclose(ncFile_);
-    ncFile_ = nullptr;
-    out_ = nullptr;
+    toStore_ = false;
     toolpath_.Close();
 }
 
 void PostRun::FinishOutput() {
     CloseFiles();
-    if (!ncTempPath_.empty()) {
+    if (nc_.IsOpen()) {
         // The user agreed to replace the old program; the new one goes in whole, also when
-        // the run stopped early (its status says so).
-        if (platform::RenameFile(ncTempPath_, state_.OutputPath)) outcome_.wroteOutput = true;
-        else platform::RemoveFile(ncTempPath_);
-        ncTempPath_.clear();
+        // the run stopped early (its status says so). A program that lost bytes on the way
+        // (a full disk, a file-size limit) never replaces it: the old one stays as it was.
+        if (nc_.Commit()) {
+            outcome_.wroteOutput = true;
+        } else if (outputError_.empty()) {
+            // Every write went through but the program could not be put in place.
+            outcome_.status = RunStatus::Failed;
+            outputError_ = nc_.Error();
+            if (!AskAfterError(OutputErrorCode(nc_.ErrorNumber()))) outcome_.exitProgram = true;
+        }
     }
     if (!storePath_.empty()) platform::RemoveFile(storePath_);
 }
@@ -257,6 +261,8 @@ bool PostRun::AskAfterError(int code) {
     case 157: message = Msg(67); break;
     default: break;
     }
+    // A failed output write names its cause in the system's words ("No space left on device").
+    if (!outputError_.empty() && !message.empty()) message += " (" + outputError_ + ")";
     if (outcome_.detail.empty()) outcome_.detail = message.empty() ? Msg(61) + platform::StrNumber(code) : message;
     if (message.empty()) {
         host_.Ui().MessageBox(Msg(61) + platform::StrNumber(code) + ":1", Msg(78), platform::MsgButtons::YesNo,
@@ -322,16 +328,11 @@ RunOutcome PostRun::Run(const std::string& toolpathPath) {
             return outcome_;
         }
         Guarded([&] {
-            ncTempPath_ = state_.OutputPath + platform::PerProcessName(".part", "-" + std::to_string(++state_.RunCounter));
-            ncFile_ = std::fopen(platform::ResolvePath(ncTempPath_).c_str(), "wb");
-            if (!ncFile_) {
-                ncTempPath_.clear();
-                RaiseRunError(75, true);
-            }
-            out_ = ncFile_;
+            ++state_.RunCounter;
+            if (!nc_.Open(state_.OutputPath)) OutputFailed(nc_.ErrorNumber());
             storePath_ = state_.TempFolder + platform::PerProcessName("POST-S", "-" + std::to_string(state_.RunCounter) + ".$$$");
         });
-        ReadPostHeaderFile();
+        Guarded([&] { ReadPostHeaderFile(); });
         const std::string& s9 = m.PostSettings[9];
         AngleFactor = (!m.PostSettings[11].empty() && m.PostSettings[11][0] == 'D') ? 180 / kPi : 1;
         evaluator_.AngleFactor = AngleFactor;

@@ -1,6 +1,7 @@
 #include "post/tolpost_session.h"
 
 #include "platform/fnlib.h"
+#include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
 #include "post/post_loader.h"
@@ -22,6 +23,22 @@ std::string Lower(std::string s) {
 std::string WithoutQuotes(std::string s) {
     s.erase(std::remove(s.begin(), s.end(), '"'), s.end());
     return platform::Trim(s);
+}
+
+std::string FolderPart(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// What an interrupted run left behind: unfinished NC programs beside the toolpath or in the
+// post's output folder, and subroutine stores in the temporary folder.
+void RemoveStaleOutputFiles(const TolpostState& state) {
+    const std::vector<std::string> outputFolders = {
+        state.ProgramFolder, FolderPart(ProgramPath(state, state.ToolFileUsed)),
+        platform::NormalizeSeparators(state.Post.PostOutputFolder), state.TempFolder};
+    suite::RemoveStaleTemporaries(outputFolders);
+    for (const std::string& folder : outputFolders) platform::RemoveStaleProcessFiles(folder, "*.part-*-*", ".part-");
+    platform::RemoveStaleProcessFiles(state.TempFolder, "POST-S-*.$$$", "POST-S-");
 }
 
 int IniNumber(const suite::SuiteIni& ini, const char* key, int fallback) {
@@ -62,6 +79,8 @@ bool StartTolpost(TolpostState& state, RunHost& host, const std::string& program
     host.ProcessEvents();
     if (!state.PostProcessorUsed.empty() && platform::FileExists(ProgramPath(state, state.PostProcessorUsed)))
         LoadPostFile(state, ProgramPath(state, state.PostProcessorUsed), host);
+
+    RemoveStaleOutputFiles(state);
 
     std::string lowered = Lower(commandLine);
     if (lowered.find(".cfg") != std::string::npos) {
@@ -105,7 +124,7 @@ void SelectToolpath(TolpostState& state, RunHost& host, bool skipDialog) {
             host.Ui().MessageBox("Looks like a Windows Shortcut", "Link file Error", platform::MsgButtons::Ok,
                                  platform::MsgIcon::Exclamation);
     }
-    state.Ini.WriteIni("PostProcessor", "ToolFileUsed", state.ToolFileUsed);
+    suite::CheckIniWrite(state.Ini.WriteIni("PostProcessor", "ToolFileUsed", state.ToolFileUsed), state.Ini, host.Ui());
     host.ClearOutput();
 }
 
@@ -132,7 +151,8 @@ void SelectPost(TolpostState& state, RunHost& host, bool skipDialog) {
     } else {
         LoadPostFile(state, path, host);
     }
-    state.Ini.WriteIni("PostProcessor", "PostProcessorUsed", state.PostProcessorUsed);
+    suite::CheckIniWrite(state.Ini.WriteIni("PostProcessor", "PostProcessorUsed", state.PostProcessorUsed), state.Ini,
+                         host.Ui());
     host.ClearOutput();
 }
 
@@ -173,7 +193,9 @@ std::string StatusAfterRun(const TolpostState& state) {
     case RunStatus::Cancelled: text += "  (cancelled: the NC file is incomplete)"; break;
     case RunStatus::Failed: {
         std::string why = state.LastRun.detail.substr(0, state.LastRun.detail.find_first_of("\r\n"));
-        text += "  (failed: the NC file is incomplete" + (why.empty() ? "" : ", " + why) + ")";
+        text += std::string(state.LastRun.wroteOutput ? "  (failed: the NC file is incomplete"
+                                                      : "  (failed: no NC file was written") +
+                (why.empty() ? "" : ", " + why) + ")";
         break;
     }
     default: break;

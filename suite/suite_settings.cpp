@@ -32,8 +32,15 @@ std::string SuiteIni::ReadIni(const std::string& section, const std::string& key
 
 platform::ProfileWriteStatus SuiteIni::Write(const std::string& section, const std::string& key,
                                              const std::string& value) {
-    if (file_.Path().empty()) return platform::ProfileWriteStatus::WriteFailed;
-    return file_.Write(section, key, value);
+    platform::ProfileWriteStatus status = file_.Path().empty() ? platform::ProfileWriteStatus::WriteFailed
+                                                               : file_.Write(section, key, value);
+    if (status == platform::ProfileWriteStatus::Ok) {
+        lastFailure_.clear();
+    } else {
+        const std::string reason = file_.Path().empty() ? std::string("no settings file") : file_.LastError();
+        lastFailure_ = "Could not save " + key + " in " + file_.Path() + ": " + reason;
+    }
+    return status;
 }
 
 long SuiteIni::WriteIni(const std::string& section, const std::string& key, const std::string& value) {
@@ -42,6 +49,20 @@ long SuiteIni::WriteIni(const std::string& section, const std::string& key, cons
 
 bool SuiteIni::RemoveSection(const std::string& section) {
     return file_.RemoveSection(section) == platform::ProfileWriteStatus::Ok;
+}
+
+bool CheckIniWrite(long written, const SuiteIni& ini, platform::UiHost& ui) {
+    if (written != 0) return true;
+    ui.MessageBox(ini.LastFailure(), "Settings not saved", platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+    return false;
+}
+
+bool CheckIniWrite(long written, const SuiteIni& ini, platform::UiHost* ui) {
+    return ui ? CheckIniWrite(written, ini, *ui) : written != 0;
+}
+
+void RemoveStaleTemporaries(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) platform::RemoveStaleTemporaries(folder);
 }
 
 void MakeFolder(const std::string& rawPath) {

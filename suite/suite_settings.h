@@ -3,8 +3,10 @@
 // program but Tolcom uses these; a key written by one program is seen by the next read of
 // another, since every read goes to the file.
 #include "platform/profile_file.h"
+#include "platform/ui_host.h"
 
 #include <string>
+#include <vector>
 
 namespace suite {
 
@@ -32,8 +34,11 @@ public:
     // The value cut to 255 characters; "" when the key, the section or the file is missing.
     std::string ReadIni(const std::string& section, const std::string& key) const;
     // Non-zero on success. A value that would not read back the same (over 255 characters,
-    // a line break) is refused with 0 and the file stays as it was.
+    // a line break) is refused with 0 and the file stays as it was. After a 0, LastFailure()
+    // holds the message for the user.
     long WriteIni(const std::string& section, const std::string& key, const std::string& value);
+    // "Could not save <key> in <file>: <reason>" for the last failed write; "" after a success.
+    const std::string& LastFailure() const { return lastFailure_; }
     platform::ProfileWriteStatus Write(const std::string& section, const std::string& key, const std::string& value);
     bool RemoveSection(const std::string& section);
     platform::ProfileFile& File() { return file_; }
@@ -41,7 +46,19 @@ public:
 
 private:
     platform::ProfileFile file_{""};
+    std::string lastFailure_;
 };
+
+// Tells the user that the last write of ini failed and why (the file's name and the system's
+// text); a write whose failure would otherwise pass unseen calls this. False when it reported.
+bool CheckIniWrite(long written, const SuiteIni& ini, platform::UiHost& ui);
+// The same where the host may be missing (a core routine run without windows): then nothing
+// is shown.
+bool CheckIniWrite(long written, const SuiteIni& ini, platform::UiHost* ui);
+
+// Removes the temporary files that an interrupted save of this program left in the given
+// folders (a killed run, a crash); empty and missing folders are passed over.
+void RemoveStaleTemporaries(const std::vector<std::string>& folders);
 
 // Creates every missing level of a folder path; failures are ignored.
 void MakeFolder(const std::string& path);

@@ -1,9 +1,13 @@
 #include "platform/profile_file.h"
+#include "platform/atomic_file.h"
 #include "platform/testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::ProfileFile;
 using platform::ProfileWriteStatus;
@@ -113,7 +117,74 @@ TEST(ProfileFile, ReadOnlyFileIsNotChanged) {
     ASSERT_EQ(::chmod(dir.File("ro.ini").c_str(), 0444), 0);
     ProfileFile file(dir.File("ro.ini"));
     EXPECT_EQ(file.Write("A", "k", "2"), ProfileWriteStatus::WriteFailed);
+    EXPECT_EQ(file.LastError(), "Permission denied");
     EXPECT_EQ(file.Read("A", "k"), "1");
+}
+
+TEST(ProfileFile, FullDiskKeepsTheFileAndSaysWhy) {
+    TempFolder dir;
+    dir.Write("s.ini", kSample);
+    ProfileFile file(dir.File("s.ini"));
+    {
+        platform::ScopedWriteFailure fault(10, ENOSPC);
+        EXPECT_EQ(file.Write("Options", "FontName", "Courier"), ProfileWriteStatus::WriteFailed);
+    }
+    EXPECT_EQ(file.LastError(), "No space left on device");
+    EXPECT_EQ(dir.Read("s.ini"), kSample);
+    EXPECT_EQ(file.Write("Options", "FontName", "Courier"), ProfileWriteStatus::Ok);
+    EXPECT_EQ(file.LastError(), "");
+}
+
+TEST(ProfileFile, NewKeysStartAWholeLineAfterALoneCarriageReturn) {
+    struct Case {
+        const char* before;
+        const char* section;
+        const char* after;
+    } cases[] = {
+        {"[A]\r\na=1\r", "A", "[A]\r\na=1\r\nNew=v\r\n"},
+        {"[A]\na=1\r", "A", "[A]\na=1\nNew=v\n"},
+        {"[A]\r\na=1\r", "B", "[A]\r\na=1\r\n[B]\r\nNew=v\r\n"},
+        {"[A]\r", "A", "[A]\r\nNew=v\r\n"},
+    };
+    for (const auto& c : cases) {
+        TempFolder dir;
+        dir.Write("s.ini", c.before);
+        ProfileFile file(dir.File("s.ini"));
+        ASSERT_EQ(file.Write(c.section, "New", "v"), ProfileWriteStatus::Ok);
+        EXPECT_EQ(dir.Read("s.ini"), c.after) << c.before;
+        EXPECT_EQ(file.Read(c.section, "New"), "v") << c.before;
+    }
+}
+
+TEST(ProfileFile, TwoProgramsWritingAtOnceKeepEveryKey) {
+    TempFolder dir;
+    const std::string path = dir.File("Tolmara 2000.INI");
+    constexpr int kKeys = 300;
+    pid_t children[2];
+    for (int p = 0; p < 2; ++p) {
+        children[p] = ::fork();
+        ASSERT_GE(children[p], 0);
+        if (children[p] == 0) {
+            ProfileFile file(path);
+            int failed = 0;
+            for (int i = 0; i < kKeys; ++i)
+                if (file.Write("Writer" + std::to_string(p), "Key" + std::to_string(i), std::to_string(i)) !=
+                    ProfileWriteStatus::Ok)
+                    ++failed;
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ProfileFile file(path);
+    for (int p = 0; p < 2; ++p) {
+        auto keys = file.ReadSection("Writer" + std::to_string(p));
+        ASSERT_EQ(keys.size(), static_cast<size_t>(kKeys)) << "writer " << p;
+        for (int i = 0; i < kKeys; ++i) EXPECT_EQ(keys[i].second, std::to_string(i));
+    }
 }
 
 TEST(ProfileFile, SecondInstanceSeesWritesAtOnce) {

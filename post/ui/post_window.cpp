@@ -307,7 +307,8 @@ void PostWindow::ChooseOutputFolder() {
     state_.Post.PostOutputFolder = *folder;
     std::string label = state_.PostProcessorUsed;
     size_t slash = label.find_last_of("/\\");
-    state_.Ini.WriteIni("PostProcessor", slash == std::string::npos ? label : label.substr(slash + 1), *folder);
+    suite::CheckIniWrite(state_.Ini.WriteIni("PostProcessor", slash == std::string::npos ? label : label.substr(slash + 1), *folder),
+                         state_.Ini, ui_);
 }
 
 bool PostWindow::eventFilter(QObject* watched, QEvent* event) {

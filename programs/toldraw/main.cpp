@@ -9,6 +9,7 @@
 #include "platform/text8.h"
 #include "platform/ui/qt_ui_host.h"
 #include "suite/installation.h"
+#include "suite/suite_settings.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    suite::RemoveStaleTemporaries({state.ProgramFolder, state.WorkFolder, state.GeometryFolder, state.ToolpathFolder});
     draw::MainWindow window(state, store, launcher);
     instance.disconnect();
     QObject::connect(&instance, &platform::Instance::MessageReceived, &window, &draw::MainWindow::HandleInstanceMessage);

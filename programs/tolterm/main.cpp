@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     suite::SettingsLocation location = suite::LocateSettingsFiles(programFolder);
     tolterm::ApplyToltermLanguage(programFolder, location.EditionName, messages);
     suite::SuiteIni ini(location.IniPath);
+    suite::RemoveStaleTemporaries({programFolder});
 
     std::string decodeWarning;
     tolterm::CommSettings comm = tolterm::ReadCommSettings(ini, &decodeWarning);

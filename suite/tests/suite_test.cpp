@@ -1,3 +1,4 @@
+#include "platform/atomic_file.h"
 #include "platform/fnlib.h"
 #include "platform/testing/scripted_ui_host.h"
 #include "platform/testing/temp_folder.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 
 #include <QDir>
+#include <cerrno>
 #include <QFileInfo>
 
 using platform::MsgAnswer;
@@ -62,6 +64,28 @@ TEST(SuiteIni, ReadsAndWritesKeys) {
     EXPECT_TRUE(ini.RemoveSection("Options"));
     suite::SuiteIni none;
     EXPECT_EQ(none.ReadIni("A", "B"), "");
+}
+
+TEST(SuiteIni, AFailedWriteIsReportedWithTheSystemsText) {
+    TempFolder dir;
+    dir.Write("Tolmara 2000.INI", "[PostProcessor]\r\nToolFileUsed=a.pst\r\n");
+    suite::SuiteIni ini(dir.File("Tolmara 2000.INI"));
+    ScriptedUiHost ui;
+    long written;
+    {
+        platform::ScopedWriteFailure fault(5, ENOSPC);
+        written = ini.WriteIni("PostProcessor", "ToolFileUsed", "b.pst");
+    }
+    EXPECT_EQ(written, 0);
+    EXPECT_FALSE(suite::CheckIniWrite(written, ini, ui));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              "Could not save ToolFileUsed in " + dir.File("Tolmara 2000.INI") + ": No space left on device");
+    EXPECT_EQ(ini.ReadIni("PostProcessor", "ToolFileUsed"), "a.pst");
+
+    EXPECT_TRUE(suite::CheckIniWrite(ini.WriteIni("PostProcessor", "ToolFileUsed", "b.pst"), ini, ui));
+    EXPECT_EQ(ini.LastFailure(), "");
+    EXPECT_EQ(ui.messages.size(), 1u);
 }
 
 TEST(MakeFolder, CreatesEveryLevelAndLeavesExistingTrees) {

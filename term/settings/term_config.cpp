@@ -650,8 +650,9 @@ bool TermConfig::WriteSettings() {
         if (v[k] == "True") v[k] = "1";
     }
     std::string path = SettingPath(v[kControlFile]);
-    if (!WriteSettingFile(path, v)) {
-        ui_.MessageBox("File Update of [" + FileNamePart(path) + "] Failed!, Write Protected?", Msg(22),
+    std::string error;
+    if (!WriteSettingFile(path, v, &error)) {
+        ui_.MessageBox("File Update of [" + FileNamePart(path) + "] Failed!, Write Protected?\r\n" + error, Msg(22),
                        platform::MsgButtons::Ok, platform::MsgIcon::None);
         return false;
     }
@@ -688,7 +689,7 @@ void TermConfig::Save() {
     if (!WriteSettings()) return;  // the window stays open: nothing was stored
     AddRecentFile(SettingValues[kControlFile]);
     window_.SetConfigurationLabel(Msg(41) + SettingValues[kControlFile] + "]");
-    ini_.WriteIni(kControlFiles, "ControlUsed", SettingValues[kControlFile]);
+    suite::CheckIniWrite(ini_.WriteIni(kControlFiles, "ControlUsed", SettingValues[kControlFile]), ini_, ui_);
     Controls.visible = false;
     Changed();
 }
@@ -747,7 +748,7 @@ void TermConfig::OpenRecentSetting(int index) {
     }
     window_.SetConfigurationLabel(Msg(41) + name + "]");
     Controls.texts["Control"] = name;
-    ini_.WriteIni(kControlFiles, "ControlUsed", name);
+    suite::CheckIniWrite(ini_.WriteIni(kControlFiles, "ControlUsed", name), ini_, ui_);
     Changed();
 }
 
@@ -805,7 +806,7 @@ void TermConfig::ShiftRecentFiles(const std::string& name) {
     for (int i = 1; i <= kRecentCount; ++i) {
         std::string key = "RecentFile" + std::to_string(i);
         std::string value = static_cast<size_t>(i) <= names.size() ? names[static_cast<size_t>(i - 1)] : "";
-        if (ini_.ReadIni(kControlFiles, key) != value) ini_.WriteIni(kControlFiles, key, value);
+        if (ini_.ReadIni(kControlFiles, key) != value && !suite::CheckIniWrite(ini_.WriteIni(kControlFiles, key, value), ini_, ui_)) break;
     }
 }
 

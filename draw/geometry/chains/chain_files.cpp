@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace draw {
 
@@ -102,26 +101,10 @@ void EnsureWritableFile(Drawing& d, ChainState& s, const std::string& real, cons
     YieldChainEventsNow(s);
 }
 
-// The new content goes to a file beside the old one and is renamed over it once complete.
 // Chain files are scratch files of one session, remade from the drawing whenever needed, so
-// the rename is not preceded by a flush to the disk: thousands are written in one command.
+// the rename is not preceded by a sync to the disk: thousands are written in one command.
 bool ReplaceWhole(const std::string& real, const std::string& bytes) {
-    const std::string temporary = real + platform::PerProcessName(".new", "");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), real.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return platform::WriteFileAtomically(real, bytes, nullptr, platform::FileDurability::Scratch);
 }
 
 bool WriteWhole(Drawing& d, ChainState& s, const std::string& path, const std::string& bytes) {

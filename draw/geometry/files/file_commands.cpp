@@ -195,7 +195,7 @@ void FileCommands::PushRecentFile(bool geoSuffix) {
         if (!base.empty() && c.rfind(base, 0) == 0) c = c.substr(base.size());
         rest += RecentSeparator + c;
     }
-    ini.WriteIni("ToolPathBurn", "Recent", entry + rest);
+    suite::CheckIniWrite(ini.WriteIni("ToolPathBurn", "Recent", entry + rest), ini, d.Ui);
     ShowRecentFiles();
 }
 
@@ -221,7 +221,7 @@ void FileCommands::RecentFileClick(int index) {
         if (!joined.empty()) joined += RecentSeparator;
         joined += c;
     }
-    ini.WriteIni("ToolPathBurn", "Recent", joined);
+    suite::CheckIniWrite(ini.WriteIni("ToolPathBurn", "Recent", joined), ini, d.Ui);
     s.RecentCaptions = {};
     ShowRecentFiles();
     Open();

@@ -191,15 +191,17 @@ bool SaveGeometryFile(Drawing& d, DrawingFiles& f, const std::string& givenPath)
     const std::string text = GeometryFileText(d, f);
 
     // The backup is a copy: until the new file is in place the old one stays where it was.
+    // An older backup is replaced only by a complete new one, and a save that cannot keep
+    // its backup does not go on.
+    std::string error;
     if (backup) {
-        const std::string bak = BackupName(path);
         std::string old;
-        if (platform::ReadFileBytes(path, old)) {
-            platform::RemoveFile(platform::ResolvePath(bak));
-            platform::WriteFileAtomically(bak, old);
+        if (platform::ReadFileBytes(path, old) && !platform::WriteFileAtomically(BackupName(path), old, &error)) {
+            f.Host->HideProgress();
+            FileErrorBox(d, error, ErrorPathFileAccess);
+            return false;
         }
     }
-    std::string error;
     if (!platform::WriteFileAtomically(path, text, &error)) {
         f.Host->HideProgress();
         FileErrorBox(d, error.empty() ? std::string("Path/File access error") : error, ErrorPathFileAccess);

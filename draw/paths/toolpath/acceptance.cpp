@@ -136,7 +136,7 @@ void AcceptToolpath(Machining& m, const std::string& path) {
     c.PreviousTool = c.LastToolWritten;
     m.Run.ToolpathAccepted = true;
     // Only now that the file is complete may the post processor be pointed at it.
-    if (m.Ini) m.Ini->WriteIni("PostProcessor", "ToolFileUsed", path);
+    if (m.Ini) suite::CheckIniWrite(m.Ini->WriteIni("PostProcessor", "ToolFileUsed", path), *m.Ini, m.D.Ui);
     c.SavedX = c.LastX;
     c.SavedY = c.LastY;
     c.SavedZ = c.LastZ;

@@ -427,8 +427,8 @@ void JobWindowDialog::ChangeFolder() {
     while (picked.size() > 1 && (picked.back() == '/' || picked.back() == '\\')) picked.pop_back();
     folder = picked;
     const std::string section = "ToolPathBurn" + c_.state.UserName;
-    c_.state.Ini.WriteIni(section, "GeometryDirectory", c_.state.GeometryFolder);
-    c_.state.Ini.WriteIni(section, "ToolPathDirectory", c_.state.ToolpathFolder);
+    if (suite::CheckIniWrite(c_.state.Ini.WriteIni(section, "GeometryDirectory", c_.state.GeometryFolder), c_.state.Ini, c_.drawing.Ui))
+        suite::CheckIniWrite(c_.state.Ini.WriteIni(section, "ToolPathDirectory", c_.state.ToolpathFolder), c_.state.Ini, c_.drawing.Ui);
     if (!save) c_.files.GeometryFolder = c_.state.GeometryFolder;
     ReloadJobs();
     Activate();

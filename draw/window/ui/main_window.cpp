@@ -633,7 +633,7 @@ void MainWindow::ArrangeMainWindow() {
 
 void MainWindow::SwitchBarSide() {
     state_.Settings.BarLeft = !state_.Settings.BarLeft;
-    state_.Ini.WriteIni("Options" + state_.UserName, "BarLeft", state_.Settings.BarLeft ? "1" : "0");
+    suite::CheckIniWrite(state_.Ini.WriteIni("Options" + state_.UserName, "BarLeft", state_.Settings.BarLeft ? "1" : "0"), state_.Ini, ui_);
     ArrangeMainWindow();
     timerRedraw_.start();
 }

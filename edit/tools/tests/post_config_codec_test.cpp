@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -90,6 +91,26 @@ TEST(PostCodec, SaveKeepsBackupAndNeverWritesAPartialPost) {
     EXPECT_FALSE(SaveConfigText(folder.File("post.tmp"), folder.File("MILL.CFG")));
     EXPECT_EQ(ReadFile(folder.File("MILL.CFG")), stored);
     EXPECT_EQ(PostBackupName("/a/v1.2/mill.x.cfg"), "/a/v1.2/mill.BAK");
+}
+
+TEST(PostCodec, AFullDiskKeepsThePostAndItsBackup) {
+    platform::testing::TempFolder folder;
+    std::string older, old;
+    ASSERT_TRUE(ScramblePost("older\r\n%\r\n", older));
+    ASSERT_TRUE(ScramblePost("old\r\n%\r\n", old));
+    folder.Write("MILL.BAK", older);
+    folder.Write("MILL.CFG", old);
+    ASSERT_TRUE(ConfigToText(folder.File("MILL.CFG"), folder.File("post.tmp")));
+    for (long long room : {0LL, static_cast<long long>(old.size())}) {  // no backup; backup but no post
+        std::string error;
+        {
+            platform::ScopedWriteFailure fault(room, ENOSPC);
+            EXPECT_FALSE(SaveConfigText(folder.File("post.tmp"), folder.File("MILL.CFG"), &error)) << room;
+        }
+        EXPECT_EQ(error, "No space left on device") << room;
+        EXPECT_EQ(ReadFile(folder.File("MILL.CFG")), old) << room;
+        EXPECT_EQ(ReadFile(folder.File("MILL.BAK")), room == 0 ? older : old) << room;
+    }
 }
 
 // Every post that ships and every post fixture converts to its labelled form and back

@@ -1,9 +1,11 @@
+#include "platform/atomic_file.h"
 #include "platform/testing/temp_folder.h"
 #include "term/settings/code_table.h"
 #include "term/settings/setting_file.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace term {
@@ -95,6 +97,21 @@ TEST(SettingFile, AFailedWriteLeavesTheOldFile) {
     }
     v[kEOLString] = "13\n10";
     EXPECT_FALSE(WriteSettingFile(dir.File("M.SET"), v, &why)) << "a line break would split the key";
+}
+
+TEST(SettingFile, AFullDiskLeavesTheOldFileAndSaysWhy) {
+    platform::testing::TempFolder dir;
+    const std::string old = "[Setting Data]\r\nBaudRate=300\r\n";
+    dir.Write("M.SET", old);
+    MachineSettings v;
+    v[kBaudRate] = "9600";
+    std::string why;
+    {
+        platform::ScopedWriteFailure fault(16, ENOSPC);
+        EXPECT_FALSE(WriteSettingFile(dir.File("M.SET"), v, &why));
+    }
+    EXPECT_EQ(why, "No space left on device");
+    EXPECT_EQ(dir.Read("M.SET"), old);
 }
 
 TEST(LegacyControlFile, ImportFillsAllSettings) {

@@ -2,7 +2,11 @@
 
 #include "draw/geometry/files/tests/file_fixtures.h"
 
+#include "platform/atomic_file.h"
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace draw {
 namespace {
@@ -136,6 +140,34 @@ TEST_F(GeometryFileTest, ReplacingAsksOnceAndKeepsTheOldFileAsBackup) {
     EXPECT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(tmp.Read("job.BAK"), "old drawing");
     EXPECT_NE(tmp.Read("job.Geo"), saved);
+}
+
+TEST_F(GeometryFileTest, FullDiskKeepsTheDrawingAndItsBackup) {
+    struct Case {
+        const char* what;
+        long long failAfter;
+        const char* backupAfter;
+    } cases[] = {
+        {"no room for the backup", 0, "older backup"},
+        {"no room for the drawing", 11, "old drawing"},  // the backup went in whole
+    };
+    for (const auto& c : cases) {
+        tmp.Write("job.Geo", "old drawing");
+        tmp.Write("job.BAK", "older backup");
+        Put(d, TypePoint, 0, 7, 0, {1, 2, 0});
+        f.SilentOverwrite = 0;
+        ui.messages.clear();
+        ui.answers = {platform::MsgAnswer::Yes};
+        {
+            platform::ScopedWriteFailure fault(c.failAfter, ENOSPC);
+            EXPECT_FALSE(SaveGeometryFile(d, f, tmp.File("job.Geo"))) << c.what;
+        }
+        EXPECT_EQ(tmp.Read("job.Geo"), "old drawing") << c.what;
+        EXPECT_EQ(tmp.Read("job.BAK"), c.backupAfter) << c.what;
+        ASSERT_EQ(ui.messages.size(), 2u) << c.what;
+        EXPECT_EQ(ui.messages[1].text, "No space left on device") << c.what;
+        EXPECT_EQ(ui.messages[1].title, "Error 75") << c.what;
+    }
 }
 
 TEST_F(GeometryFileTest, EmptyDrawingSavesAnEmptyFileAndStaysChanged) {

@@ -1,0 +1,217 @@
+#include "platform/atomic_file.h"
+
+#include "platform/file_lookup.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Writes are gathered up to this size before they go to the file; each flush is checked.
+constexpr size_t kFlushSize = 64 * 1024;
+
+// The test seam: bytes the writes may still take, or -1 when no failure is set.
+std::atomic<long long> faultBudget{-1};
+std::atomic<int> faultError{0};
+
+ssize_t LowWrite(int fd, const char* data, size_t size) {
+    long long budget = faultBudget.load();
+    if (budget >= 0) {
+        if (budget == 0) {
+            errno = faultError.load();
+            return -1;
+        }
+        if (static_cast<long long>(size) > budget) size = static_cast<size_t>(budget);
+        faultBudget.store(budget - static_cast<long long>(size));
+    }
+    return ::write(fd, data, size);
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : path.substr(0, slash));
+}
+
+std::string NameOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A rename is only lasting once the folder entry is on disk too.
+void SyncFolder(const std::string& folder) {
+    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return;
+    ::fsync(dfd);
+    ::close(dfd);
+}
+
+bool ProcessGone(long pid) {
+    if (pid <= 0 || pid > INT_MAX) return true;
+    if (pid == ::getpid()) return true;  // a new run cannot have made it yet
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// The digits that follow mark in name, as a process id; -1 when there are none.
+long PidAfter(const std::string& name, const std::string& mark) {
+    size_t at = name.rfind(mark);
+    if (at == std::string::npos) return -1;
+    size_t b = at + mark.size(), e = b;
+    while (e < name.size() && e - b < 10 && name[e] >= '0' && name[e] <= '9') ++e;
+    if (e == b) return -1;
+    return std::strtol(name.substr(b, e - b).c_str(), nullptr, 10);
+}
+
+}  // namespace
+
+std::string SystemErrorText(int error) { return std::strerror(error); }
+
+std::string TemporaryOwner() {
+    std::string name = program_invocation_short_name ? program_invocation_short_name : "";
+    std::string out;
+    for (char c : name)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') out += c;
+    return out.empty() ? std::string("tolmara") : out;
+}
+
+AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
+
+bool AtomicFileWriter::Fail(int error) {
+    if (errno_ == 0) {
+        errno_ = error;
+        error_ = SystemErrorText(error);
+    }
+    return false;
+}
+
+bool AtomicFileWriter::Open(const std::string& path) {
+    Abandon();
+    errno_ = 0;
+    error_.clear();
+    buffer_.clear();
+    target_ = ResolvePath(path);
+    if (target_.empty()) return Fail(ENOENT);
+
+    struct stat st {};
+    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return Fail(EISDIR);
+    if (exists && !S_ISREG(st.st_mode)) return Fail(EINVAL);
+    // The owner's write bit, not access(): the suite may run as root, and a file the user
+    // marked read-only stays read-only. A rename would otherwise replace it regardless.
+    if (exists && !(st.st_mode & S_IWUSR)) return Fail(EACCES);
+    // A folder without any write bit is read-only for the suite, as a file is (see above).
+    struct stat folder {};
+    if (::stat(FolderOf(target_).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) &&
+        !(folder.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
+        return Fail(EACCES);
+    // A link is followed: the file it names gets the new content, the link stays a link.
+    char real[PATH_MAX];
+    if (exists && ::realpath(target_.c_str(), real)) target_ = real;
+
+    static std::atomic<unsigned> sequence{0};
+    const unsigned n = sequence++;
+    const std::string suffix = "." + TemporaryOwner() + "~" + std::to_string(::getpid()) +
+                               (n ? "-" + std::to_string(n) : std::string()) + ".tmp";
+    temp_ = FolderOf(target_) + "/" + NameOf(target_) + suffix;
+    const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd_ < 0) {
+        int e = errno;
+        temp_.clear();
+        return Fail(e);
+    }
+    // Keep the old file's permissions (umask applied to new files only).
+    if (exists) ::fchmod(fd_, st.st_mode & 07777);
+    return true;
+}
+
+bool AtomicFileWriter::Flush() {
+    size_t done = 0;
+    while (done < buffer_.size()) {
+        ssize_t n = LowWrite(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Fail(errno);
+        }
+        if (n == 0) return Fail(EIO);
+        done += static_cast<size_t>(n);
+    }
+    buffer_.clear();
+    return true;
+}
+
+bool AtomicFileWriter::Write(const char* data, size_t size) {
+    if (fd_ < 0) return Fail(EBADF);
+    if (errno_ != 0) return false;
+    buffer_.append(data, size);
+    return buffer_.size() < kFlushSize || Flush();
+}
+
+bool AtomicFileWriter::Commit(FileDurability durability) {
+    if (fd_ < 0) return Fail(EBADF);
+    const bool sync = durability == FileDurability::Synced;
+    bool ok = errno_ == 0 && Flush();
+    if (ok && sync && ::fsync(fd_) != 0) ok = Fail(errno);
+    if (::close(fd_) != 0 && ok) ok = Fail(errno);
+    fd_ = -1;
+    if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) ok = Fail(errno);
+    if (!ok) {
+        ::unlink(temp_.c_str());
+        temp_.clear();
+        return false;
+    }
+    temp_.clear();
+    if (sync) SyncFolder(FolderOf(target_));
+    return true;
+}
+
+void AtomicFileWriter::Abandon() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+    buffer_.clear();
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error,
+                         FileDurability durability) {
+    AtomicFileWriter w;
+    bool ok = w.Open(path) && w.Write(bytes) && w.Commit(durability);
+    if (!ok && error) *error = w.Error();
+    return ok;
+}
+
+std::vector<std::string> RemoveStaleProcessFiles(const std::string& folder, const std::string& pattern,
+                                                 const std::string& pidMark) {
+    std::vector<std::string> removed;
+    if (folder.empty() || !FolderExists(folder)) return removed;
+    const std::string dir = WithTrailingSeparator(ResolvePath(folder));
+    for (const std::string& name : ListFiles(dir, pattern)) {
+        long pid = PidAfter(name, pidMark);
+        if (pid < 0 || !ProcessGone(pid)) continue;
+        if (::unlink((dir + name).c_str()) == 0) removed.push_back(name);
+    }
+    return removed;
+}
+
+std::vector<std::string> RemoveStaleTemporaries(const std::string& folder) {
+    const std::string mark = "." + TemporaryOwner() + "~";
+    return RemoveStaleProcessFiles(folder, "*" + mark + "*.tmp", mark);
+}
+
+ScopedWriteFailure::ScopedWriteFailure(long long afterBytes, int error) {
+    faultError.store(error);
+    faultBudget.store(afterBytes < 0 ? 0 : afterBytes);
+}
+
+ScopedWriteFailure::~ScopedWriteFailure() { faultBudget.store(-1); }
+
+}  // namespace platform

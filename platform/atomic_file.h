@@ -1,0 +1,88 @@
+#pragma once
+// The one way the suite replaces a file. The new content goes to a temporary file in the
+// target's folder; every write to it is checked (nothing is left to a library buffer that
+// might fail unseen on a full disk), the file is synced, and only then renamed over the
+// target. On any failure the temporary file is removed, the old file stays byte-identical,
+// and Error() holds the system's text ("No space left on device").
+//
+// Temporary files are named "<target name>.<program>~<pid>.tmp", so that the program that
+// made them can find and remove the ones a killed run left behind (RemoveStaleTemporaries).
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Synced: the content is on the disk before it replaces the old file. Scratch: files that a
+// session remakes whenever needed (thousands in one command) skip the sync; their writes are
+// still checked and the rename still waits for a complete file.
+enum class FileDurability { Synced, Scratch };
+
+class AtomicFileWriter {
+public:
+    AtomicFileWriter() = default;
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Starts a new content for path. Fails at once when path is a folder, a read-only file or
+    // in a folder where no file can be made.
+    bool Open(const std::string& path);
+    bool IsOpen() const { return fd_ >= 0; }
+    // False once any write has failed; later writes are refused, so a short file can never
+    // be committed.
+    bool Write(const char* data, size_t size);
+    bool Write(const std::string& bytes) { return Write(bytes.data(), bytes.size()); }
+    bool Put(char c) { return Write(&c, 1); }
+    // Flushes, syncs and renames over the target. False (target unchanged) after any failure.
+    bool Commit(FileDurability durability = FileDurability::Synced);
+    // Drops the new content; the target stays as it was.
+    void Abandon();
+
+    const std::string& Error() const { return error_; }
+    int ErrorNumber() const { return errno_; }
+    const std::string& TargetPath() const { return target_; }
+    const std::string& TemporaryPath() const { return temp_; }
+
+private:
+    bool Fail(int error);
+    bool Flush();
+
+    int fd_ = -1;
+    std::string target_, temp_, buffer_;
+    std::string error_;
+    int errno_ = 0;
+};
+
+// Writes bytes through an AtomicFileWriter in one go.
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr,
+                         FileDurability durability = FileDurability::Synced);
+
+// The system's text for an error number.
+std::string SystemErrorText(int error);
+
+// The program name that temporary files of this process carry ("toldraw", "tolpost").
+std::string TemporaryOwner();
+
+// Removes temporary files of this program's naming in folder whose process is gone.
+// Returns the names removed.
+std::vector<std::string> RemoveStaleTemporaries(const std::string& folder);
+
+// Removes files of the given "*"/"?" pattern whose name carries, after `pidMark`, the id of a
+// process that no longer runs (or this process's own id, which no live run can be using
+// yet at start). For fixed-name temporaries such as "POST-S-<pid>-<n>.$$$".
+std::vector<std::string> RemoveStaleProcessFiles(const std::string& folder, const std::string& pattern,
+                                                 const std::string& pidMark);
+
+// Test seam: while one lives, the low-level writes of every AtomicFileWriter in this process
+// accept `afterBytes` bytes in all and then fail with `error` (ENOSPC for a full disk, EFBIG
+// for a file-size limit).
+class ScopedWriteFailure {
+public:
+    explicit ScopedWriteFailure(long long afterBytes, int error);
+    ~ScopedWriteFailure();
+    ScopedWriteFailure(const ScopedWriteFailure&) = delete;
+    ScopedWriteFailure& operator=(const ScopedWriteFailure&) = delete;
+};
+
+}  // namespace platform

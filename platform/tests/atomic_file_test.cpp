@@ -1,0 +1,155 @@
+#include "platform/atomic_file.h"
+#include "platform/testing/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace platform;
+using platform::testing::TempFolder;
+
+namespace {
+
+QStringList EntriesOf(const TempFolder& dir) {
+    return QDir(QString::fromStdString(dir.Path())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+// The id of a process that has ended.
+pid_t EndedProcess() {
+    pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+TEST(AtomicFile, FailedWritesLeaveTheOldFileAndNoTemporary) {
+    const std::string old = "old content that must survive\r\n";
+    const std::string small(3713, 'g');
+    const std::string large(200000, 'n');  // more than one flush
+    struct Case {
+        const char* what;
+        const std::string* content;
+        long long failAfter;
+        int error;
+    } cases[] = {
+        {"full disk at once", &small, 0, ENOSPC},
+        {"full disk midway", &small, 1000, ENOSPC},
+        {"full disk on the last byte", &small, 3712, ENOSPC},
+        {"full disk after a flush", &large, 70000, ENOSPC},
+        {"file-size limit", &large, 131072, EFBIG},
+    };
+    for (const auto& c : cases) {
+        TempFolder dir;
+        dir.Write("f.geo", old);
+        std::string error;
+        {
+            ScopedWriteFailure fault(c.failAfter, c.error);
+            EXPECT_FALSE(WriteFileAtomically(dir.File("f.geo"), *c.content, &error)) << c.what;
+        }
+        EXPECT_EQ(error, std::strerror(c.error)) << c.what;
+        EXPECT_EQ(dir.Read("f.geo"), old) << c.what;
+        EXPECT_EQ(EntriesOf(dir), QStringList{"f.geo"}) << c.what;
+    }
+}
+
+TEST(AtomicFile, RefusesTargetsThatCannotBeReplaced) {
+    TempFolder dir;
+    QDir(QString::fromStdString(dir.Path())).mkpath("folder.nc");
+    QDir(QString::fromStdString(dir.Path())).mkpath("locked");
+    dir.Write("locked/f.set", "kept");
+    ::chmod(dir.File("locked").c_str(), 0555);
+    dir.Write("ro.ini", "kept");
+    ::chmod(dir.File("ro.ini").c_str(), 0444);
+    struct Case {
+        const char* name;
+        int error;
+    } cases[] = {
+        {"folder.nc", EISDIR},
+        {"locked/f.set", EACCES},
+        {"locked/new.set", EACCES},
+        {"ro.ini", EACCES},
+        {"missing/f.txt", ENOENT},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(WriteFileAtomically(dir.File(c.name), "new", &error)) << c.name;
+        EXPECT_EQ(error, std::strerror(c.error)) << c.name;
+    }
+    EXPECT_EQ(dir.Read("locked/f.set"), "kept");
+    EXPECT_EQ(dir.Read("ro.ini"), "kept");
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(dir.File("folder.nc"))).isDir());
+    EXPECT_EQ(QDir(QString::fromStdString(dir.File("locked"))).entryList(QDir::Files), QStringList{"f.set"});
+    ::chmod(dir.File("locked").c_str(), 0755);
+}
+
+TEST(AtomicFile, StreamedContentReplacesOnlyOnCommit) {
+    TempFolder dir;
+    dir.Write("p.nc", "old program");
+    ::chmod(dir.File("p.nc").c_str(), 0640);
+    AtomicFileWriter w;
+    ASSERT_TRUE(w.Open(dir.File("P.NC")));  // found whatever the case of its name
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) {
+        std::string line = "N" + std::to_string(i) + " G01 X1.5\r\n";
+        ASSERT_TRUE(w.Write(line));
+        expected += line;
+    }
+    EXPECT_EQ(dir.Read("p.nc"), "old program");
+    ASSERT_TRUE(w.Commit()) << w.Error();
+    EXPECT_EQ(dir.Read("p.nc"), expected);
+    struct stat st {};
+    ::stat(dir.File("p.nc").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);  // the old file's permissions are kept
+    EXPECT_EQ(EntriesOf(dir), QStringList{"p.nc"});
+
+    // A failure midway is sticky: the rest is refused and the commit keeps the old file.
+    AtomicFileWriter failing;
+    ASSERT_TRUE(failing.Open(dir.File("p.nc")));
+    {
+        ScopedWriteFailure fault(100000, ENOSPC);
+        bool ok = true;
+        for (int i = 0; i < 20000 && ok; ++i) ok = failing.Write("N1 G00 X0 Y0\r\n");
+        EXPECT_FALSE(ok);
+    }
+    EXPECT_FALSE(failing.Write("more"));
+    EXPECT_FALSE(failing.Commit());
+    EXPECT_EQ(failing.Error(), std::strerror(ENOSPC));
+    EXPECT_EQ(dir.Read("p.nc"), expected);
+    EXPECT_EQ(EntriesOf(dir), QStringList{"p.nc"});
+
+    // Abandoned content leaves nothing behind.
+    {
+        AtomicFileWriter dropped;
+        ASSERT_TRUE(dropped.Open(dir.File("q.nc")));
+        dropped.Write("partial");
+    }
+    EXPECT_EQ(EntriesOf(dir), QStringList{"p.nc"});
+}
+
+TEST(AtomicFile, StaleTemporariesOfThisProgramAreRemoved) {
+    TempFolder dir;
+    const std::string mine = "." + TemporaryOwner() + "~";
+    const std::string gone = std::to_string(EndedProcess());
+    const std::string alive = std::to_string(::getppid());
+    dir.Write("a.geo" + mine + gone + ".tmp", "interrupted save");
+    dir.Write("b.geo" + mine + gone + "-3.tmp", "interrupted save");
+    dir.Write("c.geo" + mine + alive + ".tmp", "a save under way");
+    dir.Write("d.geo.otherprogram~" + gone + ".tmp", "another program's");
+    dir.Write("e.geo", "a drawing");
+    std::vector<std::string> removed = RemoveStaleTemporaries(dir.Path());
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (std::vector<std::string>{"a.geo" + mine + gone + ".tmp", "b.geo" + mine + gone + "-3.tmp"}));
+    EXPECT_EQ(EntriesOf(dir).size(), 3);
+
+    dir.Write("POST-S-" + gone + "-1.$$$", "");
+    dir.Write("POST-S-" + alive + "-1.$$$", "");
+    EXPECT_EQ(RemoveStaleProcessFiles(dir.Path(), "POST-S-*.$$$", "POST-S-"),
+              std::vector<std::string>{"POST-S-" + gone + "-1.$$$"});
+}
+
+}  // namespace

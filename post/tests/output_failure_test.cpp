@@ -1,0 +1,129 @@
+#include "platform/atomic_file.h"
+#include "post/renumber.h"
+#include "post/tests/post_fixture.h"
+#include "post/tolpost_session.h"
+
+#include <QDir>
+#include <cerrno>
+
+namespace post::testing {
+namespace {
+
+QStringList FilesIn(const PostBench& bench) {
+    QStringList names = QDir(QString::fromStdString(bench.folder.Path())).entryList(QDir::Files | QDir::Hidden);
+    names.sort(Qt::CaseSensitive);
+    return names;
+}
+
+// A run whose program cannot be written whole keeps the old program byte for byte and says
+// why, in the table's words and the system's.
+TEST(OutputFailure, OldProgramStaysAndTheRunFails) {
+    const std::string oldProgram = "%\r\nN1 G00 X0 Y0 (the program the machine ran yesterday)\r\n%\r\n";
+    struct Case {
+        const char* what;
+        long long failAfter;
+        int error;
+        const char* message;
+    } cases[] = {
+        {"full disk at once", 0, ENOSPC, "Disk Full (No space left on device)"},
+        {"full disk midway", 100, ENOSPC, "Disk Full (No space left on device)"},
+        {"file-size limit", 200, EFBIG, "Disk Full (File too large)"},
+        {"device error", 50, EIO, "File I/O Error (Input/output error)"},
+    };
+    for (const auto& c : cases) {
+        PostBench bench;
+        bench.LoadPlainPost(ReadData("iso_burn.plain"));
+        bench.folder.Write("out.nc", oldProgram);
+        bench.ui.answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::No};  // overwrite; do not exit
+        RunOutcome outcome;
+        {
+            platform::ScopedWriteFailure fault(c.failAfter, c.error);
+            outcome = bench.Run(ReadData("burn_plate.pst"));
+        }
+        EXPECT_EQ(outcome.status, RunStatus::Failed) << c.what;
+        EXPECT_FALSE(outcome.wroteOutput) << c.what;
+        EXPECT_EQ(bench.Output(), oldProgram) << c.what;
+        ASSERT_EQ(bench.ui.messages.size(), 2u) << c.what;
+        EXPECT_EQ(bench.ui.messages[1].text, std::string(c.message) + "\r\nExit Program?") << c.what;
+        EXPECT_EQ(StatusAfterRun(bench.state).find("incomplete"), std::string::npos) << c.what;
+        EXPECT_NE(StatusAfterRun(bench.state).find(std::string("no NC file was written, ") + c.message),
+                  std::string::npos)
+            << StatusAfterRun(bench.state);
+        EXPECT_EQ(FilesIn(bench), (QStringList{"TEST.CFG", "out.nc", "part.pst"})) << c.what;
+    }
+}
+
+// Longer than one flush of the writer, so the disk fills while the run is still going.
+std::string LongToolpath() {
+    const std::string plate = ReadData("burn_plate.pst");
+    const size_t cut = plate.find("40 10 0 0 0\r\n") + 13;
+    std::string out = plate.substr(0, cut);
+    for (int i = 0; i < 4000; ++i) out += "1\r\n41 20 0 0 500\r\n1\r\n0 10 20 0 0\r\n";
+    return out + plate.substr(cut);
+}
+
+TEST(OutputFailure, FullDiskDuringALongRunStopsIt) {
+    PostBench bench;
+    bench.LoadPlainPost(ReadData("iso_burn.plain"));
+    RunOutcome complete = bench.Run(LongToolpath());
+    ASSERT_EQ(complete.status, RunStatus::Completed) << complete.detail;
+    const std::string oldProgram = bench.Output();
+    ASSERT_GT(oldProgram.size(), 100000u);
+    const size_t linesOfAWholeRun = bench.host.shown.size();
+
+    bench.host.shown.clear();
+    bench.ui.answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::No};
+    RunOutcome outcome;
+    {
+        platform::ScopedWriteFailure fault(30000, ENOSPC);
+        outcome = bench.Run(LongToolpath());
+    }
+    EXPECT_EQ(outcome.status, RunStatus::Failed);
+    EXPECT_LT(bench.host.shown.size(), linesOfAWholeRun);  // the run stopped at the failure
+    EXPECT_EQ(bench.Output(), oldProgram);
+    ASSERT_EQ(bench.ui.messages.size(), 2u);
+    EXPECT_EQ(bench.ui.messages[1].text, "Disk Full (No space left on device)\r\nExit Program?");
+    EXPECT_EQ(FilesIn(bench), (QStringList{"TEST.CFG", "out.nc", "part.pst"}));
+}
+
+TEST(OutputFailure, AFolderInPlaceOfTheProgramIsAPathError) {
+    PostBench bench;
+    bench.LoadPlainPost(ReadData("iso_burn.plain"));
+    QDir(QString::fromStdString(bench.folder.Path())).mkpath("out.nc");
+    bench.ui.answers = {platform::MsgAnswer::No};
+    RunOutcome outcome = bench.Run(ReadData("burn_plate.pst"));
+    EXPECT_EQ(outcome.status, RunStatus::Failed);
+    EXPECT_FALSE(outcome.wroteOutput);
+    ASSERT_EQ(bench.ui.messages.size(), 1u);
+    EXPECT_EQ(bench.ui.messages[0].text, "Path Error (Is a directory)\r\nExit Program?");
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(bench.folder.File("out.nc"))).isDir());
+}
+
+TEST(OutputFailure, RenumberingOnAFullDiskKeepsTheSource) {
+    PostBench bench;
+    const std::string program = "N1 G00 X0\r\nN2 G01 X1\r\nN3 M30\r\n";
+    bench.folder.Write("prog.nc", program);
+    {
+        platform::ScopedWriteFailure fault(12, ENOSPC);
+        EXPECT_FALSE(RenumberNcFile(bench.state, bench.folder.File("prog.nc"), {10, 10, 0, false}, bench.host));
+    }
+    EXPECT_EQ(bench.folder.Read("prog.nc"), program);
+    ASSERT_EQ(bench.ui.messages.size(), 1u);
+    EXPECT_EQ(bench.ui.messages[0].text, "Error  61 (No space left on device)");
+    EXPECT_EQ(FilesIn(bench), QStringList{"prog.nc"});
+}
+
+TEST(OutputFailure, StartRemovesWhatAnInterruptedRunLeft) {
+    PostBench bench;
+    const std::string gone = "999999999";  // above the largest process id the system gives
+    bench.folder.Write("plate.nc." + platform::TemporaryOwner() + "~" + gone + ".tmp", "half a program");
+    bench.folder.Write("plate.nc.part-" + gone + "-2", "half a program");
+    bench.folder.Write("POST-S-" + gone + "-2.$$$", "stored subroutine");
+    bench.folder.Write("plate.nc", "kept");
+    bench.folder.Write("Tolmara 2000.INI", "[PostProcessor]\r\n");
+    ASSERT_TRUE(StartTolpost(bench.state, bench.host, bench.folder.Path(), ""));
+    EXPECT_EQ(FilesIn(bench), (QStringList{"Tolmara 2000.INI", "plate.nc"}));
+}
+
+}  // namespace
+}  // namespace post::testing
