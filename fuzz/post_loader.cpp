@@ -25,11 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (edit_tools::UnlabelPost(edit_tools::LabelPost(plain), back) && back != plain) std::abort();
     }
 
-    const std::string toolpath = fuzzing::ScratchFolder() + "fuzz.pst";
-    const char text[] = "15\r\nA\r\n10\r\n1 0 0 1 0 0 0 1000 100 0 0 0 0 0 0 0 0 0\r\n0\r\n0 10 0 0 0\r\n1\r\n41 20 0 0 100\r\n"
-                        "3\r\n0 0 20 20 20 10 0 0\r\n81\r\n0 5 5 0 5 100 0 3 0 0 0 2\r\n91\r\n2\r\n"
-                        "12\r\n1 0 0 1 0 0 0 1000 100 0 0 0 0 0 0 0 0 0 2.153\r\n";
-    fuzzing::WriteBytes(toolpath, reinterpret_cast<const uint8_t*>(text), sizeof text - 1);
+    const std::string toolpath = fuzzing::WriteSmallToolpath();
     state.PostProcessorUsed = postPath;
     state.ToolFileUsed = toolpath;
     RunPost(state, toolpath, host);

@@ -1,6 +1,7 @@
 // Run set-up, the end of a run and the run's error reporting.
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/whole_number.h"
 #include "post/post_run.h"
 
 #include <cmath>
@@ -26,6 +27,10 @@ std::string FolderOf(const std::string& path) {
 }
 
 bool StartsWithY(const std::string& s) { return !s.empty() && s[0] == 'Y'; }
+
+// The error number a message of the language file begins with; 0 (no error) when it has none
+// or one no error number can be.
+int MessageErrorNumber(const std::string& text) { return platform::WholePart<int>(platform::Val(text)).value_or(0); }
 }  // namespace
 
 PostRun::PostRun(TolpostState& state, RunHost& host) : state_(state), host_(host) {
@@ -252,7 +257,7 @@ bool PostRun::AskAfterError(int code) {
         break;
     case 156:
         for (int i = 1; i <= 38; ++i)
-            if (static_cast<int>(platform::Val(Msg(i))) == PostErrorNumber && PostErrorNumber != 0) {
+            if (MessageErrorNumber(Msg(i)) == PostErrorNumber && PostErrorNumber != 0) {
                 message = Msg(i);
                 break;
             }
@@ -289,7 +294,7 @@ void PostRun::Guarded(const std::function<void()>& step) {
     } catch (const PostErrorSignal& e) {
         bool found = false;
         for (int i = 1; i <= 38; ++i)
-            if (static_cast<int>(platform::Val(Msg(i))) == e.number && e.number != 0) found = true;
+            if (MessageErrorNumber(Msg(i)) == e.number && e.number != 0) found = true;
         HandleRunError(found ? 156 : 157, e.endsRun);
     } catch (const RunErrorSignal& e) {
         HandleRunError(e.code, e.endsRun);

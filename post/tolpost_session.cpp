@@ -4,6 +4,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/whole_number.h"
 #include "post/post_loader.h"
 #include "post/post_processor.h"
 #include "suite/message_table.h"
@@ -43,7 +44,7 @@ void RemoveStaleOutputFiles(const TolpostState& state) {
 
 int IniNumber(const suite::SuiteIni& ini, const char* key, int fallback) {
     std::string v = ini.ReadIni("PostProcessor", key);
-    return v.empty() ? fallback : static_cast<int>(platform::Val(v));
+    return v.empty() ? fallback : platform::WholePart<int>(platform::Val(v)).value_or(fallback);
 }
 }  // namespace
 

@@ -51,8 +51,24 @@ void ElementTable::Reserve(int32_t lastIndex) {
     capacity_ = lastIndex;
 }
 
-Drawing::Drawing() : Host(&SilentDrawingHost()), Metrics(&NoTextMetrics()) {
+Drawing::Drawing() : Drawing(ElementTable{}) {}
+
+Drawing::Drawing(ElementTable&& table)
+    : Elements(std::move(table)), Host(&SilentDrawingHost()), Metrics(&NoTextMetrics()) {
     Layers[InternalLayer].Used = -1;
+}
+
+void Drawing::Clear() {
+    Reset();  // the used slots back to empty, so the kept table reads as a new one
+    DrawingHost* host = Host;
+    TextMetrics* metrics = Metrics;
+    platform::UiHost* ui = Ui;
+    platform::Voice* speech = Speech;
+    *this = Drawing(std::move(Elements));
+    Host = host;
+    Metrics = metrics;
+    Ui = ui;
+    Speech = speech;
 }
 
 void Drawing::Reset() {

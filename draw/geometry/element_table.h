@@ -231,6 +231,8 @@ class TextMetrics;
 
 struct Drawing {
     Drawing();
+    // A drawing over a table already made, e.g. one taken from another drawing.
+    explicit Drawing(ElementTable&& table);
 
     ElementTable Elements;  // ElementTable
     ElementBuffer CurrentElement;
@@ -325,6 +327,9 @@ struct Drawing {
 
     // File New: empties the drawing (the table keeps its capacity).
     void Reset();
+    // Every field as in a new drawing, but the table keeps its records' memory and the
+    // window's hosts stay: for loading file after file without making a new table each time.
+    void Clear();
 };
 
 // ---- The routines of the table ----

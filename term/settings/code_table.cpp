@@ -2,6 +2,7 @@
 #include "platform/text_lines.h"
 
 #include "platform/file_lookup.h"
+#include "platform/whole_number.h"
 #include "term/settings/setting_values.h"
 
 #include <vector>
@@ -26,8 +27,8 @@ std::string DecodeCharSpec(const std::string& spec) {
         bool hex = item.size() >= 2 && item[0] == '&' && (item[1] == 'H' || item[1] == 'h');
         double v = NumericValue(item);
         if (v > 0 || item[0] == '0' || hex) {
-            long long code = WholeNumber(v);
-            if (code >= 0 && code <= 255) out += static_cast<char>(code);
+            const std::optional<int> code = platform::RoundedWhole<int>(v);
+            if (code && *code >= 0 && *code <= 255) out += static_cast<char>(*code);
         } else {
             out += item;
         }
@@ -43,9 +44,9 @@ TableRead ReadCodeTableFile(const std::string& path, XlatTable& table) {
     if (lines.size() != static_cast<size_t>(TableEntries)) return {TableStatus::WrongLength, static_cast<int>(lines.size())};
     XlatTable read{};
     for (size_t k = 0; k < lines.size(); ++k) {
-        long long v = WholeNumber(NumericValue(lines[k]));
-        if (v < 0 || v > 255) return {TableStatus::OutOfRange, static_cast<int>(k + 1)};
-        read[k] = static_cast<int32_t>(v);
+        const std::optional<int32_t> v = platform::RoundedWhole<int32_t>(NumericValue(lines[k]));
+        if (!v || *v < 0 || *v > 255) return {TableStatus::OutOfRange, static_cast<int>(k + 1)};
+        read[k] = *v;
     }
     table = read;
     return {TableStatus::Ok, 0};

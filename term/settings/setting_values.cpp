@@ -1,6 +1,7 @@
 #include "term/settings/setting_values.h"
 
 #include "platform/number_format.h"
+#include "platform/whole_number.h"
 
 #include <cctype>
 #include <cmath>
@@ -34,10 +35,7 @@ double NumericValue(const std::string& text) {
     return platform::Val(t);
 }
 
-long long WholeNumber(double value) {
-    if (!std::isfinite(value)) return 0;
-    return static_cast<long long>(std::nearbyint(value));
-}
+long long WholeNumber(double value) { return platform::RoundedWhole<long long>(value).value_or(0); }
 
 std::optional<bool> TruthValue(const std::string& text) {
     std::string t = platform::Trim(text);
@@ -57,8 +55,8 @@ bool IsValidParity(const std::string& v) { return v == "N" || v == "O" || v == "
 bool IsValidHandshake(const std::string& v) { return v == "0" || v == "1" || v == "2" || v == "3"; }
 
 std::optional<int> CheckState(const std::string& value) {
-    long long n = WholeNumber(NumericValue(value));
-    if (n >= 0 && n <= 2) return static_cast<int>(n);
+    const std::optional<int> n = platform::RoundedWhole<int>(NumericValue(value));
+    if (n && *n >= 0 && *n <= 2) return n;
     return std::nullopt;
 }
 

@@ -40,7 +40,9 @@ private:
 // feeds skipped, "&H" up to four hexadecimal digits a signed 16-bit value ("&HFFFF" is -1),
 // longer ones a signed 32-bit value; no number gives 0.
 double NumericValue(const std::string& text);
-// Rounded to the nearest whole number, halves to even (10.5 gives 10, 11.5 gives 12).
+// Rounded to the nearest whole number, halves to even (10.5 gives 10, 11.5 gives 12); 0 when
+// the value is not a number or lies outside the range of a long long, the way a text without
+// a number reads.
 long long WholeNumber(double value);
 
 // A truth value as the settings store it: "True", "False" or a number (non-zero is true).

@@ -9,6 +9,7 @@
 #include "platform/file_lookup.h"
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
+#include "platform/whole_number.h"
 
 #include <cctype>
 #include <cmath>
@@ -419,14 +420,20 @@ bool ReadChainFile(const std::string& path, ChainBuffer& buffer, std::string& er
             error = "does not begin with a start record";
             return false;
         }
+        // Colours and layers are shorts: a value that does not fit is a damaged file.
+        const auto shortAt = [&](size_t i, int16_t& out) {
+            const std::optional<int16_t> n = platform::WholePart<int16_t>(At(v, i));
+            if (n) out = *n;
+            else error = "holds a colour or layer out of range";
+            return n.has_value();
+        };
         if (code == '9') {
             r.Kind = 9;
-            r.Colour = static_cast<int16_t>(At(v, 3));
+            if (!shortAt(3, r.Colour) || !shortAt(4, buffer.ChainLayer)) return false;
             for (int k = 0; k < 3; ++k) r.Value[1 + k] = r.Value[4 + k] = At(v, k);
-            buffer.ChainLayer = static_cast<int16_t>(At(v, 4));
         } else if (code == '0' || code == '1') {
             r.Kind = static_cast<int16_t>(code - '0');
-            r.Colour = static_cast<int16_t>(At(v, 3));
+            if (!shortAt(3, r.Colour)) return false;
             r.Value[1] = px, r.Value[2] = py, r.Value[3] = pz;
             for (int k = 0; k < 3; ++k) r.Value[4 + k] = At(v, k);
         } else if (code == '2') {
@@ -435,7 +442,7 @@ bool ReadChainFile(const std::string& path, ChainBuffer& buffer, std::string& er
                 return false;
             }
             r.Kind = 2;
-            r.Colour = static_cast<int16_t>(At(v, 8));
+            if (!shortAt(8, r.Colour)) return false;
             for (int k = 0; k < 8; ++k) r.Value[1 + k] = At(v, k);
         } else {
             continue;

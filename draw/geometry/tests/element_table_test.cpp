@@ -57,6 +57,28 @@ TEST_F(ElementTableTest, NewDrawingHasEmptiedScratchSlotsAndNoElements) {
     EXPECT_EQ(d.DrawingModified, 0);
 }
 
+TEST_F(ElementTableTest, ClearedDrawingIsANewOneThatKeepsItsTableAndHosts) {
+    d.Elements.Grow();
+    const int32_t grown = d.Elements.ElementCapacity();
+    Line(0, 0, 5, 5);
+    d.CurrentLayer = 3;
+    d.CurrentElement.Text = "left over";
+    d.TextHeight = 2.5;
+    d.Layers[2].Name = "CUT";
+    d.Clear();
+    EXPECT_EQ(d.Elements.ElementCapacity(), grown);
+    EXPECT_EQ(d.LastElementIndex, 10);
+    EXPECT_EQ(At(11).Type(), EmptiedSlotType);
+    EXPECT_EQ(d.Counters.Lines, 0);
+    EXPECT_EQ(d.CurrentLayer, 0);
+    EXPECT_TRUE(d.CurrentElement.Text.empty());
+    EXPECT_EQ(d.TextHeight, 10);
+    EXPECT_TRUE(d.Layers[2].Name.empty());
+    EXPECT_EQ(d.Layers[InternalLayer].Used, -1);
+    EXPECT_EQ(d.Host, &host);
+    EXPECT_EQ(d.Ui, &ui);
+}
+
 TEST_F(ElementTableTest, ZeroLengthLineIsRefusedAndItsSlotGivenBack) {
     EXPECT_FALSE(Append(TypeLine, {1, 1, 0, 1.00004, 0.99996, 0}));
     EXPECT_EQ(d.LastElementIndex, 10);

@@ -10,6 +10,7 @@
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
 #include "platform/ui_host.h"
+#include "platform/whole_number.h"
 
 #include <cmath>
 
@@ -144,11 +145,11 @@ void BurnFormLoad(CuttingSession& s) {
     // store their own index, so both are read first.
     const std::string lastComp = StoreRead(m, "LastComp"), lastEntry = StoreRead(m, "LastEntry");
     if (!lastComp.empty()) {
-        const int comp = static_cast<int>(platform::Val(lastComp));
+        const int comp = platform::WholePart<int>(platform::Val(lastComp)).value_or(-1);
         if (comp >= CompOff && comp <= CompRight) BurnCompClick(s, comp);
     }
     if (!lastEntry.empty()) {
-        const int entry = static_cast<int>(platform::Val(lastEntry));
+        const int entry = platform::WholePart<int>(platform::Val(lastEntry)).value_or(-1);
         if (entry >= EntryNone && entry <= EntryLine && f.optEntryEnabled[static_cast<size_t>(entry)]) BurnEntryClick(s, entry);
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
 #include "platform/ui_host.h"
+#include "platform/whole_number.h"
 #include "suite/suite_settings.h"
 
 #include <algorithm>
@@ -93,7 +94,8 @@ void StartToolpathSession(CuttingSession& s) {
     Machining& m = s.m;
     s.DefaultToolpathFolder = platform::WithTrailingSeparator(m.Settings.ToolpathFolder);
     s.ContinueQuestion = 0;
-    if (m.Ini) s.ContinueQuestion = static_cast<int>(platform::Val(m.Ini->ReadIni("ToolPathBurn", "ContinueQuestion")));
+    if (m.Ini) s.ContinueQuestion =
+            platform::WholePart<int>(platform::Val(m.Ini->ReadIni("ToolPathBurn", "ContinueQuestion"))).value_or(0);
     m.Settings.ContinueQuestion = s.ContinueQuestion;
     StartComposeSession(m);
     m.Compose.LastToolWritten = 0;

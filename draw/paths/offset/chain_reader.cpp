@@ -8,6 +8,7 @@
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
 #include "platform/text_lines.h"
+#include "platform/whole_number.h"
 
 #include <algorithm>
 #include <array>
@@ -120,7 +121,10 @@ bool ReadChainFile(Machining& m) {
             int present = 0;
             // A start needs its point, an arc its eight values: anything less is a torn file.
             const int needed = code == '2' ? 8 : 3;
-            if (!LineValues(line, v, present) || present < needed || (!startSeen && code != '9')) {
+            // Colour and layer are stored as shorts; a value that does not fit is a damaged file.
+            const size_t colourAt = code == '2' ? 9 : 4;
+            if (!LineValues(line, v, present) || present < needed || (!startSeen && code != '9') ||
+                !platform::WholePart<int16_t>(v[colourAt]) || !platform::WholePart<int16_t>(v[colourAt + 1])) {
                 broken = true;
                 break;
             }

@@ -7,6 +7,7 @@
 #include "draw/paths/toolpath/toolpath_format.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/whole_number.h"
 #include "suite/suite_settings.h"
 
 #include <vector>
@@ -97,7 +98,7 @@ bool WriteToolpath(Machining& m, const std::string& path) {
 void ReleaseChains(Machining& m) {
     ChainState& s = m.Chains;
     for (const std::string& name : platform::ListFiles(s.WorkFolder, std::string("*") + ChainFileExtension)) {
-        const int number = static_cast<int>(platform::Val(name));
+        const int number = platform::WholePart<int>(platform::Val(name)).value_or(0);
         if (!s.NumberInUse(number)) continue;
         s.ChainTable[static_cast<size_t>(number)].X = FreeChainMarker;
         --s.ChainCount;

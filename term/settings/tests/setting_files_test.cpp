@@ -172,6 +172,7 @@ TEST(CharSpec, Decodes) {
         {"00,00", std::string(2, '\0')},                {",13", "\r"},       {"-5", "-5"},
         {"13A,013,&h0d", "\r\r\r"},                     {"-1", "-1"},        {"A B", "A B"},
         {"44", ","},         {"13,,10,", "\r\n"},
+        {"1e30,65", "A"},    {"-1e30", "-1e30"},        {"&HFFFFFFFF", ""},
     };
     for (const auto& [spec, expected] : cases) EXPECT_EQ(DecodeCharSpec(spec), expected) << spec;
 }
@@ -185,6 +186,11 @@ TEST(NumericValue, ReadsTheWayTheSettingsAreRead) {
     EXPECT_EQ(WholeNumber(10.5), 10);
     EXPECT_EQ(WholeNumber(11.5), 12);
     EXPECT_EQ(WholeNumber(480.0000007), 480);
+    // Beyond any whole number reads as no number, and a state beyond its range is refused.
+    EXPECT_EQ(WholeNumber(1e30), 0);
+    EXPECT_EQ(WholeNumber(-1e19), 0);
+    EXPECT_FALSE(CheckState("1e30").has_value());
+    EXPECT_EQ(CheckState("2"), 2);
 }
 
 TEST(CodeTable, AWholeTableLoadsEveryEntry) {
@@ -200,11 +206,15 @@ TEST(CodeTable, BadTablesAreRefusedAndChangeNothing) {
     for (int i = 0; i < 256; ++i) noLastEnd += std::to_string(255 - i) + (i < 255 ? "\r\n" : "");
     dir.Write("NOEND.TBL", noLastEnd);
     dir.Write("EMPTY.TBL", "");
+    std::string huge;
+    for (int i = 0; i < 256; ++i) huge += (i == 65 ? std::string("1e30") : std::to_string(i)) + "\r\n";
+    dir.Write("HUGE.TBL", huge);
     struct Case { std::string path; TableStatus status; int line; };
     const Case cases[] = {
         {Data("SHORT.TBL"), TableStatus::WrongLength, 10},
         {Data("LONG.TBL"), TableStatus::WrongLength, 257},
         {Data("RANGE.TBL"), TableStatus::OutOfRange, 7},
+        {dir.File("HUGE.TBL"), TableStatus::OutOfRange, 66},
         {Data("GARBAGE.SET"), TableStatus::WrongLength, 21},
         {dir.File("EMPTY.TBL"), TableStatus::WrongLength, 0},
         {Data("NONE.TBL"), TableStatus::Missing, 0},

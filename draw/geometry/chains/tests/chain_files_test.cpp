@@ -106,7 +106,11 @@ TEST_F(ChainFiles, ReaderRefusesBrokenFiles) {
         const char* name;
         const char* bytes;
     } cases[] = {{"empty", ""}, {"no start", "1,10.0,0.0,0.0,7,0\r\n"}, {"garbage", "\x01\x02zz\r\n"},
-                 {"truncated arc", "9,0.0,0.0,0.0,7,0\r\n2,10.0,10.0,10.0\r\n"}};
+                 {"truncated arc", "9,0.0,0.0,0.0,7,0\r\n2,10.0,10.0,10.0\r\n"},
+                 {"start colour beyond a short", "9,0.0,0.0,0.0,1e30,0\r\n"},
+                 {"layer beyond a short", "9,0.0,0.0,0.0,7,40000\r\n"},
+                 {"line colour beyond a short", "9,0.0,0.0,0.0,7,0\r\n1,1.0,0.0,0.0,-1e30,0\r\n"},
+                 {"arc colour beyond a short", "9,0,0,0,7,0\r\n2,10,10,10,0,0,0,0,90,32768\r\n"}};
     for (const auto& c : cases) {
         work.Write("00009.CB$", c.bytes);
         ChainBuffer buffer;

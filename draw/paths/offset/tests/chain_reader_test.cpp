@@ -195,6 +195,9 @@ TEST_F(ChainReader, DamagedFilesAreReportedAndChangeNothing) {
         {"torn line", "9,0.0,0.0,0.0,7,0\r\n1,10.0\r\n"},
         {"text in a number", "9,0.0,0.0,0.0,7,0\r\n1,1O.0,0.0,0.0,7,0\r\n"},
         {"absurd number", "9,0.0,0.0,0.0,7,0\r\n1,1e300,0.0,0.0,7,0\r\n"},
+        {"colour beyond a short", "9,0.0,0.0,0.0,40000,0\r\n"},
+        {"layer beyond a short", "9,0.0,0.0,0.0,7,0\r\n1,1.0,0.0,0.0,7,-32769\r\n"},
+        {"arc layer beyond a short", "9,0,0,0,7,0\r\n2,10,10,10,0,0,0,0,90,7,1e8\r\n"},
     };
     WriteChain("00001.CB$", {"9,0.0,0.0,0.0,7,0", "1,1.0,0.0,0.0,7,0"});
     ASSERT_TRUE(Read("00001.CB$"));
