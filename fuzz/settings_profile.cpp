@@ -19,7 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string section = sections.empty() ? "Fuzz" : sections.front();
     file.Write(section, "FuzzKey", "written value");
-    file.Write("Fuzz New", "Key", "v");
+    // A write that reports success must read back, whatever line ends the file had before.
+    if (file.Write("Fuzz New", "Key", "v") == platform::ProfileWriteStatus::Ok) {
+        bool found = false;
+        if (file.Read("Fuzz New", "Key", "", platform::ProfileValueLimit, &found) != "v" || !found)
+            std::abort();
+    }
     file.RemoveKey(section, "FuzzKey");
     if (!sections.empty()) file.RemoveSection(sections.back());
     file.SectionNames();
