@@ -123,7 +123,7 @@ KeyAction KeyPress(CommandSession& s, int k) {
         CancelCommand(s);
         // A move by mouse ends as a right button at the last mouse position would end it.
         if (moving) {
-            s.ButtonSignal = 2;
+            s.Chains.ButtonSignal = 2;
             MouseMove(s, s.ViewIndex, 2, 0, s.MousePixel.X, s.MousePixel.Y);
         }
         break;

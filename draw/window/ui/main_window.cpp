@@ -459,7 +459,7 @@ void MainWindow::WireCommands() {
         });
     }
     connect(Action("mnuPopUpCancel"), &QAction::triggered, this, [this] { CancelCommand(session_); drawWindow_->update(); });
-    connect(Action("mnuPopUpContinue"), &QAction::triggered, this, [this] { session_.ButtonSignal = 0; });
+    connect(Action("mnuPopUpContinue"), &QAction::triggered, this, [this] { chains_.ButtonSignal = 0; });
     // The zoom window and the screen centre are taken by the commands' pointer tracking.
     connect(Action("mnuWZoomWindow"), &QAction::triggered, this, [this] { session_.ZoomWindowState = renderer_.ZoomWindowState; });
     connect(Action("mnuWScreenCentre"), &QAction::triggered, this, [this] { session_.ZoomWindowState = renderer_.ZoomWindowState; });
@@ -901,10 +901,10 @@ void MainWindow::BottomButtonClick(int index) {
                 int GroupCount() override { return w_.chains_.GroupCount; }
                 void ClearGroupCount() override { w_.chains_.GroupCount = 0; }
                 void GroupToChain() override {
-                    const int16_t branch = w_.session_.BranchMode;
-                    w_.session_.BranchMode = 0;
+                    const bool branch = w_.chains_.Cursor.BranchMode;
+                    w_.chains_.Cursor.BranchMode = false;
                     w_.RunGroupToChain();
-                    w_.session_.BranchMode = branch;
+                    w_.chains_.Cursor.BranchMode = branch;
                 }
                 void FocusCanvas() override { w_.drawWindow_->setFocus(); }
 

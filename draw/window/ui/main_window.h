@@ -145,7 +145,7 @@ private:
     CanvasTextMetrics metrics_{renderer_};
     ChainState chains_;
     WindowCommandHost commandHost_{drawing_, chains_, *this};
-    CommandSession session_{drawing_, &commandHost_};
+    CommandSession session_{drawing_, &commandHost_, &chains_};
     DrawingFiles files_;
     FileMenuState fileState_;
     WindowFileHost fileHost_{*this};

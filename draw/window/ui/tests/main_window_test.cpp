@@ -185,10 +185,10 @@ TEST_F(MainWindowTest, ButtonBarTogglesModesAndArmsCommands) {
     ASSERT_NE(branch, nullptr);
     EXPECT_EQ(branch->toolTip(), "Branch on/off");
     branch->click();
-    EXPECT_EQ(window->Session().BranchMode, -1);
+    EXPECT_TRUE(window->Chains().Cursor.BranchMode);
     EXPECT_TRUE(branch->isChecked());
     branch->click();
-    EXPECT_EQ(window->Session().BranchMode, 0);
+    EXPECT_FALSE(window->Chains().Cursor.BranchMode);
     EXPECT_FALSE(branch->isChecked());
 
     Button(*window, "barSelect_5")->click();  // Delete: delete by pick
