@@ -109,7 +109,11 @@ KeyAction KeyPress(CommandSession& s, int k) {
         case CmdLineDelete: DeleteAllOfKind(d, KindLines); break;
         case CmdUndoChain: ReleaseAllChains(s, false); break;
         case CmdDeleteChain: ReleaseAllChains(s, true); break;
-        default: action = KeyAction::None; break;
+        default:
+            d.Command.PromptText = "Ctrl+A works under P-Delete, L-Delete, Undo or Delete Chain/Group";
+            s.ShowStatus();
+            action = KeyAction::None;
+            break;
         }
         break;
     case KeyAction::GroupLinesArcs: GroupType(s, CmdGroupLinesArcs); break;

@@ -127,6 +127,13 @@ void Oops(CommandSession& s) {
     Drawing& d = s.D;
     if (s.BusyFlag == -1) return;
     OopsState& o = d.Oops;
+    if (o.OopsFirst == 0 && o.OopsChain == 0 && o.LastDeleted <= 0) {
+        // Nothing was changed or deleted since the last Oops: say so rather than nothing.
+        d.Command.PromptText = NothingToUndoText;
+        s.ShowStatus();
+        s.Host->FocusDrawWindow();
+        return;
+    }
     d.UndeleteMode = -1;
     if (o.OopsFirst != 0) {
         if (o.OopsAdded > 0 && d.Elements.Holds(o.OopsAdded)) {

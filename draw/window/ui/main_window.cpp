@@ -2,7 +2,9 @@
 
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/geometry/chains/group_to_chain.h"
+#include "draw/geometry/files/geometry_file.h"
 #include "draw/window/commands/command_table.h"
+#include "draw/window/commands/curve_command.h"
 #include "draw/window/commands/pick_dispatcher.h"
 #include "draw/window/commands/pointer_tracking.h"
 #include "draw/window/commands/tool_bars.h"
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -33,9 +36,18 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cctype>
+#include <set>
+
 namespace draw {
 
 namespace {
+constexpr const char* CurveNeedsPointsText = "Curve: the chain files hold fewer than three points";
+constexpr const char* NothingToBringBackText = "Nothing to bring back";
+
+std::string UnavailableText(const std::string& caption) { return PlainCaption(caption) + ": not available yet"; }
+
 QString Text(const std::string& s) { return platform::FromWindows1252(s); }
 
 QColor FromRgb(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
@@ -64,6 +76,7 @@ MainWindow::MainWindow(ToldrawState& state, platform::AppStore& store, platform:
     WireCommands();
     WireFileMenu();
     WireButtons();
+    WireReasons();
     WireMachiningSide();
     timerRedraw_.setObjectName("TimerRedraw");
     timerRedraw_.setSingleShot(true);
@@ -83,8 +96,21 @@ void MainWindow::BuildMenus() {
         menus_[def.name] = menu;
         menu->menuAction()->setObjectName(def.name);
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { OnMenuTitle(menu); });
+        std::set<std::string> heads;
+        for (const auto& item : def.items)
+            if (const char* head = SubmenuOf(item.name)) heads.insert(head);
         for (const auto& item : def.items) {
             QAction* a;
+            const char* head = SubmenuOf(item.name);
+            QMenu* into = head != nullptr && menus_.count(head) ? menus_[head] : menu;
+            if (heads.count(item.name)) {
+                QMenu* sub = menu->addMenu(Text(Msg(item.message)));
+                sub->setObjectName(item.name);
+                sub->menuAction()->setObjectName(item.name);
+                menus_[item.name] = sub;
+                actions_[item.name] = sub->menuAction();
+                continue;
+            }
             if (item.message == 0) {
                 a = menu->addSeparator();
                 if (std::string(item.name) != "-") a->setObjectName(item.name);
@@ -94,7 +120,7 @@ void MainWindow::BuildMenus() {
             QString caption = item.caption       ? QString::fromLatin1(item.caption)
                               : item.message == -2 ? QStringLiteral("Login")
                                                    : Text(Msg(item.message));
-            a = menu->addAction(caption);
+            a = into->addAction(caption);
             a->setObjectName(item.name);
             actions_[item.name] = a;
         }
@@ -463,11 +489,6 @@ void MainWindow::WireCommands() {
     // The zoom window and the screen centre are taken by the commands' pointer tracking.
     connect(Action("mnuWZoomWindow"), &QAction::triggered, this, [this] { session_.ZoomWindowState = renderer_.ZoomWindowState; });
     connect(Action("mnuWScreenCentre"), &QAction::triggered, this, [this] { session_.ZoomWindowState = renderer_.ZoomWindowState; });
-    for (const auto& [name, kind] : std::vector<std::pair<const char*, int16_t>>{
-             {"mnuPUnDelete", 0}, {"mnuLUnDelete", 1}, {"mnuCUnDelete", 2}}) {
-        const int16_t k = kind;
-        connect(Action(name), &QAction::triggered, this, [this, k] { UndeleteMenu(session_, k); drawWindow_->update(); });
-    }
 
     drawWindow_->onPress = [this](int b, int x, int y) {
         BeforeCanvasEvent();
@@ -496,6 +517,51 @@ void MainWindow::WireCommands() {
     };
 }
 
+// Menu items whose windows or routines this program does not have yet say so when clicked,
+// rather than doing nothing; the value items name the typed values they would ask for.
+void MainWindow::WireReasons() {
+    for (const char* name : {"mnuPValues", "mnuLValues", "mnuCValues", "mnuLRectValues"}) {
+        QAction* a = Action(name);
+        connect(a, &QAction::triggered, this, [this, a] {
+            SetPrompt(ValueUnavailableText(platform::ToWindows1252(a->text())));
+        });
+    }
+    for (const char* name : {"mnuDDimFont", "mnuDTolmaraFonts", "mnuMMirrorChain", "mnuMXformChain", "mnuMMouse",
+                             "mnuMNest", "mnuMDeleteSimilarDuplicate", "mnuDeleteExactDuplicate", "mnuWGeomColour",
+                             "mnuHSettings", "mnuHAbout"}) {
+        QAction* a = Action(name);
+        connect(a, &QAction::triggered, this, [this, a] {
+            SetPrompt(UnavailableText(platform::ToWindows1252(a->text())));
+        });
+    }
+    connect(colourBar_, &QPushButton::clicked, this, [this] {
+        SetPrompt(UnavailableText(Msg(355)));
+    });
+    connect(Action("mnuLSpline"), &QAction::triggered, this, [this] {
+        const int32_t before = drawing_.LastElementIndex;
+        CurveThroughChains(drawing_, state_.WorkFolder);
+        if (drawing_.LastElementIndex == before) SetPrompt(CurveNeedsPointsText);
+        UpdateGeometryMenus();
+        drawWindow_->update();
+    });
+    // Undelete and Oops with nothing to bring back.
+    auto nothingBack = [this](const std::function<void()>& run) {
+        const int32_t before = drawing_.Counters.WeightedTotal;
+        const int16_t modified = drawing_.DrawingModified;
+        run();
+        if (drawing_.Counters.WeightedTotal == before && drawing_.DrawingModified == modified) SetPrompt(NothingToBringBackText);
+    };
+    for (const auto& [name, kind] : std::vector<std::pair<const char*, int16_t>>{
+             {"mnuPUnDelete", 0}, {"mnuLUnDelete", 1}, {"mnuCUnDelete", 2}}) {
+        const int16_t k = kind;
+        connect(Action(name), &QAction::triggered, this, [this, k, nothingBack] {
+            nothingBack([this, k] { UndeleteMenu(session_, k); });
+            UpdateGeometryMenus();
+            drawWindow_->update();
+        });
+    }
+}
+
 void MainWindow::WireFileMenu() {
     files_.Host = &fileHost_;
     auto on = [this](const char* name, void (FileCommands::*command)()) {
@@ -509,6 +575,14 @@ void MainWindow::WireFileMenu() {
     on("mnuFOpen", &FileCommands::Open);
     on("mnuFSave", &FileCommands::SaveAs);
     on("mnuFImport", &FileCommands::Import);
+    // Whether Ctrl+S may replace the drawing's file without asking: only a whole native
+    // drawing that was opened from or saved to that file.
+    for (const char* name : {"mnuFNew", "mnuFOpen", "mnuFSave", "mnuFImport"}) {
+        const bool native = std::string(name) == "mnuFOpen" || std::string(name) == "mnuFSave";
+        connect(Action(name), &QAction::triggered, this, [this, native] {
+            session_.NativeDocument = native && drawing_.DrawingModified == 0 && NamesNativeDrawing(fileState_.CurrentFileName);
+        });
+    }
     on("mnuFExport", &FileCommands::Export);
     connect(Action("mnuMWindowToFileChain"), &QAction::triggered, this, &MainWindow::RunGroupToChain);
     isModified = [this] { return drawing_.DrawingModified != 0; };
@@ -564,6 +638,53 @@ void MainWindow::OpenPendingDrawing() {
     drawWindow_->update();
 }
 
+void MainWindow::SaveCanvasPicture() {
+    hosts_->SetHourglass(true);
+    std::string name = fileState_.CurrentFileName;
+    const size_t slash = name.find_last_of("\\/");
+    if (slash != std::string::npos) name = name.substr(slash + 1);
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (const size_t geo = lower.find(".geo"); geo != std::string::npos) name = name.substr(0, geo);
+    const std::string folder = state_.ProgramFolder + "Bitmaps/";
+    QDir().mkpath(Text(folder));
+    const std::string path = folder + name + ".bmp";
+    if (drawWindow_->Canvas().Image().save(Text(path), "BMP")) {
+        SetPrompt(path);
+    } else {
+        SetPrompt("Picture not saved [" + path + "]");
+    }
+    status_.ErrorBeep();
+    hosts_->SetHourglass(false);
+}
+
+void MainWindow::SwitchAnalyseLog() {
+    const std::string path = state_.ProgramFolder + Msg(224);
+    analyseLogOn_ = !analyseLogOn_;
+    if (!analyseLogOn_) {
+        SetPrompt(Msg(222));
+    } else if (platform::WriteFileAtomically(path, "\r\n")) {
+        SetPrompt(Msg(223));
+    } else {
+        analyseLogOn_ = false;
+        SetPrompt(Msg(224) + " not written");
+    }
+    status_.ErrorBeep();
+}
+
+bool MainWindow::NamesNativeDrawing(const std::string& path) {
+    std::string lower = path;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower.size() > 4 && lower.ends_with(".geo") && path != NewFileName && platform::FileExists(path);
+}
+
+void MainWindow::SaveNativeDrawing() {
+    // The user chose this file when it was opened or saved: no name, no overwrite question.
+    files_.SilentOverwrite = 1;
+    SaveGeometryFile(drawing_, files_, fileState_.CurrentFileName);
+    files_.SilentOverwrite = 0;
+}
+
 void MainWindow::RunKeyAction(KeyAction action) {
     auto run = [this](const char* name) { if (QAction* a = Action(name)) a->trigger(); };
     switch (action) {
@@ -578,8 +699,16 @@ void MainWindow::RunKeyAction(KeyAction action) {
     case KeyAction::ZoomWindow: run("mnuWZoomWindow"); break;
     case KeyAction::Redraw: run("mnuWRedraw"); break;
     case KeyAction::ViewRotation: run("mnuWRotate"); break;
-    case KeyAction::Save:
-    case KeyAction::SaveAs: fileCommands_.SaveAs(); break;
+    case KeyAction::SavePicture: SaveCanvasPicture(); break;
+    case KeyAction::AnalyseLog: SwitchAnalyseLog(); break;
+    case KeyAction::RedrawMergePen:
+        // One redraw with the merge-pen-not pen, then the copy pen again.
+        renderer_.RedrawPenMode = PenMode::MergePenNot;
+        RedrawAll(renderer_);
+        renderer_.RedrawPenMode = PenMode::Copy;
+        break;
+    case KeyAction::Save: SaveNativeDrawing(); break;
+    case KeyAction::SaveAs: fileCommands_.SaveAs(); session_.NativeDocument = drawing_.DrawingModified == 0 && NamesNativeDrawing(fileState_.CurrentFileName); break;
     default: break;
     }
 }
@@ -637,6 +766,8 @@ void MainWindow::SwitchBarSide() {
 }
 
 void MainWindow::OnMenuTitle(QMenu* menu) {
+    // A menu title ends a wait for the next chain element, as Esc does.
+    if (chains_.Cursor.ChainCandidateCount > 0) chains_.Cursor.ChainChoiceCancel = true;
     if (voice_) voice_->Speak(fnlib::KFREMOVE(platform::ToWindows1252(menu->title()), '&'));
 }
 

@@ -136,6 +136,11 @@ private:
     void WireCommands();
     void BeforeCanvasEvent();
     void RunKeyAction(KeyAction action);
+    void SaveNativeDrawing();
+    void SaveCanvasPicture();
+    void SwitchAnalyseLog();
+    bool analyseLogOn_ = false;
+    bool NamesNativeDrawing(const std::string& path);
 
     Drawing drawing_;
     Renderer renderer_{drawing_};
@@ -151,6 +156,7 @@ private:
     WindowFileHost fileHost_{*this};
     FileCommands fileCommands_{drawing_, files_, fileState_, state_.Ini, fileHost_};
     void WireFileMenu();
+    void WireReasons();
     void RunGroupToChain();
 
     void WireButtons();

@@ -1,5 +1,8 @@
 #include "draw/window/ui/menu_table.h"
 
+#include <map>
+#include <string>
+
 namespace draw {
 
 const std::vector<MenuDef>& MainMenus() {
@@ -52,6 +55,30 @@ const std::vector<MenuDef>& MainMenus() {
                           {"mnuHAbout", 117}, {"mnuHelpUpdate", 1149}}},
     };
     return menus;
+}
+
+const char* SubmenuOf(const char* item) {
+    static const std::map<std::string, const char*> parents = [] {
+        std::map<std::string, const char*> m;
+        const std::vector<std::pair<const char*, std::vector<const char*>>> heads = {
+            {"mnuLRectangle", {"mnuLRectPoints", "mnuLRectValues"}},
+            {"mnuMWindowChain",
+             {"mnuMChainAllElements", "mnuMChainArcsOnly", "mnuMChainLinesOnly", "mnuMChainPointsOnly",
+              "mnuMChainLinesArcs", "mnuMChainByColour", "mnuMChainNotColour"}},
+            {"mnuMDeleteDuplicateVectors", {"mnuMDeleteSimilarDuplicate", "mnuDeleteExactDuplicate"}},
+            {"mnuZoomZoom",
+             {"mnuWZoomFit", "mnuWZoomHalf", "mnuWZoomDouble", "mnuWZoomLast", "mnuWZoomWindow", "mnuWSize",
+              "mnuWAutoFit", "mnuWScreenCentre"}},
+            {"mnuWColor",
+             {"mnuWGeomColour", "mnuWScreenColour", "mnuWGoupColour", "mnuWChainColour", "mnuWRapidColour",
+              "mnuWFeedColour", "mnuWPlateColour", "mnuWStopColour"}},
+        };
+        for (const auto& [head, items] : heads)
+            for (const char* i : items) m[i] = head;
+        return m;
+    }();
+    auto it = parents.find(item);
+    return it == parents.end() ? nullptr : it->second;
 }
 
 const std::vector<MenuItemDef>& PopUpMenu() {

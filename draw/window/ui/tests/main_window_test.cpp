@@ -5,6 +5,7 @@
 #include "draw/window/tests/scripted_machining.h"
 #include "draw/window/toldraw_startup.h"
 #include "draw/window/ui/main_window.h"
+#include "draw/window/ui/tests/window_fixture.h"
 #include "platform/file_lookup.h"
 #include "platform/testing/scripted_ui_host.h"
 #include "platform/testing/temp_folder.h"
@@ -31,27 +32,8 @@ using platform::testing::TempFolder;
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public draw::testing::WindowFixture {
 protected:
-    MainWindowTest() {
-        qputenv("TOLMARA_STORE_DIR", QByteArray::fromStdString(storeDir.Path()));
-        home.Write("Tolmara 2000.INI", "[ToolPathBurn]\r\nDrawDelay=10\r\n");
-        QDir().mkpath(QString::fromStdString(home.Path() + "Burn Geometry"));
-        QDir().mkpath(QString::fromStdString(home.Path() + "Burn Toolpath"));
-        store = std::make_unique<platform::AppStore>("Tolmara 2000");
-        platform::testing::ScriptedUiHost ui;
-        StartupContext ctx{ui, *store, home.Path(), "", 1.2f, nullptr, nullptr};
-        EXPECT_EQ(RunStartup(state, ctx), StartupOutcome::Ready);
-        window = std::make_unique<MainWindow>(state, *store, launcher);
-        window->ApplyStartupState();
-        window->resize(800, 600);
-        window->show();
-        QApplication::processEvents();
-    }
-    ~MainWindowTest() override {
-        window.reset();
-        qunsetenv("TOLMARA_STORE_DIR");
-    }
     // A rectangle drawn with the mouse and taken into a window group.
     void GroupARectangle() {
         QWidget* canvas = window->DrawWindow();
@@ -71,11 +53,6 @@ protected:
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, far);
     }
 
-    TempFolder home, storeDir;
-    std::unique_ptr<platform::AppStore> store;
-    platform::Launcher launcher;
-    ToldrawState state;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(MainWindowTest, EmptyDrawingMenusAndControls) {
