@@ -45,6 +45,7 @@ namespace draw {
 namespace {
 constexpr const char* CurveNeedsPointsText = "Curve: the chain files hold fewer than three points";
 constexpr const char* NothingToBringBackText = "Nothing to bring back";
+constexpr int FirstStartScreenPercent = 80;
 
 std::string UnavailableText(const std::string& caption) { return PlainCaption(caption) + ": not available yet"; }
 
@@ -53,8 +54,11 @@ QString Text(const std::string& s) { return platform::FromWindows1252(s); }
 QColor FromRgb(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 // Tool tips of the bottom and function buttons, by index.
-struct ButtonDef { int index; int tip; };
-const ButtonDef kBottomButtons[] = {{0, 445}, {1, 923}, {2, 790}, {3, 254}, {4, 1154}, {10, 487}};
+// The bottom buttons carry words in place of the pictures, the machining row in the order
+// Chain, Profile, Hole, Backplot.
+struct ButtonDef { int index; int tip; const char* caption = ""; };
+const ButtonDef kBottomButtons[] = {{0, 445, "Extra"}, {1, 923, "Chain"},    {2, 790, "Profile"},
+                                    {4, 1154, "Hole"}, {3, 254, "Backplot"}, {10, 487, "Machining"}};
 const ButtonDef kFunctionButtons[] = {{0, 616}, {1, 245}, {2, 776}, {3, 321}, {4, 322}, {5, 899}, {6, 745}};
 }  // namespace
 
@@ -173,7 +177,7 @@ void MainWindow::BuildPanels() {
     auto* showLayout = new QHBoxLayout(tbShow);
     showLayout->setContentsMargins(0, 0, 0, 0);
     for (const auto& b : kBottomButtons) {
-        auto* button = new QPushButton(QString::number(b.index), b.index >= 1 && b.index <= 4 ? tbShow : bottom_);
+        auto* button = new QPushButton(QString::fromLatin1(b.caption), b.index >= 1 && b.index <= 4 ? tbShow : bottom_);
         button->setObjectName(QStringLiteral("tbButton_%1").arg(b.index));
         button->setToolTip(Text(Msg(b.tip)));
         // The machining buttons are enabled once the machining side says what it offers.
@@ -401,6 +405,9 @@ void MainWindow::ApplyStartupState() {
                 if (!visible[i]) acts[static_cast<int>(i)]->setVisible(false);
         }
     }
+    // AutoFit 1 in the store turns the automatic fit off at start, as its menu item would.
+    Action("mnuWAutoFit")->setChecked(viewState_.AutoFitTicked != 0);
+    if (s.AutoFit == 1 && viewState_.AutoFitTicked != 0) view_.ToggleAutoFit();
     ApplyPlacement();
     ArrangeMainWindow();
     UpdateGeometryMenus();
@@ -738,6 +745,16 @@ void MainWindow::ApplyPlacement() {
         if (screen.isValid() && r.left() + r.width() > screen.width()) r.moveTo(0, 0);
         resize(r.size());
         move(r.topLeft());
+    }
+    if (s.WindowSize == 0 && (width <= 0 || height <= 0)) {
+        // A first start has no stored placement: a window large enough to show a drawing,
+        // in the middle of the screen.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            const QSize size(area.width() * FirstStartScreenPercent / 100, area.height() * FirstStartScreenPercent / 100);
+            resize(size);
+            move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+        }
     }
     if (s.WindowSize == 2) setWindowState(Qt::WindowMaximized);
     else if (s.WindowSize == 1) setWindowState(Qt::WindowMinimized);

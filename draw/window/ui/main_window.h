@@ -78,6 +78,7 @@ public:
     Drawing& TheDrawing() { return drawing_; }
     Renderer& TheRenderer() { return renderer_; }
     ViewCommands& View() { return view_; }
+    const ViewCommandState& ViewState() const { return viewState_; }
     CommandSession& Session() { return session_; }
     ChainState& Chains() { return chains_; }
     DrawingFiles& Files() { return files_; }

@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QPushButton>
+#include <QLayout>
+#include <QScreen>
 
 #include <algorithm>
 #include <functional>
@@ -356,6 +358,30 @@ TEST_F(MainWindowTest, JobSaveIsACopyThatLeavesTheDrawingAsItWas) {
     window->Jobs().WritePlaceholderThumbnail(thumbnail);
     ASSERT_TRUE(platform::ReadFileBytes(thumbnail, bytes));
     EXPECT_EQ(bytes.substr(0, 2), "BM");
+}
+
+TEST_F(MainWindowTest, AFirstStartOpensLargeAndAStoredAutoFitOffIsApplied) {
+    store->Write("Display", "AutoFit", "1");
+    state.Settings.AutoFit = 1;
+    window->ApplyStartupState();
+    EXPECT_EQ(window->ViewState().AutoFitTicked, 0);
+    EXPECT_FALSE(window->Action("mnuWAutoFit")->isChecked());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window->size(), QSize(area.width() * 80 / 100, area.height() * 80 / 100));
+}
+
+TEST_F(MainWindowTest, TheMachiningRowNamesItsButtonsInItsOrder) {
+    auto* row = window->findChild<QWidget*>("tbShow");
+    ASSERT_NE(row, nullptr);
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (int i = 0; i < row->layout()->count(); ++i) {
+        auto* b = qobject_cast<QPushButton*>(row->layout()->itemAt(i)->widget());
+        if (b) shown.push_back({b->objectName().toStdString(), b->text().toStdString()});
+    }
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"tbButton_1", "Chain"}, {"tbButton_2", "Profile"}, {"tbButton_4", "Hole"}, {"tbButton_3", "Backplot"}};
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(Button(*window, "tbButton_10")->text(), "Machining");
 }
 
 }  // namespace
