@@ -31,6 +31,9 @@ public:
     int16_t NewChain() override;
     bool ChainFilesExist() override;
     void DeleteChainFiles() override;
+    bool ExportChains(const std::string& path) override;
+    void ResetView() override;
+    void ShowRecentMenu(const FileMenuState& state) override;
 
 private:
     MainWindow& w_;

@@ -138,6 +138,28 @@ void MainWindow::BuildMenus() {
         a->setObjectName(item.name);
         actions_[item.name] = a;
     }
+    // The recent-file list: four items above Exit, shown once they have a name.
+    QMenu* file = menus_["mnuFile"];
+    QAction* exitItem = Action("mnuFExit");
+    for (int i = 0; i < 4; ++i) {
+        auto* a = new QAction(file);
+        const std::string name = "mnuFRecentFile" + std::to_string(i);
+        a->setObjectName(QString::fromStdString(name));
+        a->setVisible(false);
+        file->insertAction(exitItem, a);
+        actions_[name] = a;
+        connect(a, &QAction::triggered, this, [this, i] {
+            fileCommands_.RecentFileClick(i);
+            UpdateGeometryMenus();
+            drawWindow_->update();
+        });
+    }
+    auto* recentSeparator = new QAction(file);
+    recentSeparator->setSeparator(true);
+    recentSeparator->setObjectName("mnuFRecentSeparator");
+    recentSeparator->setVisible(false);
+    file->insertAction(exitItem, recentSeparator);
+    actions_["mnuFRecentSeparator"] = recentSeparator;
     connect(Action("mnuFExit"), &QAction::triggered, this, &QWidget::close);
     Action("mnuWAxis")->setCheckable(true);
     // Printing needs a printer; the file menus enable them only when one exists.
@@ -374,6 +396,7 @@ void MainWindow::ApplyStartupState() {
     fileState_.RecentBaseFolder = state_.RecentBaseFolder;
     fileState_.ImportFolder = state_.ImportFolder;
     fileState_.LayerDefault = s.LayerDefault;
+    fileCommands_.ShowRecentFiles();
     session_.StayOpen = static_cast<int16_t>(state_.StayOpen);
     session_.NoEscMenu = s.NoEscMenu ? -1 : 0;
     session_.WindowStartState = s.WaitMouseUp ? -2 : 2;
@@ -411,6 +434,15 @@ void MainWindow::ApplyStartupState() {
     ApplyPlacement();
     ArrangeMainWindow();
     UpdateGeometryMenus();
+}
+
+void MainWindow::ShowRecentFiles(const FileMenuState& s) {
+    for (size_t i = 0; i < s.RecentCaptions.size(); ++i) {
+        QAction* a = Action("mnuFRecentFile" + std::to_string(i));
+        a->setText(Text(s.RecentCaptions[i]));
+        a->setVisible(!s.RecentCaptions[i].empty());
+    }
+    Action("mnuFRecentSeparator")->setVisible(s.RecentSeparatorVisible);
 }
 
 void MainWindow::UpdateGeometryMenus() {

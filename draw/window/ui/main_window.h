@@ -88,6 +88,8 @@ public:
     CanvasWidget* DrawWindow() const { return drawWindow_; }
     // The counters of the drawing as the menu rule takes them.
     void UpdateGeometryMenus();
+    // The recent-file items of the File menu from the list the file commands keep.
+    void ShowRecentFiles(const FileMenuState& s);
     void ShowRotationDialog();
     void SetColourBar(Rgb colour);
 

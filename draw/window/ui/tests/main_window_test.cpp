@@ -370,6 +370,19 @@ TEST_F(MainWindowTest, AFirstStartOpensLargeAndAStoredAutoFitOffIsApplied) {
     EXPECT_EQ(window->size(), QSize(area.width() * 80 / 100, area.height() * 80 / 100));
 }
 
+TEST_F(MainWindowTest, TheFileMenuListsTheRecentDrawings) {
+    state.Ini.WriteIni("ToolPathBurn", "Recent", "Plate.Geo`Bracket.Geo");
+    window->FileState().RecentFilesOn = true;
+    window->FileMenu().ShowRecentFiles();
+    EXPECT_TRUE(window->Action("mnuFRecentFile0")->isVisible());
+    EXPECT_EQ(window->Action("mnuFRecentFile0")->text(), "Plate.Geo");
+    EXPECT_EQ(window->Action("mnuFRecentFile1")->text(), "Bracket.Geo");
+    EXPECT_FALSE(window->Action("mnuFRecentFile2")->isVisible());
+    EXPECT_TRUE(window->Action("mnuFRecentSeparator")->isVisible());
+    const auto items = window->Menu("mnuFile")->actions();
+    EXPECT_LT(items.indexOf(window->Action("mnuFRecentFile0")), items.indexOf(window->Action("mnuFExit")));
+}
+
 TEST_F(MainWindowTest, TheMachiningRowNamesItsButtonsInItsOrder) {
     auto* row = window->findChild<QWidget*>("tbShow");
     ASSERT_NE(row, nullptr);
