@@ -505,6 +505,13 @@ void MainWindow::WireViewMenus() {
     colour("mnuWFeedColour", 21);
     colour("mnuWPlateColour", 22);
     colour("mnuWStopColour", 16);
+    connect(Action("mnuWSystem"), &QAction::triggered, this, [this] {
+        ColourCommands cc{renderer_, store_, *hosts_};
+        cc.SystemColours();
+        SetColourBar(PaletteColour(12));
+        drawWindow_->setFocus();
+        drawWindow_->update();
+    });
 }
 
 void MainWindow::BeforeCanvasEvent() {

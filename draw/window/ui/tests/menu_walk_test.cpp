@@ -199,7 +199,7 @@ TEST_F(MenuWalkTest, GroupedItemsOpenAsSubmenus) {
     const std::pair<const char*, const char*> cases[] = {
         {"mnuLRectangle", "mnuLRectPoints"},       {"mnuMWindowChain", "mnuMChainLinesArcs"},
         {"mnuZoomZoom", "mnuWZoomFit"},            {"mnuWColor", "mnuWChainColour"},
-        {"mnuMDeleteDuplicateVectors", "mnuDeleteExactDuplicate"},
+        {"mnuMDeleteDuplicateVectors", "mnuDeleteExactDuplicate"}, {"mnuWColor", "mnuWSystem"},
     };
     for (const auto& [head, item] : cases) {
         SCOPED_TRACE(head);
@@ -208,6 +208,7 @@ TEST_F(MenuWalkTest, GroupedItemsOpenAsSubmenus) {
         EXPECT_EQ(window->Action(head)->menu(), sub);
         EXPECT_TRUE(sub->actions().contains(window->Action(item)));
     }
+    EXPECT_TRUE(window->Menu("mnuTransform")->actions().contains(window->Action("mnuMMove")));
 }
 
 TEST_F(MenuWalkTest, CtrlSReplacesTheOpenedNativeDrawingWithoutAsking) {
