@@ -34,9 +34,13 @@ public:
     bool ExportChains(const std::string& path) override;
     void ResetView() override;
     void ShowRecentMenu(const FileMenuState& state) override;
+    // The filter of the last import is offered first by the next one.
+    int LastImportFilter() override { return importFilter_; }
+    void StoreImportFilter(int filter) override { importFilter_ = filter; }
 
 private:
     MainWindow& w_;
+    int importFilter_ = 0;
 };
 
 }  // namespace draw

@@ -556,6 +556,12 @@ void MainWindow::WireCommands() {
         RunKeyAction(KeyPress(session_, ch));
         drawWindow_->update();
     };
+    drawWindow_->onDrop = [this](const std::string& path) {
+        fileCommands_.DropFile(path);
+        fileState_.DirectImport = false;
+        UpdateGeometryMenus();
+        drawWindow_->update();
+    };
     drawWindow_->onKeyUp = [this](int code) {
         BeforeCanvasEvent();
         RunKeyAction(KeyUp(session_, code));

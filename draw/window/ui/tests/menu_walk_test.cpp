@@ -16,6 +16,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
@@ -229,6 +232,23 @@ TEST_F(MenuWalkTest, CtrlSReplacesTheOpenedNativeDrawingWithoutAsking) {
     ASSERT_TRUE(platform::ReadFileBytes(path, after));
     EXPECT_NE(after, before);
     EXPECT_NE(after.find("120"), std::string::npos);
+}
+
+TEST_F(MenuWalkTest, AFileDroppedOnTheCanvasIsOpened) {
+    SmallDrawing();
+    const std::string path = home.Path() + "Burn Geometry/Dropped.Geo";
+    ASSERT_TRUE(SaveGeometryFile(window->TheDrawing(), window->Files(), path));
+    window->TheDrawing().Reset();
+    ASSERT_EQ(window->TheDrawing().Counters.Lines, 0);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window->DrawWindow(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window->DrawWindow(), &drop);
+    EXPECT_EQ(window->TheDrawing().Counters.Lines, 4);
+    EXPECT_EQ(window->TheDrawing().Counters.Arcs, 1);
 }
 
 }  // namespace
