@@ -2,6 +2,7 @@
 
 #include "draw/geometry/chains/chain_assembly.h"
 #include "draw/geometry/chains/chain_files.h"
+#include "draw/geometry/chains/chain_start.h"
 #include "draw/geometry/drawing_host.h"
 #include "draw/window/commands/command_codes.h"
 #include "platform/file_lookup.h"
@@ -17,7 +18,9 @@ constexpr const char* GroupToChainMenu = "mnuMWindowToFileChain";
 }  // namespace
 
 void ChainBackedHost::EndChain() {
-    if (chains_.Cursor.ChainInProgress) draw::EndChain(d_, chains_);
+    // While a walk waits for a choice the chain is no longer "in progress" but its file is
+    // still open: Esc then closes it here.
+    if (chains_.Cursor.ChainInProgress || chains_.File.Open) draw::EndChain(d_, chains_);
 }
 
 bool ChainBackedHost::ChainInProgress() { return chains_.Cursor.ChainInProgress; }
@@ -28,10 +31,14 @@ void ChainBackedHost::ContinueChain() {
     AssembleChain(d_, chains_);
 }
 
-void ChainBackedHost::StartChainAt(int32_t pickedIndex) {
+void ChainBackedHost::ChainPickAt(int32_t pickedIndex) {
     d_.Pick.PickedIndex = pickedIndex;
+    if (chains_.Cursor.ChainInProgress) {
+        AssembleChain(d_, chains_);
+        return;
+    }
     chains_.Cursor.ChainSign = 1;
-    if (StartChain(d_, chains_)) AssembleChain(d_, chains_);
+    StartChain(d_, chains_);
 }
 
 bool ChainBackedHost::ChainsExist() { return chains_.AnyNumberInUse(); }
@@ -62,10 +69,16 @@ void ChainBackedHost::GroupAdded() {
 int16_t ChainBackedHost::GroupCount() { return chains_.GroupCount; }
 
 void ChainBackedHost::ChainCommand(int32_t code, int16_t group) {
+    if (code == CmdReverseChain) {
+        ReverseChainOf(d_, chains_, group);
+        return;
+    }
     if (code != CmdUndoChain && code != CmdDeleteChain) return;
     chains_.ReleaseNumber = group;
     ReleaseChain(d_, chains_);
 }
+
+void ChainBackedHost::SetStartElement(int32_t index) { SetChainStartElement(d_, chains_, index); }
 
 void ChainBackedHost::KillChains() {
     draw::KillChains(d_, chains_);

@@ -4,8 +4,11 @@
 
 namespace draw {
 
-CommandSession::CommandSession(Drawing& drawing, CommandHost* host)
-    : D(drawing), Host(host != nullptr ? host : &SilentCommandHost()) {}
+CommandSession::CommandSession(Drawing& drawing, CommandHost* host, ChainState* chains)
+    : D(drawing),
+      Host(host != nullptr ? host : &SilentCommandHost()),
+      ownChains_(chains != nullptr ? nullptr : std::make_unique<ChainState>()),
+      Chains(chains != nullptr ? *chains : *ownChains_) {}
 
 void CommandSession::ShowStatus() { D.Host->ShowStatus(D.Command.PromptText); }
 void CommandSession::ShowStatusQuiet() { D.Host->ShowStatusQuiet(D.Command.PromptText); }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ struct ValueRequest {
     std::string Proposed;
 };
 
+// The state of the two-value dialog that asks the chain offset's distance and repetitions.
+inline constexpr int16_t OffsetChainValues = 5;
+
 // ZoomWindowState values.
 inline constexpr int16_t ZoomWindowNone = 0;
 inline constexpr int16_t ZoomWindowFirstCorner = 1;
@@ -62,10 +66,17 @@ inline constexpr int16_t ZoomWindowMoved = 3;
 inline constexpr int16_t ZoomWindowScreenCentre = 10;
 
 struct CommandSession {
-    explicit CommandSession(Drawing& drawing, CommandHost* host = nullptr);
+    // chains: the program's chain state, which owns the button signal, the wait flag and the
+    // branch toggle that the waiting loops read; a session without one keeps its own.
+    explicit CommandSession(Drawing& drawing, CommandHost* host = nullptr, ChainState* chains = nullptr);
 
     Drawing& D;
     CommandHost* Host;  // never null (a silent default is installed)
+private:
+    std::unique_ptr<ChainState> ownChains_;
+public:
+    // ButtonSignal, Cursor.ChainWaiting and Cursor.BranchMode live here, and nowhere else.
+    ChainState& Chains;
 
     // The command state beside Drawing::Command (CommandCode, PickStep, PromptText,
     // FirstPrompt, AbortFlag).
@@ -73,7 +84,6 @@ struct CommandSession {
     int16_t BusyFlag = 0;
     int16_t RedrawRunning = 0;
     int16_t YesNoAnswer = 0;
-    int16_t ButtonSignal = 0;
     int16_t PointSelectMode = 0;
     std::string ReturnForm;
     int16_t GrooveMode = 0;
@@ -83,7 +93,6 @@ struct CommandSession {
     int16_t FeedPacing = 0;
     int16_t NoEscMenu = 0;
     int16_t StopPending = 0;
-    int16_t ChainWaiting = 0;
     int16_t DragActive = 0;
     int16_t AnalysePointerActive = 0;
     int16_t BackplotRunning = 0;
@@ -94,7 +103,6 @@ struct CommandSession {
     // Tool-bar toggles (0 off, -1 on); ArcToggle, MidSnap, DoubleTrim and CopyMode live in
     // the Drawing, where the geometry routines read them.
     int16_t AutoTrim = 0;
-    int16_t BranchMode = 0;
     std::array<bool, 7> ToggleShowsSecondImage{};  // by tag 1..6
     std::string BackplotStepText;  // "Auto", "Single" or the Delete caption
     int16_t BackplotKey = 0;
@@ -113,6 +121,7 @@ struct CommandSession {
     int16_t InputState = 0, DoubleInputState = 0;
     double DatumX = 0, DatumY = 0;
     int16_t CurrentGroup = 0;  // the window group Modify Group edits
+    int16_t PickedChain = 0;   // the chain Offset or Fillet Chain asks its values for
     bool PreviewLineShown = false;
     int32_t SavedLastIndex = 0;  // the table's last index while candidates are built
 
@@ -201,7 +210,9 @@ public:
     virtual void EndChain() {}
     virtual bool ChainInProgress() { return false; }
     virtual void ContinueChain() {}
-    virtual void StartChainAt(int32_t /*pickedIndex*/) {}
+    // A pick under the chain command: the first opens a chain at the element, a further one
+    // walks the open chain on until it reaches that element.
+    virtual void ChainPickAt(int32_t /*pickedIndex*/) {}
     virtual bool ChainsExist() { return false; }
     // 0 when no number is free.
     virtual int16_t NewChain() { return 0; }

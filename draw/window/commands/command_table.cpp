@@ -217,10 +217,14 @@ void ArmTextOnArc(CommandSession& s) {
 
 void StartChainCommand(CommandSession& s) {
     if (s.BusyFlag == -1) return;
+    s.Chains.Cursor.ChainSign = 1;
     if (s.Host->ChainInProgress()) {
         s.Host->ContinueChain();
         s.ShowStatus();
     } else {
+        // A point run of Group to Chain may have left the mode on: the new chain then would
+        // append to a file that is no longer open and never write its own.
+        s.Chains.Cursor.PointChainMode = false;
         Arm(s, CmdChain, Msg(737));
     }
     s.Host->FocusDrawWindow();
@@ -274,7 +278,10 @@ void CancelCommand(CommandSession& s) {
     s.YesNoAnswer = 0;
     s.FeedPacing = 0;
     s.BusyFlag = 0;
+    ChainCursor& chain = s.Chains.Cursor;
+    if (chain.ChainCandidateCount > 0) chain.ChainChoiceCancel = true;
     s.Host->EndChain();
+    chain.PointChainMode = false;
     s.TextAsGroup = 0;
     s.GrooveMode = 0;
     s.PointSelectMode = 0;
@@ -296,7 +303,7 @@ void CancelCommand(CommandSession& s) {
     }
     d.CandidateCount = 0;
     UnmarkPicks(d);
-    s.ButtonSignal = 2;
+    s.Chains.ButtonSignal = 2;
     RestoreElementCount(d);
     s.Host->SetProgress(false, 0, 0);
     d.Command.AbortFlag = -1;

@@ -109,7 +109,11 @@ KeyAction KeyPress(CommandSession& s, int k) {
         case CmdLineDelete: DeleteAllOfKind(d, KindLines); break;
         case CmdUndoChain: ReleaseAllChains(s, false); break;
         case CmdDeleteChain: ReleaseAllChains(s, true); break;
-        default: action = KeyAction::None; break;
+        default:
+            d.Command.PromptText = "Ctrl+A works under P-Delete, L-Delete, Undo or Delete Chain/Group";
+            s.ShowStatus();
+            action = KeyAction::None;
+            break;
         }
         break;
     case KeyAction::GroupLinesArcs: GroupType(s, CmdGroupLinesArcs); break;
@@ -123,7 +127,7 @@ KeyAction KeyPress(CommandSession& s, int k) {
         CancelCommand(s);
         // A move by mouse ends as a right button at the last mouse position would end it.
         if (moving) {
-            s.ButtonSignal = 2;
+            s.Chains.ButtonSignal = 2;
             MouseMove(s, s.ViewIndex, 2, 0, s.MousePixel.X, s.MousePixel.Y);
         }
         break;

@@ -11,6 +11,7 @@
 #include "draw/window/commands/command_codes.h"
 #include "draw/window/commands/command_table.h"
 #include "draw/window/commands/pick_dispatcher.h"
+#include "draw/window/commands/value_text.h"
 
 #include <cmath>
 
@@ -128,7 +129,16 @@ void ChainPick(CommandSession& s) {
         s.ErrorBeep();
         return;
     }
-    s.Host->ChainCommand(d.Command.CommandCode, group);
+    const int32_t code = d.Command.CommandCode;
+    if (code == CmdOffsetChain || code == CmdFilletChain) {
+        // The distance and the repetitions come first; the dialog's OK runs the offset.
+        s.PickedChain = group;
+        RequestValue(s, {ValueRequest::Dialog::Double, OffsetChainValues,
+                         code == CmdOffsetChain ? Msg(657) : PlainCaption(Msg(147)),
+                         {" Distance", " Repetitions"}, ProposedValue(s.LastOffset)});
+        return;
+    }
+    s.Host->ChainCommand(code, group);
 }
 
 void ModifyGroup(CommandSession& s) {
@@ -226,7 +236,7 @@ bool ModifyCommandPick(CommandSession& s, int16_t step) {
     case CmdReverseChain:
     case CmdFilletChain: ChainPick(s); return true;
     case CmdChain:
-        if (const int32_t index = PickRealElement(s)) s.Host->StartChainAt(index);
+        if (const int32_t index = PickRealElement(s)) s.Host->ChainPickAt(index);
         return true;
     case CmdDeleteByPick: DeleteElementByPick(s); return true;
     case CmdChangeColour:

@@ -88,9 +88,9 @@ void TrackMove(CommandSession& s, int16_t button) {
         s.DragEvents = 0;
     }
     s.Host->LetEventsRun();
-    if (d.Command.AbortFlag != 0) s.ButtonSignal = 2;
-    if (s.ButtonSignal == 2) {
-        s.ChainWaiting = 0;
+    if (d.Command.AbortFlag != 0) s.Chains.ButtonSignal = 2;
+    if (s.Chains.ButtonSignal == 2) {
+        s.Chains.Cursor.ChainWaiting = false;
         s.DragActive = 0;
         d.EndpointMarks = s.SavedEndpointMarks;
         d.GeometryErrorCode = 0;

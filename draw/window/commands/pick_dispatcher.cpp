@@ -142,8 +142,10 @@ void MouseDown(CommandSession& s, int16_t index, int16_t button, int16_t shift, 
         return;
     }
     if (s.PendingCanvas >= 1 && s.PendingCanvas != index + 1) return;
-    if (s.ZoomWindowState == ZoomWindowNone && s.ChainWaiting != 0) {
-        s.ButtonSignal = button;
+    if (s.ZoomWindowState == ZoomWindowNone && s.Chains.Cursor.ChainWaiting) {
+        // The waiting loop picks where the press was, not where the last move left the mouse.
+        if (button > 0 && s.DragActive == 0) TrackWorldPosition(s, index, x, y);
+        s.Chains.ButtonSignal = button;
         if (s.DragActive != 0 && s.BusyFlag == 0 && s.RedrawRunning == 0) MouseMove(s, index, button, shift, x, y);
         return;
     }

@@ -104,15 +104,15 @@ void MouseMove(CommandSession& s, int16_t index, int16_t button, int16_t /*shift
         s.Readout = ReadoutText(s, rx, ry);
         s.Host->SetReadout(index, s.Readout);
     }
-    if (s.ButtonSignal != 0 && s.DragActive != 0 && s.ZoomWindowState == ZoomWindowNone) TrackMove(s, button);
+    if (s.Chains.ButtonSignal != 0 && s.DragActive != 0 && s.ZoomWindowState == ZoomWindowNone) TrackMove(s, button);
 }
 
 void MouseUp(CommandSession& s, int16_t index, int16_t button, int16_t /*shift*/, int /*x*/, int /*y*/) {
     Drawing& d = s.D;
     if (s.RedrawRunning != 0) return;
     if (s.DragActive != 0 && s.ZoomWindowState == ZoomWindowNone) {
-        s.ButtonSignal = static_cast<int16_t>(-button);
-        MouseMove(s, index, s.ButtonSignal, 0, s.MousePixel.X, s.MousePixel.Y);
+        s.Chains.ButtonSignal = static_cast<int16_t>(-button);
+        MouseMove(s, index, s.Chains.ButtonSignal, 0, s.MousePixel.X, s.MousePixel.Y);
         return;
     }
     if (s.BusyFlag == -1) return;

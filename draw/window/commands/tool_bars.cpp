@@ -42,7 +42,6 @@ int16_t* ToggleState(CommandSession& s, int tag) {
     case 3: return &s.D.DoubleTrim;
     case 4: return &s.AutoTrim;
     case 5: return &s.D.CopyMode;
-    case 6: return &s.BranchMode;
     default: return nullptr;
     }
 }
@@ -50,10 +49,17 @@ int16_t* ToggleState(CommandSession& s, int tag) {
 }  // namespace
 
 bool ToggleButtonClick(CommandSession& s, int tag) {
+    bool& second = s.ToggleShowsSecondImage[static_cast<size_t>(tag >= 1 && tag <= 6 ? tag : 0)];
+    if (tag == 6) {
+        // The walk and Group to Chain read the branch mode where the chain state keeps it.
+        bool& branch = s.Chains.Cursor.BranchMode;
+        branch = !branch;
+        second = branch;
+        return second;
+    }
     int16_t* state = ToggleState(s, tag);
     if (state == nullptr) return false;
     Invert(*state);
-    bool& second = s.ToggleShowsSecondImage[static_cast<size_t>(tag)];
     second = *state != 0;
     if (tag == 3) {
         Drawing& d = s.D;
@@ -121,6 +127,13 @@ void Oops(CommandSession& s) {
     Drawing& d = s.D;
     if (s.BusyFlag == -1) return;
     OopsState& o = d.Oops;
+    if (o.OopsFirst == 0 && o.OopsChain == 0 && o.LastDeleted <= 0) {
+        // Nothing was changed or deleted since the last Oops: say so rather than nothing.
+        d.Command.PromptText = NothingToUndoText;
+        s.ShowStatus();
+        s.Host->FocusDrawWindow();
+        return;
+    }
     d.UndeleteMode = -1;
     if (o.OopsFirst != 0) {
         if (o.OopsAdded > 0 && d.Elements.Holds(o.OopsAdded)) {

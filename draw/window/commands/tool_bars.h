@@ -9,6 +9,8 @@
 
 namespace draw {
 
+inline constexpr const char* NothingToUndoText = "Nothing to undo";
+
 // barToggle by tag 1..6; returns whether the button now shows the second image of its pair.
 bool ToggleButtonClick(CommandSession& s, int tag);
 // The tool tip of a barToggle button, by tag.

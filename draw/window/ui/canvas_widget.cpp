@@ -2,7 +2,10 @@
 
 #include "draw/window/ui/twips.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -28,6 +31,7 @@ int ButtonsCode(Qt::MouseButtons b) {
 CanvasWidget::CanvasWidget(QWidget* parent) : QWidget(parent), canvas_(1, 1) {
     setObjectName("DrawWindow");
     setMouseTracking(true);
+    setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::CrossCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -95,6 +99,19 @@ void CanvasWidget::keyReleaseEvent(QKeyEvent* e) {
     if (e->isAutoRepeat()) return;
     int code = KeyCode(e->key());
     if (code && onKeyUp) onKeyUp(code);
+}
+
+void CanvasWidget::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls() && !e->mimeData()->urls().isEmpty() && e->mimeData()->urls().first().isLocalFile())
+        e->acceptProposedAction();
+}
+
+void CanvasWidget::dropEvent(QDropEvent* e) {
+    const QList<QUrl> urls = e->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    e->acceptProposedAction();
+    // One file at a time, as the file menu opens them.
+    if (onDrop) onDrop(urls.first().toLocalFile().toStdString());
 }
 
 }  // namespace draw

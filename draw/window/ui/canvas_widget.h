@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 
 namespace draw {
 
@@ -23,6 +24,8 @@ public:
     // Escape 27, Delete 46, Insert 45, Enter 13).
     std::function<void(int ch)> onKeyPress;
     std::function<void(int code)> onKeyUp;
+    // A file dropped on the canvas, by its local path.
+    std::function<void(const std::string& path)> onDrop;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -32,6 +35,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
     void keyReleaseEvent(QKeyEvent*) override;
+    void dragEnterEvent(QDragEnterEvent*) override;
+    void dropEvent(QDropEvent*) override;
 
 private:
     ImageCanvas canvas_;

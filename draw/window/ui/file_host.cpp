@@ -58,5 +58,17 @@ bool WindowFileHost::ChainFilesExist() {
     return !platform::ListFiles(w_.Chains().WorkFolder, "*.CB$").empty();
 }
 void WindowFileHost::DeleteChainFiles() { draw::DeleteChainFiles(w_.TheDrawing(), w_.Chains()); }
+bool WindowFileHost::ExportChains(const std::string& path) {
+    return draw::ExportChains(w_.TheDrawing(), w_.Chains(), path);
+}
+void WindowFileHost::ResetView() {
+    // File New: the default scale with the origin in the middle of the canvas.
+    Renderer& r = w_.TheRenderer();
+    auto& view = r.View.Canvases[DrawingCanvas];
+    view.ViewScale = static_cast<float>(r.View.DefaultScale);
+    view.ViewOffsetX = static_cast<float>(w_.DrawWindow()->width() / 2.0);
+    view.ViewOffsetY = static_cast<float>(w_.DrawWindow()->height() / 2.0);
+}
+void WindowFileHost::ShowRecentMenu(const FileMenuState& state) { w_.ShowRecentFiles(state); }
 
 }  // namespace draw

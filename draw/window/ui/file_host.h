@@ -31,9 +31,16 @@ public:
     int16_t NewChain() override;
     bool ChainFilesExist() override;
     void DeleteChainFiles() override;
+    bool ExportChains(const std::string& path) override;
+    void ResetView() override;
+    void ShowRecentMenu(const FileMenuState& state) override;
+    // The filter of the last import is offered first by the next one.
+    int LastImportFilter() override { return importFilter_; }
+    void StoreImportFilter(int filter) override { importFilter_ = filter; }
 
 private:
     MainWindow& w_;
+    int importFilter_ = 0;
 };
 
 }  // namespace draw

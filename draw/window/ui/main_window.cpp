@@ -2,7 +2,9 @@
 
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/geometry/chains/group_to_chain.h"
+#include "draw/geometry/files/geometry_file.h"
 #include "draw/window/commands/command_table.h"
+#include "draw/window/commands/curve_command.h"
 #include "draw/window/commands/pick_dispatcher.h"
 #include "draw/window/commands/pointer_tracking.h"
 #include "draw/window/commands/tool_bars.h"
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -33,16 +36,29 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cctype>
+#include <set>
+
 namespace draw {
 
 namespace {
+constexpr const char* CurveNeedsPointsText = "Curve: the chain files hold fewer than three points";
+constexpr const char* NothingToBringBackText = "Nothing to bring back";
+constexpr int FirstStartScreenPercent = 80;
+
+std::string UnavailableText(const std::string& caption) { return PlainCaption(caption) + ": not available yet"; }
+
 QString Text(const std::string& s) { return platform::FromWindows1252(s); }
 
 QColor FromRgb(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 // Tool tips of the bottom and function buttons, by index.
-struct ButtonDef { int index; int tip; };
-const ButtonDef kBottomButtons[] = {{0, 445}, {1, 923}, {2, 790}, {3, 254}, {4, 1154}, {10, 487}};
+// The bottom buttons carry words in place of the pictures, the machining row in the order
+// Chain, Profile, Hole, Backplot.
+struct ButtonDef { int index; int tip; const char* caption = ""; };
+const ButtonDef kBottomButtons[] = {{0, 445, "Extra"}, {1, 923, "Chain"},    {2, 790, "Profile"},
+                                    {4, 1154, "Hole"}, {3, 254, "Backplot"}, {10, 487, "Machining"}};
 const ButtonDef kFunctionButtons[] = {{0, 616}, {1, 245}, {2, 776}, {3, 321}, {4, 322}, {5, 899}, {6, 745}};
 }  // namespace
 
@@ -64,6 +80,7 @@ MainWindow::MainWindow(ToldrawState& state, platform::AppStore& store, platform:
     WireCommands();
     WireFileMenu();
     WireButtons();
+    WireReasons();
     WireMachiningSide();
     // A child, so that a test can wait for a pending redraw by the timer's name.
     timerRedraw_.setParent(this);
@@ -85,8 +102,21 @@ void MainWindow::BuildMenus() {
         menus_[def.name] = menu;
         menu->menuAction()->setObjectName(def.name);
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { OnMenuTitle(menu); });
+        std::set<std::string> heads;
+        for (const auto& item : def.items)
+            if (const char* head = SubmenuOf(item.name)) heads.insert(head);
         for (const auto& item : def.items) {
             QAction* a;
+            const char* head = SubmenuOf(item.name);
+            QMenu* into = head != nullptr && menus_.count(head) ? menus_[head] : menu;
+            if (heads.count(item.name)) {
+                QMenu* sub = menu->addMenu(Text(Msg(item.message)));
+                sub->setObjectName(item.name);
+                sub->menuAction()->setObjectName(item.name);
+                menus_[item.name] = sub;
+                actions_[item.name] = sub->menuAction();
+                continue;
+            }
             if (item.message == 0) {
                 a = menu->addSeparator();
                 if (std::string(item.name) != "-") a->setObjectName(item.name);
@@ -96,7 +126,7 @@ void MainWindow::BuildMenus() {
             QString caption = item.caption       ? QString::fromLatin1(item.caption)
                               : item.message == -2 ? QStringLiteral("Login")
                                                    : Text(Msg(item.message));
-            a = menu->addAction(caption);
+            a = into->addAction(caption);
             a->setObjectName(item.name);
             actions_[item.name] = a;
         }
@@ -110,6 +140,28 @@ void MainWindow::BuildMenus() {
         a->setObjectName(item.name);
         actions_[item.name] = a;
     }
+    // The recent-file list: four items above Exit, shown once they have a name.
+    QMenu* file = menus_["mnuFile"];
+    QAction* exitItem = Action("mnuFExit");
+    for (int i = 0; i < 4; ++i) {
+        auto* a = new QAction(file);
+        const std::string name = "mnuFRecentFile" + std::to_string(i);
+        a->setObjectName(QString::fromStdString(name));
+        a->setVisible(false);
+        file->insertAction(exitItem, a);
+        actions_[name] = a;
+        connect(a, &QAction::triggered, this, [this, i] {
+            fileCommands_.RecentFileClick(i);
+            UpdateGeometryMenus();
+            drawWindow_->update();
+        });
+    }
+    auto* recentSeparator = new QAction(file);
+    recentSeparator->setSeparator(true);
+    recentSeparator->setObjectName("mnuFRecentSeparator");
+    recentSeparator->setVisible(false);
+    file->insertAction(exitItem, recentSeparator);
+    actions_["mnuFRecentSeparator"] = recentSeparator;
     connect(Action("mnuFExit"), &QAction::triggered, this, &QWidget::close);
     Action("mnuWAxis")->setCheckable(true);
     // Printing needs a printer; the file menus enable them only when one exists.
@@ -149,7 +201,7 @@ void MainWindow::BuildPanels() {
     auto* showLayout = new QHBoxLayout(tbShow);
     showLayout->setContentsMargins(0, 0, 0, 0);
     for (const auto& b : kBottomButtons) {
-        auto* button = new QPushButton(QString::number(b.index), b.index >= 1 && b.index <= 4 ? tbShow : bottom_);
+        auto* button = new QPushButton(QString::fromLatin1(b.caption), b.index >= 1 && b.index <= 4 ? tbShow : bottom_);
         button->setObjectName(QStringLiteral("tbButton_%1").arg(b.index));
         button->setToolTip(Text(Msg(b.tip)));
         // The machining buttons are enabled once the machining side says what it offers.
@@ -346,6 +398,7 @@ void MainWindow::ApplyStartupState() {
     fileState_.RecentBaseFolder = state_.RecentBaseFolder;
     fileState_.ImportFolder = state_.ImportFolder;
     fileState_.LayerDefault = s.LayerDefault;
+    fileCommands_.ShowRecentFiles();
     session_.StayOpen = static_cast<int16_t>(state_.StayOpen);
     session_.NoEscMenu = s.NoEscMenu ? -1 : 0;
     session_.WindowStartState = s.WaitMouseUp ? -2 : 2;
@@ -377,9 +430,21 @@ void MainWindow::ApplyStartupState() {
                 if (!visible[i]) acts[static_cast<int>(i)]->setVisible(false);
         }
     }
+    // AutoFit 1 in the store turns the automatic fit off at start, as its menu item would.
+    Action("mnuWAutoFit")->setChecked(viewState_.AutoFitTicked != 0);
+    if (s.AutoFit == 1 && viewState_.AutoFitTicked != 0) view_.ToggleAutoFit();
     ApplyPlacement();
     ArrangeMainWindow();
     UpdateGeometryMenus();
+}
+
+void MainWindow::ShowRecentFiles(const FileMenuState& s) {
+    for (size_t i = 0; i < s.RecentCaptions.size(); ++i) {
+        QAction* a = Action("mnuFRecentFile" + std::to_string(i));
+        a->setText(Text(s.RecentCaptions[i]));
+        a->setVisible(!s.RecentCaptions[i].empty());
+    }
+    Action("mnuFRecentSeparator")->setVisible(s.RecentSeparatorVisible);
 }
 
 void MainWindow::UpdateGeometryMenus() {
@@ -442,6 +507,13 @@ void MainWindow::WireViewMenus() {
     colour("mnuWFeedColour", 21);
     colour("mnuWPlateColour", 22);
     colour("mnuWStopColour", 16);
+    connect(Action("mnuWSystem"), &QAction::triggered, this, [this] {
+        ColourCommands cc{renderer_, store_, *hosts_};
+        cc.SystemColours();
+        SetColourBar(PaletteColour(12));
+        drawWindow_->setFocus();
+        drawWindow_->update();
+    });
 }
 
 void MainWindow::BeforeCanvasEvent() {
@@ -461,15 +533,10 @@ void MainWindow::WireCommands() {
         });
     }
     connect(Action("mnuPopUpCancel"), &QAction::triggered, this, [this] { CancelCommand(session_); drawWindow_->update(); });
-    connect(Action("mnuPopUpContinue"), &QAction::triggered, this, [this] { session_.ButtonSignal = 0; });
+    connect(Action("mnuPopUpContinue"), &QAction::triggered, this, [this] { chains_.ButtonSignal = 0; });
     // The zoom window and the screen centre are taken by the commands' pointer tracking.
     connect(Action("mnuWZoomWindow"), &QAction::triggered, this, [this] { session_.ZoomWindowState = renderer_.ZoomWindowState; });
     connect(Action("mnuWScreenCentre"), &QAction::triggered, this, [this] { session_.ZoomWindowState = renderer_.ZoomWindowState; });
-    for (const auto& [name, kind] : std::vector<std::pair<const char*, int16_t>>{
-             {"mnuPUnDelete", 0}, {"mnuLUnDelete", 1}, {"mnuCUnDelete", 2}}) {
-        const int16_t k = kind;
-        connect(Action(name), &QAction::triggered, this, [this, k] { UndeleteMenu(session_, k); drawWindow_->update(); });
-    }
 
     drawWindow_->onPress = [this](int b, int x, int y) {
         BeforeCanvasEvent();
@@ -491,11 +558,62 @@ void MainWindow::WireCommands() {
         RunKeyAction(KeyPress(session_, ch));
         drawWindow_->update();
     };
+    drawWindow_->onDrop = [this](const std::string& path) {
+        fileCommands_.DropFile(path);
+        fileState_.DirectImport = false;
+        UpdateGeometryMenus();
+        drawWindow_->update();
+    };
     drawWindow_->onKeyUp = [this](int code) {
         BeforeCanvasEvent();
         RunKeyAction(KeyUp(session_, code));
         drawWindow_->update();
     };
+}
+
+// Menu items whose windows or routines this program does not have yet say so when clicked,
+// rather than doing nothing; the value items name the typed values they would ask for.
+void MainWindow::WireReasons() {
+    for (const char* name : {"mnuPValues", "mnuLValues", "mnuCValues", "mnuLRectValues"}) {
+        QAction* a = Action(name);
+        connect(a, &QAction::triggered, this, [this, a] {
+            SetPrompt(ValueUnavailableText(platform::ToWindows1252(a->text())));
+        });
+    }
+    for (const char* name : {"mnuDDimFont", "mnuDTolmaraFonts", "mnuMMirrorChain", "mnuMXformChain", "mnuMMouse",
+                             "mnuMNest", "mnuMDeleteSimilarDuplicate", "mnuDeleteExactDuplicate", "mnuWGeomColour",
+                             "mnuHSettings", "mnuHAbout"}) {
+        QAction* a = Action(name);
+        connect(a, &QAction::triggered, this, [this, a] {
+            SetPrompt(UnavailableText(platform::ToWindows1252(a->text())));
+        });
+    }
+    connect(colourBar_, &QPushButton::clicked, this, [this] {
+        SetPrompt(UnavailableText(Msg(355)));
+    });
+    connect(Action("mnuLSpline"), &QAction::triggered, this, [this] {
+        const int32_t before = drawing_.LastElementIndex;
+        CurveThroughChains(drawing_, state_.WorkFolder);
+        if (drawing_.LastElementIndex == before) SetPrompt(CurveNeedsPointsText);
+        UpdateGeometryMenus();
+        drawWindow_->update();
+    });
+    // Undelete and Oops with nothing to bring back.
+    auto nothingBack = [this](const std::function<void()>& run) {
+        const int32_t before = drawing_.Counters.WeightedTotal;
+        const int16_t modified = drawing_.DrawingModified;
+        run();
+        if (drawing_.Counters.WeightedTotal == before && drawing_.DrawingModified == modified) SetPrompt(NothingToBringBackText);
+    };
+    for (const auto& [name, kind] : std::vector<std::pair<const char*, int16_t>>{
+             {"mnuPUnDelete", 0}, {"mnuLUnDelete", 1}, {"mnuCUnDelete", 2}}) {
+        const int16_t k = kind;
+        connect(Action(name), &QAction::triggered, this, [this, k, nothingBack] {
+            nothingBack([this, k] { UndeleteMenu(session_, k); });
+            UpdateGeometryMenus();
+            drawWindow_->update();
+        });
+    }
 }
 
 void MainWindow::WireFileMenu() {
@@ -511,6 +629,14 @@ void MainWindow::WireFileMenu() {
     on("mnuFOpen", &FileCommands::Open);
     on("mnuFSave", &FileCommands::SaveAs);
     on("mnuFImport", &FileCommands::Import);
+    // Whether Ctrl+S may replace the drawing's file without asking: only a whole native
+    // drawing that was opened from or saved to that file.
+    for (const char* name : {"mnuFNew", "mnuFOpen", "mnuFSave", "mnuFImport"}) {
+        const bool native = std::string(name) == "mnuFOpen" || std::string(name) == "mnuFSave";
+        connect(Action(name), &QAction::triggered, this, [this, native] {
+            session_.NativeDocument = native && drawing_.DrawingModified == 0 && NamesNativeDrawing(fileState_.CurrentFileName);
+        });
+    }
     on("mnuFExport", &FileCommands::Export);
     connect(Action("mnuMWindowToFileChain"), &QAction::triggered, this, &MainWindow::RunGroupToChain);
     isModified = [this] { return drawing_.DrawingModified != 0; };
@@ -566,6 +692,53 @@ void MainWindow::OpenPendingDrawing() {
     drawWindow_->update();
 }
 
+void MainWindow::SaveCanvasPicture() {
+    hosts_->SetHourglass(true);
+    std::string name = fileState_.CurrentFileName;
+    const size_t slash = name.find_last_of("\\/");
+    if (slash != std::string::npos) name = name.substr(slash + 1);
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (const size_t geo = lower.find(".geo"); geo != std::string::npos) name = name.substr(0, geo);
+    const std::string folder = state_.ProgramFolder + "Bitmaps/";
+    QDir().mkpath(Text(folder));
+    const std::string path = folder + name + ".bmp";
+    if (drawWindow_->Canvas().Image().save(Text(path), "BMP")) {
+        SetPrompt(path);
+    } else {
+        SetPrompt("Picture not saved [" + path + "]");
+    }
+    status_.ErrorBeep();
+    hosts_->SetHourglass(false);
+}
+
+void MainWindow::SwitchAnalyseLog() {
+    const std::string path = state_.ProgramFolder + Msg(224);
+    analyseLogOn_ = !analyseLogOn_;
+    if (!analyseLogOn_) {
+        SetPrompt(Msg(222));
+    } else if (platform::WriteFileAtomically(path, "\r\n")) {
+        SetPrompt(Msg(223));
+    } else {
+        analyseLogOn_ = false;
+        SetPrompt(Msg(224) + " not written");
+    }
+    status_.ErrorBeep();
+}
+
+bool MainWindow::NamesNativeDrawing(const std::string& path) {
+    std::string lower = path;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower.size() > 4 && lower.ends_with(".geo") && path != NewFileName && platform::FileExists(path);
+}
+
+void MainWindow::SaveNativeDrawing() {
+    // The user chose this file when it was opened or saved: no name, no overwrite question.
+    files_.SilentOverwrite = 1;
+    SaveGeometryFile(drawing_, files_, fileState_.CurrentFileName);
+    files_.SilentOverwrite = 0;
+}
+
 void MainWindow::RunKeyAction(KeyAction action) {
     auto run = [this](const char* name) { if (QAction* a = Action(name)) a->trigger(); };
     switch (action) {
@@ -580,8 +753,16 @@ void MainWindow::RunKeyAction(KeyAction action) {
     case KeyAction::ZoomWindow: run("mnuWZoomWindow"); break;
     case KeyAction::Redraw: run("mnuWRedraw"); break;
     case KeyAction::ViewRotation: run("mnuWRotate"); break;
-    case KeyAction::Save:
-    case KeyAction::SaveAs: fileCommands_.SaveAs(); break;
+    case KeyAction::SavePicture: SaveCanvasPicture(); break;
+    case KeyAction::AnalyseLog: SwitchAnalyseLog(); break;
+    case KeyAction::RedrawMergePen:
+        // One redraw with the merge-pen-not pen, then the copy pen again.
+        renderer_.RedrawPenMode = PenMode::MergePenNot;
+        RedrawAll(renderer_);
+        renderer_.RedrawPenMode = PenMode::Copy;
+        break;
+    case KeyAction::Save: SaveNativeDrawing(); break;
+    case KeyAction::SaveAs: fileCommands_.SaveAs(); session_.NativeDocument = drawing_.DrawingModified == 0 && NamesNativeDrawing(fileState_.CurrentFileName); break;
     default: break;
     }
 }
@@ -612,6 +793,16 @@ void MainWindow::ApplyPlacement() {
         resize(r.size());
         move(r.topLeft());
     }
+    if (s.WindowSize == 0 && (width <= 0 || height <= 0)) {
+        // A first start has no stored placement: a window large enough to show a drawing,
+        // in the middle of the screen.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            const QSize size(area.width() * FirstStartScreenPercent / 100, area.height() * FirstStartScreenPercent / 100);
+            resize(size);
+            move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+        }
+    }
     if (s.WindowSize == 2) setWindowState(Qt::WindowMaximized);
     else if (s.WindowSize == 1) setWindowState(Qt::WindowMinimized);
     placementGuard_ = false;
@@ -639,6 +830,8 @@ void MainWindow::SwitchBarSide() {
 }
 
 void MainWindow::OnMenuTitle(QMenu* menu) {
+    // A menu title ends a wait for the next chain element, as Esc does.
+    if (chains_.Cursor.ChainCandidateCount > 0) chains_.Cursor.ChainChoiceCancel = true;
     if (voice_) voice_->Speak(fnlib::KFREMOVE(platform::ToWindows1252(menu->title()), '&'));
 }
 
@@ -903,10 +1096,10 @@ void MainWindow::BottomButtonClick(int index) {
                 int GroupCount() override { return w_.chains_.GroupCount; }
                 void ClearGroupCount() override { w_.chains_.GroupCount = 0; }
                 void GroupToChain() override {
-                    const int16_t branch = w_.session_.BranchMode;
-                    w_.session_.BranchMode = 0;
+                    const bool branch = w_.chains_.Cursor.BranchMode;
+                    w_.chains_.Cursor.BranchMode = false;
                     w_.RunGroupToChain();
-                    w_.session_.BranchMode = branch;
+                    w_.chains_.Cursor.BranchMode = branch;
                 }
                 void FocusCanvas() override { w_.drawWindow_->setFocus(); }
 

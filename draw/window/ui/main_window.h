@@ -78,6 +78,7 @@ public:
     Drawing& TheDrawing() { return drawing_; }
     Renderer& TheRenderer() { return renderer_; }
     ViewCommands& View() { return view_; }
+    const ViewCommandState& ViewState() const { return viewState_; }
     CommandSession& Session() { return session_; }
     ChainState& Chains() { return chains_; }
     DrawingFiles& Files() { return files_; }
@@ -87,6 +88,8 @@ public:
     CanvasWidget* DrawWindow() const { return drawWindow_; }
     // The counters of the drawing as the menu rule takes them.
     void UpdateGeometryMenus();
+    // The recent-file items of the File menu from the list the file commands keep.
+    void ShowRecentFiles(const FileMenuState& s);
     void ShowRotationDialog();
     void SetColourBar(Rgb colour);
 
@@ -136,6 +139,11 @@ private:
     void WireCommands();
     void BeforeCanvasEvent();
     void RunKeyAction(KeyAction action);
+    void SaveNativeDrawing();
+    void SaveCanvasPicture();
+    void SwitchAnalyseLog();
+    bool analyseLogOn_ = false;
+    bool NamesNativeDrawing(const std::string& path);
 
     Drawing drawing_;
     Renderer renderer_{drawing_};
@@ -145,12 +153,13 @@ private:
     CanvasTextMetrics metrics_{renderer_};
     ChainState chains_;
     WindowCommandHost commandHost_{drawing_, chains_, *this};
-    CommandSession session_{drawing_, &commandHost_};
+    CommandSession session_{drawing_, &commandHost_, &chains_};
     DrawingFiles files_;
     FileMenuState fileState_;
     WindowFileHost fileHost_{*this};
     FileCommands fileCommands_{drawing_, files_, fileState_, state_.Ini, fileHost_};
     void WireFileMenu();
+    void WireReasons();
     void RunGroupToChain();
 
     void WireButtons();

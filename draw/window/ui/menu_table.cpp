@@ -1,5 +1,8 @@
 #include "draw/window/ui/menu_table.h"
 
+#include <map>
+#include <string>
+
 namespace draw {
 
 const std::vector<MenuDef>& MainMenus() {
@@ -26,7 +29,7 @@ const std::vector<MenuDef>& MainMenus() {
                                {"mnuDCalculateArea", 126}, {"-", 0}, {"mnuDDimFont", 179}, {"mnuDAnnotate", 201},
                                {"mnuDTolmaraFonts", 159}}},
         {"mnuTransform", 193, {{"mnuMRotationCentre", 127}, {"mnuMMirrorChain", 161}, {"mnuMXformChain", 187},
-                               {"mnuMMouse", 125}, {"mnuMNest", 163}, {"mnuMSetDatum", 883},
+                               {"mnuMMouse", 125}, {"mnuMMove", 1156}, {"mnuMNest", 163}, {"mnuMSetDatum", 883},
                                {"mnuMOffsetChain", 165}, {"mnuMReverseChain", 175}}},
         {"mnuModify", 162, {{"mnuMTrimOrExtend", 188}, {"mnuMFilletChain", 147}, {"mnuMBreakAtPoint", 124},
                             {"mnuMBreakAtMiddle", 265}, {"-", 0}, {"mnuMWindowChain", 347},
@@ -45,6 +48,7 @@ const std::vector<MenuDef>& MainMenus() {
                             {"mnuWColor", 134}, {"mnuWGeomColour", 150}, {"mnuWScreenColour", 122},
                             {"mnuWGoupColour", 488}, {"mnuWChainColour", 131}, {"mnuWRapidColour", 172},
                             {"mnuWFeedColour", 145}, {"mnuWPlateColour", 168}, {"mnuWStopColour", 183},
+                            {"mnuWSystem", -3, "&System"},
                             {"mnuWGridValue", 151}}},
         {"mnuUser", -1, {{"mnuUserCurrent", -2}}},
         {"mnuHelp", 154, {{"mnuHContents", 135}, {"mnuHGeometryTutorial", 149},
@@ -52,6 +56,30 @@ const std::vector<MenuDef>& MainMenus() {
                           {"mnuHAbout", 117}, {"mnuHelpUpdate", 1149}}},
     };
     return menus;
+}
+
+const char* SubmenuOf(const char* item) {
+    static const std::map<std::string, const char*> parents = [] {
+        std::map<std::string, const char*> m;
+        const std::vector<std::pair<const char*, std::vector<const char*>>> heads = {
+            {"mnuLRectangle", {"mnuLRectPoints", "mnuLRectValues"}},
+            {"mnuMWindowChain",
+             {"mnuMChainAllElements", "mnuMChainArcsOnly", "mnuMChainLinesOnly", "mnuMChainPointsOnly",
+              "mnuMChainLinesArcs", "mnuMChainByColour", "mnuMChainNotColour"}},
+            {"mnuMDeleteDuplicateVectors", {"mnuMDeleteSimilarDuplicate", "mnuDeleteExactDuplicate"}},
+            {"mnuZoomZoom",
+             {"mnuWZoomFit", "mnuWZoomHalf", "mnuWZoomDouble", "mnuWZoomLast", "mnuWZoomWindow", "mnuWSize",
+              "mnuWAutoFit", "mnuWScreenCentre"}},
+            {"mnuWColor",
+             {"mnuWGeomColour", "mnuWScreenColour", "mnuWGoupColour", "mnuWChainColour", "mnuWRapidColour",
+              "mnuWFeedColour", "mnuWPlateColour", "mnuWStopColour", "mnuWSystem"}},
+        };
+        for (const auto& [head, items] : heads)
+            for (const char* i : items) m[i] = head;
+        return m;
+    }();
+    auto it = parents.find(item);
+    return it == parents.end() ? nullptr : it->second;
 }
 
 const std::vector<MenuItemDef>& PopUpMenu() {

@@ -17,6 +17,9 @@ struct MenuDef {
 };
 
 const std::vector<MenuDef>& MainMenus();
+// The submenu an item of MainMenus opens under, or null when it sits in its menu itself. The
+// heads of the submenus are items of the table too; their items follow them.
+const char* SubmenuOf(const char* item);
 const std::vector<MenuItemDef>& PopUpMenu();
 
 }  // namespace draw

@@ -103,9 +103,9 @@ void WindowMachiningHost::DrawPointMarker(double x, double y, int16_t colour) {
     w_.DrawWindow()->update();
 }
 
-int WindowMachiningHost::PendingKey() { return w_.Session().ButtonSignal == 2 ? 2 : 0; }
+int WindowMachiningHost::PendingKey() { return w_.Chains().ButtonSignal == 2 ? 2 : 0; }
 void WindowMachiningHost::ClearPendingKey() {
-    if (w_.Session().ButtonSignal == 2) w_.Session().ButtonSignal = 0;
+    if (w_.Chains().ButtonSignal == 2) w_.Chains().ButtonSignal = 0;
 }
 void WindowMachiningHost::SetCopyPen() {
     if (Canvas* c = r_.Current()) c->SetPenMode(PenMode::Copy);

@@ -99,7 +99,7 @@ TEST_F(FrameTest, CancelInTheMiddleOfACommandDropsEverything) {
     EXPECT_EQ(d.FirstPick, 0);
     EXPECT_EQ(d.SecondPick, 0);
     EXPECT_EQ(d.Command.AbortFlag, -1);
-    EXPECT_EQ(s.ButtonSignal, 2);
+    EXPECT_EQ(s.Chains.ButtonSignal, 2);
     EXPECT_EQ(drawHost.highlights.size() % 2, 0u);  // each highlight drawn twice
     Click(9.8, 0);
     EXPECT_EQ(d.LastElementIndex, 12);
@@ -135,9 +135,9 @@ TEST_F(FrameTest, PressesAreIgnoredWhileBusyOrIdle) {
 
 TEST_F(FrameTest, AWaitingLoopOnlyReceivesTheButton) {
     ArmCommand(s, CmdSketch);
-    s.ChainWaiting = -1;
+    s.Chains.Cursor.ChainWaiting = true;
     Click(1, 1, LeftButton);
-    EXPECT_EQ(s.ButtonSignal, LeftButton);
+    EXPECT_EQ(s.Chains.ButtonSignal, LeftButton);
     EXPECT_EQ(d.LastElementIndex, 10);
 }
 

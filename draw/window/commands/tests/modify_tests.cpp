@@ -279,7 +279,7 @@ TEST_F(ToolBarTest, TogglesInvertTheirStateAndImage) {
         int tag;
         const int16_t* state;
     } cases[] = {{1, &d.ArcToggle}, {2, &d.MidSnap}, {3, &d.DoubleTrim},
-                 {4, &s.AutoTrim},  {5, &d.CopyMode}, {6, &s.BranchMode}};
+                 {4, &s.AutoTrim},  {5, &d.CopyMode}};
     for (const Case& c : cases) {
         EXPECT_TRUE(ToggleButtonClick(s, c.tag)) << c.tag;
         EXPECT_EQ(*c.state, -1) << c.tag;
@@ -287,6 +287,12 @@ TEST_F(ToolBarTest, TogglesInvertTheirStateAndImage) {
         EXPECT_EQ(*c.state, 0) << c.tag;
         EXPECT_FALSE(ToggleToolTip(c.tag).empty());
     }
+    // Branch is the chain state's own flag, the one the walk and Group to Chain read.
+    EXPECT_TRUE(ToggleButtonClick(s, 6));
+    EXPECT_TRUE(s.Chains.Cursor.BranchMode);
+    EXPECT_FALSE(ToggleButtonClick(s, 6));
+    EXPECT_FALSE(s.Chains.Cursor.BranchMode);
+    EXPECT_FALSE(ToggleToolTip(6).empty());
     EXPECT_FALSE(ToggleButtonClick(s, 7));
 }
 

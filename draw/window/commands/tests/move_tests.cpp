@@ -73,10 +73,10 @@ TEST_F(MoveTest, TheRightButtonEndsTheMoveWithTheWriteBack) {
     moveHost.layers = &layers;
     CommandSession session(d, &moveHost);
     session.DragActive = -1;
-    session.ChainWaiting = -1;
+    session.Chains.Cursor.ChainWaiting = true;
     MouseDown(session, 0, RightButton, 0, 600, 400);
     EXPECT_EQ(session.DragActive, 0);
-    EXPECT_EQ(session.ChainWaiting, 0);
+    EXPECT_FALSE(session.Chains.Cursor.ChainWaiting);
     EXPECT_EQ(moveHost.closed, 1);
     EXPECT_DOUBLE_EQ(At(11).V[1], 100);
 }
@@ -88,7 +88,7 @@ TEST_F(MoveTest, EscapeEndsTheMoveToo) {
     } moveHost;
     CommandSession session(d, &moveHost);
     session.DragActive = -1;
-    session.ChainWaiting = -1;
+    session.Chains.Cursor.ChainWaiting = true;
     KeyPress(session, 27);
     EXPECT_EQ(session.DragActive, 0);
     EXPECT_EQ(moveHost.closed, 1);

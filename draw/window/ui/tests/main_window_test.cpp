@@ -5,6 +5,7 @@
 #include "draw/window/tests/scripted_machining.h"
 #include "draw/window/toldraw_startup.h"
 #include "draw/window/ui/main_window.h"
+#include "draw/window/ui/tests/window_fixture.h"
 #include "platform/file_lookup.h"
 #include "platform/testing/scripted_ui_host.h"
 #include "platform/testing/temp_folder.h"
@@ -21,6 +22,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QPushButton>
+#include <QLayout>
+#include <QScreen>
 
 #include <algorithm>
 #include <functional>
@@ -31,34 +34,8 @@ using platform::testing::TempFolder;
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public draw::testing::WindowFixture {
 protected:
-    MainWindowTest() {
-        qputenv("TOLMARA_STORE_DIR", QByteArray::fromStdString(storeDir.Path()));
-        home.Write("Tolmara 2000.INI", "[ToolPathBurn]\r\nDrawDelay=10\r\n");
-        QDir().mkpath(QString::fromStdString(home.Path() + "Burn Geometry"));
-        QDir().mkpath(QString::fromStdString(home.Path() + "Burn Toolpath"));
-        store = std::make_unique<platform::AppStore>("Tolmara 2000");
-        platform::testing::ScriptedUiHost ui;
-        StartupContext ctx{ui, *store, home.Path(), "", 1.2f, nullptr, nullptr};
-        EXPECT_EQ(RunStartup(state, ctx), StartupOutcome::Ready);
-        window = std::make_unique<MainWindow>(state, *store, launcher);
-        window->ApplyStartupState();
-        window->resize(800, 600);
-        window->show();
-        QApplication::processEvents();
-    }
-    ~MainWindowTest() override {
-        window.reset();
-        qunsetenv("TOLMARA_STORE_DIR");
-    }
-    // Until the redraw that follows a resize has run, the view may still be refitted under
-    // the mouse; picks made after it land where the view shows them.
-    void WaitForPendingRedraw() {
-        QTimer* redraw = window->findChild<QTimer*>("TimerRedraw");
-        ASSERT_NE(redraw, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([redraw] { return !redraw->isActive(); }, 60000));
-    }
     // A rectangle drawn with the mouse and taken into a window group.
     void GroupARectangle() {
         QWidget* canvas = window->DrawWindow();
@@ -71,6 +48,8 @@ protected:
         // Take a window around the whole canvas, so that the rectangle lies inside it
         // wherever the view put it.
         WaitForPendingRedraw();
+        // Fit the view first, as a user would before windowing everything.
+        window->Action("mnuWZoomFit")->trigger();
         const QPoint far(canvas->width() + 50, canvas->height() + 50);
         window->Action("mnuMChainAllElements")->trigger();
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(-50, -50));
@@ -79,11 +58,6 @@ protected:
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, far);
     }
 
-    TempFolder home, storeDir;
-    std::unique_ptr<platform::AppStore> store;
-    platform::Launcher launcher;
-    ToldrawState state;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(MainWindowTest, EmptyDrawingMenusAndControls) {
@@ -203,10 +177,10 @@ TEST_F(MainWindowTest, ButtonBarTogglesModesAndArmsCommands) {
     ASSERT_NE(branch, nullptr);
     EXPECT_EQ(branch->toolTip(), "Branch on/off");
     branch->click();
-    EXPECT_EQ(window->Session().BranchMode, -1);
+    EXPECT_TRUE(window->Chains().Cursor.BranchMode);
     EXPECT_TRUE(branch->isChecked());
     branch->click();
-    EXPECT_EQ(window->Session().BranchMode, 0);
+    EXPECT_FALSE(window->Chains().Cursor.BranchMode);
     EXPECT_FALSE(branch->isChecked());
 
     Button(*window, "barSelect_5")->click();  // Delete: delete by pick
@@ -397,6 +371,43 @@ TEST_F(MainWindowTest, JobSaveIsACopyThatLeavesTheDrawingAsItWas) {
     window->Jobs().WritePlaceholderThumbnail(thumbnail);
     ASSERT_TRUE(platform::ReadFileBytes(thumbnail, bytes));
     EXPECT_EQ(bytes.substr(0, 2), "BM");
+}
+
+TEST_F(MainWindowTest, AFirstStartOpensLargeAndAStoredAutoFitOffIsApplied) {
+    store->Write("Display", "AutoFit", "1");
+    state.Settings.AutoFit = 1;
+    window->ApplyStartupState();
+    EXPECT_EQ(window->ViewState().AutoFitTicked, 0);
+    EXPECT_FALSE(window->Action("mnuWAutoFit")->isChecked());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window->size(), QSize(area.width() * 80 / 100, area.height() * 80 / 100));
+}
+
+TEST_F(MainWindowTest, TheFileMenuListsTheRecentDrawings) {
+    state.Ini.WriteIni("ToolPathBurn", "Recent", "Plate.Geo`Bracket.Geo");
+    window->FileState().RecentFilesOn = true;
+    window->FileMenu().ShowRecentFiles();
+    EXPECT_TRUE(window->Action("mnuFRecentFile0")->isVisible());
+    EXPECT_EQ(window->Action("mnuFRecentFile0")->text(), "Plate.Geo");
+    EXPECT_EQ(window->Action("mnuFRecentFile1")->text(), "Bracket.Geo");
+    EXPECT_FALSE(window->Action("mnuFRecentFile2")->isVisible());
+    EXPECT_TRUE(window->Action("mnuFRecentSeparator")->isVisible());
+    const auto items = window->Menu("mnuFile")->actions();
+    EXPECT_LT(items.indexOf(window->Action("mnuFRecentFile0")), items.indexOf(window->Action("mnuFExit")));
+}
+
+TEST_F(MainWindowTest, TheMachiningRowNamesItsButtonsInItsOrder) {
+    auto* row = window->findChild<QWidget*>("tbShow");
+    ASSERT_NE(row, nullptr);
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (int i = 0; i < row->layout()->count(); ++i) {
+        auto* b = qobject_cast<QPushButton*>(row->layout()->itemAt(i)->widget());
+        if (b) shown.push_back({b->objectName().toStdString(), b->text().toStdString()});
+    }
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"tbButton_1", "Chain"}, {"tbButton_2", "Profile"}, {"tbButton_4", "Hole"}, {"tbButton_3", "Backplot"}};
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(Button(*window, "tbButton_10")->text(), "Machining");
 }
 
 }  // namespace
