@@ -195,6 +195,43 @@ TEST(PtyTransfer, MachineAsksSendsAndAnnounces) {
     EXPECT_EQ(rig.Read("O5.NC"), "old");
 }
 
+TEST(PtyTransfer, AVanishedDeviceEndsTheSendAndTheNextSendSaysSo) {
+    PtyRig rig;
+    ASSERT_FALSE(rig.peer.device.empty());
+    // The program's own flow control keeps the line rate, so the send lasts ten seconds.
+    rig.settings.Value(key::BaudRate) = "9600";
+    rig.settings.Value(key::Handshake) = "1";
+    rig.settings.Value(key::UseAPI) = "0";
+    rig.settings.Derive();
+    std::ofstream(rig.temp.File("P.NC"), std::ios::binary) << std::string(9600, 'G');
+    QElapsedTimer wall;
+    wall.start();
+    rig.pump.script = [&] {
+        QCoreApplication::processEvents();
+        rig.peer.Drain();
+        if (rig.peer.master >= 0 && rig.peer.received.size() > 100) {
+            // The adapter is pulled out.
+            ::close(rig.peer.master);
+            ::close(rig.peer.slave);
+            rig.peer.master = rig.peer.slave = -1;
+        }
+        if (wall.elapsed() > 20000) rig.term->CancelTransfer();
+    };
+    rig.ui.inputs.push_back(rig.temp.File("P.NC"));
+    rig.term->SendFile();
+    EXPECT_LT(wall.elapsed(), 5000);
+    const std::string& status = rig.host.statusLines.back();
+    EXPECT_EQ(status.rfind("Send Cancelled - Port COM1 (" + rig.peer.device + ") is gone", 0), 0u) << status;
+    EXPECT_FALSE(rig.port->PortOpen());
+
+    rig.ui.messages.clear();
+    rig.ui.inputs.push_back(rig.temp.File("P.NC"));
+    rig.term->SendFile();
+    ASSERT_EQ(rig.ui.messages.size(), 1u);
+    EXPECT_NE(rig.ui.messages[0].text.find(rig.peer.device), std::string::npos) << rig.ui.messages[0].text;
+    EXPECT_EQ(rig.host.statusLines.back(), "Port Open Failure!");
+}
+
 // NC lines of about 24 bytes up to the given size, ending with the program end.
 std::string Program(size_t size) {
     std::string text;
