@@ -1,8 +1,10 @@
 // A send paced by the program's own XON/XOFF over a pseudo-terminal: the port keeps the line
 // rate and the transmit buffer is the 16 bytes that let an XOFF stop the line within a few
-// characters. line_rate_fraction is the characters per second over baud / 10 (target: at
-// least 0.98), chars_after_xoff what still arrived once the machine had sent XOFF halfway.
-// Each rate at one second and ten seconds of line time.
+// characters. line_rate_fraction is the characters per second from the first byte to the
+// last over baud / 10 (target: at least 0.98), the machine's XOFF pause left out;
+// fixed_ms what the send costs besides (opening and closing the port); chars_after_xoff
+// what still arrived once the machine had sent XOFF halfway. Each rate at one second and
+// ten seconds of line time.
 #include "platform/serial/qt_serial_port.h"
 #include "term/settings/tolterm_messages.h"
 #include "term/transfer/terminal.h"
@@ -60,7 +62,7 @@ void BM_PacedSend(benchmark::State& state) {
     suite::MessageTable messages(0, 200);
     term::LoadMessageTable(messages);
 
-    double fraction = 0, afterXoff = 0;
+    double fraction = 0, afterXoff = 0, fixedMs = 0;
     for (auto _ : state) {
         int master = -1, slave = -1;
         char device[128] = {};
@@ -83,13 +85,17 @@ void BM_PacedSend(benchmark::State& state) {
         received.reserve(size);
         enum { Running, Held, Released } phase = Running;
         size_t atXoff = 0;
-        double heldAt = 0, heldFor = 0;
+        double heldAt = 0, heldFor = 0, firstAt = -1, lastAt = 0;
         ScriptPump pump;
         pump.script = [&] {
             QCoreApplication::processEvents();
             char buf[4096];
             ssize_t n;
-            while ((n = ::read(master, buf, sizeof buf)) > 0) received.append(buf, static_cast<size_t>(n));
+            while ((n = ::read(master, buf, sizeof buf)) > 0) {
+                if (firstAt < 0) firstAt = clock.Seconds();
+                lastAt = clock.Seconds();
+                received.append(buf, static_cast<size_t>(n));
+            }
             if (phase == Running && received.size() >= size / 2) {
                 (void)!::write(master, "\x13", 1);
                 atXoff = received.size();
@@ -115,14 +121,16 @@ void BM_PacedSend(benchmark::State& state) {
         double t0 = clock.Seconds();
         terminal.SendFile();
         pump.ProcessEvents();
-        double seconds = clock.Seconds() - t0 - heldFor;
-        fraction = static_cast<double>(size) / seconds / (baud / 10.0);
+        double onLine = lastAt - firstAt - heldFor;
+        fraction = static_cast<double>(size - 1) / onLine / (baud / 10.0);
+        fixedMs = (clock.Seconds() - t0 - heldFor - onLine) * 1000;
         if (received != program) state.SkipWithError("bytes lost or changed");
         ::close(slave);
         ::close(master);
     }
     state.counters["line_rate_fraction"] = fraction;
     state.counters["chars_after_xoff"] = afterXoff;
+    state.counters["fixed_ms"] = fixedMs;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
 BENCHMARK(BM_PacedSend)

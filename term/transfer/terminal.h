@@ -121,7 +121,7 @@ public:
     static constexpr double WaitQuantum = 0.001;
     // How much earlier than the line's own drain time a paced wait wakes up: more than a
     // sleep overshoots, so the next write comes while the line still has a character to send.
-    static constexpr double PaceLead = 0.0002;
+    static constexpr double PaceLead = 0.0001;
 
 private:
     struct SendRun;
