@@ -1,5 +1,6 @@
 // Send throughput: on the virtual line at 115,200 baud the line rate must be the only limit
-// (virtual_over_line_time within 1 percent of 1); over a pseudo-terminal, where nothing asks
+// (virtual_over_line_time within 1 percent of 1), and the real time the engine and the fake
+// line take grows with the size (1 and 10 MB); over a pseudo-terminal, where nothing asks
 // for pacing, how fast the real port layer and the engine move a program (real_seconds, under
 // 2 for 10 MB), the bytes checked on the far side.
 #include "platform/serial/fake_serial_port.h"
@@ -61,7 +62,7 @@ std::string WriteProgram(const QTemporaryDir& dir, size_t size) {
 
 void BM_SendOnTheVirtualLine(benchmark::State& state) {
     QTemporaryDir dir;
-    const size_t size = 1000000;
+    const size_t size = static_cast<size_t>(state.range(0));
     std::string path = WriteProgram(dir, size);
     suite::MessageTable messages = Messages();
     double ratio = 0;
@@ -84,7 +85,7 @@ void BM_SendOnTheVirtualLine(benchmark::State& state) {
     state.counters["virtual_over_line_time"] = ratio;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
-BENCHMARK(BM_SendOnTheVirtualLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SendOnTheVirtualLine)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 void BM_SendOverAPseudoTerminal(benchmark::State& state) {
     static int argc = 1;

@@ -7,6 +7,12 @@ namespace platform {
 namespace {
 constexpr char kXon = 17;
 constexpr char kXoff = 19;
+constexpr size_t kCompactAt = 4096;
+}
+
+void FakeSerialPort::ClearQueue() {
+    queue_.clear();
+    queueHead_ = 0;
 }
 
 bool FakeSerialPort::OpenDevice(std::string& error) {
@@ -14,7 +20,7 @@ bool FakeSerialPort::OpenDevice(std::string& error) {
         error = "Port COM" + std::to_string(CommPort()) + " is not available";
         return false;
     }
-    queue_.clear();
+    ClearQueue();
     xoffHeld_ = false;
     credit_ = 0;
     lastDrain_ = clock_.Seconds();
@@ -23,7 +29,7 @@ bool FakeSerialPort::OpenDevice(std::string& error) {
 }
 
 void FakeSerialPort::CloseDevice() {
-    queue_.clear();
+    ClearQueue();
     deviceRts_ = deviceDtr_ = false;
 }
 
@@ -68,7 +74,8 @@ void FakeSerialPort::Poll() {
     double now = clock_.Seconds();
     double elapsed = now - lastDrain_;
     lastDrain_ = now;
-    if (!PortOpen() || queue_.empty()) {
+    size_t waiting = queue_.size() - queueHead_;
+    if (!PortOpen() || waiting == 0) {
         credit_ = 0;
         return;
     }
@@ -77,13 +84,19 @@ void FakeSerialPort::Poll() {
     if (elapsed <= 0 || OutputHeld()) return;
     credit_ += elapsed * Line().CharactersPerSecond();
     double whole = std::floor(credit_);
-    size_t n = whole >= static_cast<double>(queue_.size()) ? queue_.size() : static_cast<size_t>(whole);
+    size_t n = whole >= static_cast<double>(waiting) ? waiting : static_cast<size_t>(whole);
     credit_ -= static_cast<double>(n);
     if (n == 0) return;
-    sent_ += queue_.substr(0, n);
-    queue_.erase(0, n);
-    if (queue_.empty()) credit_ = 0;
-    OutputDrained(static_cast<int>(queue_.size()));
+    sent_.append(queue_, queueHead_, n);
+    queueHead_ += n;
+    if (queueHead_ == queue_.size()) {
+        ClearQueue();
+        credit_ = 0;
+    } else if (queueHead_ >= kCompactAt && queueHead_ * 2 >= queue_.size()) {
+        queue_.erase(0, queueHead_);
+        queueHead_ = 0;
+    }
+    OutputDrained(OutBufferCount());
 }
 
 void FakeSerialPort::PeerSend(const std::string& bytes) {
@@ -129,6 +142,15 @@ void FakeSerialPort::Ring() {
 
 void FakeSerialPort::Inject(int code) {
     if (PortOpen()) Raise(code);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void FakeSerialPort::Unplug() {
+    missingPorts.insert(CommPort());
+    Lost("Port COM" + std::to_string(CommPort()) + " is gone: the device was removed");
 }
 
 }  // namespace platform

@@ -18,7 +18,7 @@ public:
     bool CTSHolding() const override { return PortOpen() && cts_; }
     bool DSRHolding() const override { return PortOpen() && dsr_; }
     bool CDHolding() const override { return PortOpen() && cd_; }
-    int OutBufferCount() const override { return static_cast<int>(queue_.size()); }
+    int OutBufferCount() const override { return static_cast<int>(queue_.size() - queueHead_); }
     void Poll() override;
 
     // The machine's side.
@@ -29,6 +29,8 @@ public:
     void Ring();
     // Raises a line error or another event code as the driver would report it.
     void Inject(int code);
+    // The device is pulled out: an open port is lost, and opening it fails until it is back.
+    void Unplug();
 
     // Ports whose open fails, for the "device missing" paths.
     std::set<int> missingPorts;
@@ -56,8 +58,13 @@ protected:
 private:
     bool OutputHeld() const;
 
+    void ClearQueue();
+
     VirtualClock& clock_;
+    // The output queue: the bytes from queueHead_ on are still to go. Sent bytes are dropped
+    // from the front only now and then, so a long send costs time in proportion to its size.
     std::string queue_;
+    size_t queueHead_ = 0;
     std::string sent_;
     double lastDrain_ = 0;
     double credit_ = 0;  // fraction of a character already paid for

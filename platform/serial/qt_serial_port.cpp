@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <linux/serial.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 
@@ -14,6 +15,12 @@ namespace platform {
 namespace {
 // Often enough for line lamps and pacing, rarely enough to cost nothing.
 constexpr int kPollMs = 10;
+// Bytes the device object may hold beyond the port's input buffer. When both are full it
+// stops reading, so a burst waits in the driver (and the writer is held back) instead of
+// being thrown away.
+constexpr qint64 kDeviceReadBuffer = 65536;
+// How often an open device is asked whether it is still there.
+constexpr double kPresenceCheckSeconds = 0.05;
 
 bool NoModemControl(int err) { return err == ENOTTY || err == EINVAL; }
 }  // namespace
@@ -24,6 +31,14 @@ QtSerialPortBackend::QtSerialPortBackend(const PortMap& map, Clock* clock)
     timer_->setInterval(kPollMs);
     QObject::connect(timer_.get(), &QTimer::timeout, device_.get(), [this] { Poll(); });
     QObject::connect(device_.get(), &QSerialPort::readyRead, device_.get(), [this] { ReadDevice(); });
+    // A device that goes away while open reports a resource error; it is acted on at the
+    // next poll, outside the device's own signal.
+    QObject::connect(device_.get(), &QSerialPort::errorOccurred, device_.get(), [this](QSerialPort::SerialPortError e) {
+        if (e == QSerialPort::ResourceError && lostWhy_.empty())
+            lostWhy_ = "Port COM" + std::to_string(CommPort()) + " (" + DevicePath() + ") is gone: " +
+                       device_->errorString().toStdString();
+    });
+    device_->setReadBufferSize(kDeviceReadBuffer);
 }
 
 QtSerialPortBackend::~QtSerialPortBackend() {
@@ -47,6 +62,8 @@ bool QtSerialPortBackend::OpenDevice(std::string& error) {
     pending_.clear();
     credit_ = 0;
     lastDrain_ = clock_->Seconds();
+    lastPresenceCheck_ = lastDrain_;
+    lostWhy_.clear();
     modemLines_ = true;
     int bits = 0;
     if (::ioctl(device_->handle(), TIOCMGET, &bits) != 0) modemLines_ = false;
@@ -200,14 +217,30 @@ void QtSerialPortBackend::Drain() {
 }
 
 void QtSerialPortBackend::ReadDevice() {
-    QByteArray data = device_->readAll();
+    if (!device_->isOpen()) return;
+    size_t room = InputRoom();
+    if (room == 0) return;
+    QByteArray data = device_->read(static_cast<qint64>(room));
     if (!data.isEmpty()) Received(std::string(data.constData(), static_cast<size_t>(data.size())));
 }
 
 void QtSerialPortBackend::PullInput() {
     if (!device_->isOpen()) return;
-    device_->waitForReadyRead(0);
+    if (device_->bytesAvailable() < static_cast<qint64>(InputRoom())) device_->waitForReadyRead(0);
     ReadDevice();
+}
+
+bool QtSerialPortBackend::DeviceGone() {
+    if (!lostWhy_.empty()) return true;
+    double now = clock_->Seconds();
+    if (now - lastPresenceCheck_ < kPresenceCheckSeconds) return false;
+    lastPresenceCheck_ = now;
+    // A hang-up on a port opened with CLOCAL only comes from the device itself: a USB adapter
+    // pulled out, or the far end of a pseudo-terminal closed.
+    pollfd p{static_cast<int>(device_->handle()), 0, 0};
+    if (::poll(&p, 1, 0) <= 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) return false;
+    lostWhy_ = "Port COM" + std::to_string(CommPort()) + " (" + DevicePath() + ") is gone: the device hung up";
+    return true;
 }
 
 void QtSerialPortBackend::WatchLines() {
@@ -235,6 +268,11 @@ void QtSerialPortBackend::WatchLines() {
 
 void QtSerialPortBackend::Poll() {
     if (!device_->isOpen()) return;
+    if (DeviceGone()) {
+        std::string why = lostWhy_;
+        Lost(why);
+        return;
+    }
     Drain();
     if (!device_->isOpen()) return;
     if (device_->bytesToWrite() > 0) device_->waitForBytesWritten(0);

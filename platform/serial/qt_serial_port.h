@@ -52,6 +52,7 @@ private:
     void Drain();
     void WatchLines();
     void ReadDevice();
+    bool DeviceGone();
 
     PortMap map_;
     SteadyClock steady_;
@@ -61,6 +62,8 @@ private:
     std::string pending_;
     double lastDrain_ = 0;
     double credit_ = 0;
+    double lastPresenceCheck_ = 0;
+    std::string lostWhy_;
     bool modemLines_ = true;
     int lastModem_ = 0;
     struct Counters { int frame = 0, overrun = 0, parity = 0, brk = 0; bool valid = false; } counters_;

@@ -29,6 +29,8 @@ bool AllDigits(const std::string& s) {
 }
 
 constexpr char kEofChar = 26;
+// Read bytes are dropped from the front of the input once this many have gathered.
+constexpr size_t kCompactAt = 4096;
 }  // namespace
 
 std::optional<LineSettings> LineSettings::Parse(const std::string& text, std::string* error) {
@@ -97,7 +99,7 @@ bool SerialPort::SetPortOpen(bool open) {
     if (!open) {
         CloseDevice();
         open_ = false;
-        input_.clear();
+        ClearInput();
         return true;
     }
     std::string why;
@@ -110,7 +112,7 @@ bool SerialPort::SetPortOpen(bool open) {
         return Fail(why);
     }
     open_ = true;
-    input_.clear();
+    ClearInput();
     txFullRaised_ = false;
     aboveSThreshold_ = false;
     return true;
@@ -147,15 +149,41 @@ bool SerialPort::SetOutBufferSize(int size) {
 
 int SerialPort::InBufferCount() {
     if (open_) PullInput();
-    return static_cast<int>(input_.size());
+    return static_cast<int>(input_.size() - inHead_);
 }
 
 std::string SerialPort::Input() {
     if (open_) PullInput();
-    size_t n = inputLen_ == 0 ? input_.size() : std::min(input_.size(), static_cast<size_t>(inputLen_));
-    std::string out = input_.substr(0, n);
-    input_.erase(0, n);
+    size_t waiting = input_.size() - inHead_;
+    size_t n = inputLen_ == 0 ? waiting : std::min(waiting, static_cast<size_t>(inputLen_));
+    std::string out = input_.substr(inHead_, n);
+    inHead_ += n;
+    if (inHead_ == input_.size()) {
+        ClearInput();
+    } else if (inHead_ >= kCompactAt && inHead_ * 2 >= input_.size()) {
+        input_.erase(0, inHead_);
+        inHead_ = 0;
+    }
     return out;
+}
+
+void SerialPort::ClearInput() {
+    input_.clear();
+    inHead_ = 0;
+}
+
+size_t SerialPort::InputRoom() const {
+    size_t waiting = input_.size() - inHead_;
+    return waiting >= static_cast<size_t>(inSize_) ? 0 : static_cast<size_t>(inSize_) - waiting;
+}
+
+void SerialPort::Lost(const std::string& why) {
+    if (!open_) return;
+    CloseDevice();
+    open_ = false;
+    ClearInput();
+    error_ = why;
+    Raise(comm::EventPortLost);
 }
 
 bool SerialPort::Output(const std::string& bytes) {
@@ -176,7 +204,7 @@ void SerialPort::Received(const std::string& bytes) {
     for (char c : bytes) {
         if (c == 0 && nullDiscard_) continue;
         if (c == kEofChar) eof = true;
-        if (input_.size() >= static_cast<size_t>(inSize_)) {
+        if (input_.size() - inHead_ >= static_cast<size_t>(inSize_)) {
             ++dropped;
             continue;
         }
@@ -184,7 +212,7 @@ void SerialPort::Received(const std::string& bytes) {
     }
     if (dropped > 0) Raise(comm::EventRxOver);
     if (eof) Raise(comm::EvEof);
-    if (rThreshold_ > 0 && input_.size() >= static_cast<size_t>(rThreshold_)) Raise(comm::EvReceive);
+    if (rThreshold_ > 0 && input_.size() - inHead_ >= static_cast<size_t>(rThreshold_)) Raise(comm::EvReceive);
 }
 
 void SerialPort::Raise(int code) {

@@ -32,10 +32,16 @@ inline constexpr int EventRxOver = 1008;
 inline constexpr int EventRxParity = 1009;
 inline constexpr int EventTxFull = 1010;
 inline constexpr int EventDcb = 1011;
+// Not a code of the control: the device went away while open (unplugged, or the far end of a
+// pseudo-terminal closed). The port is closed by then and ErrorText says which device.
+inline constexpr int EventPortLost = 1100;
 }  // namespace comm
 
 inline constexpr int FirstPortNumber = 1;
 inline constexpr int LastPortNumber = 16;
+// The terminals' input buffer: room for a whole burst of a machine between two reads of a
+// receive, so a program sent in one write is never cut.
+inline constexpr int DefaultInBufferSize = 16384;
 
 // "9600,e,7,1": speed, parity letter (n, o, e, m, s in either case), data bits, stop bits.
 struct LineSettings {
@@ -154,14 +160,20 @@ protected:
 
     // Backends hand received bytes here: discards NULs when asked, bounds the buffer to
     // InBufferSize (1008 for the excess), raises 7 for an end-of-file character and 2 when
-    // RThreshold is reached.
+    // RThreshold is reached. A backend that can leave bytes with the device offers no more
+    // than InputRoom, so nothing is dropped that the line itself did not lose.
     void Received(const std::string& bytes);
+    size_t InputRoom() const;
+    // The device went away: the port is closed, ErrorText becomes why, and 1100 is raised.
+    void Lost(const std::string& why);
     void Raise(int code);
     // Backends call this when their queue shrinks, for the send event and the full flag.
     void OutputDrained(int count);
     bool Fail(const std::string& text) { error_ = text; return false; }
 
 private:
+    void ClearInput();
+
     int port_ = 1;
     LineSettings line_;
     int handshaking_ = 0;
@@ -169,7 +181,7 @@ private:
     bool rts_ = false;
     bool dtr_ = false;
     long cdTimeout_ = 0;
-    int inSize_ = 1024;
+    int inSize_ = DefaultInBufferSize;
     int outSize_ = 512;
     int inputLen_ = 0;
     int inputMode_ = 0;
@@ -180,7 +192,10 @@ private:
     CommHandler onComm_;
     int commEvent_ = 0;
     std::string error_;
+    // Received bytes not yet read: those before inHead_ have been read already and are
+    // dropped in one go now and then, so reading a burst in blocks stays linear.
     std::string input_;
+    size_t inHead_ = 0;
     bool txFullRaised_ = false;
     bool aboveSThreshold_ = false;
     bool paced_ = true;

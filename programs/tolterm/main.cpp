@@ -20,6 +20,7 @@
 #include "term/transfer/ui/tolterm_window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 
 int main(int argc, char** argv) {
@@ -44,6 +45,9 @@ int main(int argc, char** argv) {
     // The development switch names a fixed Windows folder; here the installation folder
     // is always the program folder.
     std::string programFolder = platform::WithTrailingSeparator(suite::InstallationFolder());
+    // Relative names (of setting files, tables, dialogs) mean the program folder.
+    QDir::setCurrent(QString::fromLocal8Bit(programFolder.c_str()));
+    tolterm::EnsureProgramFolders(programFolder);
 
     platform::QtUiHost ui;
     if (!suite::CheckDllVersion(suite::ToltermVersion, fnlib::KFABOUT(0), ui, [] { return false; }, programFolder))

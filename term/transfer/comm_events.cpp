@@ -4,7 +4,6 @@
 #include "term/transfer/machine_request.h"
 #include "term/transfer/terminal.h"
 
-#include <fstream>
 
 namespace tolterm {
 
@@ -28,7 +27,9 @@ void Terminal::OnComm(int code) {
         }
         break;
     case comm::EvReceive: {
-        if (TransferKind == 2) break;
+        // A receive reads the port itself; so does the engine a recognised request is about
+        // to start: what follows the request stays in the port for it.
+        if (TransferKind == 2 || requestQueued_ != 0) break;
         port_.SetRThreshold(0);
         std::string last;
         bool readAny = false;
@@ -37,10 +38,13 @@ void Terminal::OnComm(int code) {
             std::string block = Decode(port_.Input());
             RxBuffer += block;
             if (!block.empty()) lastReceiveAt_ = clock_.Seconds();
-            if (RxBuffer.size() > RxLimit) RxBuffer.erase(0, RxDrop);
             if (s_.screenText) Append(Screen::DataIn, ControlCodesShown(block, s_.suppressChars));
             last = block;
             readAny = true;
+            // Each block is searched before the buffer is cut, so a request never falls out
+            // of it unseen however the machine's bytes are split into reads.
+            if (s_.remoteMode && TransferKind == 0 && QueueRequest()) break;
+            if (RxBuffer.size() > RxLimit) RxBuffer.erase(0, RxDrop);
             pump_.ProcessEvents();
             if (port_.InBufferCount() == 0) break;
         }
@@ -50,26 +54,17 @@ void Terminal::OnComm(int code) {
         }
         port_.SetRThreshold(1);
         if (port_.InBufferCount() == 0) host_.SetLamp(Lamp::RX, false);
-        if (s_.remoteMode && TransferKind == 0) {
-            RequestRules rules;
-            rules.downloadIdent = s_.downloadIdentText;
-            rules.downloadStart = s_.downloadStartText;
-            rules.uploadIdent = s_.uploadIdentText;
-            rules.uploadStart = s_.uploadStartText;
-            rules.evaluateFile = s_.evaluateFile;
-            const std::string& table = s_.Value(key::FileNameTable);
-            if (!table.empty() && table != Msg(91)) rules.nameTable = &s_.fileNameXlat;
-            MachineRequest request = RecognizeRequest(RxBuffer, rules);
-            if (request.kind != RequestKind::None) {
-                // The engine runs after this event, not inside it: the port's handler is
-                // never entered again from within itself.
-                int kind = static_cast<int>(request.kind);
-                std::string name = request.name;
-                host_.Post([this, kind, name] { ServeRequest(kind, name); });
-            }
-        }
         break;
     }
+    case comm::EventPortLost:
+        // The device is gone: whatever runs on it ends now, and the operator is told which.
+        portLost_ = port_.ErrorText();
+        CancelFlag = -1;
+        wdEnabled_ = false;
+        host_.SetPortChecked(false);
+        for (Lamp lamp : {Lamp::RTS, Lamp::DTR, Lamp::CTS, Lamp::DSR}) host_.SetLamp(lamp, false);
+        pendingEvent_ = portLost_;
+        break;
     case comm::EvCts:
         host_.SetLamp(Lamp::CTS, port_.CTSHolding());
         pendingEvent_ = port_.CTSHolding() ? Msg(31) : Msg(32);
@@ -117,19 +112,51 @@ void Terminal::OnComm(int code) {
 
 void Terminal::Refuse(const std::string& text) { Status(text); }
 
+bool Terminal::QueueRequest() {
+    RequestRules rules;
+    rules.downloadIdent = s_.downloadIdentText;
+    rules.downloadStart = s_.downloadStartText;
+    rules.uploadIdent = s_.uploadIdentText;
+    rules.uploadStart = s_.uploadStartText;
+    rules.evaluateFile = s_.evaluateFile;
+    const std::string& table = s_.Value(key::FileNameTable);
+    if (!table.empty() && table != Msg(91)) rules.nameTable = &s_.fileNameXlat;
+    MachineRequest request = RecognizeRequest(RxBuffer, rules);
+    if (request.kind == RequestKind::None) return false;
+    // The engine runs after this event, not inside it: the port's handler is never entered
+    // again from within itself.
+    int kind = static_cast<int>(request.kind);
+    requestQueued_ = kind;
+    std::string name = request.name;
+    host_.Post([this, kind, name] {
+        ServeRequest(kind, name);
+        requestQueued_ = 0;
+        // Bytes that came after the request and that no engine took wait for the next event.
+        if (port_.PortOpen() && TransferKind == 0 && port_.InBufferCount() > 0)
+            host_.Post([this] { OnComm(platform::comm::EvReceive); });
+    });
+    return true;
+}
+
 void Terminal::ServeRequest(int kind, std::string name) {
-    std::string shown = ControlCodesShown(name.substr(0, MaxRequestedName), "");
+    std::string shown = ControlCodesShown(name.substr(0, ShownNameLength), "");
     if (TransferKind != 0) {
         Refuse("Transfer in operation, request refused [" + shown + "]");
         return;
     }
     std::string why = RefuseName(name);
-    if (!why.empty()) {
-        Refuse("Request refused [" + shown + "]: " + why);
-        return;
-    }
     if (kind == static_cast<int>(RequestKind::Download)) {
+        // The send engine reads the port as it needs; the handler may collect again.
+        requestQueued_ = 0;
+        if (!why.empty()) {
+            Refuse("Request refused [" + shown + "]: " + why);
+            return;
+        }
         PathPattern path = SplitRequestPath(s_.Value(key::SendPath), options_.programFolder);
+        if (!path.refused.empty()) {
+            Refuse("Request refused [" + shown + "]: " + path.refused);
+            return;
+        }
         std::optional<std::string> file = FindDownload(path, name, s_.evaluateFile);
         if (!file) {
             std::string err = options_.programFolder + s_.Value(key::ControlFile) + ".err";
@@ -145,20 +172,32 @@ void Terminal::ServeRequest(int kind, std::string name) {
         return;
     }
     PathPattern path = SplitRequestPath(s_.Value(key::ReceivePath), options_.programFolder);
-    std::optional<std::string> target = UploadTarget(path, name, s_.evaluateFile);
-    if (!target) {
-        Refuse("No free upload number for [" + shown + "]");
+    if (!path.refused.empty()) {
+        Refuse("Request refused [" + shown + "]: " + path.refused);
         return;
     }
-    bool created = static_cast<bool>(std::ofstream(*target, std::ios::binary));
-    if (!created) {
-        std::optional<std::string> fallback = FallbackUploadTarget(path.folder);
-        if (!fallback) {
+    // A name that cannot be a file here, or that the file system refuses, still keeps the
+    // machine's program: it goes to a numbered UPLOAD file whose first line is the name.
+    std::optional<std::string> target;
+    std::string failed = path.folder + name;
+    if (why.empty()) {
+        target = UploadTarget(path, name, s_.evaluateFile);
+        if (!target) {
+            Refuse("No free upload number for [" + shown + "]");
+            return;
+        }
+        failed = *target;
+        std::FILE* created = OpenRequestedFile(*target, RequestOpen::Create);
+        if (created) std::fclose(created);
+        else target.reset();
+    }
+    if (!target) {
+        target = FallbackUploadTarget(path.folder);
+        if (!target) {
             Refuse("No free upload number for [UPLOAD.]");
             return;
         }
-        ReceivePrefix = *target + "\r\n";
-        target = fallback;
+        ReceivePrefix = failed + "\r\n";
     }
     RemoteRequest = 2;
     RequestedFile = *target;

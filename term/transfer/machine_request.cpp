@@ -2,7 +2,12 @@
 
 #include "platform/file_lookup.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tolterm {
 
@@ -52,8 +57,19 @@ std::string Numbered(const std::string& stem, int n) {
 MachineRequest RecognizeRequest(std::string& buffer, const RequestRules& rules) {
     MachineRequest request;
     bool matched = false;
-    std::string name = Match(buffer, rules.downloadIdent, rules.downloadStart, rules, matched);
-    if (matched) request = {RequestKind::Download, name};
+    // An upload announced before any download identifier is taken by itself: the program
+    // after it may well hold that identifier ("%" starts many programs), and a download
+    // search would consume the announcement together with everything else before it.
+    size_t up = rules.uploadIdent.empty() ? std::string::npos : buffer.find(rules.uploadIdent);
+    bool uploadComplete = up != std::string::npos && !rules.uploadStart.empty() &&
+                          buffer.find(rules.uploadStart, up + rules.uploadIdent.size()) != std::string::npos;
+    size_t down = rules.downloadIdent.empty() ? std::string::npos : buffer.find(rules.downloadIdent);
+    bool uploadFirst = uploadComplete && (down == std::string::npos || up < down);
+    std::string name;
+    if (!uploadFirst) {
+        name = Match(buffer, rules.downloadIdent, rules.downloadStart, rules, matched);
+        if (matched) request = {RequestKind::Download, name};
+    }
     name = Match(buffer, rules.uploadIdent, rules.uploadStart, rules, matched);
     if (matched) request = {RequestKind::Upload, name};
     return request;
@@ -62,7 +78,6 @@ MachineRequest RecognizeRequest(std::string& buffer, const RequestRules& rules) 
 std::string RefuseName(const std::string& name) {
     if (name.empty()) return "empty name";
     if (name == "." || name == "..") return "not a file name";
-    if (name.size() > MaxRequestedName) return "name too long";
     for (char c : name) {
         unsigned char u = static_cast<unsigned char>(c);
         if (u < 32 || u == 127) return "control character in the name";
@@ -72,11 +87,40 @@ std::string RefuseName(const std::string& name) {
     return {};
 }
 
+namespace {
+// "C:", "C:\NC" and "\\server\share" name places on another system.
+bool ForeignFolder(const std::string& folder) {
+    if (folder.size() >= 2 && folder[1] == ':' && std::isalpha(static_cast<unsigned char>(folder[0]))) return true;
+    return folder.size() >= 2 && (folder[0] == '\\' || folder[0] == '/') && (folder[1] == '\\' || folder[1] == '/');
+}
+}  // namespace
+
+SettingPath ResolveSettingPath(const std::string& value, const std::string& programFolder) {
+    SettingPath path;
+    const std::string home = platform::WithTrailingSeparator(programFolder);
+    size_t cut = value.find_last_of("\\/");
+    path.pattern = cut == std::string::npos ? value : value.substr(cut + 1);
+    std::string folder = cut == std::string::npos ? std::string() : value.substr(0, cut + 1);
+    path.folder = home;
+    if (folder.empty()) return path;
+    if (ForeignFolder(folder)) {
+        path.refused = "Path [" + folder + "] is a Windows drive path and is not used here: name a folder of the "
+                       "installation folder";
+        return path;
+    }
+    path.named = true;
+    std::string local = platform::NormalizeSeparators(folder);
+    if (local.front() != '/') local = home + local;
+    path.folder = platform::WithTrailingSeparator(platform::ResolvePath(local));
+    return path;
+}
+
 PathPattern SplitRequestPath(const std::string& value, const std::string& programFolder) {
     PathPattern path;
-    size_t cut = value.find_last_of("\\/");
-    std::string pattern = cut == std::string::npos ? value : value.substr(cut + 1);
-    path.folder = cut == std::string::npos ? platform::WithTrailingSeparator(programFolder) : value.substr(0, cut + 1);
+    SettingPath resolved = ResolveSettingPath(value, programFolder);
+    path.folder = resolved.folder;
+    path.refused = resolved.refused;
+    std::string pattern = resolved.pattern;
     if (!pattern.empty() && pattern.back() != '*') pattern.erase(0, 1);
     // A pattern like "*.*" would turn a machine's name into a wildcard search: such a name
     // is used as it is.
@@ -84,14 +128,22 @@ PathPattern SplitRequestPath(const std::string& value, const std::string& progra
     return path;
 }
 
+namespace {
+// A regular file reached without a symbolic link as its last step.
+bool PlainFile(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+}  // namespace
+
 std::optional<std::string> FindDownload(const PathPattern& path, const std::string& name, bool evaluateFile) {
-    std::string first = path.folder + WithExtension(name, path);
-    if (platform::FileExists(first)) return platform::ResolvePath(first);
+    std::string first = platform::ResolvePath(path.folder + WithExtension(name, path));
+    if (PlainFile(first)) return first;
     if (evaluateFile) {
         std::string bare = StripLeadingZeros(name);
         if (!bare.empty() && RefuseName(bare).empty()) {
-            std::string second = path.folder + WithExtension(bare, path);
-            if (platform::FileExists(second)) return platform::ResolvePath(second);
+            std::string second = platform::ResolvePath(path.folder + WithExtension(bare, path));
+            if (PlainFile(second)) return second;
         }
     }
     return std::nullopt;
@@ -100,12 +152,13 @@ std::optional<std::string> FindDownload(const PathPattern& path, const std::stri
 std::optional<std::string> UploadTarget(const PathPattern& path, const std::string& name, bool evaluateFile) {
     std::string file = WithExtension(name, path);
     std::string full = path.folder + file;
-    bool exists = platform::FileExists(full);
+    // Anything of that name counts, a dangling link too: the upload never goes through it.
+    bool exists = EntryExists(full);
     if (!exists && evaluateFile) {
         std::string bare = StripLeadingZeros(name);
         if (!bare.empty() && RefuseName(bare).empty()) {
             std::string other = path.folder + WithExtension(bare, path);
-            if (platform::FileExists(other)) {
+            if (EntryExists(other)) {
                 file = WithExtension(bare, path);
                 exists = true;
             }
@@ -116,7 +169,7 @@ std::optional<std::string> UploadTarget(const PathPattern& path, const std::stri
     std::string stem = dot == std::string::npos ? file + "." : file.substr(0, dot + 1);
     for (int n = 1; n <= 999; ++n) {
         std::string candidate = path.folder + Numbered(stem, n);
-        if (!platform::FileExists(candidate) && !platform::FolderExists(candidate)) return candidate;
+        if (!EntryExists(candidate)) return candidate;
     }
     return std::nullopt;
 }
@@ -124,9 +177,34 @@ std::optional<std::string> UploadTarget(const PathPattern& path, const std::stri
 std::optional<std::string> FallbackUploadTarget(const std::string& folder) {
     for (int n = 1; n <= 999; ++n) {
         std::string candidate = folder + Numbered("UPLOAD.", n);
-        if (!platform::FileExists(candidate) && !platform::FolderExists(candidate)) return candidate;
+        if (!EntryExists(candidate)) return candidate;
     }
     return std::nullopt;
+}
+
+bool EntryExists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(platform::ResolvePath(path).c_str(), &st) == 0;
+}
+
+std::FILE* OpenRequestedFile(const std::string& path, RequestOpen how) {
+    int flags = O_NOFOLLOW | O_CLOEXEC;
+    switch (how) {
+    case RequestOpen::Create: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
+    case RequestOpen::Truncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case RequestOpen::Read: flags |= O_RDONLY; break;
+    }
+    int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, how == RequestOpen::Read ? "rb" : "wb");
+    if (!file) ::close(fd);
+    return file;
 }
 
 }  // namespace tolterm

@@ -4,6 +4,7 @@
 // touched: only a plain file name inside the configured folder is ever used.
 #include "term/transfer/transfer_settings.h"
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -26,19 +27,44 @@ struct RequestRules {
 // before it, the name and the whole start string). An upload found after a download wins.
 MachineRequest RecognizeRequest(std::string& buffer, const RequestRules& rules);
 
-// The longest name a machine may give.
-inline constexpr size_t MaxRequestedName = 128;
+// The longest part of a requested name that status texts show.
+inline constexpr size_t ShownNameLength = 128;
 
 // Why a requested name is refused, or empty when it is a plain file name: not empty, not
-// "." or "..", no wildcard, no control character, no separator, not too long.
+// "." or "..", no wildcard, no control character, no separator. How long a name may be is
+// the file system's to say.
 std::string RefuseName(const std::string& name);
 
-// Folder and extension of a SendPath or ReceivePath value ("C:\NC\*.NC").
+// The folder and file pattern of a SendPath or ReceivePath value, resolved for this system:
+// a folder without a leading "/" lies in the program folder, a value without a folder means
+// the program folder itself. A Windows drive or network path ("C:\NC\", "\\srv\nc\")
+// from an old setting file is never taken for a file name here: refused says why, and
+// folder is then the program folder.
+struct SettingPath {
+    std::string folder;   // absolute, with its separator
+    std::string pattern;  // the text after the last separator ("*.NC")
+    bool named = false;   // the value names a folder of its own
+    std::string refused;
+};
+SettingPath ResolveSettingPath(const std::string& value, const std::string& programFolder);
+
+// Folder and extension of a SendPath or ReceivePath value for a machine's request.
 struct PathPattern {
-    std::string folder;     // with its separator; the program folder when the value has none
+    std::string folder;     // as ResolveSettingPath gives it
     std::string extension;  // ".NC"; empty when the pattern holds a wildcard after its first character
+    std::string refused;    // the folder cannot be used: the request is refused with this text
 };
 PathPattern SplitRequestPath(const std::string& value, const std::string& programFolder);
+
+// Whether anything at all has this name: a file, a folder, or a symbolic link even when it
+// points nowhere.
+bool EntryExists(const std::string& path);
+
+// Files named by a machine are opened without following a symbolic link. Create makes a new
+// file and fails when anything of that name is there; Truncate empties (or makes) a file;
+// Read opens a regular file. Null on failure, with errno set.
+enum class RequestOpen { Create, Truncate, Read };
+std::FILE* OpenRequestedFile(const std::string& path, RequestOpen how);
 
 // The file to send for a download, or nothing: the name (with the extension when it has no
 // "."), then, with evaluateFile, the name without its leading zeros.

@@ -1,6 +1,7 @@
 // The receive engine: stores what the machine sends.
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "term/transfer/machine_request.h"
 #include "term/transfer/receive_filter.h"
 #include "term/transfer/terminal.h"
 
@@ -20,13 +21,9 @@ constexpr int FlowHigh = 2048, FlowLow = 48;
 }  // namespace
 
 bool Terminal::ChooseReceiveFile(std::string& path) {
-    const std::string& receivePath = s_.Value(key::ReceivePath);
-    size_t cut = receivePath.find_last_of("\\/");
-    std::string pattern = cut == std::string::npos ? receivePath : receivePath.substr(cut + 1);
-    std::string folder = cut == std::string::npos ? std::string() : receivePath.substr(0, cut + 1);
-    if (folder.size() > 1 && !platform::FolderExists(folder.substr(0, folder.size() - 1)))
-        ui_.MessageBox(Msg(164) + folder + "] " + Msg(3), Msg(22), platform::MsgButtons::Ok,
-                       platform::MsgIcon::None);
+    SettingPath where = ResolveSettingPath(s_.Value(key::ReceivePath), options_.programFolder);
+    const std::string& pattern = where.pattern;
+    FolderNotice(where);
     std::string ext;
     if (!pattern.empty()) {
         size_t dot = pattern.find('.');
@@ -34,7 +31,7 @@ bool Terminal::ChooseReceiveFile(std::string& path) {
     }
     platform::FileChoice choice;
     choice.title = Msg(110);
-    choice.folder = folder;
+    choice.folder = where.folder;
     if (LastFileName.empty()) {
         choice.filter = Msg(89);
         choice.defaultName = ext.empty() ? Msg(153) : ext.back() == '*' ? Msg(152) : Msg(152) + ext;
@@ -101,6 +98,7 @@ void Terminal::ReceiveFile() {
     if (syncSettings) syncSettings(false);
     XoffPaused = 0;
     CancelFlag = 0;
+    portLost_.clear();
     wdEnabled_ = false;
     std::string suppress = DecodeCharSpec(s_.Value(key::Suppress));
     s_.suppressChars = suppress;
@@ -120,7 +118,8 @@ void Terminal::ReceiveFile() {
     screens_.Clear(Screen::Term);
     host_.ScreenChanged(Screen::Term);
     RxBuffer.clear();
-    receiveFile_ = std::fopen(path.c_str(), "wb");
+    // A file a machine named is never written through a symbolic link.
+    receiveFile_ = RemoteRequest ? OpenRequestedFile(path, RequestOpen::Truncate) : std::fopen(path.c_str(), "wb");
     bool failed = receiveFile_ == nullptr;
     if (!failed && !ReceivePrefix.empty())
         failed = std::fwrite(ReceivePrefix.data(), 1, ReceivePrefix.size(), receiveFile_) != ReceivePrefix.size();
@@ -271,15 +270,17 @@ void Terminal::ReceiveFile() {
         std::fclose(receiveFile_);
         receiveFile_ = nullptr;
     }
+    std::string outcome;
     switch (status) {
-    case Found: Status(CancelFlag != 0 ? Msg(108) : Msg(109)); break;
-    case Ready: Status(Msg(108)); break;
-    case NoStart: Status(Msg(27)); break;
-    case PortFailure: Status(Msg(105)); break;
-    case FindEndFailed: Status(Msg(73)); break;
-    case NoEnd: Status(Msg(26)); break;
-    default: Status(Msg(150)); break;
+    case Found: outcome = CancelFlag != 0 ? Msg(108) : Msg(109); break;
+    case Ready: outcome = Msg(108); break;
+    case NoStart: outcome = Msg(27); break;
+    case PortFailure: outcome = Msg(105); break;
+    case FindEndFailed: outcome = Msg(73); break;
+    case NoEnd: outcome = Msg(26); break;
+    default: outcome = Msg(150); break;
     }
+    Status(WithPortLost(outcome));
     Yield();
     CancelFlag = -1;
     host_.SetBytes("");

@@ -1,12 +1,14 @@
 // The send engine and its pacing: what goes on the line, in which order, and how fast.
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "term/transfer/machine_request.h"
 #include "term/transfer/send_text.h"
 #include "term/transfer/terminal.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace tolterm {
 
@@ -31,8 +33,13 @@ struct Terminal::SendRun {
     int status = Normal;
     bool lineStartFlag = false;
     CodeEcho echo;
-    std::ifstream file;
+    std::FILE* file = nullptr;
     long size = 0;
+    void Close() {
+        if (file) std::fclose(file);
+        file = nullptr;
+    }
+    ~SendRun() { Close(); }
     bool closedForBuffer = false, closeAtEnd = false;
     bool portWasPaced = true;
 };
@@ -96,9 +103,11 @@ void Terminal::EchoSent(SendRun& run, const std::string& show) {
 
 void Terminal::PaceChunk(SendRun& run) {
     int last = NoBacklogSeen;
-    while (port_.OutBufferCount() >= port_.OutBufferSize() / 8 && CancelFlag == 0) {
+    const int eighth = std::max(1, port_.OutBufferSize() / 8);  // a tiny buffer still drains
+    const int target = eighth - 1;
+    while (port_.OutBufferCount() >= eighth && CancelFlag == 0) {
         if (!s_.softwareFlow || s_.flowNone) {
-            WaitOutput(last);
+            WaitOutput(last, target);
         } else if (s_.flowXon) {
             do {
                 if (port_.InBufferCount() > 0) RxBuffer += Decode(port_.Input());
@@ -116,8 +125,10 @@ void Terminal::PaceChunk(SendRun& run) {
                         Append(Screen::DataIn, std::to_string(static_cast<unsigned char>(c)));
                     }
                     Yield();
-                } else {
+                } else if (XoffPaused != 0) {
                     Wait();
+                } else {
+                    WaitOutput(last, target);
                 }
             } while (CancelFlag == 0 && (!RxBuffer.empty() || XoffPaused != 0));
         } else {
@@ -129,7 +140,7 @@ void Terminal::PaceChunk(SendRun& run) {
 
 void Terminal::WaitTxEmpty() {
     int last = NoBacklogSeen;
-    while (port_.OutBufferCount() > 0 && CancelFlag == 0) WaitOutput(last);
+    while (port_.OutBufferCount() > 0 && CancelFlag == 0) WaitOutput(last, 0);
 }
 
 void Terminal::EolPause(SendRun&) {
@@ -233,16 +244,12 @@ int Terminal::DriverHandshake(bool remote) const {
 
 bool Terminal::WaitChosenSendFile(std::string& path) {
     RxBuffer.clear();
-    const std::string& sendPath = s_.Value(key::SendPath);
-    size_t cut = sendPath.find_last_of("\\/");
-    std::string pattern = cut == std::string::npos ? sendPath : sendPath.substr(cut + 1);
-    std::string folder = cut == std::string::npos ? std::string() : sendPath.substr(0, cut + 1);
-    if (folder.size() > 1 && !platform::FolderExists(folder.substr(0, folder.size() - 1)))
-        ui_.MessageBox(Msg(164) + folder + "] " + Msg(3), Msg(22), platform::MsgButtons::Ok,
-                       platform::MsgIcon::None);
+    SettingPath where = ResolveSettingPath(s_.Value(key::SendPath), options_.programFolder);
+    const std::string& pattern = where.pattern;
+    FolderNotice(where);
     platform::FileChoice choice;
     choice.title = Msg(125);
-    choice.folder = folder;
+    choice.folder = where.folder;
     if (!LastFileName.empty()) {
         choice.filter = pattern.empty() ? Msg(89) : pattern + "|" + pattern + "|" + Msg(89);
         choice.defaultName = LastFileName;
@@ -273,6 +280,9 @@ void Terminal::SendFile() {
     wdEnabled_ = false;
     CancelFlag = 0;
     XoffPaused = 0;
+    portLost_.clear();
+    // Skip Wait only ends a wait for the machine; outside those waits it does nothing.
+    host_.EnableSkip(false);
     size_t d = options_.commandLine.find("/D");
     if (d != std::string::npos) {
         run.debug = true;
@@ -302,14 +312,13 @@ void Terminal::SendFile() {
     host_.ScreenChanged(Screen::Term);
     host_.ScreenChanged(Screen::DataIn);
 
-    run.file.open(platform::ResolvePath(path), std::ios::binary);
+    // A program a machine asked for is never read through a symbolic link.
+    run.file = RemoteRequest ? OpenRequestedFile(path, RequestOpen::Read)
+                             : std::fopen(platform::ResolvePath(path).c_str(), "rb");
     LastFileName = path;
-    bool opened = run.file.is_open();
-    if (opened) {
-        run.file.seekg(0, std::ios::end);
-        run.size = static_cast<long>(run.file.tellg());
-        run.file.seekg(0);
-    }
+    bool opened = run.file != nullptr;
+    struct stat st {};
+    if (opened && ::fstat(::fileno(run.file), &st) == 0) run.size = static_cast<long>(st.st_size);
     bytesLeft_ = run.size;
     if (!s_.remoteMode) s_.bufferMultiplier = static_cast<int>(RoundEven(run.size / 100000.0));
     s_.bufferMultiplier = std::max(1, s_.bufferMultiplier);
@@ -347,7 +356,7 @@ void Terminal::SendFile() {
         port_.SetHandshaking(DriverHandshake(true));
         TogglePort();
         if (CancelFlag != 0) {
-            run.file.close();
+            run.Close();
             Yield();
             run.closeAtEnd = false;
             finishWith(PortOpenFailure);
@@ -385,7 +394,7 @@ void Terminal::SendFile() {
 
     if (run.size == 0) {
         run.status = StartNotFound;
-        run.file.close();
+        run.Close();
         if (RoundEven(s_.Number(key::EOFDelay)) != 0 && CancelFlag == 0) EofPause(run);
         FinishSend(run);
         return;
@@ -425,7 +434,10 @@ void Terminal::SendFile() {
         long size = std::min<long>(chunkSize_, remaining);
         if (!run.onFileChr.empty()) size = 1;
         read.resize(static_cast<size_t>(size));
-        run.file.read(read.data(), size);
+        long got = static_cast<long>(std::fread(read.data(), 1, static_cast<size_t>(size), run.file));
+        if (got < size) bytesLeft_ = got;  // the file shrank while it was sent: this is its end
+        size = got;
+        read.resize(static_cast<size_t>(size));
         bytesLeft_ -= size;
         host_.SetBytes(Msg(20) + " " + std::to_string(bytesLeft_));
         std::string chunk;
@@ -444,22 +456,24 @@ void Terminal::SendFile() {
         if (!run.onFileChr.empty() && chunk == run.onFileChr) {
             int outcome = WaitDeviceChar(run);
             if (outcome != Normal) {
-                run.file.close();
+                run.Close();
                 finishWith(outcome);
                 return;
             }
             long skip = s_.Rounded(key::Skip);
             for (long i = 0; i < skip; ++i) {
                 if (bytesLeft_ == 0) {
-                    run.file.close();
+                    run.Close();
                     finishWith(EndOfFileAtCharacter);
                     return;
                 }
                 long n = std::min<long>(chunkSize_, bytesLeft_);
                 if (!run.onFileChr.empty()) n = 1;
                 chunk.resize(static_cast<size_t>(n));
-                run.file.read(chunk.data(), n);
-                bytesLeft_ -= n;
+                long got = static_cast<long>(std::fread(chunk.data(), 1, static_cast<size_t>(n), run.file));
+                if (got < n) bytesLeft_ = got;
+                chunk.resize(static_cast<size_t>(got));
+                bytesLeft_ -= got;
                 host_.SetBytes(Msg(20) + " " + std::to_string(bytesLeft_ + 1));
             }
             ended = bytesLeft_ == 0;
@@ -528,7 +542,7 @@ void Terminal::SendFile() {
         KickWatchdog();
         WaitTxEmpty();
     }
-    run.file.close();
+    run.Close();
     if (RoundEven(s_.Number(key::EOFDelay)) != 0 && CancelFlag == 0) EofPause(run);
     FinishSend(run);
 }
@@ -542,16 +556,22 @@ void Terminal::FinishSend(SendRun& run) {
     }
     TransferKind = 0;
     host_.SetLamp(Lamp::RX, false);
+    // A cancel (the operator's, the watchdog's, a port that went away) is reported as such,
+    // not as a start or end string the cancel kept from coming.
+    if (CancelFlag != 0 && (run.status == StartNotFound || run.status == EndNotFound) && run.size > 0)
+        run.status = Normal;
+    std::string outcome;
     switch (run.status) {
-    case Normal: Status(CancelFlag != 0 ? Msg(123) : Msg(124)); break;
-    case StartNotFound: Status(Msg(139)); break;
-    case EndNotFound: Status(Msg(65)); break;
-    case PortOpenFailure: Status(Msg(105)); break;
-    case CancelledAtStart: Status(Msg(27)); break;
-    case CancelledAtCharacter: Status(Msg(25)); break;
-    case EndOfFileAtCharacter: Status(Msg(63)); break;
-    default: Status(Msg(150)); break;
+    case Normal: outcome = CancelFlag != 0 ? Msg(123) : Msg(124); break;
+    case StartNotFound: outcome = Msg(139); break;
+    case EndNotFound: outcome = Msg(65); break;
+    case PortOpenFailure: outcome = Msg(105); break;
+    case CancelledAtStart: outcome = Msg(27); break;
+    case CancelledAtCharacter: outcome = Msg(25); break;
+    case EndOfFileAtCharacter: outcome = Msg(63); break;
+    default: outcome = Msg(150); break;
     }
+    Status(WithPortLost(outcome));
     Yield();
     CancelFlag = -1;
     host_.SetLamp(Lamp::TX, false);
@@ -560,7 +580,7 @@ void Terminal::FinishSend(SendRun& run) {
     wdEnabled_ = false;
     chunkSize_ = 0;
     host_.SetExitEnabled(true);
-    if (run.file.is_open()) run.file.close();
+    run.Close();
     port_.SetPaced(run.portWasPaced);
     if (s_.softwareFlow) port_.SetHandshaking(s_.flowXon ? 1 : s_.flowRts ? 2 : 0);
     if (syncSettings) syncSettings(true);

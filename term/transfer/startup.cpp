@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 namespace tolterm {
 
@@ -120,6 +122,18 @@ std::vector<int> ProbePorts(platform::SerialPort& port, bool manyPorts, int port
     if (port.PortOpen()) port.SetPortOpen(false);
     show("");
     return opened;
+}
+
+bool EnsureProgramFolders(const std::string& programFolder) {
+    bool ok = true;
+    for (const char* folder : {"NC", "NC/IN"}) {
+        std::string path = platform::ResolvePath(platform::WithTrailingSeparator(programFolder) + folder);
+        if (platform::FolderExists(path)) continue;
+        std::error_code error;
+        std::filesystem::create_directory(path, error);
+        ok = platform::FolderExists(path) && ok;
+    }
+    return ok;
 }
 
 void HideEmptyMenuEntries(std::vector<MenuEntry>& entries) {

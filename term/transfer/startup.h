@@ -48,6 +48,10 @@ void ApplyToltermLanguage(const std::string& programFolder, const std::string& e
 std::vector<int> ProbePorts(platform::SerialPort& port, bool manyPorts, int portOffset,
                             const std::function<void(const std::string&)>& show);
 
+// The folders of the program folder that the shipped machine setting names: its programs
+// and, below them, what the machines upload. Made when missing; true when all are there.
+bool EnsureProgramFolders(const std::string& programFolder);
+
 // One entry of the menus in menu order: its caption ("-" for a separator) and whether it
 // shows.
 struct MenuEntry {

@@ -1,6 +1,8 @@
 #include "term/transfer/terminal.h"
 
+#include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "term/transfer/machine_request.h"
 
 #include <cctype>
 #include <cmath>
@@ -39,11 +41,20 @@ void Terminal::Wait() {
     Yield();
 }
 
-void Terminal::WaitOutput(int& lastCount) {
+void Terminal::WaitOutput(int& lastCount, int target) {
+    int count = port_.OutBufferCount();
+    if (port_.Paced()) {
+        // The queue drains at the line rate, so the moment it reaches target is known: sleep
+        // until shortly before it and look again. A fixed sleep would leave a small buffer
+        // (16 bytes is about a millisecond at 115200 baud) empty most of the time.
+        double due = (count - target) / port_.Line().CharactersPerSecond();
+        if (due > PaceLead) clock_.Sleep(std::min(WaitQuantum, due - PaceLead));
+        Yield();
+        return;
+    }
     // An unpaced port whose backlog shrank since the last pass is taking data as fast as it
     // gets it: a sleep here would only leave the device idle.
-    int count = port_.OutBufferCount();
-    bool moving = !port_.Paced() && count < lastCount;
+    bool moving = count < lastCount;
     lastCount = count;
     if (moving) Yield();
     else Wait();
@@ -51,9 +62,10 @@ void Terminal::WaitOutput(int& lastCount) {
 
 void Terminal::WaitTxDrain() {
     int last = NoBacklogSeen;
+    const int quarter = port_.OutBufferSize() / 4;  // at most 7 of 30, as the division rounds down
     for (;;) {
-        if (port_.OutBufferCount() <= port_.OutBufferSize() / 4.0) return;
-        WaitOutput(last);
+        if (port_.OutBufferCount() <= quarter) return;
+        WaitOutput(last, quarter);
         if (CancelFlag != 0) return;
     }
 }
@@ -64,6 +76,20 @@ void Terminal::Panel(const std::string& text) {
 }
 
 void Terminal::Status(const std::string& text) { host_.SetStatusLine(text); }
+
+void Terminal::FolderNotice(const SettingPath& where) {
+    if (!where.refused.empty()) {
+        ui_.MessageBox(where.refused, Msg(22), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+        return;
+    }
+    if (where.named && where.folder.size() > 1 && !platform::FolderExists(where.folder))
+        ui_.MessageBox(Msg(164) + where.folder + "] " + Msg(3), Msg(22), platform::MsgButtons::Ok,
+                       platform::MsgIcon::None);
+}
+
+std::string Terminal::WithPortLost(const std::string& outcome) const {
+    return portLost_.empty() ? outcome : outcome + " - " + portLost_;
+}
 
 void Terminal::Append(Screen screen, const std::string& text) {
     screens_.Append(screen, text);

@@ -18,6 +18,8 @@ namespace tolterm {
 
 enum class Lamp { CTS, RTS, DSR, DTR, TX, RX };
 
+struct SettingPath;
+
 // What the engines do to the main window and the status window.
 class TerminalHost {
 public:
@@ -117,6 +119,9 @@ public:
 
     // Longest waits that yield without sleeping; a pure wait sleeps this long per pass.
     static constexpr double WaitQuantum = 0.001;
+    // How much earlier than the line's own drain time a paced wait wakes up: more than a
+    // sleep overshoots, so the next write comes while the line still has a character to send.
+    static constexpr double PaceLead = 0.0001;
 
 private:
     struct SendRun;
@@ -139,12 +144,17 @@ private:
     bool ChooseReceiveFile(std::string& path);
 
     void Wait();  // a pass of a waiting loop
-    // A pass of a wait for the transmit buffer; a wait starts with NoBacklogSeen, so that
-    // its first pass gives an unpaced device a chance before any sleep.
-    void WaitOutput(int& lastCount);
+    // A pass of a wait for the transmit buffer to hold no more than target bytes; a wait
+    // starts with NoBacklogSeen, so that its first pass gives an unpaced device a chance
+    // before any sleep.
+    void WaitOutput(int& lastCount, int target);
     static constexpr int NoBacklogSeen = 1 << 30;
     void WaitTxDrain();
     void Panel(const std::string& text);
+    // The notice before a file dialog: a setting folder that is refused or missing.
+    void FolderNotice(const SettingPath& where);
+    // The outcome of a transfer, with the reason when the port went away during it.
+    std::string WithPortLost(const std::string& outcome) const;
     void Status(const std::string& text);
     void Append(Screen screen, const std::string& text);
     std::string Decode(const std::string& block) const;
@@ -152,6 +162,9 @@ private:
     bool SendTableOn() const;
     void ReceiveFlowCheck();
     void WriteReceived(const std::string& bytes);
+    // Looks for a machine's request in RxBuffer; a request found is served after the
+    // current event, and until then nothing more is read from the port.
+    bool QueueRequest();
     void ServeRequest(int kind, std::string name);
     void Refuse(const std::string& text);
     const std::string& Msg(int n) const { return messages_[n]; }
@@ -173,6 +186,8 @@ private:
 
     std::FILE* receiveFile_ = nullptr;
     std::string pendingEvent_, pendingError_;
+    int requestQueued_ = 0;  // the kind of a recognised request not yet served
+    std::string portLost_;   // why the port went away during the current transfer
     double lastReceiveAt_ = -1;  // when the comm handler last read data
     int chunkSize_ = 0;
     long bytesLeft_ = 0;

@@ -67,18 +67,22 @@ TEST(MachineRequests, UploadIsStoredUnderItsNameAndNumbered) {
     EXPECT_EQ(rig.LastStatus(), "Receive Completed");
 }
 
-TEST(MachineRequests, HostileNamesTouchNothing) {
-    for (const std::string& name : std::vector<std::string>{"..", "*", "a?", std::string("a\x01") + "b", std::string(300, 'n')}) {
+TEST(MachineRequests, HostileNamesTouchNothingOutsideTheFolder) {
+    for (const std::string& name : std::vector<std::string>{"..", "*", "a?", std::string("a\x01") + "b"}) {
         SCOPED_TRACE(name);
         Rig rig;
         RemoteSetup(rig);
         rig.Write("FANUC.err", "ERR");
+        // Nothing is sent for a name that cannot be a file here.
         MachineSays(rig, "%" + name + "\x11");
-        MachineSays(rig, "UP " + name + "\x12\x12" "DATA M30");
         EXPECT_EQ(rig.port.Sent(), "");
-        EXPECT_EQ(rig.term->TransferKind, 0);
         EXPECT_NE(rig.LastStatus().find("refused"), std::string::npos);
-        EXPECT_EQ(platform::ListFiles(rig.temp.Path(), "*").size(), 1u);  // FANUC.err alone
+        // An upload under such a name keeps the machine's program, under a numbered name
+        // whose first line is the name the machine gave.
+        MachineSays(rig, "UP " + name + "\x12\x12" "DATA M30");
+        EXPECT_EQ(rig.term->TransferKind, 0);
+        EXPECT_EQ(platform::ListFiles(rig.temp.Path(), "*"), (std::vector<std::string>{"FANUC.err", "UPLOAD.001"}));
+        EXPECT_EQ(rig.Read("UPLOAD.001"), rig.temp.Path() + name + "\r\nDATA M30");
     }
     // A folder part is cut off: the file is looked for in the configured folder only.
     Rig rig;

@@ -56,7 +56,7 @@ TEST(RecognizeRequest, NamesAreReducedTranslatedAndChecked) {
         std::string name;
         bool refused;
     } cases[] = {{"O1.NC", false}, {"", true},   {"..", true},   {".", true},  {"a*", true},
-                 {"a?b", true},   {"a\x01", true}, {"a/b", true}, {std::string(200, 'n'), true}};
+                 {"a?b", true},   {"a\x01", true}, {"a/b", true}, {std::string(300, 'n'), false}};
     for (const Case& c : cases) EXPECT_EQ(!RefuseName(c.name).empty(), c.refused) << c.name;
 }
 

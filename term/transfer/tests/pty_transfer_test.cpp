@@ -7,8 +7,11 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
+#include <thread>
 #include <termios.h>
 #include <unistd.h>
 
@@ -43,6 +46,19 @@ public:
         }
     }
     void Write(const std::string& bytes) { ASSERT_EQ(::write(master, bytes.data(), bytes.size()), (ssize_t)bytes.size()); }
+    // Writes everything, waiting whenever the line is full, as a machine's single write does.
+    void WriteAll(const std::string& bytes) {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = ::write(master, bytes.data() + done, bytes.size() - done);
+            if (n > 0) {
+                done += static_cast<size_t>(n);
+            } else {
+                pollfd p{master, POLLOUT, 0};
+                if (::poll(&p, 1, 1000) < 0) return;
+            }
+        }
+    }
 
     int master = -1, slave = -1;
     std::string device;
@@ -177,6 +193,123 @@ TEST(PtyTransfer, MachineAsksSendsAndAnnounces) {
     rig.peer.Write("UP O5\x12" "O5\r\nG2\r\nM30\r\n");
     EXPECT_TRUE(rig.RunUntil([&] { return rig.Read("O5.001") == "O5\r\nG2\r\nM30"; }));
     EXPECT_EQ(rig.Read("O5.NC"), "old");
+}
+
+TEST(PtyTransfer, AVanishedDeviceEndsTheSendAndTheNextSendSaysSo) {
+    PtyRig rig;
+    ASSERT_FALSE(rig.peer.device.empty());
+    // The program's own flow control keeps the line rate, so the send lasts ten seconds.
+    rig.settings.Value(key::BaudRate) = "9600";
+    rig.settings.Value(key::Handshake) = "1";
+    rig.settings.Value(key::UseAPI) = "0";
+    rig.settings.Derive();
+    std::ofstream(rig.temp.File("P.NC"), std::ios::binary) << std::string(9600, 'G');
+    QElapsedTimer wall;
+    wall.start();
+    rig.pump.script = [&] {
+        QCoreApplication::processEvents();
+        rig.peer.Drain();
+        if (rig.peer.master >= 0 && rig.peer.received.size() > 100) {
+            // The adapter is pulled out.
+            ::close(rig.peer.master);
+            ::close(rig.peer.slave);
+            rig.peer.master = rig.peer.slave = -1;
+        }
+        if (wall.elapsed() > 20000) rig.term->CancelTransfer();
+    };
+    rig.ui.inputs.push_back(rig.temp.File("P.NC"));
+    rig.term->SendFile();
+    EXPECT_LT(wall.elapsed(), 5000);
+    const std::string& status = rig.host.statusLines.back();
+    EXPECT_EQ(status.rfind("Send Cancelled - Port COM1 (" + rig.peer.device + ") is gone", 0), 0u) << status;
+    EXPECT_FALSE(rig.port->PortOpen());
+
+    rig.ui.messages.clear();
+    rig.ui.inputs.push_back(rig.temp.File("P.NC"));
+    rig.term->SendFile();
+    ASSERT_EQ(rig.ui.messages.size(), 1u);
+    EXPECT_NE(rig.ui.messages[0].text.find(rig.peer.device), std::string::npos) << rig.ui.messages[0].text;
+    EXPECT_EQ(rig.host.statusLines.back(), "Port Open Failure!");
+}
+
+// NC lines of about 24 bytes up to the given size, ending with the program end.
+std::string Program(size_t size) {
+    std::string text;
+    text.reserve(size + 64);
+    char line[64];
+    for (long n = 0; text.size() < size; ++n)
+        text.append(line, static_cast<size_t>(std::snprintf(line, sizeof line, "N%ld G1 X%ld Y%ld\r\n", n, n % 9973, n % 613)));
+    return text + "M30\r\n";
+}
+
+TEST(PtyTransfer, ReceiveKeepsUpWithAMachineThatWritesAtOnce) {
+    struct Case {
+        const char* what;
+        size_t size, piece;
+        int pauseMs;
+        bool remote;
+    } cases[] = {
+        {"1 MB in one write, by Receive", 1000 * 1000, 0, 0, false},
+        {"1 MB in one write, announced", 1000 * 1000, 0, 0, true},
+        {"100 kB in 64-byte pieces 10 ms apart, by Receive", 100 * 1000, 64, 10, false},
+        {"100 kB in 64-byte pieces 10 ms apart, announced", 100 * 1000, 64, 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PtyRig rig;
+        ASSERT_FALSE(rig.peer.device.empty());
+        TransferSettings& s = rig.settings;
+        s.Value(key::SaveEnd) = "M30";
+        s.Value(key::ReceivePath) = rig.temp.Path() + "*.NC";
+        if (c.remote) {
+            s.Value(key::DownloadIdent) = "%";
+            s.Value(key::DownloadStart) = "<cr>";
+            s.Value(key::UploadIdent) = "UP<sp>";
+            s.Value(key::UploadStart) = "<lf>";
+        }
+        s.Derive();
+        const std::string program = Program(c.size);
+        const std::string line = (c.remote ? "UP O5\n" : "") + program;
+        std::atomic<bool> stop{false};
+        auto machine = [&] {
+            if (c.piece == 0) {
+                rig.peer.WriteAll(line);
+                return;
+            }
+            for (size_t p = 0; p < line.size() && !stop; p += c.piece) {
+                rig.peer.WriteAll(line.substr(p, c.piece));
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
+            }
+        };
+        // However long the program takes, the test ends: the operator cancels after a minute.
+        QElapsedTimer wall;
+        wall.start();
+        rig.pump.script = [&] {
+            QCoreApplication::processEvents();
+            if (wall.elapsed() > 60000) rig.term->CancelTransfer();
+        };
+        std::thread writer;
+        if (c.remote) {
+            ASSERT_TRUE(rig.term->TogglePort());
+            writer = std::thread(machine);
+            EXPECT_TRUE(rig.RunUntil([&] { return rig.term->TransferKind == 0 && !rig.Read("O5.NC").empty(); }, 60000));
+        } else {
+            // The operator opens Receive only once the machine has been writing for a while.
+            ASSERT_TRUE(rig.term->TogglePort());
+            writer = std::thread(machine);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            rig.ui.inputs.push_back(rig.temp.File("IN.NC"));
+            rig.term->ReceiveFile();
+        }
+        stop = true;
+        writer.join();
+        std::string stored = rig.Read(c.remote ? "O5.NC" : "IN.NC");
+        EXPECT_EQ(stored.size(), program.size() - 2);
+        EXPECT_TRUE(stored == program.substr(0, program.size() - 2)) << "stored bytes differ";
+        EXPECT_EQ(rig.host.statusLines.back(), "Receive Completed");
+        for (const std::string& m : rig.host.statusLines) EXPECT_EQ(m.find("Overflow"), std::string::npos) << m;
+        EXPECT_TRUE(rig.ui.messages.empty());
+    }
 }
 
 }  // namespace

@@ -35,6 +35,10 @@ public:
     void SetStatusLine(const std::string& text) override { statusLines.push_back(text); }
     void SetPanelText(const std::string& text) override { panels.push_back(text); }
     void ShowStatusWindow(bool show) override { statusShown = show; }
+    void EnableSkip(bool on) override {
+        skipEnabled = on;
+        skipEverEnabled = skipEverEnabled || on;
+    }
     void Post(std::function<void()> call) override { posted.push_back(std::move(call)); }
     void RunPosted() {
         while (!posted.empty()) {
@@ -51,6 +55,7 @@ public:
     std::vector<std::string> statusLines, panels;
     std::deque<std::function<void()>> posted;
     bool statusShown = false;
+    bool skipEnabled = false, skipEverEnabled = false;
 };
 
 struct Rig {

@@ -1,5 +1,6 @@
 #include "rig.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -267,6 +268,61 @@ TEST(SendEngine, StartCharacterWaitSkipAndCancel) {
     }
 }
 
+TEST(SendEngine, ACancelIsReportedAsACancel) {
+    struct Case {
+        const char* what;
+        std::string start, end, onFileChr;
+        bool watchdog;  // the watchdog ends the send, not the operator
+        const char* status;
+        bool skipDuringTheSend;  // Skip Wait was enabled at some point
+    } cases[] = {
+        {"while the end string is searched", "", "M30", "", false, "Send Cancelled", false},
+        {"by the watchdog while the end string is searched", "", "M30", "", true, "Send Cancelled", false},
+        {"while the start string is searched", "%", "", "", false, "Send Cancelled", false},
+        {"while both are searched", "%", "M30", "", false, "Send Cancelled", false},
+        {"a plain send", "", "", "", false, "Send Cancelled", false},
+        {"in a wait for a device character", "", "M30", "&", false, "Cancelled while Waiting for Device Character!",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        rig.settings.Value(key::SaveStart) = c.start;
+        rig.settings.Value(key::SaveEnd) = c.end;
+        rig.settings.Value(key::OnFileChr) = c.onFileChr;
+        rig.settings.Value(key::WaitChr) = "ok";
+        // Twenty seconds of line time, with the device character early on.
+        rig.Write("P.NC", "G1&" + std::string(20000, 'G'));
+        bool done = false;
+        // A start string is searched without line time passing: the cancel comes during the
+        // search; otherwise a second into the send.
+        rig.pump.script = [&] {
+            bool now = c.start.empty() ? rig.clock.Seconds() >= 1001 : rig.term->TransferKind == 1;
+            if (done || !now) return;
+            done = true;
+            c.watchdog ? rig.term->WatchdogTick() : rig.term->CancelTransfer();
+        };
+        rig.Send("P.NC");
+        EXPECT_EQ(rig.LastStatus(), c.status);
+        EXPECT_EQ(rig.host.skipEverEnabled, c.skipDuringTheSend);
+        EXPECT_FALSE(rig.host.skipEnabled);
+    }
+    // Skip Wait is there for the start character wait only while it lasts.
+    Rig rig;
+    rig.settings.Value(key::SendWaitText) = "17";
+    rig.Write("P.NC", "G1");
+    bool answered = false;
+    rig.pump.script = [&] {
+        if (answered || !rig.host.skipEnabled) return;
+        answered = true;
+        rig.port.PeerSend("\x11");
+    };
+    rig.Send("P.NC");
+    EXPECT_TRUE(rig.host.skipEverEnabled);
+    EXPECT_FALSE(rig.host.skipEnabled);
+    EXPECT_EQ(rig.LastStatus(), "Send Completed");
+}
+
 TEST(SendEngine, DeviceCharacterWaitSkipsBytes) {
     Rig rig;
     rig.settings.Value(key::OnFileChr) = "&";
@@ -324,6 +380,78 @@ TEST(SendEngine, DialogAndOpenFailures) {
     EXPECT_EQ(dropped.LastStatus(), "Send Cancelled");
     EXPECT_TRUE(dropped.term->RequestedFile.empty());
     EXPECT_TRUE(dropped.ui.fileChoices.empty());
+}
+
+TEST(TransferDialogs, SettingFoldersLieInTheProgramFolder) {
+    struct Case {
+        const char* what;
+        std::string path;  // SendPath and ReceivePath; "~" stands for the program folder
+        std::string folder;  // where both dialogs open
+        std::string notice;  // the message before them, empty for none
+    } cases[] = {
+        {"a folder of the program folder", "NC\\*.NC", "~NC/", ""},
+        {"in another letter case", "nc\\in\\*.NC", "~NC/IN/", ""},
+        {"the program folder itself", "*.NC", "~", ""},
+        {"a missing folder", "OLD\\*.NC", "~OLD/", "Path [~OLD/]  not found!"},
+        {"a drive path from an old setting file", "C:\\NC\\*.NC", "~",
+         "Path [C:\\NC\\] is a Windows drive path and is not used here: name a folder of the installation folder"},
+        {"a network path", "\\\\SRV\\NC\\*.NC", "~",
+         "Path [\\\\SRV\\NC\\] is a Windows drive path and is not used here: name a folder of the installation "
+         "folder"},
+    };
+    auto home = [](const std::string& text, const std::string& folder) {
+        std::string out = text;
+        for (size_t p = out.find('~'); p != std::string::npos; p = out.find('~')) out.replace(p, 1, folder);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        std::filesystem::create_directories(rig.temp.Path() + "NC/IN");
+        rig.settings.Value(key::SendPath) = c.path;
+        rig.settings.Value(key::ReceivePath) = c.path;
+        rig.ui.inputs.push_back(std::nullopt);
+        rig.term->SendFile();
+        rig.ui.inputs.push_back(std::nullopt);
+        rig.term->ReceiveFile();
+        ASSERT_EQ(rig.ui.fileChoices.size(), 2u);
+        for (const platform::FileChoice& choice : rig.ui.fileChoices)
+            EXPECT_EQ(choice.folder, home(c.folder, rig.temp.Path()));
+        if (c.notice.empty()) {
+            EXPECT_TRUE(rig.ui.messages.empty());
+        } else {
+            ASSERT_EQ(rig.ui.messages.size(), 2u);
+            for (const auto& m : rig.ui.messages) EXPECT_EQ(m.text, home(c.notice, rig.temp.Path()));
+        }
+    }
+}
+
+TEST(SendEngine, AVanishedPortEndsTheTransferAndIsReportedNextTime) {
+    for (bool receive : {false, true}) {
+        SCOPED_TRACE(receive ? "receive" : "send");
+        Rig rig;
+        rig.Write("P.NC", std::string(20000, 'G'));
+        rig.pump.script = [&] {
+            if (rig.term->TransferKind != 0 && rig.clock.Seconds() > 1001 && rig.port.PortOpen()) rig.port.Unplug();
+        };
+        if (receive) {
+            rig.ui.inputs.push_back(rig.temp.File("IN.NC"));
+            rig.term->ReceiveFile();
+        } else {
+            rig.Send("P.NC");
+        }
+        std::string outcome = receive ? "Receive Cancelled" : "Send Cancelled";
+        EXPECT_EQ(rig.LastStatus(), outcome + " - Port COM1 is gone: the device was removed");
+        EXPECT_EQ(rig.term->TransferKind, 0);
+        EXPECT_LT(rig.clock.Seconds(), 1002);
+        // The next send names the missing device.
+        rig.pump.script = nullptr;
+        rig.ui.messages.clear();
+        rig.Send("P.NC");
+        ASSERT_EQ(rig.ui.messages.size(), 1u);
+        EXPECT_EQ(rig.ui.messages[0].text, "Port COM1 is not available");
+        EXPECT_EQ(rig.LastStatus(), "Port Open Failure!");
+    }
 }
 
 TEST(SendEngine, PortOpenBeforeStaysOpen) {

@@ -4,6 +4,9 @@
 #include "platform/testing/temp_folder.h"
 #include "term/settings/tolterm_messages.h"
 
+#include "platform/file_lookup.h"
+
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -133,6 +136,24 @@ TEST(Startup, HideMenusWalk) {
     HideEmptyMenuEntries(recent);
     EXPECT_FALSE(recent[0].visible);
     EXPECT_TRUE(recent[1].visible);
+}
+
+}  // namespace
+}  // namespace tolterm
+
+namespace tolterm {
+namespace {
+
+TEST(Startup, ProgramFoldersOfTheShippedSetting) {
+    platform::testing::TempFolder fresh;
+    EXPECT_TRUE(EnsureProgramFolders(fresh.Path()));
+    EXPECT_TRUE(platform::FolderExists(fresh.Path() + "NC/IN"));
+    // An installation that has the folder in another letter case keeps it.
+    platform::testing::TempFolder old;
+    std::filesystem::create_directory(old.Path() + "nc");
+    EXPECT_TRUE(EnsureProgramFolders(old.Path()));
+    EXPECT_TRUE(std::filesystem::is_directory(old.Path() + "nc/IN"));
+    EXPECT_FALSE(std::filesystem::exists(old.Path() + "NC"));
 }
 
 }  // namespace

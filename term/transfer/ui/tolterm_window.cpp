@@ -77,6 +77,7 @@ StatusWindow::StatusWindow(QWidget* parent) : QDialog(parent) {
     hideForm->setObjectName("HideForm");
     skip = new QPushButton(this);
     skip->setObjectName("Skip");
+    skip->setEnabled(false);  // only the waits for the machine enable it
     for (QPushButton* b : {command1, hideForm, skip}) {
         b->setFixedSize(101, 25);
         row->addWidget(b);
@@ -160,7 +161,13 @@ ToltermWindow::ToltermWindow(const suite::MessageTable& messages, QWidget* paren
         s->onDrop = [this](const QString& path) { DropMe(path); };
     }
     layout->addWidget(dataIn_);
-    layout->addWidget(term_, 1);
+    // The lower screen sits in a holder that keeps its space when the screen is hidden, so
+    // the rows above stay together.
+    auto* termHolder = new QWidget(central);
+    auto* termLayout = new QVBoxLayout(termHolder);
+    termLayout->setContentsMargins(0, 0, 0, 0);
+    termLayout->addWidget(term_);
+    layout->addWidget(termHolder, 1);
     setCentralWidget(central);
     resize(400, 300);
 

@@ -4,8 +4,12 @@
 #include "term/transfer/ui/tolterm_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace tolterm {
@@ -36,6 +40,28 @@ TEST(ToltermWindow, HideMenusTakesEmptyCommandsAway) {
     int shownSeparators = 0;
     for (QAction* a : file) shownSeparators += a->isSeparator() && a->isVisible();
     EXPECT_EQ(shownSeparators, 2) << "the others stay";
+}
+
+TEST(ToltermWindow, RowsStayTogetherWithoutTheTerminalScreen) {
+    suite::MessageTable messages(0, 200);
+    term::LoadMessageTable(messages);
+    ToltermWindow window(messages);
+    window.Attach(nullptr, nullptr, nullptr, false);
+    window.resize(500, 600);
+    window.show();
+    auto rows = [&] {
+        QApplication::processEvents();
+        std::vector<int> tops;
+        for (const char* name : {"Command2", "Label2", "CTS", "DataIn"})
+            tops.push_back(window.findChild<QWidget*>(name)->mapTo(&window, QPoint(0, 0)).y());
+        return tops;
+    };
+    std::vector<int> withScreen = rows();
+    window.SetTerminalVisible(false);
+    EXPECT_EQ(rows(), withScreen);
+    EXPECT_FALSE(window.findChild<QPlainTextEdit*>("Term")->isVisible());
+    // Skip Wait is for the waits for the machine; until one runs it cannot be pressed.
+    EXPECT_FALSE(window.findChild<QPushButton*>("Skip")->isEnabled());
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+// A send paced by the program's own XON/XOFF over a pseudo-terminal: the port keeps the line
+// rate and the transmit buffer is the 16 bytes that let an XOFF stop the line within a few
+// characters. line_rate_fraction is the characters per second from the first byte to the
+// last over baud / 10 (target: at least 0.98), the machine's XOFF pause left out;
+// fixed_ms what the send costs besides (opening and closing the port); chars_after_xoff
+// what still arrived once the machine had sent XOFF halfway. Each rate at one second and
+// ten seconds of line time.
+#include "platform/serial/qt_serial_port.h"
+#include "term/settings/tolterm_messages.h"
+#include "term/transfer/terminal.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <fstream>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+class FileUi : public platform::UiHost {
+public:
+    std::string file;
+    platform::MsgAnswer MessageBox(const std::string&, const std::string&, platform::MsgButtons,
+                                   platform::MsgIcon) override {
+        return platform::MsgAnswer::Ok;
+    }
+    std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> ChooseOpenFile(const platform::FileChoice&) override { return file; }
+    std::optional<std::string> ChooseSaveFile(const platform::FileChoice&) override { return file; }
+    std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+    void SetStatus(const std::string&) override {}
+};
+
+class ScriptPump : public platform::EventPump {
+public:
+    std::function<void()> script;
+    void ProcessEvents() override {
+        if (script) script();
+    }
+};
+
+void BM_PacedSend(benchmark::State& state) {
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    (void)app;
+    const int baud = static_cast<int>(state.range(0));
+    const size_t size = static_cast<size_t>(baud / 10 * state.range(1));
+    QTemporaryDir dir;
+    std::string path = dir.path().toStdString() + "/P.NC";
+    std::string program(size, 'G');
+    for (size_t i = 39; i < size; i += 40) program[i] = '\n';
+    std::ofstream(path, std::ios::binary) << program;
+    suite::MessageTable messages(0, 200);
+    term::LoadMessageTable(messages);
+
+    double fraction = 0, afterXoff = 0, fixedMs = 0;
+    for (auto _ : state) {
+        int master = -1, slave = -1;
+        char device[128] = {};
+        if (::openpty(&master, &slave, device, nullptr, nullptr) != 0) {
+            state.SkipWithError("no pseudo-terminal");
+            return;
+        }
+        termios raw{};
+        ::tcgetattr(master, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(master, TCSANOW, &raw);
+        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+        qputenv("TOLMARA_PORTS", QByteArray("1=") + device);
+        platform::SteadyClock clock;
+        platform::QtSerialPortBackend port{platform::PortMap(), &clock};
+        qunsetenv("TOLMARA_PORTS");
+
+        // The machine: reads what comes, says XOFF halfway and XON 50 ms later.
+        std::string received;
+        received.reserve(size);
+        enum { Running, Held, Released } phase = Running;
+        size_t atXoff = 0;
+        double heldAt = 0, heldFor = 0, firstAt = -1, lastAt = 0;
+        ScriptPump pump;
+        pump.script = [&] {
+            QCoreApplication::processEvents();
+            char buf[4096];
+            ssize_t n;
+            while ((n = ::read(master, buf, sizeof buf)) > 0) {
+                if (firstAt < 0) firstAt = clock.Seconds();
+                lastAt = clock.Seconds();
+                received.append(buf, static_cast<size_t>(n));
+            }
+            if (phase == Running && received.size() >= size / 2) {
+                (void)!::write(master, "\x13", 1);
+                atXoff = received.size();
+                heldAt = clock.Seconds();
+                phase = Held;
+            } else if (phase == Held && clock.Seconds() - heldAt >= 0.05) {
+                afterXoff = static_cast<double>(received.size() - atXoff);
+                (void)!::write(master, "\x11", 1);
+                heldFor = clock.Seconds() - heldAt;
+                phase = Released;
+            }
+        };
+        FileUi ui;
+        ui.file = path;
+        tolterm::TerminalHost host;
+        tolterm::TransferSettings settings;
+        settings.Value(tolterm::key::BaudRate) = std::to_string(baud);
+        settings.Value(tolterm::key::Handshake) = "1";
+        settings.Value(tolterm::key::UseAPI) = "0";  // the program paces the line itself
+        settings.Derive();
+        tolterm::TerminalOptions options;  // MaxBuffer 16, CharBuffer on: as they come
+        tolterm::Terminal terminal(port, clock, pump, ui, host, settings, messages, options);
+        double t0 = clock.Seconds();
+        terminal.SendFile();
+        pump.ProcessEvents();
+        double onLine = lastAt - firstAt - heldFor;
+        fraction = static_cast<double>(size - 1) / onLine / (baud / 10.0);
+        fixedMs = (clock.Seconds() - t0 - heldFor - onLine) * 1000;
+        if (received != program) state.SkipWithError("bytes lost or changed");
+        ::close(slave);
+        ::close(master);
+    }
+    state.counters["line_rate_fraction"] = fraction;
+    state.counters["chars_after_xoff"] = afterXoff;
+    state.counters["fixed_ms"] = fixedMs;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_PacedSend)
+    ->ArgNames({"baud", "seconds"})
+    ->Args({9600, 1})
+    ->Args({9600, 10})
+    ->Args({38400, 1})
+    ->Args({38400, 10})
+    ->Args({115200, 1})
+    ->Args({115200, 10})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
