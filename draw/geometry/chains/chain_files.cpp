@@ -180,6 +180,10 @@ bool CloseChainFile(Drawing& d, ChainState& s) {
     if (!s.File.Open) return true;
     OpenChainFile file = std::move(s.File);
     s.File = OpenChainFile{};
+    if (s.HoldClosedChain && !s.HeldChain.Open) {
+        s.HeldChain = std::move(file);
+        return true;
+    }
     if (WriteWhole(d, s, file.Path, file.Content)) return true;
     ReportChainError(d, ChainFileNotWrittenText + file.Path + "]");
     return false;
@@ -426,6 +430,11 @@ bool ReadChainFile(const std::string& path, ChainBuffer& buffer, std::string& er
         error = "cannot be read";
         return false;
     }
+    return ReadChainBytes(bytes, buffer, error);
+}
+
+bool ReadChainBytes(const std::string& bytes, ChainBuffer& buffer, std::string& error) {
+    buffer.Clear();
     double px = 0, py = 0, pz = 0;
     for (const std::string& line : SplitLines(bytes)) {
         if (line.empty()) continue;
@@ -544,6 +553,12 @@ void ReverseChainBuffer(ChainBuffer& buffer) {
 }
 
 bool SaveChainReversed(Drawing& d, ChainState& s, ChainBuffer& buffer, const std::string& path) {
+    if (WriteWhole(d, s, path, ReversedChainText(d, buffer))) return true;
+    ReportChainError(d, ChainFileNotWrittenText + path + "]");
+    return false;
+}
+
+std::string ReversedChainText(const Drawing& d, ChainBuffer& buffer) {
     ReverseChainBuffer(buffer);
     std::string out;
     const std::string layer = std::to_string(buffer.ChainLayer);
@@ -565,9 +580,7 @@ bool SaveChainReversed(Drawing& d, ChainState& s, ChainBuffer& buffer, const std
         }
         out += ColourField(r.Colour) + "," + layer + ChainLineEnd;
     }
-    if (WriteWhole(d, s, path, out)) return true;
-    ReportChainError(d, ChainFileNotWrittenText + path + "]");
-    return false;
+    return out;
 }
 
 Extents ChainBufferExtents(const ChainBuffer& buffer) {
