@@ -89,7 +89,7 @@ std::string ChainPathOnDisk(const std::string& rawPath) {
             const unsigned char c = static_cast<unsigned char>(candidate[letters[k]]);
             candidate[letters[k]] = static_cast<char>((mask >> k) & 1 ? std::tolower(c) : std::toupper(c));
         }
-        if (OnDisk(folder + candidate)) return folder + candidate;
+        if (candidate != name && OnDisk(folder + candidate)) return folder + candidate;
     }
     return path;
 }
@@ -97,9 +97,13 @@ std::string ChainPathOnDisk(const std::string& rawPath) {
 namespace {
 
 // Offers to clear a read-only mark before a file is replaced; No sets AbortFlag.
-void EnsureWritableFile(Drawing& d, ChainState& s, const std::string& real, const std::string& path) {
-    if (OnDisk(real)) AllowWriteAccess(d, path);
+void EnsureWritableFile(Drawing& d, ChainState& s, bool exists, const std::string& path) {
+    if (exists) AllowWriteAccess(d, path);
     YieldChainEventsNow(s);
+}
+
+void EnsureWritableFile(Drawing& d, ChainState& s, const std::string& real, const std::string& path) {
+    EnsureWritableFile(d, s, OnDisk(real), path);
 }
 
 // The new content goes to a file beside the old one and is renamed over it once complete.
@@ -126,8 +130,11 @@ bool ReplaceWhole(const std::string& real, const std::string& bytes) {
 
 bool WriteWhole(Drawing& d, ChainState& s, const std::string& path, const std::string& bytes) {
     const std::string real = ChainPathOnDisk(path);
-    EnsureWritableFile(d, s, real, path);
-    if (OnDisk(real) && platform::IsReadOnly(real)) return false;
+    // A new chain file (the most common case, thousands in one Group to Chain) needs no
+    // questions about a read-only mark.
+    const bool exists = OnDisk(real);
+    EnsureWritableFile(d, s, exists, path);
+    if (exists && platform::IsReadOnly(real)) return false;
     return ReplaceWhole(real, bytes);
 }
 
