@@ -103,8 +103,8 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     table_.assign(slots, Slot{NoKey, -1});
     recent_.fill(Slot{NoKey, -1});
     // Each element is entered in the cells its points pass, sampled at half a cell, as
-    // (block * CellsPerBlock + local cell, element) in element order.
-    std::vector<std::pair<uint32_t, int32_t>> entries;
+    // (block, element * CellsPerBlock + local cell) in element order.
+    std::vector<std::pair<int32_t, uint32_t>> entries;
     entries.reserve(counted * 6);
     for (size_t k = 0; k < elements.size(); ++k) {
         if (!entered[k]) continue;
@@ -124,17 +124,17 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
             if (q > 0 && i == lastI && j == lastJ) continue;
             lastI = i, lastJ = j;
             const int32_t block = AddBlock(i >> BlockBits, j >> BlockBits);
-            entries.push_back({static_cast<uint32_t>(block * CellsPerBlock + Local(i, j)), static_cast<int32_t>(k)});
+            entries.push_back({block, static_cast<uint32_t>(k * CellsPerBlock + static_cast<size_t>(Local(i, j)))});
         }
     }
-    // A counting sort keeps each cell's elements in element order, and the cells in the order
-    // the chain reaches their blocks.
-    cellStarts_.assign(static_cast<size_t>(blocks_) * CellsPerBlock + 1, 0);
-    for (const auto& entry : entries) ++cellStarts_[entry.first + 1];
-    for (size_t c = 1; c < cellStarts_.size(); ++c) cellStarts_[c] += cellStarts_[c - 1];
-    cellElements_.resize(entries.size());
-    std::vector<uint32_t> fill(cellStarts_.begin(), cellStarts_.end() - 1);
-    for (const auto& entry : entries) cellElements_[fill[entry.first]++] = entry.second;
+    // A counting sort keeps each block's entries in element order, and the blocks in the
+    // order the chain reaches them.
+    blockStarts_.assign(static_cast<size_t>(blocks_) + 1, 0);
+    for (const auto& entry : entries) ++blockStarts_[static_cast<size_t>(entry.first) + 1];
+    for (size_t b = 1; b < blockStarts_.size(); ++b) blockStarts_[b] += blockStarts_[b - 1];
+    entries_.resize(entries.size());
+    std::vector<uint32_t> fill(blockStarts_.begin(), blockStarts_.end() - 1);
+    for (const auto& entry : entries) entries_[fill[static_cast<size_t>(entry.first)]++] = entry.second;
     built_ = true;
 }
 
@@ -149,16 +149,15 @@ double ClearanceGrid::Clearance(double x, double y, double limit) const {
         for (int64_t bj = j0 >> BlockBits; bj <= j1 >> BlockBits; ++bj) {
             const int32_t block = FindBlock(bi, bj);
             if (block < 0) continue;
-            const size_t base = static_cast<size_t>(block) * CellsPerBlock;
-            const int64_t ia = std::max(i0, bi * BlockSide), ib = std::min(i1, bi * BlockSide + BlockSide - 1);
-            const int64_t ja = std::max(j0, bj * BlockSide), jb = std::min(j1, bj * BlockSide + BlockSide - 1);
-            for (int64_t i = ia; i <= ib; ++i) {
-                for (int64_t j = ja; j <= jb; ++j) {
-                    const size_t c = base + static_cast<size_t>(Local(i, j));
-                    for (uint32_t k = cellStarts_[c]; k < cellStarts_[c + 1]; ++k) {
-                        best = std::min(best, DistanceToOriginal(elements[static_cast<size_t>(cellElements_[k])], x, y));
-                    }
-                }
+            // The part of the block inside the range, in the block's own cell numbers.
+            const int64_t ia = std::max(i0 - bi * BlockSide, int64_t{0}), ib = std::min(i1 - bi * BlockSide, BlockSide - 1);
+            const int64_t ja = std::max(j0 - bj * BlockSide, int64_t{0}), jb = std::min(j1 - bj * BlockSide, BlockSide - 1);
+            const size_t b = static_cast<size_t>(block);
+            for (uint32_t k = blockStarts_[b]; k < blockStarts_[b + 1]; ++k) {
+                const uint32_t entry = entries_[k];
+                const int64_t li = (entry >> BlockBits) & (BlockSide - 1), lj = entry & (BlockSide - 1);
+                if (li < ia || li > ib || lj < ja || lj > jb) continue;
+                best = std::min(best, DistanceToOriginal(elements[entry / CellsPerBlock], x, y));
             }
         }
     }

@@ -54,9 +54,11 @@ private:
     double cell_ = 1;
     bool built_ = false;
     int32_t blocks_ = 0;
-    std::vector<Slot> table_;            // block key to block number, open addressing
-    std::vector<uint32_t> cellStarts_;   // block * CellsPerBlock + local cell: first element
-    std::vector<int32_t> cellElements_;  // the elements of each cell, in element order
+    std::vector<Slot> table_;             // block key to block number, open addressing
+    std::vector<uint32_t> blockStarts_;   // where each block's entries begin in entries_
+    // Each block's entries in element order, as element * CellsPerBlock + local cell: a
+    // block holds few, so testing each one's cell costs less than a table of its cells.
+    std::vector<uint32_t> entries_;
     // The blocks last asked for, by their place in a square of CacheSide blocks: the next
     // questions are most often about the blocks around the last ones.
     static constexpr int64_t CacheSide = 16;
