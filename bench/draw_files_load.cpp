@@ -53,6 +53,29 @@ void BM_ImportDxf(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportDxf)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond);
 
+// Half of the entities are arcs, whose angles every import brings into range: at ten times
+// the entities the import must take ten times as long, 200,000 in under half a second.
+void BM_ImportLargeDxf(benchmark::State& state) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/large.dxf";
+    const int entities = static_cast<int>(state.range(0));
+    const std::string bytes = GeneratedDxf(entities);
+    platform::WriteFileAtomically(path, bytes);
+    for (auto _ : state) {
+        draw::Drawing d;
+        // Beyond the file formats' limit, as the element-table bench does.
+        d.ElementLimit = 2 * entities + draw::FirstDrawingSlot;
+        draw::DrawingFiles f;
+        std::string p = path;
+        draw::ImportDxf(d, f, p);
+        benchmark::DoNotOptimize(d.LastElementIndex);
+        if (d.LastElementIndex != entities + draw::CandidateSlotLast) state.SkipWithError("not every entity was read");
+    }
+    state.SetComplexityN(entities);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ImportLargeDxf)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity();
+
 void BM_LoadGeometryFile(benchmark::State& state) {
     QTemporaryDir dir;
     const std::string dxf = dir.path().toStdString() + "/bench.dxf";

@@ -1,6 +1,6 @@
 // The element table is appended to one element at a time by every importer, and every click
-// scans it. Appending 1,000,000 lines must take well under a second (growing the table must
-// never copy it), and a pick in a 100,000-element drawing must stay under 5 ms.
+// scans it. Appending 1,000,000 lines must take under half a second and ten times the lines
+// about ten times the time (growing the table must never copy it), and a pick in a 100,000-element drawing must stay under 5 ms.
 #include "draw/geometry/element_table.h"
 #include "draw/geometry/picking.h"
 
@@ -22,20 +22,31 @@ void AppendLine(draw::Drawing& d, double x1, double y1, double x2, double y2) {
     draw::SaveElem(d, d.LastElementIndex);
 }
 
-void BM_AppendMillionLines(benchmark::State& state) {
+void BM_AppendLines(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
     for (auto _ : state) {
         draw::Drawing d;
         // Beyond the file formats' limit, so that growth itself is measured.
         d.ElementLimit = 2'000'000;
-        for (int i = 0; i < 1'000'000; ++i) {
+        for (int i = 0; i < lines; ++i) {
             const double x = (i % 1000) * 1.25 + 0.3, y = (i / 1000) * 0.75 + 0.1;
             AppendLine(d, x, y, x + 1.1, y + 0.7);
         }
         benchmark::DoNotOptimize(d.LastElementIndex);
-        if (d.LastElementIndex != 1'000'010) state.SkipWithError("not every line was stored");
+        if (d.LastElementIndex != lines + draw::CandidateSlotLast) state.SkipWithError("not every line was stored");
+    }
+    state.SetComplexityN(lines);
+}
+BENCHMARK(BM_AppendLines)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3)->Complexity();
+
+// A new drawing, as every file read and every fuzz input of a reader begins with.
+void BM_NewDrawing(benchmark::State& state) {
+    for (auto _ : state) {
+        draw::Drawing d;
+        benchmark::DoNotOptimize(d.Elements.ElementCapacity());
     }
 }
-BENCHMARK(BM_AppendMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NewDrawing)->Unit(benchmark::kMicrosecond);
 
 void BM_PickIn100kDrawing(benchmark::State& state) {
     draw::Drawing d;

@@ -67,6 +67,6 @@ void BM_GroupToChain(benchmark::State& state) {
     work.reset();
     state.SetComplexityN(chains * 10);
 }
-BENCHMARK(BM_GroupToChain)->RangeMultiplier(2)->Range(250, 2000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_GroupToChain)->Arg(800)->Arg(8000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
+#include <string>
 
 namespace fnlib {
 
@@ -26,14 +28,49 @@ double KFRADTODEG(double radians) { return radians * 180.0 / std::numbers::pi; }
 
 double KFMOD(double x, double m) { return m == 0 ? x : std::fmod(x, m); }
 
+namespace {
+
+constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                  1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+// Below this the scaled value's fraction is exact in a double and floor() is exact too.
+constexpr double ExactFractionLimit = 4503599627370496.0;  // 2^52
+// Below this the error of the scaled product may itself be rounded away (gradual underflow).
+constexpr double ExactProductFloor = 1e-250;
+
+// The rounding by the decimal text, digit for digit: the reference every shortcut agrees with.
+double RoundByText(double magnitude, int places) {
+    const std::string text = platform::RoundedDecimal(magnitude, places);
+    return std::strtod(text.c_str(), nullptr);
+}
+
+// The same rounding without the text where the answer is certain. The text holds the value
+// to 24 decimals, so it can move the scaled value by half a unit of the 24th decimal: only
+// where the scaled value lies within that of a half (a decimal half such as 2.5 among them)
+// does the text decide. Elsewhere the exact product, as the rounded product plus its error
+// (a fused multiply-add), shows on which side of the half it lies, and the integer over
+// 10^places, both exact, divides to the same double that reading the text back gives.
+double RoundMagnitude(double magnitude, int places) {
+    const double scale = PowersOfTen[places];
+    const double scaled = magnitude * scale;
+    if (scaled < 0.25) return 0;
+    if (scaled >= ExactFractionLimit || magnitude < ExactProductFloor) return RoundByText(magnitude, places);
+    const double error = std::fma(magnitude, scale, -scaled);
+    const double whole = std::floor(scaled);
+    const double fromHalf = (scaled - whole - 0.5) + error;
+    const double textBand = 1e-24 * scale;  // twice the text's own rounding, for the sum's
+    if (std::fabs(fromHalf) <= textBand) return RoundByText(magnitude, places);
+    return (fromHalf > 0 ? whole + 1 : whole) / scale;
+}
+
+}  // namespace
+
 double KFROUND(double value, int places) {
     if (!std::isfinite(value)) return value;
     if (places < 0) places = 0;
     if (places > 15) places = 15;
-    // Rounding through the decimal text, not value * 10^n, so that values that agree to the
+    // Rounding as by the decimal text, not value * 10^n, so that values that agree to the
     // given places always come back equal (0.1 + 0.2 and 0.3 round alike).
-    std::string text = platform::RoundedDecimal(std::fabs(value), places);
-    double r = std::strtod(text.c_str(), nullptr);
+    double r = RoundMagnitude(std::fabs(value), places);
     if (value < 0) r = -r;
     return r == 0 ? 0.0 : r;  // no negative zero
 }

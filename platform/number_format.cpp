@@ -1,6 +1,7 @@
 #include "platform/number_format.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +13,15 @@ std::string RoundedDecimal(double magnitude, int places) {
     if (places > 20) places = 20;
     // 24 decimals show the binary value closely enough that a decimal half (2.5, 2.345) is
     // seen as one, and rounding then goes away from zero on the digits themselves.
+    // The exact charconv conversion gives the same digits as printf's, several times faster:
+    // every number of a chain file or an NC block passes through here.
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%.24f", std::fabs(magnitude));
-    std::string s = buf;
+    const auto written = std::to_chars(buf, buf + sizeof buf, std::fabs(magnitude), std::chars_format::fixed, 24);
+    std::string s = written.ec == std::errc() ? std::string(buf, written.ptr) : std::string();
+    if (s.empty()) {
+        std::snprintf(buf, sizeof buf, "%.24f", std::fabs(magnitude));
+        s = buf;
+    }
     size_t dot = s.find('.');
     std::string ip = s.substr(0, dot), fp = s.substr(dot + 1);
     bool up = fp[static_cast<size_t>(places)] >= '5';

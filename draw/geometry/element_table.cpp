@@ -8,8 +8,12 @@
 #include "platform/number_format.h"
 #include "platform/ui_host.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <new>
+#include <utility>
 
 namespace draw {
 
@@ -44,9 +48,28 @@ ElementTable::ElementTable() { Reserve(InitialElementCapacity); }
 
 void ElementTable::Grow() { Reserve(capacity_ + ElementCapacityStep); }
 
+ElementTable::Block::Block()
+    : Records(static_cast<ElementRecord*>(::operator new(BlockSize * sizeof(ElementRecord)))) {}
+
+ElementTable::Block::Block(Block&& other) noexcept
+    : Records(std::exchange(other.Records, nullptr)), Made(std::exchange(other.Made, 0)) {}
+
+ElementTable::Block::~Block() {
+    if (!Records) return;
+    std::destroy_n(Records, Made);
+    ::operator delete(Records);
+}
+
 void ElementTable::Reserve(int32_t lastIndex) {
-    while (blocks_.size() << BlockBits <= static_cast<size_t>(lastIndex)) {
-        blocks_.push_back(std::make_unique<ElementRecord[]>(size_t{1} << BlockBits));
+    const size_t last = static_cast<size_t>(lastIndex);
+    while (blocks_.size() << BlockBits <= last) blocks_.emplace_back();
+    // Every slot up to the capacity holds a record in the emptied state.
+    for (size_t b = static_cast<size_t>(capacity_ + 1) >> BlockBits; b < blocks_.size(); ++b) {
+        Block& block = blocks_[b];
+        const size_t wanted = std::min(BlockSize, last + 1 - std::min(last + 1, b << BlockBits));
+        if (block.Made >= wanted) continue;
+        std::uninitialized_default_construct(block.Records + block.Made, block.Records + wanted);
+        block.Made = wanted;
     }
     capacity_ = lastIndex;
 }

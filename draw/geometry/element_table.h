@@ -105,25 +105,40 @@ struct ElementRecord {
 };
 
 // The table, indexed 0..ElementCapacity(). It grows in steps of ElementCapacityStep and never
-// shrinks; the records live in fixed blocks, so that growing never moves or copies them.
+// shrinks; the records live in fixed blocks, so that growing never moves or copies them. A
+// block's memory is taken whole but its records are made only as the capacity reaches them:
+// appending stays in memory the cache already holds, and a small drawing never pays for a
+// block it does not use.
 class ElementTable {
 public:
     ElementTable();
+    ElementTable(ElementTable&&) noexcept = default;
+    ElementTable& operator=(ElementTable&&) noexcept = default;
     int32_t ElementCapacity() const { return capacity_; }
     bool Holds(int32_t index) const { return index >= 0 && index <= capacity_; }
     void Grow();  // ElementCapacity += ElementCapacityStep
     ElementRecord& operator[](int32_t index) {
-        return blocks_[static_cast<size_t>(index) >> BlockBits][static_cast<size_t>(index) & BlockMask];
+        return blocks_[static_cast<size_t>(index) >> BlockBits].Records[static_cast<size_t>(index) & BlockMask];
     }
     const ElementRecord& operator[](int32_t index) const {
-        return blocks_[static_cast<size_t>(index) >> BlockBits][static_cast<size_t>(index) & BlockMask];
+        return blocks_[static_cast<size_t>(index) >> BlockBits].Records[static_cast<size_t>(index) & BlockMask];
     }
 
 private:
     static constexpr size_t BlockBits = 12;
-    static constexpr size_t BlockMask = (size_t{1} << BlockBits) - 1;
+    static constexpr size_t BlockSize = size_t{1} << BlockBits;
+    static constexpr size_t BlockMask = BlockSize - 1;
+    // Memory for BlockSize records, of which the first Made are constructed.
+    struct Block {
+        Block();
+        Block(Block&& other) noexcept;
+        Block& operator=(Block&&) = delete;
+        ~Block();
+        ElementRecord* Records = nullptr;
+        size_t Made = 0;
+    };
     void Reserve(int32_t lastIndex);
-    std::vector<std::unique_ptr<ElementRecord[]>> blocks_;
+    std::vector<Block> blocks_;
     int32_t capacity_ = -1;
 };
 

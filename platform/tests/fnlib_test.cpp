@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iomanip>
 #include <numbers>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace fnlib;
 
@@ -26,6 +34,71 @@ TEST(Fnlib, AnglesLengthsAndRounding) {
     EXPECT_EQ(KFREMOVE("&File &Open", '&'), "File Open");
     EXPECT_EQ(KFBINARY(5), "00000101");
     EXPECT_FLOAT_EQ(static_cast<float>(KFROUND(KFABOUT(0), 2)), 1.2f);
+}
+
+// KFROUND as it was first written, all by the decimal text: the reference its shortcut must
+// agree with bit for bit.
+double RoundByTextReference(double value, int places) {
+    if (!std::isfinite(value)) return value;
+    if (places < 0) places = 0;
+    if (places > 15) places = 15;
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.24f", std::fabs(value));
+    const std::string s = buf;
+    const size_t dot = s.find('.');
+    const std::string ip = s.substr(0, dot), fp = s.substr(dot + 1);
+    const bool up = fp[static_cast<size_t>(places)] >= '5';
+    std::string digits = ip + fp.substr(0, static_cast<size_t>(places));
+    if (up) {
+        int i = static_cast<int>(digits.size()) - 1;
+        while (i >= 0 && digits[static_cast<size_t>(i)] == '9') digits[static_cast<size_t>(i--)] = '0';
+        if (i < 0) digits.insert(digits.begin(), '1');
+        else ++digits[static_cast<size_t>(i)];
+    }
+    const size_t intLen = digits.size() - static_cast<size_t>(places);
+    std::string text = digits.substr(0, intLen);
+    if (places > 0) text += "." + digits.substr(intLen);
+    double r = std::strtod(text.c_str(), nullptr);
+    if (value < 0) r = -r;
+    return r == 0 ? 0.0 : r;
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
+
+TEST(Fnlib, RoundingAgreesWithTheDecimalTextBitForBit) {
+    std::mt19937_64 random(20261216);
+    std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.5, 2.5, -2.5, 2.345, 0.1 + 0.2, 0.3, 1.0000049,
+                                  359.9995, 359.99949999999995, 360.0005, 0.0005, 0.00049999999999999999,
+                                  1e-300, 5e-324, -5e-324, 1e-250, 1e-200, DBL_MIN, 4503599627370495.5,
+                                  4503599627370496.0, 9007199254740993.0, 1e15 + 0.5, 1e16, 1e22, 1e300, DBL_MAX,
+                                  -DBL_MAX, HUGE_VAL, -HUGE_VAL, std::nan("")};
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::uniform_int_distribution<int> exponent(-14, 18), placesOf(0, 15), wholeOf(0, 2000000);
+    // Any magnitude, sign and number of places.
+    for (int k = 0; k < 20000; ++k) {
+        const double v = unit(random) * std::pow(10.0, exponent(random));
+        values.push_back(random() & 1 ? -v : v);
+    }
+    // Decimal halves and their neighbours a few units of the last place away, where the text
+    // decides; multiples of the places kept, as coordinates and angles of a drawing are.
+    for (int k = 0; k < 20000; ++k) {
+        const int p = placesOf(random);
+        const double scale = std::pow(10.0, p);
+        double v = (wholeOf(random) + (k % 2 ? 0.5 : 0.0)) / scale;
+        for (int step = static_cast<int>(random() % 7) - 3; step != 0; step += step > 0 ? -1 : 1) {
+            v = std::nextafter(v, step > 0 ? HUGE_VAL : -HUGE_VAL);
+        }
+        values.push_back(k % 3 ? v : -v);
+    }
+    for (int k = 0; k < 10000; ++k) values.push_back(wholeOf(random) * 0.001 + wholeOf(random) * 1e-9);
+    for (const double v : values) {
+        for (int places = -1; places <= 16; ++places) {
+            const double expected = RoundByTextReference(v, places);
+            const double got = KFROUND(v, places);
+            ASSERT_TRUE(SameBits(got, expected)) << std::setprecision(17) << "KFROUND(" << v << ", " << places << ") gave " << got
+                                                 << " instead of " << expected;
+        }
+    }
 }
 
 TEST(Fnlib, RotateLeavesPointForZeroAngles) {

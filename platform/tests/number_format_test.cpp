@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -75,6 +81,37 @@ TEST(NumberFormat, PointOnADesktopWithADecimalComma) {
     EXPECT_EQ(StrNumber(0.5), " .5");
     EXPECT_DOUBLE_EQ(Val("2.5"), 2.5);
     std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(NumberFormat, RoundedDecimalReadsTheSameDigitsAsPrintf) {
+    // The 24 decimals printf shows, the text the rounding has always worked on.
+    auto digitsOfPrintf = [](double magnitude) {
+        char buf[400];
+        std::snprintf(buf, sizeof buf, "%.24f", magnitude);
+        return std::string(buf);
+    };
+    std::mt19937_64 random(24);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    std::vector<double> values = {0.0, 0.5, 2.5, 2.345, 0.1 + 0.2, 1e-300, 5e-324, 123456789.125, 1e22, 1e300, DBL_MAX};
+    for (int k = 0; k < 20000; ++k) values.push_back(unit(random) * std::pow(10.0, exponent(random)));
+    for (double v : values) {
+        const std::string text = digitsOfPrintf(v);
+        const size_t dot = text.find('.');
+        for (int places : {0, 1, 3, 5, 13, 20}) {
+            // Rounded by hand from printf's digits: half away from zero on the digit after.
+            std::string digits = text.substr(0, dot) + text.substr(dot + 1, static_cast<size_t>(places));
+            if (text[dot + 1 + static_cast<size_t>(places)] >= '5') {
+                size_t i = digits.size();
+                while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+                if (i == 0) digits.insert(digits.begin(), '1');
+                else ++digits[i - 1];
+            }
+            const size_t whole = digits.size() - static_cast<size_t>(places);
+            const std::string expected = digits.substr(0, whole) + (places > 0 ? "." + digits.substr(whole) : "");
+            ASSERT_EQ(RoundedDecimal(v, places), expected) << text << " at " << places;
+        }
+    }
 }
 
 TEST(NumberFormat, IsNumeric) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace draw {
 
@@ -83,6 +84,20 @@ void YieldChainEvents(ChainState& s) {
     if (Now(s) - s.LastYield >= ChainYieldSeconds) YieldChainEventsNow(s);
 }
 
+namespace {
+
+void ReleaseUnwrittenChain(Drawing& d, ChainState& s, int16_t number) {
+    if (number <= 0) return;
+    // Its elements would otherwise look chained while no file can be cut.
+    const int32_t code = d.Command.CommandCode;
+    d.Command.CommandCode = UndoChainCommand;
+    s.ReleaseNumber = static_cast<int16_t>(number * Sign(s.Cursor.ChainSign));
+    ReleaseChain(d, s);
+    d.Command.CommandCode = code;
+}
+
+}  // namespace
+
 void EndChain(Drawing& d, ChainState& s) {
     d.Command.PickStep = 0;
     Prompt(d, "");
@@ -90,15 +105,19 @@ void EndChain(Drawing& d, ChainState& s) {
         const int16_t number = s.Cursor.CurrentChain;
         const bool written = CloseChainFile(d, s);
         s.Cursor.ChainInProgress = false;
-        if (!written && number > 0) {
-            // Its elements would otherwise look chained while no file can be cut.
-            const int32_t code = d.Command.CommandCode;
-            d.Command.CommandCode = UndoChainCommand;
-            s.ReleaseNumber = static_cast<int16_t>(number * Sign(s.Cursor.ChainSign));
-            ReleaseChain(d, s);
-            d.Command.CommandCode = code;
-        }
+        if (!written) ReleaseUnwrittenChain(d, s, number);
     }
+}
+
+bool WriteHeldChain(Drawing& d, ChainState& s) {
+    if (!s.HeldChain.Open) return true;
+    s.File = std::move(s.HeldChain);
+    s.HeldChain = OpenChainFile{};
+    const bool hold = std::exchange(s.HoldClosedChain, false);
+    const bool written = CloseChainFile(d, s);
+    s.HoldClosedChain = hold;
+    if (!written) ReleaseUnwrittenChain(d, s, s.Cursor.CurrentChain);
+    return written;
 }
 
 bool StartChain(Drawing& d, ChainState& s) {
@@ -353,7 +372,7 @@ bool AssembleChain(Drawing& d, ChainState& s) {
                 w.chosen = {};
                 ScanEnd result = ScanEnd::Nothing;
                 if (s.Index) {
-                    s.Index->Query(d, c.ChainEnd[0], from, inReach);
+                    s.Index->Query(d, c.ChainEnd[0], c.ChainEnd[1], from, inReach);
                     for (int32_t j : inReach) {
                         if (VisitSlot(d, s, w, j, counter, result)) break;
                     }

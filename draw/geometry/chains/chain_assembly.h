@@ -22,6 +22,9 @@ bool StartChain(Drawing& d, ChainState& s);
 // Walks from Cursor.ChainEnd; true when the chain closed (or was ended as closed).
 bool AssembleChain(Drawing& d, ChainState& s);
 void EndChain(Drawing& d, ChainState& s);
+// Writes the chain file s.HeldChain keeps (see ChainState::HoldClosedChain); one that cannot
+// be written is reported and its chain given up, as EndChain does. True when nothing was held.
+bool WriteHeldChain(Drawing& d, ChainState& s);
 // Arms the chain command of d.Command.CommandCode for a pick.
 void PromptChainPick(Drawing& d, ChainState& s);
 void EnableChainMenus(Drawing& d, ChainState& s);

@@ -89,7 +89,7 @@ std::string ChainPathOnDisk(const std::string& rawPath) {
             const unsigned char c = static_cast<unsigned char>(candidate[letters[k]]);
             candidate[letters[k]] = static_cast<char>((mask >> k) & 1 ? std::tolower(c) : std::toupper(c));
         }
-        if (OnDisk(folder + candidate)) return folder + candidate;
+        if (candidate != name && OnDisk(folder + candidate)) return folder + candidate;
     }
     return path;
 }
@@ -97,9 +97,13 @@ std::string ChainPathOnDisk(const std::string& rawPath) {
 namespace {
 
 // Offers to clear a read-only mark before a file is replaced; No sets AbortFlag.
-void EnsureWritableFile(Drawing& d, ChainState& s, const std::string& real, const std::string& path) {
-    if (OnDisk(real)) AllowWriteAccess(d, path);
+void EnsureWritableFile(Drawing& d, ChainState& s, bool exists, const std::string& path) {
+    if (exists) AllowWriteAccess(d, path);
     YieldChainEventsNow(s);
+}
+
+void EnsureWritableFile(Drawing& d, ChainState& s, const std::string& real, const std::string& path) {
+    EnsureWritableFile(d, s, OnDisk(real), path);
 }
 
 // Chain files are scratch files of one session, remade from the drawing whenever needed, so
@@ -110,8 +114,11 @@ bool ReplaceWhole(const std::string& real, const std::string& bytes) {
 
 bool WriteWhole(Drawing& d, ChainState& s, const std::string& path, const std::string& bytes) {
     const std::string real = ChainPathOnDisk(path);
-    EnsureWritableFile(d, s, real, path);
-    if (OnDisk(real) && platform::IsReadOnly(real)) return false;
+    // A new chain file (the most common case, thousands in one Group to Chain) needs no
+    // questions about a read-only mark.
+    const bool exists = OnDisk(real);
+    EnsureWritableFile(d, s, exists, path);
+    if (exists && platform::IsReadOnly(real)) return false;
     return ReplaceWhole(real, bytes);
 }
 
@@ -164,6 +171,10 @@ bool CloseChainFile(Drawing& d, ChainState& s) {
     if (!s.File.Open) return true;
     OpenChainFile file = std::move(s.File);
     s.File = OpenChainFile{};
+    if (s.HoldClosedChain && !s.HeldChain.Open) {
+        s.HeldChain = std::move(file);
+        return true;
+    }
     if (WriteWhole(d, s, file.Path, file.Content)) return true;
     ReportChainError(d, ChainFileNotWrittenText + file.Path + "]");
     return false;
@@ -410,6 +421,11 @@ bool ReadChainFile(const std::string& path, ChainBuffer& buffer, std::string& er
         error = "cannot be read";
         return false;
     }
+    return ReadChainBytes(bytes, buffer, error);
+}
+
+bool ReadChainBytes(const std::string& bytes, ChainBuffer& buffer, std::string& error) {
+    buffer.Clear();
     double px = 0, py = 0, pz = 0;
     for (const std::string& line : SplitLines(bytes)) {
         if (line.empty()) continue;
@@ -534,6 +550,12 @@ void ReverseChainBuffer(ChainBuffer& buffer) {
 }
 
 bool SaveChainReversed(Drawing& d, ChainState& s, ChainBuffer& buffer, const std::string& path) {
+    if (WriteWhole(d, s, path, ReversedChainText(d, buffer))) return true;
+    ReportChainError(d, ChainFileNotWrittenText + path + "]");
+    return false;
+}
+
+std::string ReversedChainText(const Drawing& d, ChainBuffer& buffer) {
     ReverseChainBuffer(buffer);
     std::string out;
     const std::string layer = std::to_string(buffer.ChainLayer);
@@ -555,9 +577,7 @@ bool SaveChainReversed(Drawing& d, ChainState& s, ChainBuffer& buffer, const std
         }
         out += ColourField(r.Colour) + "," + layer + ChainLineEnd;
     }
-    if (WriteWhole(d, s, path, out)) return true;
-    ReportChainError(d, ChainFileNotWrittenText + path + "]");
-    return false;
+    return out;
 }
 
 Extents ChainBufferExtents(const ChainBuffer& buffer) {

@@ -38,6 +38,7 @@ void WriteChainArc(Drawing& d, ChainState& s);
 // Starts the chain file at path (its old content is replaced when the chain ends).
 void OpenChainFileFor(Drawing& d, ChainState& s, const std::string& path);
 // Writes the open chain file out and closes it; false (reported) when it could not be written.
+// While s.HoldClosedChain is set and nothing is held yet, it is moved to s.HeldChain instead.
 bool CloseChainFile(Drawing& d, ChainState& s);
 
 // Forgets every chain and deletes every chain file.
@@ -55,10 +56,14 @@ bool ExportChains(Drawing& d, ChainState& s, const std::string& path);
 // Reads a chain file into the buffer (emptied first). False with a reason when the file is
 // missing, empty or does not begin with a start record.
 bool ReadChainFile(const std::string& path, ChainBuffer& buffer, std::string& error);
+// The same from the bytes of a chain file.
+bool ReadChainBytes(const std::string& bytes, ChainBuffer& buffer, std::string& error);
 // Reverses the buffer in place: the start moves to the old end, arcs run the other way.
 void ReverseChainBuffer(ChainBuffer& buffer);
 // Rewrites the chain file at path from the buffer, reversed (the buffer is left reversed).
 bool SaveChainReversed(Drawing& d, ChainState& s, ChainBuffer& buffer, const std::string& path);
+// The bytes SaveChainReversed writes (the buffer is left reversed).
+std::string ReversedChainText(const Drawing& d, ChainBuffer& buffer);
 // x max, y max, x min, y min of the records (arcs with their quadrant points).
 Extents ChainBufferExtents(const ChainBuffer& buffer);
 // Whether the chain ends where it starts (to ChainClosePlaces decimals).

@@ -7,36 +7,50 @@
 
 namespace draw {
 
+namespace {
+
+// Cell numbers stay far inside the integer range whatever a damaged drawing holds.
+constexpr double CellNumberLimit = 1e15;
+
+}  // namespace
+
 ChainIndex::ChainIndex(const Drawing& d, double tolerance)
     : cell_(tolerance > 0 ? tolerance * 2 : 0.002), last_(CandidateSlotLast) {
-    buckets_.reserve(static_cast<size_t>(std::max(0, d.LastElementIndex - CandidateSlotLast)) * 2);
+    cells_.reserve(static_cast<size_t>(std::max(0, d.LastElementIndex - CandidateSlotLast)) * 2);
     for (int32_t j = FirstDrawingSlot; j <= d.LastElementIndex; ++j) Add(d, j);
     last_ = d.LastElementIndex;
 }
 
-int64_t ChainIndex::Cell(double x) const { return static_cast<int64_t>(std::floor(x / cell_)); }
+int64_t ChainIndex::Cell(double v) const {
+    const double c = std::floor(v / cell_);
+    if (!(c > -CellNumberLimit)) return static_cast<int64_t>(-CellNumberLimit);  // NaN too
+    return static_cast<int64_t>(std::min(c, CellNumberLimit));
+}
 
 void ChainIndex::Add(const Drawing& d, int32_t slot) {
     const ElementRecord& r = d.Elements[slot];
     if (!WalkableType(r.Type())) return;
     const ChainEnds e = ElementChainEnds(r);
-    const int64_t a = Cell(e.StartX), b = Cell(e.EndX);
-    buckets_[a].push_back(slot);
-    if (b != a) buckets_[b].push_back(slot);
+    const CellKey a{Cell(e.StartX), Cell(e.StartY)}, b{Cell(e.EndX), Cell(e.EndY)};
+    cells_[a].push_back(slot);
+    if (!(b == a)) cells_[b].push_back(slot);
 }
 
-void ChainIndex::Query(const Drawing& d, double x, int32_t from, std::vector<int32_t>& out) {
+void ChainIndex::Query(const Drawing& d, double x, double y, int32_t from, std::vector<int32_t>& out) {
     for (int32_t j = last_ + 1; j <= d.LastElementIndex; ++j) Add(d, j);
     if (d.LastElementIndex > last_) last_ = d.LastElementIndex;
     out.clear();
-    const int64_t c = Cell(x);
-    for (int64_t k = c - 1; k <= c + 1; ++k) {
-        auto it = buckets_.find(k);
-        if (it == buckets_.end()) continue;
-        // Each bucket is in slot order; only the tail from `from` matters.
-        const std::vector<int32_t>& inReach = it->second;
-        for (auto s = std::lower_bound(inReach.begin(), inReach.end(), from); s != inReach.end(); ++s) {
-            if (*s <= d.LastElementIndex) out.push_back(*s);
+    // The cells are twice the tolerance wide: every end within it lies in a neighbouring cell.
+    const int64_t ci = Cell(x), cj = Cell(y);
+    for (int64_t i = ci - 1; i <= ci + 1; ++i) {
+        for (int64_t j = cj - 1; j <= cj + 1; ++j) {
+            auto it = cells_.find(CellKey{i, j});
+            if (it == cells_.end()) continue;
+            // Each cell is in slot order; only the tail from `from` matters.
+            const std::vector<int32_t>& inReach = it->second;
+            for (auto s = std::lower_bound(inReach.begin(), inReach.end(), from); s != inReach.end(); ++s) {
+                if (*s <= d.LastElementIndex) out.push_back(*s);
+            }
         }
     }
     std::sort(out.begin(), out.end());

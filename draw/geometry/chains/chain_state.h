@@ -118,6 +118,11 @@ struct ChainState {
     double RecordEndX = 0, RecordEndY = 0, RecordEndZ = 0;
     double SnapStartX = 0, SnapStartY = 0;
     OpenChainFile File;
+    // While HoldClosedChain is set, the chain file that closes is kept here instead of being
+    // written, for a caller that still turns the chain round and then writes it once
+    // (WriteHeldChain). It is always the current chain's.
+    bool HoldClosedChain = false;
+    OpenChainFile HeldChain;
 
     // Events: a null pump or clock lets nothing run and never waits.
     platform::EventPump* Pump = nullptr;

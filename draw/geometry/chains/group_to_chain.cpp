@@ -7,6 +7,7 @@
 #include "draw/geometry/geometry_support.h"
 #include "draw/geometry/picking.h"
 #include "draw/geometry/toldraw_messages.h"
+#include "platform/file_lookup.h"
 #include "platform/voice.h"
 
 #include <algorithm>
@@ -169,15 +170,24 @@ struct Run {
         return p >= FirstDrawingSlot && p <= d.LastElementIndex ? p : 0;
     }
 
+    // Turns a closed chain to the side its layer cuts on (and offsets it for nesting) before
+    // its file is written, so that each chain file is written once.
     void Orient(int16_t chain) {
         const std::string path = ChainFilePath(s, chain);
+        if (!s.HeldChain.Open) {
+            // Written already (a close of its own while events ran): take it back.
+            s.HeldChain.Path = path;
+            s.HeldChain.Open = platform::ReadFileBytes(ChainPathOnDisk(path), s.HeldChain.Content);
+        }
         ChainBuffer buffer;
-        std::string error;
-        if (!ReadChainFile(path, buffer, error)) {
+        std::string error = "cannot be read";
+        if (!s.HeldChain.Open || !ReadChainBytes(s.HeldChain.Content, buffer, error)) {
+            WriteHeldChain(d, s);
             ReportChainError(d, ChainFileUnreadableText + path + "] " + error);
             ended = noMenus = true;
             return;
         }
+        std::string& content = s.HeldChain.Content;
         const Extents e = ChainBufferExtents(buffer);
         Extents& run = result.RunExtents;
         run.XMax = std::max(run.XMax, e.XMax), run.YMax = std::max(run.YMax, e.YMax);
@@ -188,14 +198,23 @@ struct Run {
             // contour. Even layers are to widen under it, odd layers to narrow.
             const double area = ChainTwiceArea(buffer);
             const bool even = buffer.ChainLayer % 2 == 0;
-            if ((even && area > 0) || (!even && area < 0)) {
-                if (!SaveChainReversed(d, s, buffer, path)) {
-                    ended = noMenus = true;
-                    return;
-                }
-            }
+            if ((even && area > 0) || (!even && area < 0)) content = ReversedChainText(d, buffer);
         }
-        if (settings.NestingKerf == 0) return;
+        const bool nesting = settings.NestingKerf != 0;
+        bool offset = false;
+        if (nesting && closed) {
+            offset = host.OffsetChainForNesting(buffer, settings.NestingKerf);
+            if (offset) content = ReversedChainText(d, buffer);
+        }
+        if (!WriteHeldChain(d, s)) {
+            if (nesting && closed) {
+                ReportChainError(d, Msg(791));
+                d.Command.AbortFlag = -1;
+            }
+            ended = noMenus = true;
+            return;
+        }
+        if (!nesting) return;
         if (!closed) {
             if (d.VoiceOn && d.Speech) {
                 d.Speech->Speak(Msg(293));
@@ -206,7 +225,7 @@ struct Run {
             ended = noMenus = true;
             return;
         }
-        if (!host.OffsetChainForNesting(buffer, settings.NestingKerf) || !SaveChainReversed(d, s, buffer, path)) {
+        if (!offset) {
             ReportChainError(d, Msg(791));
             d.Command.AbortFlag = -1;
             ended = noMenus = true;
@@ -248,10 +267,15 @@ struct Run {
             if (!automatic && c.PointChainMode) refX = d.Pick.NearX, refY = d.Pick.NearY;
             c.ContinueChain = true;
             const int16_t chain = c.CurrentChain;
-            if (!c.PointChainMode) AssembleChain(d, s);
+            if (!c.PointChainMode) {
+                s.HoldClosedChain = automatic;
+                AssembleChain(d, s);
+                s.HoldClosedChain = false;
+            }
             c.ContinueChain = false;
             c.GroupToChainMode = false;
             if (s.Cursor.ChainChoiceCancel || s.ButtonSignal == 2 || d.Command.AbortFlag != 0) {
+                WriteHeldChain(d, s);
                 ended = true;
                 break;
             }
@@ -265,6 +289,7 @@ struct Run {
             }
         }
         c.GroupToChainMode = false;
+        WriteHeldChain(d, s);
         if (s.File.Open) EndChain(d, s);
         c.ConvertGroup = 0;
     }

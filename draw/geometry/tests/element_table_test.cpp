@@ -143,6 +143,33 @@ TEST_F(ElementTableTest, TableGrowsByOneStepAndStopsAtTheLimit) {
     EXPECT_EQ(d.Command.AbortFlag, -1);
 }
 
+TEST_F(ElementTableTest, GrowingPastBlocksGivesEmptiedSlotsAndLeavesRecordsInPlace) {
+    d.ElementLimit = 30000;
+    d.CurrentElement.Text = "kept";
+    Fill(TypeText, {1, 2, 0, 0, 0, 0});
+    ASSERT_TRUE(SaveElem(d, 11));
+    const ElementRecord* text = &At(11);
+    int32_t checked = d.Elements.ElementCapacity();
+    // Grows across several blocks of records, one step at a time as appending does.
+    while (d.Elements.ElementCapacity() < 25000) {
+        d.Elements.Grow();
+        for (int32_t i = checked + 1; i <= d.Elements.ElementCapacity(); ++i) {
+            const ElementRecord& r = At(i);
+            ASSERT_EQ(r.Type(), EmptiedSlotType) << i;
+            ASSERT_EQ(r.Group, 0) << i;
+            ASSERT_EQ(r.Colour, 0) << i;
+            for (double v : r.V) ASSERT_EQ(v, 0) << i;
+            ASSERT_EQ(std::get<double>(r.Extra), 0.0) << i;
+        }
+        checked = d.Elements.ElementCapacity();
+    }
+    EXPECT_EQ(&At(11), text);
+    EXPECT_EQ(ExtraText(At(11).Extra), "kept");
+    Fill(TypePoint, {3, 4, 0, 0, 0, 0});
+    ASSERT_TRUE(SaveElem(d, checked));
+    EXPECT_EQ(At(checked).V[2], 4);
+}
+
 TEST_F(ElementTableTest, ValuesBeyondTheLimit) {
     struct Case {
         int16_t type;

@@ -5,6 +5,8 @@
 #include "draw/geometry/intersections.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/paths/offset/chain_records.h"
+#include "draw/paths/offset/clearance_grid.h"
+#include "draw/paths/offset/offset_angles.h"
 #include "platform/number_format.h"
 
 #include <algorithm>
@@ -53,20 +55,8 @@ inline double Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 inline double Length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 inline double Degrees(double radians) { return radians * (180 / Pi); }
 inline double Radians(double degrees) { return degrees * (Pi / 180); }
-// Direction of a vector in degrees, 0 <= a < 360.
-inline double Direction(double dx, double dy) {
-    double a = Degrees(std::atan2(dy, dx));
-    if (a < 0) a += 360;
-    if (a >= 360) a -= 360;
-    return a;
-}
-// An angle brought into 0 <= a < 360.
-inline double Wrap360(double a) {
-    a = std::fmod(a, 360.0);
-    if (a < 0) a += 360;
-    if (a >= 360) a -= 360;
-    return a;
-}
+using offset_angles::Direction;
+using offset_angles::Wrap360;
 // An angle difference brought into -180 < a <= 180.
 inline double Wrap180(double a) {
     a = Wrap360(a);
@@ -122,13 +112,6 @@ int CircleMeet(double x1, double y1, double r1, double x2, double y2, double r2,
 
 enum class Junction { Joined, Unjoined, DropFirst, DropSecond };
 
-// An element of the chain as it was before the offset: a line's ends, or an arc's centre,
-// radius, start angle and signed sweep.
-struct OriginalElement {
-    bool Arc = false;
-    double A[5] = {};
-};
-
 class OffsetEngine {
 public:
     OffsetEngine(Machining& m, double distance)
@@ -155,18 +138,13 @@ private:
     enum class Clearing { None, Whole, Part };
     bool Recheck(std::vector<int32_t>& candidates, Clearing clearing);
     void TakeOriginals();
-    void BuildClearanceGrid();
     // Whether the ends and the middle of r (all of them, or any) lie too close to the chain.
     bool TooClose(const ChainRecord& r, Clearing clearing) const;
     // The distance from (x, y) to the chain before the offset, up to limit.
-    double Clearance(double x, double y, double limit) const;
+    double Clearance(double x, double y, double limit) const { return grid_.Clearance(x, y, limit); }
     // Of two junction points, whether the second is the one to take: the nearer to the
     // element's own end (ex, ey), or on a tie the one clear of the chain.
     bool PreferSecond(double px, double py, double qx, double qy, double ex, double ey) const;
-    int64_t Cell(double v) const { return static_cast<int64_t>(std::floor(v / cell_)); }
-    // Cells are numbered in a square of 2^31 on a side; a chain never spans that many cells.
-    static int64_t CellKey(int64_t i, int64_t j) { return (i & 0x7fffffff) << 31 | (j & 0x7fffffff); }
-    static size_t Hash(int64_t key) { return static_cast<size_t>(static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull >> 17); }
     Junction JoinPair(int32_t a, int32_t b);
     void JoinLines(ChainRecord& a, ChainRecord& b);
     bool JoinLineArc(ChainRecord& line, ChainRecord& arc, bool lineFirst);
@@ -207,12 +185,7 @@ private:
     std::vector<char> near_;  // records near a dropped one
     // The chain before the offset, in cells of the distance's size.
     const std::vector<OriginalElement>* originals_ = nullptr;
-    double cell_ = 1;
-    bool gridBuilt_ = false;
-    std::vector<int64_t> cellKeys_;      // the cells in use, sorted
-    std::vector<uint32_t> cellStarts_;   // where each cell's elements begin in cellElements_
-    std::vector<int32_t> cellElements_;
-    std::vector<int32_t> table_;         // cell key hash to its place in cellKeys_
+    ClearanceGrid grid_;
 };
 
 // Points become lines from the previous end and lines without length go: both buffers then
@@ -591,7 +564,7 @@ bool OffsetEngine::JoinAll() {
             if (i >= 2 && i < count) near_[static_cast<size_t>(i)] = 1;
         }
     }
-    BuildClearanceGrid();
+    grid_.Build(*originals_, near_.data() + 2, std::fabs(distance_));
     for (const Clearing clearing : {Clearing::Whole, Clearing::Part}) {
         candidates.clear();
         for (const int32_t i : order) {
@@ -622,27 +595,6 @@ bool OffsetEngine::Recheck(std::vector<int32_t>& candidates, Clearing clearing) 
     return true;
 }
 
-namespace {
-
-double DistanceToOriginal(const OriginalElement& e, double x, double y) {
-    if (!e.Arc) {
-        const double dx = e.A[2] - e.A[0], dy = e.A[3] - e.A[1], l2 = dx * dx + dy * dy;
-        double t = l2 > 0 ? ((x - e.A[0]) * dx + (y - e.A[1]) * dy) / l2 : 0;
-        t = std::clamp(t, 0.0, 1.0);
-        return Length(x - e.A[0] - t * dx, y - e.A[1] - t * dy);
-    }
-    // A[0..4]: centre, radius, start angle and signed sweep in degrees.
-    const double cx = e.A[0], cy = e.A[1], radius = e.A[2];
-    const double along = e.A[4] >= 0 ? Wrap360(Direction(x - cx, y - cy) - e.A[3])
-                                     : Wrap360(e.A[3] - Direction(x - cx, y - cy));
-    if (along <= std::fabs(e.A[4])) return std::fabs(Length(x - cx, y - cy) - radius);
-    const double a1 = Radians(e.A[3]), a2 = Radians(e.A[3] + e.A[4]);
-    return std::min(Length(x - cx - radius * std::cos(a1), y - cy - radius * std::sin(a1)),
-                    Length(x - cx - radius * std::cos(a2), y - cy - radius * std::sin(a2)));
-}
-
-}  // namespace
-
 void OffsetEngine::TakeOriginals() {
     static thread_local std::vector<OriginalElement> kept;
     kept.clear();
@@ -660,93 +612,6 @@ void OffsetEngine::TakeOriginals() {
         kept.push_back(e);
     }
     originals_ = &kept;
-}
-
-void OffsetEngine::BuildClearanceGrid() {
-    const std::vector<OriginalElement>& originals = *originals_;
-    const double reach = std::fabs(distance_);
-    // Cells no smaller than the distance, and large enough that the cells along the whole
-    // chain stay a few per element.
-    double total = 0;
-    size_t counted = 0;
-    for (size_t k = 0; k < originals.size(); ++k) {
-        if (!near_[k + 2]) continue;
-        const OriginalElement& e = originals[k];
-        total += e.Arc ? std::fabs(Radians(e.A[4])) * e.A[2] : Length(e.A[2] - e.A[0], e.A[3] - e.A[1]);
-        ++counted;
-    }
-    cell_ = std::max({reach, total / (4.0 * std::max<size_t>(counted, 1)), 1e-6});
-    // Each element is entered in the cells its points pass, sampled at half a cell.
-    std::vector<std::pair<int64_t, int32_t>> entries;
-    entries.reserve(originals.size() * 6);
-    for (size_t k = 0; k < originals.size(); ++k) {
-        if (!near_[k + 2]) continue;
-        const OriginalElement& e = originals[k];
-        const double length =
-            e.Arc ? std::fabs(Radians(e.A[4])) * e.A[2] : Length(e.A[2] - e.A[0], e.A[3] - e.A[1]);
-        const int steps = static_cast<int>(std::ceil(2 * length / cell_)) + 1;
-        int64_t lastKey = 0;
-        for (int q = 0; q <= steps; ++q) {
-            const double t = static_cast<double>(q) / steps;
-            double x, y;
-            if (e.Arc) {
-                const double a = Radians(e.A[3] + e.A[4] * t);
-                x = e.A[0] + e.A[2] * std::cos(a), y = e.A[1] + e.A[2] * std::sin(a);
-            } else {
-                x = e.A[0] + (e.A[2] - e.A[0]) * t, y = e.A[1] + (e.A[3] - e.A[1]) * t;
-            }
-            const int64_t key = CellKey(Cell(x), Cell(y));
-            if (q > 0 && key == lastKey) continue;
-            entries.push_back({key, static_cast<int32_t>(k)});
-            lastKey = key;
-        }
-    }
-    std::sort(entries.begin(), entries.end());
-    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
-    cellElements_.resize(entries.size());
-    cellKeys_.clear();
-    cellStarts_.clear();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        cellElements_[i] = entries[i].second;
-        if (i == 0 || entries[i].first != entries[i - 1].first) {
-            cellKeys_.push_back(entries[i].first);
-            cellStarts_.push_back(static_cast<uint32_t>(i));
-        }
-    }
-    cellStarts_.push_back(static_cast<uint32_t>(entries.size()));
-    // Open addressing from a cell's key to its place in cellKeys_.
-    size_t slots = 16;
-    while (slots < 2 * cellKeys_.size()) slots *= 2;
-    table_.assign(slots, -1);
-    for (size_t i = 0; i < cellKeys_.size(); ++i) {
-        size_t h = Hash(cellKeys_[i]) & (slots - 1);
-        while (table_[h] >= 0) h = (h + 1) & (slots - 1);
-        table_[h] = static_cast<int32_t>(i);
-    }
-    gridBuilt_ = true;
-}
-
-double OffsetEngine::Clearance(double x, double y, double limit) const {
-    double best = limit;
-    // The margin of half a cell covers an element that crosses a cell between two samples.
-    const double margin = limit + cell_ / 2;
-    const int64_t i0 = Cell(x - margin), i1 = Cell(x + margin);
-    const int64_t j0 = Cell(y - margin), j1 = Cell(y + margin);
-    const size_t mask = table_.size() - 1;
-    for (int64_t i = i0; i <= i1; ++i) {
-        for (int64_t j = j0; j <= j1; ++j) {
-            const int64_t key = CellKey(i, j);
-            for (size_t h = Hash(key) & mask; table_[h] >= 0; h = (h + 1) & mask) {
-                const size_t c = static_cast<size_t>(table_[h]);
-                if (cellKeys_[c] != key) continue;
-                for (uint32_t k = cellStarts_[c]; k < cellStarts_[c + 1]; ++k) {
-                    best = std::min(best, DistanceToOriginal((*originals_)[static_cast<size_t>(cellElements_[k])], x, y));
-                }
-                break;
-            }
-        }
-    }
-    return best;
 }
 
 bool OffsetEngine::TooClose(const ChainRecord& r, Clearing clearing) const {
@@ -771,7 +636,7 @@ bool OffsetEngine::TooClose(const ChainRecord& r, Clearing clearing) const {
 
 bool OffsetEngine::PreferSecond(double px, double py, double qx, double qy, double ex, double ey) const {
     const double dp = Length(px - ex, py - ey), dq = Length(qx - ex, qy - ey);
-    if (!gridBuilt_ || std::fabs(dp - dq) > tolerance_) return dq < dp;
+    if (!grid_.Built() || std::fabs(dp - dq) > tolerance_) return dq < dp;
     // As near as each other: the one that keeps its distance from the chain.
     const double reach = std::fabs(distance_);
     return Clearance(qx, qy, reach) > Clearance(px, py, reach) + tolerance_;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -127,6 +128,60 @@ TEST_F(ChainIndexTest, IndexedWalkGivesTheSameChainsAsThePlainScan) {
             EXPECT_EQ(plain.groups, indexed.groups);
             EXPECT_EQ(plain.files, indexed.files);
         }
+    }
+}
+
+TEST_F(ChainIndexTest, AQueryHandsOutEveryEndWithinTheToleranceInSlotOrder) {
+    // Ends on a lattice, so that many share a column and many a row, each moved by up to
+    // twice the tolerance; some elements are added after the index was built.
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> node(0, 30), kind(0, 9);
+    const double tol = s.ChainingTolerance;
+    std::uniform_real_distribution<double> jitter(-2 * tol, 2 * tol);
+    auto add = [&](int count) {
+        for (int k = 0; k < count; ++k) {
+            const int32_t slot = ++d.LastElementIndex;
+            ElementRecord& r = d.Elements[slot];
+            const double x1 = node(random), y1 = node(random) * 0.5;
+            if (kind(random) < 2) {
+                r.Code = PackCode(TypeArc, 0);
+                r.V = {0, x1 + jitter(random), y1 + jitter(random), 0, 1 + node(random) % 3, 90.0 * (k % 4), 270};
+            } else {
+                r.Code = PackCode(kind(random) == 0 ? TypeLinearDimension : TypeLine, 0);
+                r.V = {0, x1 + jitter(random), y1 + jitter(random), 0, node(random) + jitter(random),
+                       node(random) * 0.5 + jitter(random), 0};
+            }
+        }
+    };
+    add(3000);
+    ChainIndex index(d, tol);
+    add(500);
+    std::vector<int32_t> got;
+    for (int q = 0; q < 400; ++q) {
+        const double x = node(random) + jitter(random), y = node(random) * 0.5 + jitter(random);
+        const int32_t from = FirstDrawingSlot + (q % 4) * 700;
+        index.Query(d, x, y, from, got);
+        std::vector<int32_t> touching, expected;
+        for (int32_t j : got) {
+            ASSERT_GE(j, from);
+            ASSERT_LE(j, d.LastElementIndex);
+        }
+        ASSERT_TRUE(std::is_sorted(got.begin(), got.end()));
+        ASSERT_TRUE(std::adjacent_find(got.begin(), got.end()) == got.end());
+        auto touches = [&](int32_t j) {
+            const ElementRecord& r = d.Elements[j];
+            if (!WalkableType(r.Type())) return false;
+            const ChainEnds e = ElementChainEnds(r);
+            return (std::fabs(e.StartX - x) < tol && std::fabs(e.StartY - y) < tol) ||
+                   (std::fabs(e.EndX - x) < tol && std::fabs(e.EndY - y) < tol);
+        };
+        for (int32_t j : got) {
+            if (touches(j)) touching.push_back(j);
+        }
+        for (int32_t j = from; j <= d.LastElementIndex; ++j) {
+            if (touches(j)) expected.push_back(j);
+        }
+        ASSERT_EQ(touching, expected) << "at " << x << ", " << y << " from " << from;
     }
 }
 

@@ -3,6 +3,12 @@
 
 #include "draw/geometry/chains/group_to_chain.h"
 #include "draw/geometry/toldraw_messages.h"
+#include "platform/atomic_file.h"
+#include "platform/file_lookup.h"
+
+#include <QDir>
+
+#include <cerrno>
 
 namespace draw::testing {
 namespace {
@@ -224,6 +230,25 @@ TEST_F(GroupToChainTest, NestingKerfOffsetsClosedChainsAndStopsAtAnOpenOne) {
     EXPECT_EQ(ui.messages[0].title, Msg(293));
     EXPECT_EQ(d.Command.AbortFlag, -1);
     EXPECT_TRUE(host.menus.find("mnuMWindowToFileChain") == host.menus.end());
+}
+
+TEST_F(GroupToChainTest, AChainFileThatCannotBeWrittenIsReportedOnceAndTheRunStops) {
+    const std::vector<int32_t> first = Square(0, 0, 10);
+    Group(first);
+    const std::vector<int32_t> second = Square(20, 0, 10);
+    Group(second);
+    // A full disk stops the write of chain 1's file.
+    {
+        platform::ScopedWriteFailure full(0, ENOSPC);
+        EXPECT_EQ(Run().ChainsMade, 1);
+    }
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, ChainFileNotWrittenText + work.File(ChainFileName(1)) + "]");
+    // No file can be cut, so the chain is given up; the group after it stays a group.
+    for (int32_t j : first) EXPECT_EQ(d.Elements[j].Group, 0);
+    for (int32_t j : second) EXPECT_EQ(d.Elements[j].Group, -2);
+    EXPECT_EQ(ChainFiles(), 0);
+    EXPECT_FALSE(s.HeldChain.Open);
 }
 
 TEST_F(GroupToChainTest, HiddenMemberKeepsGroupToChainEnabled) {

@@ -1,0 +1,167 @@
+#include "draw/paths/offset/clearance_grid.h"
+
+#include "draw/paths/offset/offset_angles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace draw {
+
+namespace {
+
+constexpr int64_t NoKey = std::numeric_limits<int64_t>::min();
+
+using offset_angles::Direction;
+using offset_angles::Pi;
+using offset_angles::Wrap360;
+
+inline double Length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+inline double Radians(double degrees) { return degrees * (Pi / 180); }
+
+double ElementLength(const OriginalElement& e) {
+    return e.Arc ? std::fabs(Radians(e.A[4])) * e.A[2] : Length(e.A[2] - e.A[0], e.A[3] - e.A[1]);
+}
+
+}  // namespace
+
+double DistanceToOriginal(const OriginalElement& e, double x, double y) {
+    if (!e.Arc) {
+        const double dx = e.A[2] - e.A[0], dy = e.A[3] - e.A[1], l2 = dx * dx + dy * dy;
+        double t = l2 > 0 ? ((x - e.A[0]) * dx + (y - e.A[1]) * dy) / l2 : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        return Length(x - e.A[0] - t * dx, y - e.A[1] - t * dy);
+    }
+    const double cx = e.A[0], cy = e.A[1], radius = e.A[2];
+    const double along = e.A[4] >= 0 ? Wrap360(Direction(x - cx, y - cy) - e.A[3])
+                                     : Wrap360(e.A[3] - Direction(x - cx, y - cy));
+    if (along <= std::fabs(e.A[4])) return std::fabs(Length(x - cx, y - cy) - radius);
+    const double a1 = Radians(e.A[3]), a2 = Radians(e.A[3] + e.A[4]);
+    return std::min(Length(x - cx - radius * std::cos(a1), y - cy - radius * std::sin(a1)),
+                    Length(x - cx - radius * std::cos(a2), y - cy - radius * std::sin(a2)));
+}
+
+int64_t ClearanceGrid::Cell(double v) const { return static_cast<int64_t>(std::floor(v / cell_)); }
+
+int32_t ClearanceGrid::FindBlock(int64_t bi, int64_t bj) const {
+    const int64_t key = BlockKey(bi, bj);
+    Slot& recent = recent_[static_cast<size_t>((bi & (CacheSide - 1)) * CacheSide + (bj & (CacheSide - 1)))];
+    if (recent.Key == key) return recent.Block;
+    const size_t mask = table_.size() - 1;
+    int32_t found = -1;
+    for (size_t h = Hash(key) & mask; table_[h].Key != NoKey; h = (h + 1) & mask) {
+        if (table_[h].Key == key) {
+            found = table_[h].Block;
+            break;
+        }
+    }
+    recent = Slot{key, found};
+    return found;
+}
+
+void ClearanceGrid::Rehash(size_t slots) {
+    std::vector<Slot> old;
+    old.swap(table_);
+    table_.assign(slots, Slot{NoKey, -1});
+    for (const Slot& s : old) {
+        if (s.Key == NoKey) continue;
+        size_t h = Hash(s.Key) & (slots - 1);
+        while (table_[h].Key != NoKey) h = (h + 1) & (slots - 1);
+        table_[h] = s;
+    }
+}
+
+int32_t ClearanceGrid::AddBlock(int64_t bi, int64_t bj) {
+    const int32_t known = FindBlock(bi, bj);
+    if (known >= 0) return known;
+    if (2 * (static_cast<size_t>(blocks_) + 1) > table_.size()) Rehash(table_.size() * 2);
+    const int64_t key = BlockKey(bi, bj);
+    const size_t mask = table_.size() - 1;
+    size_t h = Hash(key) & mask;
+    while (table_[h].Key != NoKey) h = (h + 1) & mask;
+    table_[h] = Slot{key, blocks_};
+    recent_[static_cast<size_t>((bi & (CacheSide - 1)) * CacheSide + (bj & (CacheSide - 1)))] = Slot{key, blocks_};
+    return blocks_++;
+}
+
+void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const char* entered, double reach) {
+    elements_ = &elements;
+    // Cells no smaller than the distance, and large enough that the cells along the whole
+    // chain stay a few per element.
+    double total = 0;
+    size_t counted = 0;
+    for (size_t k = 0; k < elements.size(); ++k) {
+        if (!entered[k]) continue;
+        total += ElementLength(elements[k]);
+        ++counted;
+    }
+    cell_ = std::max({reach, total / (4.0 * std::max<size_t>(counted, 1)), 1e-6});
+    blocks_ = 0;
+    // About one block for every two elements; the table grows when there are more.
+    size_t slots = 1024;
+    while (slots < counted) slots *= 2;
+    table_.assign(slots, Slot{NoKey, -1});
+    recent_.fill(Slot{NoKey, -1});
+    // Each element is entered in the cells its points pass, sampled at half a cell, as
+    // (block, element * CellsPerBlock + local cell) in element order.
+    std::vector<std::pair<int32_t, uint32_t>> entries;
+    entries.reserve(counted * 6);
+    for (size_t k = 0; k < elements.size(); ++k) {
+        if (!entered[k]) continue;
+        const OriginalElement& e = elements[k];
+        const int steps = static_cast<int>(std::ceil(2 * ElementLength(e) / cell_)) + 1;
+        int64_t lastI = 0, lastJ = 0;
+        for (int q = 0; q <= steps; ++q) {
+            const double t = static_cast<double>(q) / steps;
+            double x, y;
+            if (e.Arc) {
+                const double a = Radians(e.A[3] + e.A[4] * t);
+                x = e.A[0] + e.A[2] * std::cos(a), y = e.A[1] + e.A[2] * std::sin(a);
+            } else {
+                x = e.A[0] + (e.A[2] - e.A[0]) * t, y = e.A[1] + (e.A[3] - e.A[1]) * t;
+            }
+            const int64_t i = Cell(x), j = Cell(y);
+            if (q > 0 && i == lastI && j == lastJ) continue;
+            lastI = i, lastJ = j;
+            const int32_t block = AddBlock(i >> BlockBits, j >> BlockBits);
+            entries.push_back({block, static_cast<uint32_t>(k * CellsPerBlock + static_cast<size_t>(Local(i, j)))});
+        }
+    }
+    // A counting sort keeps each block's entries in element order, and the blocks in the
+    // order the chain reaches them.
+    blockStarts_.assign(static_cast<size_t>(blocks_) + 1, 0);
+    for (const auto& entry : entries) ++blockStarts_[static_cast<size_t>(entry.first) + 1];
+    for (size_t b = 1; b < blockStarts_.size(); ++b) blockStarts_[b] += blockStarts_[b - 1];
+    entries_.resize(entries.size());
+    std::vector<uint32_t> fill(blockStarts_.begin(), blockStarts_.end() - 1);
+    for (const auto& entry : entries) entries_[fill[static_cast<size_t>(entry.first)]++] = entry.second;
+    built_ = true;
+}
+
+double ClearanceGrid::Clearance(double x, double y, double limit) const {
+    double best = limit;
+    // The margin of half a cell covers an element that crosses a cell between two samples.
+    const double margin = limit + cell_ / 2;
+    const int64_t i0 = Cell(x - margin), i1 = Cell(x + margin);
+    const int64_t j0 = Cell(y - margin), j1 = Cell(y + margin);
+    const std::vector<OriginalElement>& elements = *elements_;
+    for (int64_t bi = i0 >> BlockBits; bi <= i1 >> BlockBits; ++bi) {
+        for (int64_t bj = j0 >> BlockBits; bj <= j1 >> BlockBits; ++bj) {
+            const int32_t block = FindBlock(bi, bj);
+            if (block < 0) continue;
+            // The part of the block inside the range, in the block's own cell numbers.
+            const int64_t ia = std::max(i0 - bi * BlockSide, int64_t{0}), ib = std::min(i1 - bi * BlockSide, BlockSide - 1);
+            const int64_t ja = std::max(j0 - bj * BlockSide, int64_t{0}), jb = std::min(j1 - bj * BlockSide, BlockSide - 1);
+            const size_t b = static_cast<size_t>(block);
+            for (uint32_t k = blockStarts_[b]; k < blockStarts_[b + 1]; ++k) {
+                const uint32_t entry = entries_[k];
+                const int64_t li = (entry >> BlockBits) & (BlockSide - 1), lj = entry & (BlockSide - 1);
+                if (li < ia || li > ib || lj < ja || lj > jb) continue;
+                best = std::min(best, DistanceToOriginal(elements[entry / CellsPerBlock], x, y));
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace draw

@@ -1,0 +1,68 @@
+#pragma once
+// The distance from a point to a chain as it was before the offset, for the tests that find
+// where an offset element lies closer to the chain than the distance. The elements are filed
+// in square cells; cells go in blocks of 4 by 4, and blocks are numbered in the order the
+// chain first reaches them, so that the questions of a walk along the chain read memory in
+// the order it lies in rather than at random.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace draw {
+
+// An element of the chain as it was before the offset: a line's ends (A[0..3]: start x, y,
+// end x, y), or an arc's centre, radius, start angle and signed sweep in degrees (A[0..4]).
+struct OriginalElement {
+    bool Arc = false;
+    double A[5] = {};
+};
+
+// The distance from (x, y) to the element.
+double DistanceToOriginal(const OriginalElement& e, double x, double y);
+
+class ClearanceGrid {
+public:
+    // Files the elements k with entered[k] set, in cells no smaller than reach.
+    void Build(const std::vector<OriginalElement>& elements, const char* entered, double reach);
+    bool Built() const { return built_; }
+    // The distance from (x, y) to the nearest filed element, or limit when none is nearer.
+    double Clearance(double x, double y, double limit) const;
+
+private:
+    static constexpr int BlockBits = 2;
+    static constexpr int64_t BlockSide = int64_t{1} << BlockBits;
+    static constexpr int64_t CellsPerBlock = BlockSide * BlockSide;
+    struct Slot {
+        int64_t Key;
+        int32_t Block;
+    };
+    int64_t Cell(double v) const;
+    // Blocks are keyed in a square of 2^31 on a side; a chain never spans that many blocks.
+    static int64_t BlockKey(int64_t bi, int64_t bj) { return (bi & 0x7fffffff) << 31 | (bj & 0x7fffffff); }
+    static size_t Hash(int64_t key) {
+        return static_cast<size_t>(static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull >> 17);
+    }
+    static int64_t Local(int64_t i, int64_t j) {
+        return (i & (BlockSide - 1)) << BlockBits | (j & (BlockSide - 1));
+    }
+    int32_t FindBlock(int64_t bi, int64_t bj) const;
+    int32_t AddBlock(int64_t bi, int64_t bj);
+    void Rehash(size_t slots);
+
+    const std::vector<OriginalElement>* elements_ = nullptr;
+    double cell_ = 1;
+    bool built_ = false;
+    int32_t blocks_ = 0;
+    std::vector<Slot> table_;             // block key to block number, open addressing
+    std::vector<uint32_t> blockStarts_;   // where each block's entries begin in entries_
+    // Each block's entries in element order, as element * CellsPerBlock + local cell: a
+    // block holds few, so testing each one's cell costs less than a table of its cells.
+    std::vector<uint32_t> entries_;
+    // The blocks last asked for, by their place in a square of CacheSide blocks: the next
+    // questions are most often about the blocks around the last ones.
+    static constexpr int64_t CacheSide = 16;
+    mutable std::array<Slot, CacheSide * CacheSide> recent_{};
+};
+
+}  // namespace draw

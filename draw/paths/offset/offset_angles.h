@@ -1,0 +1,24 @@
+#pragma once
+// Directions and angles in degrees as the offset measures them.
+#include <cmath>
+
+namespace draw::offset_angles {
+
+inline constexpr double Pi = 3.14159265358979323846;
+
+// Direction of a vector in degrees, 0 <= a < 360.
+inline double Direction(double dx, double dy) {
+    double a = std::atan2(dy, dx) * (180 / Pi);
+    if (a < 0) a += 360;
+    if (a >= 360) a -= 360;
+    return a;
+}
+// An angle brought into 0 <= a < 360.
+inline double Wrap360(double a) {
+    a = std::fmod(a, 360.0);
+    if (a < 0) a += 360;
+    if (a >= 360) a -= 360;
+    return a;
+}
+
+}  // namespace draw::offset_angles

@@ -1,0 +1,96 @@
+// The clearance grid only saves time: whatever the chain, it must give the same distance as
+// measuring every filed element, to the bit.
+#include "draw/paths/offset/clearance_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace draw {
+namespace {
+
+// The distance from (x, y) to the nearest filed element, up to limit, by looking at all.
+double ClearanceOfEvery(const std::vector<OriginalElement>& elements, const std::vector<char>& entered, double x,
+                        double y, double limit) {
+    double best = limit;
+    for (size_t k = 0; k < elements.size(); ++k) {
+        if (entered[k]) best = std::min(best, DistanceToOriginal(elements[k], x, y));
+    }
+    return best;
+}
+
+// A wandering chain of lines and arcs that turns back on itself, with long and tiny elements,
+// so that cells hold many elements and an element spans many cells and blocks.
+std::vector<OriginalElement> WanderingChain(std::mt19937& random, int count, double scale) {
+    std::uniform_real_distribution<double> turn(-180, 180), unit(0, 1);
+    std::vector<OriginalElement> chain;
+    double x = 0, y = 0, heading = 0;
+    for (int k = 0; k < count; ++k) {
+        heading += turn(random);
+        const double length = scale * (unit(random) < 0.2 ? 0.01 : 0.1 + 3 * unit(random));
+        OriginalElement e;
+        if (unit(random) < 0.6) {
+            const double a = heading * 3.14159265358979323846 / 180;
+            e.A[0] = x, e.A[1] = y, e.A[2] = x + length * std::cos(a), e.A[3] = y + length * std::sin(a);
+            x = e.A[2], y = e.A[3];
+        } else {
+            e.Arc = true;
+            const double radius = length * (0.2 + unit(random));
+            e.A[0] = x - radius, e.A[1] = y, e.A[2] = radius;
+            e.A[3] = 0;
+            e.A[4] = (unit(random) < 0.5 ? -1 : 1) * (5 + 350 * unit(random));
+            const double end = e.A[4] * 3.14159265358979323846 / 180;
+            x = e.A[0] + radius * std::cos(end), y = e.A[1] + radius * std::sin(end);
+        }
+        chain.push_back(e);
+    }
+    return chain;
+}
+
+TEST(ClearanceGrid, GivesTheDistanceThatMeasuringEveryElementGives) {
+    std::mt19937 random(1216);
+    std::uniform_real_distribution<double> unit(0, 1);
+    struct Case {
+        int elements;
+        double scale, reach;
+    } cases[] = {{1, 1, 0.3}, {40, 1, 0.3}, {400, 1, 0.05}, {400, 10, 2.5}, {3000, 0.5, 0.3}, {2000, 100, 0.001}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.elements << " elements, scale " << c.scale << ", reach " << c.reach);
+        const std::vector<OriginalElement> chain = WanderingChain(random, c.elements, c.scale);
+        std::vector<char> entered(chain.size());
+        for (char& e : entered) e = unit(random) < 0.7;
+        entered[0] = 1;
+        ClearanceGrid grid;
+        grid.Build(chain, entered.data(), c.reach);
+        ASSERT_TRUE(grid.Built());
+        double minX = 0, maxX = 0, minY = 0, maxY = 0;
+        for (const OriginalElement& e : chain) {
+            minX = std::min(minX, e.A[0]), maxX = std::max(maxX, e.A[0]);
+            minY = std::min(minY, e.A[1]), maxY = std::max(maxY, e.A[1]);
+        }
+        int nearer = 0;
+        for (int q = 0; q < 3000; ++q) {
+            double x, y;
+            if (q % 2) {
+                // Next to an element, as the ends and middles of offset elements are.
+                const OriginalElement& e = chain[random() % chain.size()];
+                x = e.A[0] + c.reach * 3 * (unit(random) - 0.5);
+                y = e.A[1] + c.reach * 3 * (unit(random) - 0.5);
+            } else {
+                x = minX - c.scale + (maxX - minX + 2 * c.scale) * unit(random);
+                y = minY - c.scale + (maxY - minY + 2 * c.scale) * unit(random);
+            }
+            const double limit = c.reach * (q % 3 == 0 ? 1.0 : 0.2 + 2 * unit(random));
+            const double expected = ClearanceOfEvery(chain, entered, x, y, limit);
+            ASSERT_EQ(grid.Clearance(x, y, limit), expected) << "at " << x << ", " << y << " up to " << limit;
+            if (expected < limit) ++nearer;
+        }
+        // The questions must reach elements, not only empty cells.
+        EXPECT_GT(nearer, 100);
+    }
+}
+
+}  // namespace
+}  // namespace draw
