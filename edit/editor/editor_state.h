@@ -21,6 +21,7 @@ struct EditorState {
     std::string LastFolder;
     std::string SaveAsSuggestion;
     std::string ProgramFolder;
+    std::string IniPath;  // the suite settings file
 };
 
 }  // namespace toledit

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     suite::SettingsLocation location = suite::LocateSettingsFiles(programFolder);
     toledit::ApplyToleditLanguage(location.ResourceDir.empty() ? programFolder : location.ResourceDir,
                                   location.EditionName, state.Messages);
+    state.IniPath = location.IniPath;
     suite::SuiteIni ini(location.IniPath);
     const std::string asciiNull = ini.ReadIni("PostProcessor", "AsciiNull");
     if (!asciiNull.empty()) state.AsciiNullChar = std::atoi(asciiNull.c_str());

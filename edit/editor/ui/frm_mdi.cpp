@@ -2,6 +2,7 @@
 
 #include "edit/editor/document_files.h"
 #include "edit/editor/ui/frm_toledit.h"
+#include "platform/app_store.h"
 #include "platform/text8.h"
 
 #include <QAction>
@@ -42,6 +43,7 @@ FrmMdi::FrmMdi(EditorState& state, platform::UiHost& ui) : state_(state), ui_(ui
     add(file, "mnuFNew", m[15], [this] { NewDocument(); });
     add(file, "mnuFOpen", m[17], [this] { ShowOpenDialog(); });
     add(file, "mnuFExit", m[34], [this] { close(); });
+    recent_.Add(file, [this](const std::string& path) { OpenRecentFile(path); });
     QMenu* options = menuBar()->addMenu(T(m[18]));
     options->setObjectName("mnuOptions");
     QAction* toolbar = options->addAction(T(m[25]));
@@ -85,19 +87,49 @@ void FrmMdi::Load(const std::string& commandLine) {
     setWindowTitle(T(state_.Messages[59] + ToleditVersionText));
     FrmToledit* first = CreateDocumentWindow(1, state_.Messages[101]);
     TileVertical();
-    if (commandLine.empty()) return;
-    if (!LoadDocument(commandLine)) return;
-    // The file named at start opens in the first window, maximised and unchanged.
-    if (FrmToledit* w = ActiveDocument()) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
-        state_.Slots[w->Slot()].Dirty = 0;
+    if (!commandLine.empty() && LoadDocument(commandLine)) {
+        // The file named at start opens in the first window, maximised and unchanged, and
+        // heads the recent list even when it is listed already.
+        if (FrmToledit* w = ActiveDocument()) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
+            state_.Slots[w->Slot()].Dirty = 0;
+        }
+        suite::SuiteIni ini(state_.IniPath);
+        WriteRecentFiles(ini, commandLine);
     }
     (void)first;
+    ReadRecentFiles();
+}
+
+void FrmMdi::ReadRecentFiles() {
+    const RecentList list = toledit::ReadRecentFiles(suite::SuiteIni(state_.IniPath));
+    recent_.Show(list);
+    for (auto& [slot, window] : windows_)
+        if (window && state_.Slots[slot].SlotFree != -1) window->Recent().Show(list);
+}
+
+void FrmMdi::RememberFile(const std::string& path) {
+    if (!IsRecentFile(recent_.Shown(), path)) {
+        suite::SuiteIni ini(state_.IniPath);
+        WriteRecentFiles(ini, path);
+    }
+    ReadRecentFiles();
+    size_t slash = path.find_last_of("/\\");
+    if (slash == std::string::npos) return;
+    state_.LastFolder = path.substr(0, slash + 1);
+    platform::AppStore("Tolmara 2000").Write("CNCToledit", "Directory", state_.LastFolder);
+}
+
+void FrmMdi::OpenRecentFile(const std::string& path) {
+    LoadDocument(path);
+    if (FrmToledit* w = ActiveDocument()) w->Text1().setFocus();
+    ReadRecentFiles();
 }
 
 FrmToledit* FrmMdi::CreateDocumentWindow(int slot, const std::string& caption) {
     auto* window = new FrmToledit(*this, state_, slot);
     window->SetCaption(caption);
+    window->Recent().Show(recent_.Shown());
     QMdiSubWindow* sub = area_->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     windows_[slot] = window;
@@ -150,8 +182,7 @@ void FrmMdi::ShowOpenDialog() {
     std::optional<std::string> path = ui_.ChooseOpenFile(choice);
     if (!path || path->empty()) return;
     LoadDocument(*path);
-    size_t slash = path->find_last_of("/\\");
-    if (slash != std::string::npos) state_.LastFolder = path->substr(0, slash + 1);
+    RememberFile(*path);
 }
 
 std::string FrmMdi::ShowSaveAsDialog() {

@@ -3,6 +3,8 @@
 // shown while no document window is active, the progress and size panels and the file
 // dialogs, and it hands out the document slots.
 #include "edit/editor/editor_state.h"
+#include "edit/editor/recent_files.h"
+#include "edit/editor/ui/recent_menu.h"
 #include "platform/ui_host.h"
 
 #include <QMainWindow>
@@ -38,6 +40,14 @@ public:
     // The chosen path, or "" when cancelled.
     std::string ShowSaveAsDialog();
     void TileVertical();
+    // The recent-file items of the frame and of every document window in use, from the
+    // settings file. An item once shown keeps its place and caption.
+    void ReadRecentFiles();
+    // Adds path to the recent list unless it is shown already, and makes its folder the
+    // dialogs' folder.
+    void RememberFile(const std::string& path);
+    // A recent item chosen in the frame or a document window.
+    void OpenRecentFile(const std::string& path);
 
     FrmToledit* ActiveDocument() const;
     FrmToledit* Document(int slot) const;
@@ -66,6 +76,7 @@ private:
     QLabel* kSize_ = nullptr;
     QLabel* CP_ = nullptr;
     std::map<int, QPointer<FrmToledit>> windows_;
+    RecentMenu recent_;
 };
 
 }  // namespace toledit

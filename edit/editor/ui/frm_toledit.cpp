@@ -62,6 +62,7 @@ void FrmToledit::BuildMenus() {
     mnuFSaveAs_ = add(file, "mnuFSaveAs", m[42], [this] { SaveAs(); });
     file->addSeparator()->setObjectName("mnuFSep");
     add(file, "mnuFExit", m[34], [this] { frame_.close(); });
+    recent_.Add(file, [this](const std::string& path) { frame_.OpenRecentFile(path); });
 
     QMenu* edit = menuBar_->addMenu(T(m[12]));
     edit->setObjectName("mnuEdit");
@@ -117,7 +118,9 @@ bool FrmToledit::Save() {
 
 bool FrmToledit::SaveAs() {
     state_.SaveAsSuggestion.clear();
-    return SaveTo(frame_.ShowSaveAsDialog());
+    if (!SaveTo(frame_.ShowSaveAsDialog())) return false;
+    frame_.RememberFile(CaptionBytes());
+    return true;
 }
 
 bool FrmToledit::CloseRequest() {

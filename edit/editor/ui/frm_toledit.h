@@ -3,6 +3,7 @@
 #include "edit/editor/byte_document.h"
 #include "edit/editor/editor_state.h"
 #include "edit/editor/ui/nc_text_edit.h"
+#include "edit/editor/ui/recent_menu.h"
 
 #include <QWidget>
 
@@ -25,6 +26,7 @@ public:
     void SetCaption(const std::string& caption);
     ByteDocument& Document() { return document_; }
     NcTextEdit& Text1() { return *text1_; }
+    RecentMenu& Recent() { return recent_; }
     // Puts bytes into the window as its new text (a load).
     void SetText(std::string bytes);
     void SetSaveEnabled(bool on);
@@ -54,6 +56,7 @@ private:
     QAction* mnuFSave_ = nullptr;
     QAction* mnuFSaveAs_ = nullptr;
     QAction* mnuEUndo_ = nullptr;
+    RecentMenu recent_;
 };
 
 }  // namespace toledit

@@ -152,5 +152,37 @@ TEST(FrmToledit, UndoRestoresOnlyItsOwnDocument) {
     EXPECT_FALSE(undo->isEnabled());
 }
 
+TEST(FrmMdi, RecentItemsFollowTheSettingsFile) {
+    TempFolder dir;
+    qputenv("TOLMARA_STORE_DIR", QByteArray::fromStdString(dir.File("store")));
+    dir.Write("T.INI", "[Recent Files]\r\nRecentFile1=" + dir.File("A.NC") + "\r\n");
+    dir.Write("A.NC", "G0\r\n");
+    dir.Write("B.NC", "G1\r\n");
+    EditorState state;
+    state.IniPath = dir.File("T.INI");
+    ScriptedUiHost ui;
+    FrmMdi frame(state, ui);
+    frame.Load(dir.File("A.NC"));
+    auto captions = [](QWidget* owner) {
+        std::vector<std::string> out;
+        for (int i = 1; i <= 4; ++i) {
+            QAction* a = owner->findChild<QAction*>(QString("mnuRecentFile%1").arg(i));
+            if (a && a->isVisible()) out.push_back(a->text().toStdString());
+        }
+        return out;
+    };
+    const std::vector<std::string> twice{dir.File("A.NC"), dir.File("A.NC")};
+    EXPECT_EQ(captions(&frame), twice) << "the command line's file heads the list even when listed";
+    ui.inputs = {dir.File("B.NC")};
+    frame.ShowOpenDialog();
+    const std::vector<std::string> three{dir.File("B.NC"), dir.File("A.NC"), dir.File("A.NC")};
+    EXPECT_EQ(captions(&frame), three);
+    EXPECT_EQ(captions(frame.ActiveDocument()), three) << "every window in use shows the list";
+    EXPECT_EQ(state.LastFolder, dir.Path());
+    ui.inputs = {dir.File("A.NC")};
+    frame.ShowOpenDialog();
+    EXPECT_EQ(captions(&frame), three) << "a listed file changes neither the list nor its order";
+}
+
 }  // namespace
 }  // namespace toledit
