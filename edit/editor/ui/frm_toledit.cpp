@@ -1,11 +1,14 @@
 #include "edit/editor/ui/frm_toledit.h"
 
 #include "edit/editor/document_files.h"
+#include "edit/editor/edit_commands.h"
 #include "edit/editor/ui/frm_mdi.h"
 #include "platform/text8.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QLocale>
 #include <QFocusEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -78,6 +81,21 @@ void FrmToledit::BuildMenus() {
     add(edit, "mnuECut", m[32], [this] { text1_->CutToClipboard(); });
     add(edit, "mnuECopy", m[9], [this] { text1_->CopyToClipboard(); });
     add(edit, "mnuEPaste", m[19], [this] { text1_->PasteFromClipboard(); });
+    add(edit, "mnuEDelete", m[33], [this] {
+        text1_->setFocus();
+        text1_->DeleteCommand();
+    });
+    add(edit, "mnuESelectAll", m[43], [this] { text1_->selectAll(); });
+    edit->addSeparator();
+    add(edit, "mnuETime", m[45], [this] {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QLocale locale = QLocale::system();
+        text1_->ReplaceSelectionBytes(platform::ToWindows1252(locale.toString(now.date(), QLocale::ShortFormat) + " " +
+                                                              locale.toString(now.time(), QLocale::LongFormat)));
+    });
+    edit->addSeparator();
+    add(edit, "mnuOAllCaps", m[31],
+        [this] { text1_->EditBytes(0, document_.Size(), UpperCaseBytes(document_.Bytes())); });
 }
 
 std::string FrmToledit::CaptionBytes() const { return platform::ToWindows1252(windowTitle()); }

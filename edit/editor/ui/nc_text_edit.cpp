@@ -1,5 +1,6 @@
 #include "edit/editor/ui/nc_text_edit.h"
 
+#include "edit/editor/edit_commands.h"
 #include "platform/text8.h"
 
 #include <QApplication>
@@ -93,6 +94,19 @@ void NcTextEdit::ReplaceSelectionBytes(const std::string& bytes) {
     ShowDocumentSelection();
 }
 
+void NcTextEdit::DeleteBytes(size_t pos, size_t count) {
+    if (count == 0) return;
+    EditBytes(pos, count, {});
+    document_.Select(pos, 0);
+    ShowDocumentSelection();
+}
+
+void NcTextEdit::DeleteCommand() {
+    SyncSelectionToDocument();
+    if (document_.SelLength() > 0) return ReplaceSelectionBytes({});
+    DeleteBytes(document_.SelStart(), DeleteCountAt(document_, document_.SelStart()));
+}
+
 void NcTextEdit::CopyToClipboard() {
     SyncSelectionToDocument();
     QApplication::clipboard()->clear();
@@ -142,29 +156,11 @@ void NcTextEdit::keyPressEvent(QKeyEvent* event) {
         return ReplaceSelectionBytes(NewLineBytes(document_));
     case Qt::Key_Backspace:
         if (length > 0) return ReplaceSelectionBytes({});
-        if (start == 0) return;
-        {
-            // A line end goes as a whole: CR LF is one step back.
-            size_t back = 1;
-            const std::string& b = document_.Bytes();
-            if (start >= 2 && b[start - 1] == '\n' && b[start - 2] == '\r') back = 2;
-            document_.Select(start - back, back);
-            const size_t at = start - back;
-            EditBytes(at, back, {});
-            document_.Select(at, 0);
-            ShowDocumentSelection();
-        }
+        if (size_t back = BackspaceCountAt(document_, start)) DeleteBytes(start - back, back);
         return;
     case Qt::Key_Delete:
         if (length > 0) return ReplaceSelectionBytes({});
-        if (start >= document_.Size()) return;
-        {
-            const std::string& b = document_.Bytes();
-            size_t count = (b[start] == '\r' && start + 1 < b.size() && b[start + 1] == '\n') ? 2 : 1;
-            EditBytes(start, count, {});
-            document_.Select(start, 0);
-            ShowDocumentSelection();
-        }
+        DeleteBytes(start, DeleteCountAt(document_, start));
         return;
     default:
         break;

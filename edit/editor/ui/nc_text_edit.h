@@ -25,6 +25,9 @@ public:
     // The document's selection replaced by bytes, the cursor after them.
     void ReplaceSelectionBytes(const std::string& bytes);
 
+    // Edit > Delete: the selection, or the character after the cursor (a CR LF as one).
+    void DeleteCommand();
+
     void CopyToClipboard();
     void CutToClipboard();
     void PasteFromClipboard();
@@ -43,6 +46,7 @@ protected:
 
 private:
     void ShowDocumentSelection();
+    void DeleteBytes(size_t pos, size_t count);
     void OnContentsChange(int position, int removed, int added);
 
     ByteDocument& document_;

@@ -152,6 +152,25 @@ TEST(FrmToledit, UndoRestoresOnlyItsOwnDocument) {
     EXPECT_FALSE(undo->isEnabled());
 }
 
+TEST(FrmToledit, EditMenuCommandsChangeTheBytes) {
+    Editor editor;
+    FrmToledit* w = editor.Windows()[0];
+    w->SetText(std::string("g1\r\nx\0\xE9", 7));
+    auto run = [&](const char* name) { w->findChild<QAction*>(name)->trigger(); };
+    QTextCursor c = w->Text1().textCursor();
+    c.setPosition(2);  // before the CR LF
+    w->Text1().setTextCursor(c);
+    run("mnuEDelete");
+    EXPECT_EQ(w->Document().Bytes(), std::string("g1x\0\xE9", 5)) << "a CR LF is deleted as one";
+    run("mnuOAllCaps");
+    EXPECT_EQ(w->Document().Bytes(), std::string("G1X\0\xC9", 5)) << "NUL has no capital";
+    run("mnuESelectAll");
+    run("mnuETime");
+    EXPECT_GT(w->Document().Size(), 5u);
+    EXPECT_EQ(w->Document().Bytes().find("G1X"), std::string::npos) << "the time replaced the selection";
+    EXPECT_EQ(w->Text1().toPlainText(), DisplayAll(w->Document(), MakeDisplayStyle(248)));
+}
+
 TEST(FrmMdi, RecentItemsFollowTheSettingsFile) {
     TempFolder dir;
     qputenv("TOLMARA_STORE_DIR", QByteArray::fromStdString(dir.File("store")));
