@@ -6,6 +6,7 @@
 #include "platform/text8.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QLocale>
@@ -170,10 +171,18 @@ void FrmToledit::closeEvent(QCloseEvent* event) {
 }
 
 bool FrmToledit::eventFilter(QObject* watched, QEvent* event) {
-    // Each time the text gains the focus, its document keeps a snapshot for Undo; a menu
-    // closing is no such moment, or Undo chosen from it would restore the text as it is.
-    if (watched == text1_ && event->type() == QEvent::FocusIn &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+    // The text keeps a snapshot for Undo each time it gains the focus from outside this
+    // window: activating the window, returning from a dialog or another window. A menu, or a
+    // click on this window's own frame or menu bar, is no such moment, or Undo chosen there
+    // would restore the text as it is.
+    if (watched == text1_ && event->type() == QEvent::FocusOut) {
+        QWidget* now = QApplication::focusWidget();
+        QWidget* own = parentWidget() ? parentWidget() : this;
+        focusLeftWindow_ = static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+                           !(now && (now == own || own->isAncestorOf(now)));
+    }
+    if (watched == text1_ && event->type() == QEvent::FocusIn && focusLeftWindow_) {
+        focusLeftWindow_ = false;
         document_.TakeSnapshot();
         mnuEUndo_->setEnabled(false);
         frame_.ShowSize(document_.Size());

@@ -57,6 +57,7 @@ private:
     QAction* mnuFSaveAs_ = nullptr;
     QAction* mnuEUndo_ = nullptr;
     RecentMenu recent_;
+    bool focusLeftWindow_ = true;  // the next focus gain of the text comes from outside
 };
 
 }  // namespace toledit
