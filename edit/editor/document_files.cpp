@@ -1,6 +1,7 @@
 #include "edit/editor/document_files.h"
 
 #include "edit/editor/nc_file.h"
+#include "edit/tools/post_config_codec.h"
 #include "platform/file_lookup.h"
 
 #include <QByteArray>
@@ -53,8 +54,22 @@ SaveOutcome SaveDocumentFile(SaveRequest& request, const ByteDocument& document,
         ui.MessageBox(error, ApplicationTitle, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
         return SaveOutcome::Failed;
     }
+    if (!request.postConfigPath.empty() && !edit_tools::SaveConfigText(path, request.postConfigPath, &error)) {
+        ui.MessageBox(error, ApplicationTitle, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+        return SaveOutcome::Failed;
+    }
     request.path = path;
     return SaveOutcome::Saved;
+}
+
+CommandLine ParseCommandLine(const std::string& text) {
+    CommandLine line{text, false};
+    size_t at = text.find("/C");
+    if (at == std::string::npos) return line;
+    line.postConfig = true;
+    size_t end = text.find_last_not_of(' ', at == 0 ? std::string::npos : at - 1);
+    line.path = at == 0 || end == std::string::npos ? std::string() : text.substr(0, end + 1);
+    return line;
 }
 
 }  // namespace toledit

@@ -28,14 +28,26 @@ struct SaveRequest {
     std::string path;      // where to write; a "Untitled:" in it is changed to "Untitled_"
     std::string caption;   // the document window's caption
     bool saveEnabled = true;  // File > Save; off for a document opened read-only
+    // In post definition mode, the post definition that the saved labelled text is turned
+    // back into; empty otherwise.
+    std::string postConfigPath;
 };
 
 enum class SaveOutcome { Saved, Refused, Failed };
 
-// Writes the document's bytes as the whole file. On Saved, request.path holds the path the
+// Writes the document's bytes as the whole file, and in post definition mode the post
+// definition from them (replaced only when the whole new one converted and is on disk). On Saved, request.path holds the path the
 // file was written to (the window's new caption); otherwise the user was told why and
 // nothing on disk or in the document changed.
 SaveOutcome SaveDocumentFile(SaveRequest& request, const ByteDocument& document, platform::UiHost& ui,
                              const suite::MessageTable& messages);
+
+// The command line: the whole text is one path; a "/C" (upper case) in it ends the path and
+// asks for the post definition mode. Blanks before the "/C" are not part of the path.
+struct CommandLine {
+    std::string path;
+    bool postConfig = false;
+};
+CommandLine ParseCommandLine(const std::string& text);
 
 }  // namespace toledit

@@ -18,6 +18,9 @@ struct EditorState {
     int AsciiNullChar = 248;
     short PostConfigMode = 0;
     std::string PostConfigPath;
+    // The labelled text of the post definition being edited: a file of this process alone,
+    // so that two copies of the editor never save each other's text.
+    std::string PostTextPath;
     std::string LastFolder;
     std::string SaveAsSuggestion;
     std::string ProgramFolder;

@@ -11,6 +11,8 @@
 #include "suite/version_check.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QMessageBox>
 
 #include <cstdlib>
@@ -48,6 +50,9 @@ int main(int argc, char** argv) {
         platform::AppStore store("Tolmara 2000");
         state.LastFolder = store.Read("CNCToledit", "Directory", programFolder);
     }
+
+    QTemporaryDir ownTemp(QDir::tempPath() + "/toledit-XXXXXX");
+    state.PostTextPath = ownTemp.filePath("~POST.TMP").toStdString();
 
     toledit::FrmMdi frame(state, ui);
     ui.SetParent(&frame);

@@ -1,6 +1,8 @@
 #include "edit/editor/document_files.h"
 #include "edit/editor/nc_file.h"
 #include "edit/editor/toledit_messages.h"
+#include "edit/tools/post_config_codec.h"
+#include "platform/file_lookup.h"
 #include "platform/testing/scripted_ui_host.h"
 #include "platform/testing/temp_folder.h"
 
@@ -184,6 +186,47 @@ TEST(ToleditMessages, BuiltInTextsAndLanguageFile) {
     EXPECT_EQ(messages[1], "&12 Point");
     EXPECT_EQ(messages[2], "&6 Point");
     EXPECT_EQ(messages[3], "&9 Point") << "reading ends at the first id above 3693";
+}
+
+TEST(DocumentFiles, CommandLineIsOnePathWithAnOptionalPostMode) {
+    struct Case {
+        const char* text;
+        const char* path;
+        bool post;
+    } cases[] = {
+        {"/cnc/My Part.NC", "/cnc/My Part.NC", false},
+        {"\"a.nc\" b.nc", "\"a.nc\" b.nc", false},
+        {"/posts/MILL.CFG /C", "/posts/MILL.CFG", true},
+        {"/posts/MILL.CFG/C", "/posts/MILL.CFG", true},
+        {"/posts/MILL.CFG /c", "/posts/MILL.CFG /c", false},
+    };
+    for (const Case& c : cases) {
+        CommandLine line = ParseCommandLine(c.text);
+        EXPECT_EQ(line.path, c.path) << c.text;
+        EXPECT_EQ(line.postConfig, c.post) << c.text;
+    }
+}
+
+TEST(DocumentFiles, PostModeSaveWritesThePostBackAndAnUneditedRoundTripIsTheIdentity) {
+    TempFolder dir;
+    std::string post;
+    ASSERT_TRUE(platform::ReadFileBytes(std::string(TOLMARA_DIST_DIR) + "/Posts/ISO Burn.CFG", post));
+    dir.Write("MILL.CFG", post);
+    ASSERT_TRUE(edit_tools::ConfigToText(dir.File("MILL.CFG"), dir.File("POST.TMP")));
+    suite::MessageTable messages = MakeMessageTable();
+    ScriptedUiHost ui;
+    auto opened = OpenDocumentFile(dir.File("POST.TMP"), ui, messages);
+    ASSERT_TRUE(opened);
+    ByteDocument doc(opened->bytes);
+    SaveRequest request{dir.File("POST.TMP"), dir.File("POST.TMP"), true, dir.File("MILL.CFG")};
+    ASSERT_EQ(SaveDocumentFile(request, doc, ui, messages), SaveOutcome::Saved);
+    EXPECT_EQ(dir.Read("MILL.CFG"), post);
+    // A labelled text that no longer converts leaves the post as it was and says why.
+    doc.Insert(0, "\xE9");
+    EXPECT_EQ(SaveDocumentFile(request, doc, ui, messages), SaveOutcome::Failed);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, "Toledit");
+    EXPECT_EQ(dir.Read("MILL.CFG"), post);
 }
 
 }  // namespace

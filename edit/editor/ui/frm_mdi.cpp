@@ -2,6 +2,7 @@
 
 #include "edit/editor/document_files.h"
 #include "edit/editor/ui/frm_toledit.h"
+#include "edit/tools/post_config_codec.h"
 #include "platform/app_store.h"
 #include "platform/text8.h"
 
@@ -87,15 +88,33 @@ void FrmMdi::Load(const std::string& commandLine) {
     setWindowTitle(T(state_.Messages[59] + ToleditVersionText));
     FrmToledit* first = CreateDocumentWindow(1, state_.Messages[101]);
     TileVertical();
-    if (!commandLine.empty() && LoadDocument(commandLine)) {
+    CommandLine line = ParseCommandLine(commandLine);
+    if (line.postConfig) {
+        state_.PostConfigPath = line.path;
+        state_.PostConfigMode = 1;
+        std::string error;
+        if (!edit_tools::ConfigToText(state_.PostConfigPath, state_.PostTextPath, &error)) {
+            ui_.MessageBox(error, ApplicationTitle, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+            state_.PostConfigMode = 0;
+            line.path.clear();
+        } else {
+            line.path = state_.PostTextPath;
+        }
+    }
+    if (!line.path.empty() && LoadDocument(line.path)) {
         // The file named at start opens in the first window, maximised and unchanged, and
         // heads the recent list even when it is listed already.
         if (FrmToledit* w = ActiveDocument()) {
             if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
             state_.Slots[w->Slot()].Dirty = 0;
         }
-        suite::SuiteIni ini(state_.IniPath);
-        WriteRecentFiles(ini, commandLine);
+        // The labelled text of a post lives only as long as this run, so it is no recent file.
+        if (state_.PostConfigMode) {
+            ActiveDocument()->findChild<QAction*>("mnuFSaveAs")->setEnabled(false);
+        } else {
+            suite::SuiteIni ini(state_.IniPath);
+            WriteRecentFiles(ini, line.path);
+        }
     }
     (void)first;
     ReadRecentFiles();

@@ -121,7 +121,7 @@ void FrmToledit::TextChanged() {
 
 bool FrmToledit::SaveTo(std::string path) {
     if (path.empty()) return false;
-    SaveRequest request{path, CaptionBytes(), SaveEnabled()};
+    SaveRequest request{path, CaptionBytes(), SaveEnabled(), state_.PostConfigMode ? state_.PostConfigPath : ""};
     if (SaveDocumentFile(request, document_, frame_.Ui(), state_.Messages) != SaveOutcome::Saved) return false;
     SetCaption(request.path);
     state_.Slots[slot_].Dirty = 0;
@@ -154,9 +154,12 @@ bool FrmToledit::CloseRequest() {
         state_.PostConfigMode = 0;
         return true;
     }
-    state_.SaveAsSuggestion = CaptionBytes();
-    std::string path = frame_.ShowSaveAsDialog();
-    state_.SaveAsSuggestion.clear();
+    std::string path = state_.PostTextPath;
+    if (!state_.PostConfigMode) {
+        state_.SaveAsSuggestion = CaptionBytes();
+        path = frame_.ShowSaveAsDialog();
+        state_.SaveAsSuggestion.clear();
+    }
     // A save that did not happen keeps the window, and its text, open.
     return SaveTo(path);
 }

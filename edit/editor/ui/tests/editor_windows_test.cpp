@@ -1,5 +1,6 @@
 #include "edit/editor/ui/frm_mdi.h"
 #include "edit/editor/ui/frm_toledit.h"
+#include "platform/file_lookup.h"
 #include "platform/testing/scripted_ui_host.h"
 #include "platform/testing/temp_folder.h"
 
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 namespace toledit {
@@ -169,6 +171,32 @@ TEST(FrmToledit, EditMenuCommandsChangeTheBytes) {
     EXPECT_GT(w->Document().Size(), 5u);
     EXPECT_EQ(w->Document().Bytes().find("G1X"), std::string::npos) << "the time replaced the selection";
     EXPECT_EQ(w->Text1().toPlainText(), DisplayAll(w->Document(), MakeDisplayStyle(248)));
+}
+
+TEST(FrmMdi, PostModeEditsTheLabelledFormAndSavesThePostBack) {
+    TempFolder dir;
+    std::string post;
+    ASSERT_TRUE(platform::ReadFileBytes(std::string(TOLMARA_DIST_DIR) + "/Posts/ISO Burn.CFG", post));
+    dir.Write("MILL.CFG", post);
+    EditorState state;
+    state.IniPath = dir.File("T.INI");
+    state.PostTextPath = dir.File("own/~POST.TMP");
+    std::filesystem::create_directory(dir.File("own"));
+    ScriptedUiHost ui;
+    FrmMdi frame(state, ui);
+    frame.Load(dir.File("MILL.CFG") + " /C");
+    FrmToledit* w = frame.ActiveDocument();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->CaptionBytes(), state.PostTextPath);
+    EXPECT_EQ(state.PostConfigPath, dir.File("MILL.CFG"));
+    EXPECT_FALSE(w->findChild<QAction*>("mnuFSaveAs")->isEnabled());
+    ASSERT_TRUE(w->Save());
+    EXPECT_EQ(dir.Read("MILL.CFG"), post) << "an unedited round trip is the identity";
+    w->Text1().EditBytes(0, 0, "X");
+    ui.answers = {MsgAnswer::No};
+    EXPECT_TRUE(w->CloseRequest());
+    EXPECT_EQ(state.PostConfigMode, 0);
+    EXPECT_EQ(dir.Read("MILL.CFG"), post);
 }
 
 TEST(FrmMdi, RecentItemsFollowTheSettingsFile) {
