@@ -1,0 +1,87 @@
+#include "edit/editor/display_text.h"
+
+#include "platform/text8.h"
+
+#include <algorithm>
+
+namespace toledit {
+
+DisplayStyle MakeDisplayStyle(int asciiNullChar) {
+    // A NUL character of 0 or beyond one byte would hide NUL bytes; the usual 248 stands in.
+    if (asciiNullChar < 1 || asciiNullChar > 255) asciiNullChar = 248;
+    QString c = platform::FromWindows1252(std::string(1, static_cast<char>(asciiNullChar)));
+    return DisplayStyle{c.isEmpty() ? QChar(0xF8) : c[0]};
+}
+
+namespace {
+void AppendLine(QString& out, const ByteDocument& doc, size_t line, const DisplayStyle& style) {
+    const std::string& b = doc.Bytes();
+    const size_t start = doc.LineStart(line);
+    const size_t length = doc.LineContentLength(line);
+    QString text = platform::FromWindows1252(b.substr(start, length));
+    if (text.contains(QChar(0))) text.replace(QChar(0), style.nul);
+    out += text;
+    if (doc.LineEndOf(line) == LineEnd::Cr) out += QChar(LoneCrGlyph);
+}
+}  // namespace
+
+QString DisplayLines(const ByteDocument& doc, size_t first, size_t last, const DisplayStyle& style) {
+    QString out;
+    last = std::min(last, doc.LineCount() - 1);
+    for (size_t line = first; line <= last; ++line) {
+        if (line > first) out += QChar('\n');
+        AppendLine(out, doc, line, style);
+    }
+    return out;
+}
+
+QString DisplayAll(const ByteDocument& doc, const DisplayStyle& style) {
+    QString out;
+    out.reserve(static_cast<qsizetype>(doc.Size()));
+    for (size_t line = 0; line < doc.LineCount(); ++line) {
+        if (line > 0) out += QChar('\n');
+        AppendLine(out, doc, line, style);
+    }
+    return out;
+}
+
+size_t BytePosition(const ByteDocument& doc, size_t line, size_t column) {
+    if (line >= doc.LineCount()) return doc.Size();
+    size_t reach = doc.LineContentLength(line) + (doc.LineEndOf(line) == LineEnd::Cr ? 1 : 0);
+    return doc.LineStart(line) + std::min(column, reach);
+}
+
+void DisplayPosition(const ByteDocument& doc, size_t pos, size_t& line, size_t& column) {
+    line = doc.LineOf(pos);
+    column = std::min(pos - doc.LineStart(line), doc.LineContentLength(line));
+}
+
+std::string TypedBytes(const QString& text, const std::string& lineEnd) {
+    std::string out;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool end = i == text.size();
+        const QChar c = end ? QChar() : text[i];
+        if (!end && c != QChar('\n') && c != QChar('\r') && c != QChar::ParagraphSeparator && c != QChar::LineSeparator)
+            continue;
+        out += platform::ToWindows1252(text.mid(from, i - from));
+        if (end) break;
+        // A pasted CR LF is one break, not two.
+        if (c == QChar('\r') && i + 1 < text.size() && text[i + 1] == QChar('\n')) ++i;
+        out += lineEnd;
+        from = i + 1;
+    }
+    return out;
+}
+
+std::string NewLineBytes(const ByteDocument& doc) {
+    switch (doc.LineEndOf(0)) {
+    case LineEnd::Lf: return "\n";
+    case LineEnd::Cr: return "\r";
+    case LineEnd::CrLf:
+    case LineEnd::None: break;
+    }
+    return "\r\n";
+}
+
+}  // namespace toledit

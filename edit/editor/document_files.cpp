@@ -1,0 +1,75 @@
+#include "edit/editor/document_files.h"
+
+#include "edit/editor/nc_file.h"
+#include "edit/tools/post_config_codec.h"
+#include "platform/file_lookup.h"
+
+#include <QByteArray>
+
+namespace toledit {
+namespace {
+std::string Upper(const std::string& s) { return QByteArray::fromStdString(s).toUpper().toStdString(); }
+}  // namespace
+
+std::optional<OpenedFile> OpenDocumentFile(const std::string& path, platform::UiHost& ui,
+                                           const suite::MessageTable& messages) {
+    OpenedFile file;
+    if (!ReadNcProgram(path, file.bytes)) {
+        ui.MessageBox(messages[61] + path, ApplicationTitle, platform::MsgButtons::Ok, platform::MsgIcon::None);
+        return std::nullopt;
+    }
+    file.readOnly = platform::IsReadOnly(path);
+    return file;
+}
+
+std::string ReadOnlyCaption(const std::string& path, const suite::MessageTable& messages) {
+    return path + " (" + messages[160] + ")";
+}
+
+SaveOutcome SaveDocumentFile(SaveRequest& request, const ByteDocument& document, platform::UiHost& ui,
+                             const suite::MessageTable& messages) {
+    const std::string upper = Upper(request.path);
+    if (upper.find(".EXE") != std::string::npos || upper.find(".COM") != std::string::npos) {
+        ui.MessageBox(messages[62], ApplicationTitle, platform::MsgButtons::Ok, platform::MsgIcon::None);
+        return SaveOutcome::Refused;
+    }
+    // A document opened read-only may be saved under another name, not over itself; nor is
+    // any file the user marked read-only replaced behind that mark.
+    const bool overOwnReadOnly =
+        !request.saveEnabled && Upper(ReadOnlyCaption(request.path, messages)) == Upper(request.caption);
+    if (overOwnReadOnly || platform::IsReadOnly(request.path)) {
+        ui.Beep(16);
+        ui.MessageBox(messages[159] + " " + messages[160], messages[75],
+                      platform::MsgButtons::Ok, platform::MsgIcon::Critical);
+        return SaveOutcome::Refused;
+    }
+    std::string path = request.path;
+    const std::string& untitled = messages[102];
+    if (!untitled.empty()) {
+        size_t at = path.find(untitled);
+        if (at != std::string::npos) path[at + untitled.size() - 1] = '_';
+    }
+    std::string error;
+    if (!WriteNcProgram(path, document.Bytes(), &error)) {
+        ui.MessageBox(error, ApplicationTitle, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+        return SaveOutcome::Failed;
+    }
+    if (!request.postConfigPath.empty() && !edit_tools::SaveConfigText(path, request.postConfigPath, &error)) {
+        ui.MessageBox(error, ApplicationTitle, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+        return SaveOutcome::Failed;
+    }
+    request.path = path;
+    return SaveOutcome::Saved;
+}
+
+CommandLine ParseCommandLine(const std::string& text) {
+    CommandLine line{text, false};
+    size_t at = text.find("/C");
+    if (at == std::string::npos) return line;
+    line.postConfig = true;
+    size_t end = text.find_last_not_of(' ', at == 0 ? std::string::npos : at - 1);
+    line.path = at == 0 || end == std::string::npos ? std::string() : text.substr(0, end + 1);
+    return line;
+}
+
+}  // namespace toledit

@@ -1,0 +1,53 @@
+#pragma once
+// Opening and saving a document as the editor's commands do it: the checks before a save, the
+// messages the user sees, and the caption a saved document takes.
+#include "edit/editor/byte_document.h"
+#include "platform/ui_host.h"
+#include "suite/message_table.h"
+
+#include <optional>
+#include <string>
+
+namespace toledit {
+
+inline const std::string ApplicationTitle = "Toledit";
+
+struct OpenedFile {
+    std::string bytes;
+    bool readOnly = false;
+};
+
+// The file's bytes, or nothing after telling the user "Can't open file: " and the path.
+std::optional<OpenedFile> OpenDocumentFile(const std::string& path, platform::UiHost& ui,
+                                           const suite::MessageTable& messages);
+
+// The caption of a read-only document: the path, " (", "Read Only" and ")".
+std::string ReadOnlyCaption(const std::string& path, const suite::MessageTable& messages);
+
+struct SaveRequest {
+    std::string path;      // where to write; a "Untitled:" in it is changed to "Untitled_"
+    std::string caption;   // the document window's caption
+    bool saveEnabled = true;  // File > Save; off for a document opened read-only
+    // In post definition mode, the post definition that the saved labelled text is turned
+    // back into; empty otherwise.
+    std::string postConfigPath;
+};
+
+enum class SaveOutcome { Saved, Refused, Failed };
+
+// Writes the document's bytes as the whole file, and in post definition mode the post
+// definition from them (replaced only when the whole new one converted and is on disk). On Saved, request.path holds the path the
+// file was written to (the window's new caption); otherwise the user was told why and
+// nothing on disk or in the document changed.
+SaveOutcome SaveDocumentFile(SaveRequest& request, const ByteDocument& document, platform::UiHost& ui,
+                             const suite::MessageTable& messages);
+
+// The command line: the whole text is one path; a "/C" (upper case) in it ends the path and
+// asks for the post definition mode. Blanks before the "/C" are not part of the path.
+struct CommandLine {
+    std::string path;
+    bool postConfig = false;
+};
+CommandLine ParseCommandLine(const std::string& text);
+
+}  // namespace toledit

@@ -1,0 +1,30 @@
+#pragma once
+// The state that the editor's windows share: the message table, the document slots and the
+// settings read at start. One object per program run, passed by reference.
+#include "edit/editor/doc_slots.h"
+#include "edit/editor/toledit_messages.h"
+#include "suite/message_table.h"
+
+#include <string>
+
+namespace toledit {
+
+// The frame's caption follows its message 59.
+inline constexpr const char* ToleditVersionText = "v1.13";
+
+struct EditorState {
+    suite::MessageTable Messages = MakeMessageTable();
+    DocSlots Slots;
+    int AsciiNullChar = 248;
+    short PostConfigMode = 0;
+    std::string PostConfigPath;
+    // The labelled text of the post definition being edited: a file of this process alone,
+    // so that two copies of the editor never save each other's text.
+    std::string PostTextPath;
+    std::string LastFolder;
+    std::string SaveAsSuggestion;
+    std::string ProgramFolder;
+    std::string IniPath;  // the suite settings file
+};
+
+}  // namespace toledit

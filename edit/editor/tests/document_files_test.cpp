@@ -1,0 +1,233 @@
+#include "edit/editor/document_files.h"
+#include "edit/editor/nc_file.h"
+#include "edit/editor/toledit_messages.h"
+#include "edit/tools/post_config_codec.h"
+#include "platform/file_lookup.h"
+#include "platform/testing/scripted_ui_host.h"
+#include "platform/testing/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace toledit {
+namespace {
+
+using platform::testing::ScriptedUiHost;
+using platform::testing::TempFolder;
+
+std::string AllBytes() {
+    std::string s;
+    for (int c = 0; c < 256; ++c) s.push_back(static_cast<char>(c));
+    return s;
+}
+
+std::string LargeProgram() {
+    std::string s;
+    for (int n = 1; s.size() <= 65536; ++n) s += "N" + std::to_string(n) + " G01 X1.5 Y-2.25\r\n";
+    return s;
+}
+
+struct RoundTrip {
+    const char* name;
+    std::string bytes;
+};
+
+// Open, then save without an edit: the file on disk is the same bytes, and the backup holds
+// the previous file.
+TEST(DocumentFiles, UneditedSaveIsByteIdentical) {
+    const RoundTrip cases[] = {
+        {"crlf", "%\r\nO1000\r\nG00 X0\r\n%\r\n"},
+        {"lf", "%\nO1000\nG00 X0\n%\n"},
+        {"cr", "%\rO1000\rG00 X0\r%\r"},
+        {"mixed", "%\r\nO1\nG0\rX1\n\r%"},
+        {"nul leader", std::string(40, '\0') + "%\r\nG0\r\n%\r\n" + std::string(40, '\0')},
+        {"bytes 128-255 and every control", AllBytes() + AllBytes()},
+        {"no final line end", "G01 X1\r\nM30"},
+        {"empty", ""},
+        {"over 65536 bytes", LargeProgram()},
+    };
+    suite::MessageTable messages = MakeMessageTable();
+    for (const RoundTrip& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        dir.Write("PART.M01", c.bytes);
+        ScriptedUiHost ui;
+        auto opened = OpenDocumentFile(dir.File("PART.M01"), ui, messages);
+        ASSERT_TRUE(opened);
+        ByteDocument doc(opened->bytes);
+        SaveRequest request{dir.File("PART.M01"), dir.File("PART.M01")};
+        ASSERT_EQ(SaveDocumentFile(request, doc, ui, messages), SaveOutcome::Saved);
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(dir.Read("PART.M01"), c.bytes);
+        EXPECT_EQ(dir.Read("PART.BAK"), c.bytes);
+    }
+}
+
+TEST(DocumentFiles, BackupNameIsTheFileNameUpToItsFirstDot) {
+    EXPECT_EQ(BackupPath("/cnc/jobs.2024/PART.M01"), "/cnc/jobs.2024/PART.BAK");
+    EXPECT_EQ(BackupPath("/cnc/part.tar.nc"), "/cnc/part.BAK");
+    EXPECT_EQ(BackupPath("C:\\cnc.x\\PART"), "C:\\cnc.x\\PART.BAK");
+    EXPECT_EQ(BackupPath("PART"), "PART.BAK");
+}
+
+TEST(DocumentFiles, SaveReplacesAnOlderBackupWithThePreviousFile) {
+    TempFolder dir;
+    dir.Write("A.NC", "old");
+    dir.Write("A.BAK", "older");
+    ScriptedUiHost ui;
+    suite::MessageTable messages = MakeMessageTable();
+    ByteDocument doc("new");
+    SaveRequest request{dir.File("A.NC"), dir.File("A.NC")};
+    ASSERT_EQ(SaveDocumentFile(request, doc, ui, messages), SaveOutcome::Saved);
+    EXPECT_EQ(dir.Read("A.NC"), "new");
+    EXPECT_EQ(dir.Read("A.BAK"), "old");
+}
+
+TEST(DocumentFiles, UnopenableInputIsReportedAndOpensNothing) {
+    TempFolder dir;
+    std::filesystem::create_directory(dir.File("FOLDER.NC"));
+    suite::MessageTable messages = MakeMessageTable();
+    for (const std::string& path : {dir.File("MISSING.NC"), dir.File("FOLDER.NC")}) {
+        ScriptedUiHost ui;
+        EXPECT_FALSE(OpenDocumentFile(path, ui, messages));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, "Can't open file: " + path);
+    }
+}
+
+TEST(DocumentFiles, BinaryGarbageOpensAndSavesAsItsBytes) {
+    TempFolder dir;
+    std::string garbage;
+    unsigned x = 12345;
+    for (int i = 0; i < 5000; ++i) garbage.push_back(static_cast<char>((x = x * 1103515245 + 12345) >> 16));
+    dir.Write("JUNK.BIN", garbage);
+    ScriptedUiHost ui;
+    suite::MessageTable messages = MakeMessageTable();
+    auto opened = OpenDocumentFile(dir.File("JUNK.BIN"), ui, messages);
+    ASSERT_TRUE(opened);
+    ByteDocument doc(opened->bytes);
+    SaveRequest request{dir.File("JUNK2.BIN"), "Untitled"};
+    ASSERT_EQ(SaveDocumentFile(request, doc, ui, messages), SaveOutcome::Saved);
+    EXPECT_EQ(dir.Read("JUNK2.BIN"), garbage);
+}
+
+TEST(DocumentFiles, ReadOnlySaveIsRefusedAndChangesNothing) {
+    TempFolder dir;
+    dir.Write("RO.NC", "disk");
+    std::filesystem::permissions(dir.File("RO.NC"), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    suite::MessageTable messages = MakeMessageTable();
+    ScriptedUiHost ui;
+    auto opened = OpenDocumentFile(dir.File("RO.NC"), ui, messages);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->readOnly);
+    ByteDocument doc(opened->bytes);
+    doc.Insert(0, "edited ");
+    const std::string caption = ReadOnlyCaption(dir.File("RO.NC"), messages);
+    // As a read-only document over its own name, and as a plain save onto a read-only file.
+    for (bool saveEnabled : {false, true}) {
+        SaveRequest request{dir.File("RO.NC"), caption, saveEnabled};
+        ui.messages.clear();
+        EXPECT_EQ(SaveDocumentFile(request, doc, ui, messages), SaveOutcome::Refused);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, "File is Read Only");
+        EXPECT_EQ(ui.messages[0].title, "Error");
+        EXPECT_EQ(dir.Read("RO.NC"), "disk");
+        EXPECT_FALSE(std::filesystem::exists(dir.File("RO.BAK")));
+    }
+    EXPECT_EQ(doc.Bytes(), "edited disk") << "the text stays for a save under another name";
+    SaveRequest elsewhere{dir.File("RW.NC"), caption, false};
+    EXPECT_EQ(SaveDocumentFile(elsewhere, doc, ui, messages), SaveOutcome::Saved);
+    EXPECT_EQ(dir.Read("RW.NC"), "edited disk");
+}
+
+TEST(DocumentFiles, SavePathRules) {
+    TempFolder dir;
+    suite::MessageTable messages = MakeMessageTable();
+    ByteDocument doc("G0");
+    for (const char* refused : {"PROG.EXE", "prog.com", "a.Exe.nc", "x.comment"}) {
+        SCOPED_TRACE(refused);
+        ScriptedUiHost ui;
+        SaveRequest request{dir.File(refused), "Untitled"};
+        EXPECT_EQ(SaveDocumentFile(request, doc, ui, messages), SaveOutcome::Refused);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, "Can't Save Executable Files!");
+        EXPECT_FALSE(std::filesystem::exists(dir.File(refused)));
+    }
+    ScriptedUiHost ui;
+    SaveRequest untitled{dir.File("Untitled:3"), "Untitled:3"};
+    ASSERT_EQ(SaveDocumentFile(untitled, doc, ui, messages), SaveOutcome::Saved);
+    EXPECT_EQ(untitled.path, dir.File("Untitled_3"));
+    EXPECT_EQ(dir.Read("Untitled_3"), "G0");
+}
+
+TEST(DocumentFiles, FailedWriteKeepsTheFileAndTellsWhy) {
+    TempFolder dir;
+    suite::MessageTable messages = MakeMessageTable();
+    ByteDocument doc("G0");
+    ScriptedUiHost ui;
+    SaveRequest request{dir.File("NO/SUCH/FOLDER/A.NC"), "Untitled"};
+    EXPECT_EQ(SaveDocumentFile(request, doc, ui, messages), SaveOutcome::Failed);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_FALSE(ui.messages[0].text.empty());
+    EXPECT_EQ(ui.messages[0].title, "Toledit");
+}
+
+TEST(ToleditMessages, BuiltInTextsAndLanguageFile) {
+    TempFolder dir;
+    dir.Write("Tolmara 2000.RC", "3559 \"Editor X\"\r\n3501 no quote\r\n3502 \"\r\n3694 \"late\"\r\n3503 \"never\"\r\n");
+    suite::MessageTable messages = MakeMessageTable();
+    EXPECT_EQ(messages[59], "Tolmara 2000 Editor ");
+    EXPECT_EQ(messages[193], "Remove Comments");
+    EXPECT_EQ(messages[82], "");
+    ApplyToleditLanguage(dir.Path(), "Tolmara 2000", messages);
+    EXPECT_EQ(messages[59], "Editor X");
+    EXPECT_EQ(messages[1], "&12 Point");
+    EXPECT_EQ(messages[2], "&6 Point");
+    EXPECT_EQ(messages[3], "&9 Point") << "reading ends at the first id above 3693";
+}
+
+TEST(DocumentFiles, CommandLineIsOnePathWithAnOptionalPostMode) {
+    struct Case {
+        const char* text;
+        const char* path;
+        bool post;
+    } cases[] = {
+        {"/cnc/My Part.NC", "/cnc/My Part.NC", false},
+        {"\"a.nc\" b.nc", "\"a.nc\" b.nc", false},
+        {"/posts/MILL.CFG /C", "/posts/MILL.CFG", true},
+        {"/posts/MILL.CFG/C", "/posts/MILL.CFG", true},
+        {"/posts/MILL.CFG /c", "/posts/MILL.CFG /c", false},
+    };
+    for (const Case& c : cases) {
+        CommandLine line = ParseCommandLine(c.text);
+        EXPECT_EQ(line.path, c.path) << c.text;
+        EXPECT_EQ(line.postConfig, c.post) << c.text;
+    }
+}
+
+TEST(DocumentFiles, PostModeSaveWritesThePostBackAndAnUneditedRoundTripIsTheIdentity) {
+    TempFolder dir;
+    std::string post;
+    ASSERT_TRUE(platform::ReadFileBytes(std::string(TOLMARA_DIST_DIR) + "/Posts/ISO Burn.CFG", post));
+    dir.Write("MILL.CFG", post);
+    ASSERT_TRUE(edit_tools::ConfigToText(dir.File("MILL.CFG"), dir.File("POST.TMP")));
+    suite::MessageTable messages = MakeMessageTable();
+    ScriptedUiHost ui;
+    auto opened = OpenDocumentFile(dir.File("POST.TMP"), ui, messages);
+    ASSERT_TRUE(opened);
+    ByteDocument doc(opened->bytes);
+    SaveRequest request{dir.File("POST.TMP"), dir.File("POST.TMP"), true, dir.File("MILL.CFG")};
+    ASSERT_EQ(SaveDocumentFile(request, doc, ui, messages), SaveOutcome::Saved);
+    EXPECT_EQ(dir.Read("MILL.CFG"), post);
+    // A labelled text that no longer converts leaves the post as it was and says why.
+    doc.Insert(0, "\xE9");
+    EXPECT_EQ(SaveDocumentFile(request, doc, ui, messages), SaveOutcome::Failed);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, "Toledit");
+    EXPECT_EQ(dir.Read("MILL.CFG"), post);
+}
+
+}  // namespace
+}  // namespace toledit

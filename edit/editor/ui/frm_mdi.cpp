@@ -1,0 +1,276 @@
+#include "edit/editor/ui/frm_mdi.h"
+
+#include "edit/editor/document_files.h"
+#include "edit/editor/ui/frm_toledit.h"
+#include "edit/tools/post_config_codec.h"
+#include "platform/app_store.h"
+#include "platform/text8.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace toledit {
+namespace {
+QString T(const std::string& s) { return platform::FromWindows1252(s); }
+}  // namespace
+
+FrmMdi::FrmMdi(EditorState& state, platform::UiHost& ui) : state_(state), ui_(ui) {
+    setObjectName("frmMDI");
+    setAcceptDrops(true);
+    area_ = new QMdiArea(this);
+    area_->setObjectName("mdiArea");
+    setCentralWidget(area_);
+    connect(area_, &QMdiArea::subWindowActivated, this, &FrmMdi::ActiveChanged);
+
+    const suite::MessageTable& m = state_.Messages;
+    QMenu* file = menuBar()->addMenu(T(m[13]));
+    file->setObjectName("mnuFile");
+    auto add = [this](QMenu* menu, const char* name, const std::string& caption, auto slot) {
+        QAction* a = menu->addAction(T(caption));
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    add(file, "mnuFNew", m[15], [this] { NewDocument(); });
+    add(file, "mnuFOpen", m[17], [this] { ShowOpenDialog(); });
+    add(file, "mnuFExit", m[34], [this] { close(); });
+    recent_.Add(file, [this](const std::string& path) { OpenRecentFile(path); });
+    QMenu* options = menuBar()->addMenu(T(m[18]));
+    options->setObjectName("mnuOptions");
+    QAction* toolbar = options->addAction(T(m[25]));
+    toolbar->setObjectName("mnuOToolbar");
+    toolbar->setCheckable(true);
+
+    picToolbar_ = addToolBar("picToolbar");
+    picToolbar_->setObjectName("picToolbar");
+    auto button = [this](const char* key, auto slot) {
+        QAction* a = picToolbar_->addAction(key);
+        a->setObjectName(QString("tb") + key);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    button("New", [this] { NewDocument(); });
+    button("Open", [this] { ShowOpenDialog(); });
+    picToolbar_->addSeparator();
+    button("Cut", [this] { if (auto* d = ActiveDocument()) d->Text1().CutToClipboard(); });
+    button("Copy", [this] { if (auto* d = ActiveDocument()) d->Text1().CopyToClipboard(); });
+    button("Paste", [this] { if (auto* d = ActiveDocument()) d->Text1().PasteFromClipboard(); });
+    picToolbar_->addSeparator();
+    button("View Details", [this] { ui_.SetStatus("The character table is not part of this build yet"); });
+    SetDocumentButtonsVisible(false);
+    connect(options, &QMenu::aboutToShow, this, [this, toolbar] { toolbar->setChecked(picToolbar_->isVisible()); });
+    connect(toolbar, &QAction::triggered, this, [this](bool on) { picToolbar_->setVisible(on); });
+
+    pnlProgress_ = new QProgressBar(this);
+    pnlProgress_->setObjectName("pnlProgress");
+    pnlProgress_->setRange(0, 100);
+    pnlProgress_->setValue(0);
+    kSize_ = new QLabel(this);
+    kSize_->setObjectName("kSize");
+    CP_ = new QLabel(this);
+    CP_->setObjectName("CP");
+    statusBar()->addWidget(pnlProgress_, 1);
+    statusBar()->addPermanentWidget(CP_);
+    statusBar()->addPermanentWidget(kSize_);
+}
+
+void FrmMdi::Load(const std::string& commandLine) {
+    setWindowTitle(T(state_.Messages[59] + ToleditVersionText));
+    FrmToledit* first = CreateDocumentWindow(1, state_.Messages[101]);
+    TileVertical();
+    CommandLine line = ParseCommandLine(commandLine);
+    if (line.postConfig) {
+        state_.PostConfigPath = line.path;
+        state_.PostConfigMode = 1;
+        std::string error;
+        if (!edit_tools::ConfigToText(state_.PostConfigPath, state_.PostTextPath, &error)) {
+            ui_.MessageBox(error, ApplicationTitle, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+            state_.PostConfigMode = 0;
+            line.path.clear();
+        } else {
+            line.path = state_.PostTextPath;
+        }
+    }
+    if (!line.path.empty() && LoadDocument(line.path)) {
+        // The file named at start opens in the first window, maximised and unchanged, and
+        // heads the recent list even when it is listed already.
+        if (FrmToledit* w = ActiveDocument()) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
+            state_.Slots[w->Slot()].Dirty = 0;
+        }
+        // The labelled text of a post lives only as long as this run, so it is no recent file.
+        if (state_.PostConfigMode) {
+            ActiveDocument()->findChild<QAction*>("mnuFSaveAs")->setEnabled(false);
+        } else {
+            suite::SuiteIni ini(state_.IniPath);
+            WriteRecentFiles(ini, line.path);
+        }
+    }
+    (void)first;
+    ReadRecentFiles();
+}
+
+void FrmMdi::ReadRecentFiles() {
+    const RecentList list = toledit::ReadRecentFiles(suite::SuiteIni(state_.IniPath));
+    recent_.Show(list);
+    for (auto& [slot, window] : windows_)
+        if (window && state_.Slots[slot].SlotFree != -1) window->Recent().Show(list);
+}
+
+void FrmMdi::RememberFile(const std::string& path) {
+    if (!IsRecentFile(recent_.Shown(), path)) {
+        suite::SuiteIni ini(state_.IniPath);
+        WriteRecentFiles(ini, path);
+    }
+    ReadRecentFiles();
+    size_t slash = path.find_last_of("/\\");
+    if (slash == std::string::npos) return;
+    state_.LastFolder = path.substr(0, slash + 1);
+    platform::AppStore("Tolmara 2000").Write("CNCToledit", "Directory", state_.LastFolder);
+}
+
+void FrmMdi::OpenRecentFile(const std::string& path) {
+    LoadDocument(path);
+    if (FrmToledit* w = ActiveDocument()) w->Text1().setFocus();
+    ReadRecentFiles();
+}
+
+FrmToledit* FrmMdi::CreateDocumentWindow(int slot, const std::string& caption) {
+    auto* window = new FrmToledit(*this, state_, slot);
+    window->SetCaption(caption);
+    window->Recent().Show(recent_.Shown());
+    QMdiSubWindow* sub = area_->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    windows_[slot] = window;
+    sub->show();
+    window->Text1().setFocus();
+    return window;
+}
+
+void FrmMdi::NewDocument() {
+    int slot = state_.Slots.FreeDocSlot();
+    CreateDocumentWindow(slot, state_.Messages[102] + std::to_string(slot));
+    SetDocumentButtonsVisible(true);
+}
+
+bool FrmMdi::LoadDocument(const std::string& path) {
+    std::optional<OpenedFile> file = OpenDocumentFile(path, ui_, state_.Messages);
+    if (!file) return false;
+    // The start-up window gives way to the first file while it is empty and unchanged.
+    FrmToledit* startup = Document(1);
+    if (startup && startup->CaptionBytes() == state_.Messages[101] && state_.Slots[1].Dirty == 0) {
+        state_.Slots[1].SlotFree = -1;
+        windows_.erase(1);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(startup->parentWidget())) {
+            area_->removeSubWindow(sub);
+            sub->deleteLater();
+        }
+    }
+    int slot = state_.Slots.FreeDocSlot();
+    FrmToledit* window = CreateDocumentWindow(slot, path);
+    window->SetText(std::move(file->bytes));
+    ShowSize(window->Document().Size());
+    // A program opened and not edited is unchanged: closing it asks nothing.
+    state_.Slots[slot].Dirty = 0;
+    if (file->readOnly) {
+        window->SetSaveEnabled(false);
+        window->SetCaption(ReadOnlyCaption(path, state_.Messages));
+    }
+    SetDocumentButtonsVisible(true);
+    TileVertical();
+    area_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
+    pnlProgress_->setValue(0);
+    return true;
+}
+
+void FrmMdi::ShowOpenDialog() {
+    platform::FileChoice choice;
+    choice.title = state_.Messages[17];
+    choice.folder = state_.LastFolder;
+    choice.filter = state_.Messages[84];
+    std::optional<std::string> path = ui_.ChooseOpenFile(choice);
+    if (!path || path->empty()) return;
+    LoadDocument(*path);
+    RememberFile(*path);
+}
+
+std::string FrmMdi::ShowSaveAsDialog() {
+    platform::FileChoice choice;
+    choice.title = state_.Messages[42];
+    choice.folder = state_.LastFolder;
+    choice.filter = state_.Messages[84];
+    if (!state_.SaveAsSuggestion.empty()) {
+        choice.defaultName = state_.SaveAsSuggestion;
+        state_.SaveAsSuggestion.clear();
+    }
+    std::optional<std::string> path = ui_.ChooseSaveFile(choice);
+    return path ? *path : std::string();
+}
+
+void FrmMdi::TileVertical() { area_->tileSubWindows(); }
+
+FrmToledit* FrmMdi::ActiveDocument() const {
+    QMdiSubWindow* sub = area_->activeSubWindow();
+    if (!sub) sub = area_->currentSubWindow();
+    return sub ? qobject_cast<FrmToledit*>(sub->widget()) : nullptr;
+}
+
+FrmToledit* FrmMdi::Document(int slot) const {
+    auto it = windows_.find(slot);
+    return it == windows_.end() ? nullptr : it->second.data();
+}
+
+void FrmMdi::ShowSize(size_t bytes) { kSize_->setText(QString::number(bytes * 0.001, 'f', 2) + "k"); }
+
+void FrmMdi::DocumentClosed(int slot) {
+    state_.Slots[slot].SlotFree = -1;
+    windows_.erase(slot);
+    if (!state_.Slots.AnyDocumentsLeft()) SetDocumentButtonsVisible(false);
+}
+
+void FrmMdi::SetDocumentButtonsVisible(bool on) {
+    for (QAction* a : picToolbar_->actions())
+        if (a->objectName() == "tbCut" || a->objectName() == "tbCopy" || a->objectName() == "tbPaste" ||
+            a->objectName() == "tbView Details")
+            a->setVisible(on);
+}
+
+void FrmMdi::ActiveChanged(QMdiSubWindow* window) {
+    // The frame's own menus show only while no document window is active; each document
+    // window carries its own.
+    menuBar()->setVisible(window == nullptr);
+    if (auto* d = window ? qobject_cast<FrmToledit*>(window->widget()) : nullptr) ShowSize(d->Document().Size());
+}
+
+void FrmMdi::closeEvent(QCloseEvent* event) {
+    // Every document window is asked in turn; one refusal keeps the editor running.
+    for (QMdiSubWindow* sub : area_->subWindowList()) {
+        if (!sub->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+void FrmMdi::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void FrmMdi::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    LoadDocument(urls.first().toLocalFile().toStdString());
+}
+
+}  // namespace toledit

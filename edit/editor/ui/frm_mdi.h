@@ -1,0 +1,82 @@
+#pragma once
+// The editor's frame: the document windows live inside it. It carries the menus and tool bar
+// shown while no document window is active, the progress and size panels and the file
+// dialogs, and it hands out the document slots.
+#include "edit/editor/editor_state.h"
+#include "edit/editor/recent_files.h"
+#include "edit/editor/ui/recent_menu.h"
+#include "platform/ui_host.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <map>
+#include <string>
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QProgressBar;
+class QToolBar;
+
+namespace toledit {
+
+class FrmToledit;
+
+class FrmMdi : public QMainWindow {
+    Q_OBJECT
+public:
+    FrmMdi(EditorState& state, platform::UiHost& ui);
+
+    // The start-up: captions from the message table, the first "Untitled" window, and the file
+    // named by the command line (the whole text is one path).
+    void Load(const std::string& commandLine);
+
+    void NewDocument();
+    // Opens the file in a new document window; false (after telling the user) when it could
+    // not be read.
+    bool LoadDocument(const std::string& path);
+    void ShowOpenDialog();
+    // The chosen path, or "" when cancelled.
+    std::string ShowSaveAsDialog();
+    void TileVertical();
+    // The recent-file items of the frame and of every document window in use, from the
+    // settings file. An item once shown keeps its place and caption.
+    void ReadRecentFiles();
+    // Adds path to the recent list unless it is shown already, and makes its folder the
+    // dialogs' folder.
+    void RememberFile(const std::string& path);
+    // A recent item chosen in the frame or a document window.
+    void OpenRecentFile(const std::string& path);
+
+    FrmToledit* ActiveDocument() const;
+    FrmToledit* Document(int slot) const;
+    EditorState& State() { return state_; }
+    platform::UiHost& Ui() { return ui_; }
+
+    void ShowSize(size_t bytes);
+    // A document window has closed: its slot is free; with none left, the document buttons go.
+    void DocumentClosed(int slot);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    FrmToledit* CreateDocumentWindow(int slot, const std::string& caption);
+    void SetDocumentButtonsVisible(bool on);
+    void ActiveChanged(QMdiSubWindow* window);
+
+    EditorState& state_;
+    platform::UiHost& ui_;
+    QMdiArea* area_ = nullptr;
+    QToolBar* picToolbar_ = nullptr;
+    QProgressBar* pnlProgress_ = nullptr;
+    QLabel* kSize_ = nullptr;
+    QLabel* CP_ = nullptr;
+    std::map<int, QPointer<FrmToledit>> windows_;
+    RecentMenu recent_;
+};
+
+}  // namespace toledit

@@ -1,0 +1,63 @@
+#pragma once
+// A document window: one NC program in its text control, with its own menus.
+#include "edit/editor/byte_document.h"
+#include "edit/editor/editor_state.h"
+#include "edit/editor/ui/nc_text_edit.h"
+#include "edit/editor/ui/recent_menu.h"
+
+#include <QWidget>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+namespace toledit {
+
+class FrmMdi;
+
+class FrmToledit : public QWidget {
+    Q_OBJECT
+public:
+    FrmToledit(FrmMdi& frame, EditorState& state, int slot, QWidget* parent = nullptr);
+
+    int Slot() const { return slot_; }
+    QString Caption() const { return windowTitle(); }
+    std::string CaptionBytes() const;
+    void SetCaption(const std::string& caption);
+    ByteDocument& Document() { return document_; }
+    NcTextEdit& Text1() { return *text1_; }
+    RecentMenu& Recent() { return recent_; }
+    // Puts bytes into the window as its new text (a load).
+    void SetText(std::string bytes);
+    void SetSaveEnabled(bool on);
+    bool SaveEnabled() const;
+
+    // File > Save and Save As; false when nothing was written.
+    bool Save();
+    bool SaveAs();
+    // The question before a changed window closes; true when it may close.
+    bool CloseRequest();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenus();
+    bool SaveTo(std::string path);
+    void TextChanged();
+
+    FrmMdi& frame_;
+    EditorState& state_;
+    int slot_;
+    ByteDocument document_;
+    NcTextEdit* text1_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
+    QAction* mnuFSave_ = nullptr;
+    QAction* mnuFSaveAs_ = nullptr;
+    QAction* mnuEUndo_ = nullptr;
+    RecentMenu recent_;
+    bool focusLeftWindow_ = true;  // the next focus gain of the text comes from outside
+};
+
+}  // namespace toledit

@@ -1,0 +1,235 @@
+#include "edit/editor/ui/frm_mdi.h"
+#include "edit/editor/ui/frm_toledit.h"
+#include "platform/file_lookup.h"
+#include "platform/testing/scripted_ui_host.h"
+#include "platform/testing/temp_folder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+namespace toledit {
+namespace {
+
+using platform::MsgAnswer;
+using platform::testing::ScriptedUiHost;
+using platform::testing::TempFolder;
+
+struct Editor {
+    EditorState state;
+    ScriptedUiHost ui;
+    FrmMdi frame{state, ui};
+    Editor() { frame.Load(""); }
+    std::vector<FrmToledit*> Windows() {
+        std::vector<FrmToledit*> out;
+        for (int n = 1; n <= state.Slots.Count(); ++n)
+            if (FrmToledit* w = frame.Document(n)) out.push_back(w);
+        return out;
+    }
+};
+
+void Key(QWidget* w, int key, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+}
+
+// Typing, Enter and the deleting keys change the bytes, and the window always shows exactly
+// what the bytes hold, also when an edit splits or joins a CR LF or a lone CR.
+TEST(NcTextEdit, EveryKeyEditGoesThroughTheBytes) {
+    ByteDocument doc(std::string("N1\rN2\r\nN3\n\0X", 12));
+    const DisplayStyle style = MakeDisplayStyle(248);
+    NcTextEdit edit(doc, style);
+    std::mt19937 random(3);
+    const int keys[] = {Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_A, Qt::Key_Left, Qt::Key_Right};
+    for (int step = 0; step < 400; ++step) {
+        QTextCursor c = edit.textCursor();
+        c.setPosition(static_cast<int>(random() % (edit.document()->characterCount())));
+        edit.setTextCursor(c);
+        int key = keys[random() % std::size(keys)];
+        Key(&edit, key, key == Qt::Key_A ? "A" : key == Qt::Key_Return ? "\r" : "");
+        ASSERT_EQ(edit.toPlainText(), DisplayAll(doc, style)) << step;
+    }
+    EXPECT_NE(doc.Size(), 12u) << "the keys really edited";
+    ByteDocument fresh("G1\r\n");
+    NcTextEdit second(fresh, style);
+    second.moveCursor(QTextCursor::End);
+    Key(&second, Qt::Key_G, "G");
+    Key(&second, Qt::Key_Return, "\r");
+    EXPECT_EQ(fresh.Bytes(), "G1\r\nG\r\n") << "Enter writes the program's own line end";
+    Key(&second, Qt::Key_Backspace);
+    EXPECT_EQ(fresh.Bytes(), "G1\r\nG") << "one Backspace takes a whole CR LF";
+}
+
+TEST(NcTextEdit, CopyAndPasteCarryTheExactBytes) {
+    ByteDocument a(std::string("%\0\r\xF8\r\n", 6)), b("X");
+    const DisplayStyle style = MakeDisplayStyle(248);
+    NcTextEdit from(a, style), to(b, style);
+    from.selectAll();
+    from.CopyToClipboard();
+    to.moveCursor(QTextCursor::End);
+    to.PasteFromClipboard();
+    EXPECT_EQ(b.Bytes(), "X" + a.Bytes());
+    EXPECT_EQ(to.toPlainText(), DisplayAll(b, style));
+}
+
+TEST(FrmMdi, FirstFileTakesTheStartupWindowAndOpensUnchanged) {
+    TempFolder dir;
+    dir.Write("CR.NC", "%\rG0 X1\r%\r");
+    Editor editor;
+    ASSERT_EQ(editor.Windows().size(), 1u);
+    EXPECT_EQ(editor.Windows()[0]->CaptionBytes(), "Untitled");
+    ASSERT_TRUE(editor.frame.LoadDocument(dir.File("CR.NC")));
+    std::vector<FrmToledit*> windows = editor.Windows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0]->CaptionBytes(), dir.File("CR.NC"));
+    EXPECT_EQ(editor.state.Slots[windows[0]->Slot()].Dirty, 0);
+    EXPECT_TRUE(windows[0]->Save());
+    EXPECT_EQ(dir.Read("CR.NC"), "%\rG0 X1\r%\r");
+    editor.frame.NewDocument();
+    EXPECT_EQ(editor.Windows().back()->CaptionBytes(), "Untitled:2");
+    EXPECT_FALSE(editor.frame.LoadDocument(dir.File("NONE.NC")));
+    EXPECT_EQ(editor.ui.messages.back().text, "Can't open file: " + dir.File("NONE.NC"));
+    EXPECT_EQ(editor.Windows().size(), 2u);
+}
+
+TEST(FrmToledit, CloseQuestionKeepsTheWindowUnlessTheTextIsSafe) {
+    TempFolder dir;
+    dir.Write("A.NC", "G0\r\n");
+    Editor editor;
+    ASSERT_TRUE(editor.frame.LoadDocument(dir.File("A.NC")));
+    FrmToledit* w = editor.frame.ActiveDocument();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->CloseRequest()) << "an unchanged window closes without a question";
+    EXPECT_TRUE(editor.ui.messages.empty());
+    w->Text1().EditBytes(0, 0, "X");
+    struct Case {
+        const char* name;
+        MsgAnswer answer;
+        std::optional<std::string> chosen;
+        bool closes;
+    } cases[] = {
+        {"cancel", MsgAnswer::Cancel, std::nullopt, false},
+        {"yes, dialog cancelled", MsgAnswer::Yes, std::nullopt, false},
+        {"yes, save fails", MsgAnswer::Yes, dir.File("NO/FOLDER/A.NC"), false},
+        {"yes, saved", MsgAnswer::Yes, dir.File("B.NC"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.state.Slots[w->Slot()].Dirty = -1;
+        editor.ui.messages.clear();
+        editor.ui.answers = {c.answer};
+        editor.ui.inputs = {c.chosen};
+        EXPECT_EQ(w->CloseRequest(), c.closes);
+        ASSERT_FALSE(editor.ui.messages.empty());
+        EXPECT_EQ(editor.ui.messages[0].text, "The text in [" + dir.File("A.NC") +
+                                                  "] has changed.\n\rDo you want to save the changes?");
+        EXPECT_EQ(w->Document().Bytes(), "XG0\r\n");
+    }
+    EXPECT_EQ(dir.Read("B.NC"), "XG0\r\n");
+    EXPECT_EQ(editor.ui.fileChoices.back().defaultName, dir.File("A.NC")) << "the caption is proposed";
+}
+
+TEST(FrmToledit, UndoRestoresOnlyItsOwnDocument) {
+    Editor editor;
+    editor.frame.NewDocument();
+    std::vector<FrmToledit*> w = editor.Windows();
+    ASSERT_EQ(w.size(), 2u);
+    w[0]->SetText("first");
+    w[1]->SetText("second");
+    w[0]->Text1().EditBytes(0, 5, "1");
+    w[1]->Text1().EditBytes(0, 6, "2");
+    QAction* undo = w[0]->findChild<QAction*>("mnuEUndo");
+    ASSERT_TRUE(undo && undo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(w[0]->Document().Bytes(), "first");
+    EXPECT_EQ(w[0]->Text1().toPlainText(), "first");
+    EXPECT_EQ(w[1]->Document().Bytes(), "2");
+    EXPECT_FALSE(undo->isEnabled());
+}
+
+TEST(FrmToledit, EditMenuCommandsChangeTheBytes) {
+    Editor editor;
+    FrmToledit* w = editor.Windows()[0];
+    w->SetText(std::string("g1\r\nx\0\xE9", 7));
+    auto run = [&](const char* name) { w->findChild<QAction*>(name)->trigger(); };
+    QTextCursor c = w->Text1().textCursor();
+    c.setPosition(2);  // before the CR LF
+    w->Text1().setTextCursor(c);
+    run("mnuEDelete");
+    EXPECT_EQ(w->Document().Bytes(), std::string("g1x\0\xE9", 5)) << "a CR LF is deleted as one";
+    run("mnuOAllCaps");
+    EXPECT_EQ(w->Document().Bytes(), std::string("G1X\0\xC9", 5)) << "NUL has no capital";
+    run("mnuESelectAll");
+    run("mnuETime");
+    EXPECT_GT(w->Document().Size(), 5u);
+    EXPECT_EQ(w->Document().Bytes().find("G1X"), std::string::npos) << "the time replaced the selection";
+    EXPECT_EQ(w->Text1().toPlainText(), DisplayAll(w->Document(), MakeDisplayStyle(248)));
+}
+
+TEST(FrmMdi, PostModeEditsTheLabelledFormAndSavesThePostBack) {
+    TempFolder dir;
+    std::string post;
+    ASSERT_TRUE(platform::ReadFileBytes(std::string(TOLMARA_DIST_DIR) + "/Posts/ISO Burn.CFG", post));
+    dir.Write("MILL.CFG", post);
+    EditorState state;
+    state.IniPath = dir.File("T.INI");
+    state.PostTextPath = dir.File("own/~POST.TMP");
+    std::filesystem::create_directory(dir.File("own"));
+    ScriptedUiHost ui;
+    FrmMdi frame(state, ui);
+    frame.Load(dir.File("MILL.CFG") + " /C");
+    FrmToledit* w = frame.ActiveDocument();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->CaptionBytes(), state.PostTextPath);
+    EXPECT_EQ(state.PostConfigPath, dir.File("MILL.CFG"));
+    EXPECT_FALSE(w->findChild<QAction*>("mnuFSaveAs")->isEnabled());
+    ASSERT_TRUE(w->Save());
+    EXPECT_EQ(dir.Read("MILL.CFG"), post) << "an unedited round trip is the identity";
+    w->Text1().EditBytes(0, 0, "X");
+    ui.answers = {MsgAnswer::No};
+    EXPECT_TRUE(w->CloseRequest());
+    EXPECT_EQ(state.PostConfigMode, 0);
+    EXPECT_EQ(dir.Read("MILL.CFG"), post);
+}
+
+TEST(FrmMdi, RecentItemsFollowTheSettingsFile) {
+    TempFolder dir;
+    qputenv("TOLMARA_STORE_DIR", QByteArray::fromStdString(dir.File("store")));
+    dir.Write("T.INI", "[Recent Files]\r\nRecentFile1=" + dir.File("A.NC") + "\r\n");
+    dir.Write("A.NC", "G0\r\n");
+    dir.Write("B.NC", "G1\r\n");
+    EditorState state;
+    state.IniPath = dir.File("T.INI");
+    ScriptedUiHost ui;
+    FrmMdi frame(state, ui);
+    frame.Load(dir.File("A.NC"));
+    auto captions = [](QWidget* owner) {
+        std::vector<std::string> out;
+        for (int i = 1; i <= 4; ++i) {
+            QAction* a = owner->findChild<QAction*>(QString("mnuRecentFile%1").arg(i));
+            if (a && a->isVisible()) out.push_back(a->text().toStdString());
+        }
+        return out;
+    };
+    const std::vector<std::string> twice{dir.File("A.NC"), dir.File("A.NC")};
+    EXPECT_EQ(captions(&frame), twice) << "the command line's file heads the list even when listed";
+    ui.inputs = {dir.File("B.NC")};
+    frame.ShowOpenDialog();
+    const std::vector<std::string> three{dir.File("B.NC"), dir.File("A.NC"), dir.File("A.NC")};
+    EXPECT_EQ(captions(&frame), three);
+    EXPECT_EQ(captions(frame.ActiveDocument()), three) << "every window in use shows the list";
+    EXPECT_EQ(state.LastFolder, dir.Path());
+    ui.inputs = {dir.File("A.NC")};
+    frame.ShowOpenDialog();
+    EXPECT_EQ(captions(&frame), three) << "a listed file changes neither the list nor its order";
+}
+
+}  // namespace
+}  // namespace toledit

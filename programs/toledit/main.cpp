@@ -1,0 +1,66 @@
+// Toledit: the multi-document editor of NC programs.
+#include "edit/editor/editor_state.h"
+#include "edit/editor/ui/frm_mdi.h"
+#include "platform/app_store.h"
+#include "platform/file_lookup.h"
+#include "platform/fnlib.h"
+#include "platform/numeric_locale.h"
+#include "platform/ui/qt_ui_host.h"
+#include "suite/installation.h"
+#include "suite/suite_settings.h"
+#include "suite/version_check.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QMessageBox>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::UseCNumericLocale();
+    // Several copies may run at once; none looks for another.
+    QApplication::setApplicationName("Toledit");
+
+    std::string error;
+    if (!suite::EnsureInstallation(&error)) {
+        QMessageBox::critical(nullptr, "Tolmara 2000", QString::fromStdString(error));
+        return 1;
+    }
+    const std::string programFolder = platform::WithTrailingSeparator(suite::InstallationFolder());
+    platform::QtUiHost ui;
+    if (!suite::CheckDllVersion(suite::ToleditVersion, fnlib::KFABOUT(0), ui, [] { return false; }, programFolder))
+        return 0;
+
+    toledit::EditorState state;
+    state.ProgramFolder = programFolder;
+    suite::SettingsLocation location = suite::LocateSettingsFiles(programFolder);
+    toledit::ApplyToleditLanguage(location.ResourceDir.empty() ? programFolder : location.ResourceDir,
+                                  location.EditionName, state.Messages);
+    state.IniPath = location.IniPath;
+    suite::SuiteIni ini(location.IniPath);
+    const std::string asciiNull = ini.ReadIni("PostProcessor", "AsciiNull");
+    if (!asciiNull.empty()) state.AsciiNullChar = std::atoi(asciiNull.c_str());
+    std::string folder = ini.ReadIni("Recent Files", "ToleditDirectory");
+    if (!folder.empty()) {
+        if (folder.back() != '\\' && folder.back() != '/') folder += "\\";
+        state.LastFolder = platform::NormalizeSeparators(folder);
+    } else {
+        platform::AppStore store("Tolmara 2000");
+        state.LastFolder = store.Read("CNCToledit", "Directory", programFolder);
+    }
+
+    QTemporaryDir ownTemp(QDir::tempPath() + "/toledit-XXXXXX");
+    state.PostTextPath = ownTemp.filePath("~POST.TMP").toStdString();
+
+    toledit::FrmMdi frame(state, ui);
+    ui.SetParent(&frame);
+    frame.resize(1200, 800);
+    frame.show();
+    // The whole command line is one path, neither split at blanks nor stripped of quotes.
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    frame.Load(args.join(' ').toStdString());
+    return app.exec();
+}
