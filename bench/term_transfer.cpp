@@ -7,6 +7,7 @@
 #include "platform/serial/qt_serial_port.h"
 #include "term/settings/tolterm_messages.h"
 #include "term/transfer/terminal.h"
+#include "term_bench_support.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,29 +23,8 @@
 
 namespace {
 
-class FileUi : public platform::UiHost {
-public:
-    std::string file;
-    platform::MsgAnswer MessageBox(const std::string&, const std::string&, platform::MsgButtons,
-                                   platform::MsgIcon) override {
-        return platform::MsgAnswer::Ok;
-    }
-    std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> ChooseOpenFile(const platform::FileChoice&) override { return file; }
-    std::optional<std::string> ChooseSaveFile(const platform::FileChoice&) override { return file; }
-    std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-    void SetStatus(const std::string&) override {}
-};
-
-class NoPump : public platform::EventPump {
-public:
-    std::function<void()> script;
-    void ProcessEvents() override {
-        if (script) script();
-    }
-};
+using term_bench::FileUi;
+using NoPump = term_bench::ScriptPump;
 
 suite::MessageTable Messages() {
     suite::MessageTable t(0, 200);

@@ -1,0 +1,38 @@
+#pragma once
+// What the terminal benches give the send and receive engines in place of a window: a file
+// choice that always names the bench's file, boxes answered with OK, and an event pump that
+// runs the bench's own script (the far side of the line) between the engine's steps.
+#include "platform/event_pump.h"
+#include "platform/ui_host.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace term_bench {
+
+class FileUi : public platform::UiHost {
+public:
+    std::string file;
+    platform::MsgAnswer MessageBox(const std::string&, const std::string&, platform::MsgButtons,
+                                   platform::MsgIcon) override {
+        return platform::MsgAnswer::Ok;
+    }
+    std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> ChooseOpenFile(const platform::FileChoice&) override { return file; }
+    std::optional<std::string> ChooseSaveFile(const platform::FileChoice&) override { return file; }
+    std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+    void SetStatus(const std::string&) override {}
+};
+
+class ScriptPump : public platform::EventPump {
+public:
+    std::function<void()> script;
+    void ProcessEvents() override {
+        if (script) script();
+    }
+};
+
+}  // namespace term_bench
