@@ -22,11 +22,13 @@
 #include <QPointer>
 #include <QTimer>
 #include <QPushButton>
+#include <QRectF>
 #include <QLayout>
 #include <QScreen>
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <QTest>
 
 using namespace draw;
@@ -36,8 +38,8 @@ namespace {
 
 class MainWindowTest : public draw::testing::WindowFixture {
 protected:
-    // A rectangle drawn with the mouse and taken into a window group.
-    void GroupARectangle() {
+    // A rectangle drawn with the mouse by its two corners.
+    void DrawARectangle() {
         QWidget* canvas = window->DrawWindow();
         WaitForPendingRedraw();
         window->Action("mnuLRectPoints")->trigger();
@@ -45,11 +47,31 @@ protected:
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(500, 350));
         QTest::keyClick(canvas, Qt::Key_Escape);
         ASSERT_EQ(window->TheDrawing().Counters.Lines, 4);
+        WaitForPendingRedraw();
+    }
+
+    // The pixel box of the drawing's lines in the present view.
+    QRectF LinesOnCanvas() {
+        double xMin = 1e300, xMax = -1e300, yMin = 1e300, yMax = -1e300;
+        const Drawing& d = window->TheDrawing();
+        for (int i = FirstDrawingSlot; i <= d.LastElementIndex; ++i) {
+            const auto& v = d.Elements[i].V;
+            for (int end : {1, 4}) {
+                double px = 0, py = 0;
+                WorldToCanvas(window->TheRenderer(), v[end], v[end + 1], v[end + 2], px, py);
+                xMin = std::min(xMin, px), xMax = std::max(xMax, px);
+                yMin = std::min(yMin, py), yMax = std::max(yMax, py);
+            }
+        }
+        return QRectF(QPointF(xMin, yMin), QPointF(xMax, yMax));
+    }
+
+    // A rectangle drawn with the mouse and taken into a window group.
+    void GroupARectangle() {
+        QWidget* canvas = window->DrawWindow();
+        DrawARectangle();
         // Take a window around the whole canvas, so that the rectangle lies inside it
         // wherever the view put it.
-        WaitForPendingRedraw();
-        // Fit the view first, as a user would before windowing everything.
-        window->Action("mnuWZoomFit")->trigger();
         const QPoint far(canvas->width() + 50, canvas->height() + 50);
         window->Action("mnuMChainAllElements")->trigger();
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(-50, -50));
@@ -128,6 +150,26 @@ TEST_F(MainWindowTest, DrawsALineWithTheMouseAndTakesItBack) {
     EXPECT_EQ(window->TheDrawing().Counters.Lines, 0);
     QTest::keyClick(canvas, Qt::Key_Insert);
     EXPECT_EQ(window->TheDrawing().Counters.Lines, 1);
+}
+
+// With AutoFit on, the view grows with every element added: the drawing ends up centred
+// as an explicit Zoom Fit would show it.
+TEST_F(MainWindowTest, AutoFitCentresTheDrawingAsZoomFitDoes) {
+    ASSERT_TRUE(window->Action("mnuWAutoFit")->isChecked());
+    DrawARectangle();
+    const QRectF automatic = LinesOnCanvas();
+    const QSize canvas = window->DrawWindow()->size();
+    EXPECT_GE(automatic.top(), 0);
+    EXPECT_LE(automatic.bottom(), canvas.height());
+    EXPECT_GE(automatic.left(), 0);
+    EXPECT_LE(automatic.right(), canvas.width());
+
+    window->Action("mnuWZoomFit")->trigger();
+    const QRectF fitted = LinesOnCanvas();
+    for (auto [got, want] : {std::pair{automatic.left(), fitted.left()}, {automatic.right(), fitted.right()},
+                             {automatic.top(), fitted.top()}, {automatic.bottom(), fitted.bottom()}})
+        EXPECT_NEAR(got, want, 1.0) << "automatic " << automatic.top() << ".." << automatic.bottom()
+                                    << ", fitted " << fitted.top() << ".." << fitted.bottom();
 }
 
 TEST_F(MainWindowTest, WindowGroupSelectsTheRectangle) {
