@@ -68,10 +68,14 @@ protected:
 
     // A rectangle drawn with the mouse and taken into a window group.
     void GroupARectangle() {
-        QWidget* canvas = window->DrawWindow();
         DrawARectangle();
-        // Take a window around the whole canvas, so that the rectangle lies inside it
-        // wherever the view put it.
+        WindowGroupEverything();
+    }
+
+    // Takes a window around the whole canvas, so that the drawing lies inside it wherever
+    // the view put it.
+    void WindowGroupEverything() {
+        QWidget* canvas = window->DrawWindow();
         const QPoint far(canvas->width() + 50, canvas->height() + 50);
         window->Action("mnuMChainAllElements")->trigger();
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(-50, -50));
@@ -197,6 +201,39 @@ TEST_F(MainWindowTest, WindowGroupSelectsTheRectangle) {
     ASSERT_TRUE(prompt.contains(label)) << prompt.toStdString();
     const double area = prompt.mid(prompt.indexOf(label) + label.size()).section(',', 0, 0).trimmed().toDouble();
     EXPECT_NEAR(area, (xMax - xMin) * (yMax - yMin), 0.1) << prompt.toStdString();
+}
+
+// At a junction Group to Chain waits for the user's choice with the window's events running:
+// Esc pressed on the canvas meanwhile ends the wait and the run.
+TEST_F(MainWindowTest, EscOnTheCanvasEndsTheWaitAtAChainJunction) {
+    Drawing& d = window->TheDrawing();
+    double z = 0;
+    AddLine(d, 110, -10, z, 110, 0, 0);
+    AddLine(d, 100, 0, z, 110, 0, 0);
+    AddLine(d, 110, 0, z, 120, 0, 0);
+    WaitForPendingRedraw();
+    window->Action("mnuWZoomFit")->trigger();
+    WindowGroupEverything();
+    for (int i = FirstDrawingSlot; i <= d.LastElementIndex; ++i) ASSERT_LT(d.Elements[i].Group, 0) << i;
+    d.Pick.HitX = 110, d.Pick.HitY = -20;  // the stem starts at its free end and runs into the bar
+
+    bool waited = false;
+    QTimer esc;
+    QObject::connect(&esc, &QTimer::timeout, [&] {
+        if (!window->Chains().Cursor.ChainWaiting) return;
+        waited = true;
+        esc.stop();
+        QTest::keyClick(window->DrawWindow(), Qt::Key_Escape);
+    });
+    esc.start(0);
+    window->Action("mnuMWindowToFileChain")->trigger();
+    EXPECT_TRUE(waited);
+    EXPECT_FALSE(window->Chains().Cursor.ChainWaiting);
+    EXPECT_FALSE(window->Chains().Cursor.ChainChoiceCancel);
+    // The run stopped at the junction: something is left ungrouped into chains.
+    int stillGrouped = 0;
+    for (int i = FirstDrawingSlot; i <= d.LastElementIndex; ++i) stillGrouped += d.Elements[i].Group < 0;
+    EXPECT_GT(stillGrouped, 0);
 }
 
 QPushButton* Button(MainWindow& w, const char* name) { return w.findChild<QPushButton*>(name); }
