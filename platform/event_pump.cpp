@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 
 #include <chrono>
 
@@ -9,6 +10,19 @@ namespace platform {
 
 void QtEventPump::ProcessEvents() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void QtEventPump::WaitForEvents(int maxMilliseconds) {
+    if (!QCoreApplication::instance()) return;
+    if (maxMilliseconds <= 0) {
+        ProcessEvents();
+        return;
+    }
+    // The timed processEvents never sleeps; a timer of its own ends the blocking wait.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(maxMilliseconds);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 double SteadyClock::Seconds() const {

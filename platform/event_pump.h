@@ -10,6 +10,9 @@ class EventPump {
 public:
     virtual ~EventPump() = default;
     virtual void ProcessEvents() = 0;
+    // For a loop that only waits for the user: runs the pending events, or when there are
+    // none sleeps until one arrives, at most the given milliseconds.
+    virtual void WaitForEvents(int /*maxMilliseconds*/) { ProcessEvents(); }
 };
 
 // Monotonic seconds. Time-outs and waits use this, never the time of day, so nothing stalls
@@ -26,6 +29,25 @@ public:
 class QtEventPump : public EventPump {
 public:
     void ProcessEvents() override;
+    void WaitForEvents(int maxMilliseconds) override;
+};
+
+// Hands a loop's yields on to another pump; while the flag given is on (the loop waits for
+// a pick or a key and nothing else), each yield blocks for events instead of spinning.
+class IdleWaitPump : public EventPump {
+public:
+    IdleWaitPump(EventPump& pump, const bool& waiting, int maxMilliseconds)
+        : pump_(pump), waiting_(waiting), maxMilliseconds_(maxMilliseconds) {}
+    void ProcessEvents() override {
+        if (waiting_) pump_.WaitForEvents(maxMilliseconds_);
+        else pump_.ProcessEvents();
+    }
+    void WaitForEvents(int maxMilliseconds) override { pump_.WaitForEvents(maxMilliseconds); }
+
+private:
+    EventPump& pump_;
+    const bool& waiting_;
+    int maxMilliseconds_;
 };
 
 class SteadyClock : public Clock {

@@ -127,6 +127,9 @@ void AcceptToolpath(Machining& m, const std::string& path) {
     ComposeState& c = m.Compose;
     if (!AskAcceptance(m)) {
         RestoreComposeState(m);
+        // The moves were drawn over the drawing as they were composed; a refused toolpath
+        // must not stay on the canvas as if it had been kept.
+        m.D.Host->RefreshView();
         compose::ShowPrompt(m, Msg(982), false);
         return;
     }

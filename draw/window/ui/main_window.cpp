@@ -363,7 +363,7 @@ void MainWindow::ApplyStartupState() {
     chains_.ChainingTolerance = s.ChainingTolerance;
     chains_.MaximumChains = static_cast<int16_t>(s.MaximumChains);
     chains_.WorkFolder = state_.WorkFolder;
-    chains_.Pump = &pump_;
+    chains_.Pump = &chainPump_;
     chains_.ResetTable();
     files_.WorkFolder = state_.WorkFolder;
     files_.ProgramFolder = state_.ProgramFolder;

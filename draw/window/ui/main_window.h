@@ -152,6 +152,8 @@ private:
     ViewCommands view_{renderer_, viewState_, *hosts_};
     CanvasTextMetrics metrics_{renderer_};
     ChainState chains_;
+    // The chain runs' waits for a pick sleep until the user acts.
+    platform::IdleWaitPump chainPump_{pump_, chains_.Cursor.ChainWaiting, 50};
     WindowCommandHost commandHost_{drawing_, chains_, *this};
     CommandSession session_{drawing_, &commandHost_, &chains_};
     DrawingFiles files_;

@@ -24,6 +24,12 @@ void WindowHosts::UpdateGeometryMenus() { w_.UpdateGeometryMenus(); }
 void WindowHosts::EnableMenu(const std::string& name, bool enabled) {
     if (QAction* a = w_.Action(name)) a->setEnabled(enabled);
 }
+// The adders widen the fitted view as the drawing grows; the fit takes the canvas's size as
+// it is now.
+void WindowHosts::SetView(double xMax, double xMin, double yMax, double yMin) {
+    r_.TakeCanvasSize();
+    draw::SetView(r_, xMax, xMin, yMax, yMin);
+}
 void WindowHosts::RefreshView() {
     draw::RefreshView(r_);
     w_.DrawWindow()->update();

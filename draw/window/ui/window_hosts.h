@@ -21,6 +21,7 @@ public:
     void ZoomFit() override;
     void UpdateGeometryMenus() override;
     void EnableMenu(const std::string& name, bool enabled) override;
+    void SetView(double xMax, double xMin, double yMax, double yMin) override;
     void RefreshView() override;
     void ShowStatus(const std::string& text) override;
     void ShowStatusQuiet(const std::string& text) override;

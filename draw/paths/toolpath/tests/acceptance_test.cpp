@@ -46,6 +46,8 @@ TEST_F(Acceptance, NewJobReplacesTheFileAndNamesItForThePostProcessor) {
     EXPECT_EQ(ui.messages[0].title, "Machining Start");
     EXPECT_EQ(ui.messages[0].text, "Accept Toolpath");
     EXPECT_EQ(host.statuses.back(), "Completed Output of [" + compose::Capitals(m.State.CurrentToolpath) + "]");
+    // A kept toolpath stays drawn over the drawing.
+    EXPECT_EQ(host.refreshes, 0);
 }
 
 TEST_F(Acceptance, ContinuedJobAppendsAfterTheLastOperation) {
@@ -106,6 +108,9 @@ TEST_F(Acceptance, DeclinedToolpathIsNotTouchedAndTheNozzleMemoryComesBack) {
     EXPECT_EQ(host.statuses.back(), "Toolpath NOT saved!");
     EXPECT_TRUE(ToolFileUsed().empty());
     EXPECT_EQ(ui.messages.size(), 1u);
+    // The refused moves are taken off the canvas: the drawing is redrawn without them.
+    EXPECT_FALSE(machiningHost.moves.empty());
+    EXPECT_EQ(host.refreshes, 1);
 }
 
 TEST_F(Acceptance, OffsetFaultsAskTheirOwnQuestion) {
@@ -124,7 +129,9 @@ TEST_F(Acceptance, OffsetFaultsAskTheirOwnQuestion) {
         ui.messages.clear();
         m.Offset.OffsetIntersectionFault = c.fault;
         Answer({MsgAnswer::No});
+        host.refreshes = 0;
         AcceptToolpath(m, m.State.CurrentToolpath);
+        EXPECT_EQ(host.refreshes, 1);
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].text, c.text);
         EXPECT_EQ(ui.messages[0].title, c.title);

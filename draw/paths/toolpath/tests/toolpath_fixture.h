@@ -27,8 +27,10 @@ public:
     void DrawCurrentElement(const ElementBuffer& e) override { drawn.push_back(e); }
     void ShowStatus(const std::string& text) override { statuses.push_back(text); }
     void ShowStatusQuiet(const std::string& text) override { quietStatuses.push_back(text); }
+    void RefreshView() override { ++refreshes; }
     std::vector<std::string> statuses, quietStatuses;
     std::vector<ElementBuffer> drawn;
+    int refreshes = 0;  // whole-drawing redraws
 };
 
 struct DrawnMove {

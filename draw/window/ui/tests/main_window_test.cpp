@@ -22,11 +22,13 @@
 #include <QPointer>
 #include <QTimer>
 #include <QPushButton>
+#include <QRectF>
 #include <QLayout>
 #include <QScreen>
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <QTest>
 
 using namespace draw;
@@ -36,8 +38,8 @@ namespace {
 
 class MainWindowTest : public draw::testing::WindowFixture {
 protected:
-    // A rectangle drawn with the mouse and taken into a window group.
-    void GroupARectangle() {
+    // A rectangle drawn with the mouse by its two corners.
+    void DrawARectangle() {
         QWidget* canvas = window->DrawWindow();
         WaitForPendingRedraw();
         window->Action("mnuLRectPoints")->trigger();
@@ -45,11 +47,35 @@ protected:
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(500, 350));
         QTest::keyClick(canvas, Qt::Key_Escape);
         ASSERT_EQ(window->TheDrawing().Counters.Lines, 4);
-        // Take a window around the whole canvas, so that the rectangle lies inside it
-        // wherever the view put it.
         WaitForPendingRedraw();
-        // Fit the view first, as a user would before windowing everything.
-        window->Action("mnuWZoomFit")->trigger();
+    }
+
+    // The pixel box of the drawing's lines in the present view.
+    QRectF LinesOnCanvas() {
+        double xMin = 1e300, xMax = -1e300, yMin = 1e300, yMax = -1e300;
+        const Drawing& d = window->TheDrawing();
+        for (int i = FirstDrawingSlot; i <= d.LastElementIndex; ++i) {
+            const auto& v = d.Elements[i].V;
+            for (int end : {1, 4}) {
+                double px = 0, py = 0;
+                WorldToCanvas(window->TheRenderer(), v[end], v[end + 1], v[end + 2], px, py);
+                xMin = std::min(xMin, px), xMax = std::max(xMax, px);
+                yMin = std::min(yMin, py), yMax = std::max(yMax, py);
+            }
+        }
+        return QRectF(QPointF(xMin, yMin), QPointF(xMax, yMax));
+    }
+
+    // A rectangle drawn with the mouse and taken into a window group.
+    void GroupARectangle() {
+        DrawARectangle();
+        WindowGroupEverything();
+    }
+
+    // Takes a window around the whole canvas, so that the drawing lies inside it wherever
+    // the view put it.
+    void WindowGroupEverything() {
+        QWidget* canvas = window->DrawWindow();
         const QPoint far(canvas->width() + 50, canvas->height() + 50);
         window->Action("mnuMChainAllElements")->trigger();
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(-50, -50));
@@ -130,6 +156,26 @@ TEST_F(MainWindowTest, DrawsALineWithTheMouseAndTakesItBack) {
     EXPECT_EQ(window->TheDrawing().Counters.Lines, 1);
 }
 
+// With AutoFit on, the view grows with every element added: the drawing ends up centred
+// as an explicit Zoom Fit would show it.
+TEST_F(MainWindowTest, AutoFitCentresTheDrawingAsZoomFitDoes) {
+    ASSERT_TRUE(window->Action("mnuWAutoFit")->isChecked());
+    DrawARectangle();
+    const QRectF automatic = LinesOnCanvas();
+    const QSize canvas = window->DrawWindow()->size();
+    EXPECT_GE(automatic.top(), 0);
+    EXPECT_LE(automatic.bottom(), canvas.height());
+    EXPECT_GE(automatic.left(), 0);
+    EXPECT_LE(automatic.right(), canvas.width());
+
+    window->Action("mnuWZoomFit")->trigger();
+    const QRectF fitted = LinesOnCanvas();
+    for (auto [got, want] : {std::pair{automatic.left(), fitted.left()}, {automatic.right(), fitted.right()},
+                             {automatic.top(), fitted.top()}, {automatic.bottom(), fitted.bottom()}})
+        EXPECT_NEAR(got, want, 1.0) << "automatic " << automatic.top() << ".." << automatic.bottom()
+                                    << ", fitted " << fitted.top() << ".." << fitted.bottom();
+}
+
 TEST_F(MainWindowTest, WindowGroupSelectsTheRectangle) {
     GroupARectangle();
     int grouped = 0;
@@ -155,6 +201,39 @@ TEST_F(MainWindowTest, WindowGroupSelectsTheRectangle) {
     ASSERT_TRUE(prompt.contains(label)) << prompt.toStdString();
     const double area = prompt.mid(prompt.indexOf(label) + label.size()).section(',', 0, 0).trimmed().toDouble();
     EXPECT_NEAR(area, (xMax - xMin) * (yMax - yMin), 0.1) << prompt.toStdString();
+}
+
+// At a junction Group to Chain waits for the user's choice with the window's events running:
+// Esc pressed on the canvas meanwhile ends the wait and the run.
+TEST_F(MainWindowTest, EscOnTheCanvasEndsTheWaitAtAChainJunction) {
+    Drawing& d = window->TheDrawing();
+    double z = 0;
+    AddLine(d, 110, -10, z, 110, 0, 0);
+    AddLine(d, 100, 0, z, 110, 0, 0);
+    AddLine(d, 110, 0, z, 120, 0, 0);
+    WaitForPendingRedraw();
+    window->Action("mnuWZoomFit")->trigger();
+    WindowGroupEverything();
+    for (int i = FirstDrawingSlot; i <= d.LastElementIndex; ++i) ASSERT_LT(d.Elements[i].Group, 0) << i;
+    d.Pick.HitX = 110, d.Pick.HitY = -20;  // the stem starts at its free end and runs into the bar
+
+    bool waited = false;
+    QTimer esc;
+    QObject::connect(&esc, &QTimer::timeout, [&] {
+        if (!window->Chains().Cursor.ChainWaiting) return;
+        waited = true;
+        esc.stop();
+        QTest::keyClick(window->DrawWindow(), Qt::Key_Escape);
+    });
+    esc.start(0);
+    window->Action("mnuMWindowToFileChain")->trigger();
+    EXPECT_TRUE(waited);
+    EXPECT_FALSE(window->Chains().Cursor.ChainWaiting);
+    EXPECT_FALSE(window->Chains().Cursor.ChainChoiceCancel);
+    // The run stopped at the junction: something is left ungrouped into chains.
+    int stillGrouped = 0;
+    for (int i = FirstDrawingSlot; i <= d.LastElementIndex; ++i) stillGrouped += d.Elements[i].Group < 0;
+    EXPECT_GT(stillGrouped, 0);
 }
 
 QPushButton* Button(MainWindow& w, const char* name) { return w.findChild<QPushButton*>(name); }
