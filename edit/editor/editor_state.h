@@ -6,6 +6,7 @@
 #include "suite/message_table.h"
 
 #include <string>
+#include <vector>
 
 namespace toledit {
 
@@ -25,6 +26,10 @@ struct EditorState {
     std::string SaveAsSuggestion;
     std::string ProgramFolder;
     std::string IniPath;  // the suite settings file
+    // Non-zero when the terminal program was found at start: File > Comms is offered then.
+    short TerminalPresent = 0;
+    // The snippet names of the Insert menu (the frame's lstInsert), listed at start.
+    std::vector<std::string> InsertList;
 };
 
 }  // namespace toledit

@@ -4,6 +4,7 @@
 #include "platform/app_store.h"
 #include "platform/file_lookup.h"
 #include "platform/fnlib.h"
+#include "platform/launcher.h"
 #include "platform/numeric_locale.h"
 #include "platform/ui/qt_ui_host.h"
 #include "suite/installation.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     toledit::ApplyToleditLanguage(location.ResourceDir.empty() ? programFolder : location.ResourceDir,
                                   location.EditionName, state.Messages);
     state.IniPath = location.IniPath;
+    state.TerminalPresent = platform::Launcher::ProgramPath("Tolterm.exe").isEmpty() ? 0 : 1;
     suite::SuiteIni ini(location.IniPath);
     const std::string asciiNull = ini.ReadIni("PostProcessor", "AsciiNull");
     if (!asciiNull.empty()) state.AsciiNullChar = std::atoi(asciiNull.c_str());

@@ -4,7 +4,9 @@
 // dialogs, and it hands out the document slots.
 #include "edit/editor/editor_state.h"
 #include "edit/editor/recent_files.h"
+#include "edit/editor/terminal_handoff.h"
 #include "edit/editor/ui/recent_menu.h"
+#include "platform/launcher.h"
 #include "platform/ui_host.h"
 
 #include <QMainWindow>
@@ -40,6 +42,13 @@ public:
     // The chosen path, or "" when cancelled.
     std::string ShowSaveAsDialog();
     void TileVertical();
+    void TileHorizontal();
+    void Cascade();
+    void ArrangeIcons();
+    // The line and column panel.
+    void ShowPosition(const std::string& text);
+    // Line Display is shared: its check goes on or off in every window in use.
+    void SetLineDisplayEverywhere(bool on);
     // The recent-file items of the frame and of every document window in use, from the
     // settings file. An item once shown keeps its place and caption.
     void ReadRecentFiles();
@@ -55,6 +64,8 @@ public:
     platform::UiHost& Ui() { return ui_; }
 
     void ShowSize(size_t bytes);
+    // The way to the terminal program: the instance channel and the launcher.
+    TerminalLink Terminal;
     // A document window has closed: its slot is free; with none left, the document buttons go.
     void DocumentClosed(int slot);
 
@@ -77,6 +88,7 @@ private:
     QLabel* CP_ = nullptr;
     std::map<int, QPointer<FrmToledit>> windows_;
     RecentMenu recent_;
+    platform::Launcher launcher_;
 };
 
 }  // namespace toledit

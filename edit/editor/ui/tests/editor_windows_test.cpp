@@ -231,5 +231,31 @@ TEST(FrmMdi, RecentItemsFollowTheSettingsFile) {
     EXPECT_EQ(captions(&frame), three) << "a listed file changes neither the list nor its order";
 }
 
+// Comms is there only with the terminal installed, and hands over the window's real file.
+TEST(FrmToledit, CommsHandsTheSavedFileToTheTerminal) {
+    TempFolder dir;
+    dir.Write("P 1.NC", "G0\r\n");
+    for (short present : {0, 1}) {
+        EditorState state;
+        state.TerminalPresent = present;
+        ScriptedUiHost ui;
+        FrmMdi frame(state, ui);
+        std::vector<std::string> started;
+        frame.Terminal = {[] { return false; }, [] { return std::string("tolterm"); },
+                          [&](const std::string&, const std::string& file) {
+                              started.push_back(file);
+                              return true;
+                          }};
+        frame.Load(dir.File("P 1.NC"));
+        QAction* comms = frame.ActiveDocument()->findChild<QAction*>("mnuFComms");
+        ASSERT_TRUE(comms);
+        EXPECT_EQ(comms->isVisible(), present != 0);
+        if (!present) continue;
+        comms->trigger();
+        EXPECT_EQ(started, std::vector<std::string>{dir.File("P 1.NC")});
+        EXPECT_TRUE(ui.messages.empty());
+    }
+}
+
 }  // namespace
 }  // namespace toledit
