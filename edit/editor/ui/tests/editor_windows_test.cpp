@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -255,6 +256,55 @@ TEST(FrmToledit, CommsHandsTheSavedFileToTheTerminal) {
         EXPECT_EQ(started, std::vector<std::string>{dir.File("P 1.NC")});
         EXPECT_TRUE(ui.messages.empty());
     }
+}
+
+TEST(FrmToledit, InsertMenuInsertsSnippetsWithTheirComment) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir.File("Insert"));
+    dir.Write("Insert/DRILL.TXT", "G81\nG80");
+    EditorState state;
+    state.ProgramFolder = dir.Path();
+    ScriptedUiHost ui;
+    FrmMdi frame(state, ui);
+    frame.Load("");
+    FrmToledit* w = frame.ActiveDocument();
+    ASSERT_TRUE(w);
+    w->SetText("%\r\n");
+    QAction* item = w->findChild<QAction*>("mnuIns1");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text(), "DRILL.TXT");
+    EXPECT_FALSE(w->findChild<QAction*>("mnuIns31")) << "one file needs no More";
+    w->Text1().moveCursor(QTextCursor::End);
+    item->trigger();
+    EXPECT_EQ(w->Document().Bytes(), "%\r\n' DRILL.TXT\r\nG81\r\nG80\r\n");
+    w->findChild<QAction*>("mnuInsComment")->trigger();
+    item->trigger();
+    EXPECT_EQ(w->Document().Bytes(), "%\r\n' DRILL.TXT\r\nG81\r\nG80\r\nG81\r\nG80\r\n") << "unchecked: no comment";
+    std::filesystem::remove(dir.File("Insert/DRILL.TXT"));
+    item->trigger();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "File [" + dir.File("Insert/DRILL.TXT") + "] not found!");
+    EXPECT_EQ(ui.messages[0].title, "Missing File");
+    EXPECT_EQ(w->Document().Bytes().size(), 36u) << "nothing inserted";
+}
+
+TEST(FrmToledit, LineDisplayIsSharedAndShowsLineAndColumn) {
+    Editor editor;
+    editor.frame.NewDocument();
+    std::vector<FrmToledit*> w = editor.Windows();
+    ASSERT_EQ(w.size(), 2u);
+    w[0]->SetText("G0\r\nG1 X1\r\n");
+    QTextCursor c = w[0]->Text1().textCursor();
+    c.setPosition(5);  // "G0", the line end, then "G1 "
+    w[0]->Text1().setTextCursor(c);
+    w[0]->findChild<QAction*>("mnuOLineDisplay")->trigger();
+    EXPECT_TRUE(w[1]->LineDisplay()) << "spread to every window";
+    EXPECT_EQ(editor.frame.findChild<QLabel*>("CP")->text(), " Cursor on Line: 2  Col: 2");
+    w[1]->findChild<QAction*>("mnuOLineDisplay")->trigger();
+    EXPECT_FALSE(w[0]->LineDisplay());
+    EXPECT_TRUE(editor.frame.findChild<QLabel*>("CP")->text().isEmpty());
+    editor.frame.NewDocument();
+    EXPECT_FALSE(editor.Windows().back()->LineDisplay());
 }
 
 }  // namespace
