@@ -28,6 +28,13 @@ struct EditorState {
     std::string IniPath;  // the suite settings file
     // Non-zero when the terminal program was found at start: File > Comms is offered then.
     short TerminalPresent = 0;
+    // The printer font from the settings file (empty name: the printer's own), and whether
+    // printed pages go without their header line.
+    std::string PrinterFontName;
+    double PrinterFontSize = 0;
+    bool PrinterFontBold = false;
+    bool PrinterFontItalic = false;
+    short SuppressHeaders = 0;
     // The snippet names of the Insert menu (the frame's lstInsert), listed at start.
     std::vector<std::string> InsertList;
 };

@@ -44,6 +44,13 @@ int main(int argc, char** argv) {
     suite::SuiteIni ini(location.IniPath);
     const std::string asciiNull = ini.ReadIni("PostProcessor", "AsciiNull");
     if (!asciiNull.empty()) state.AsciiNullChar = std::atoi(asciiNull.c_str());
+    state.PrinterFontName = ini.ReadIni("Recent Files", "PrinterFontName");
+    state.PrinterFontSize = std::atof(ini.ReadIni("Recent Files", "PrinterFontSize").c_str());
+    state.PrinterFontBold = ini.ReadIni("Recent Files", "PrinterFontBold") == "1";
+    state.PrinterFontItalic = ini.ReadIni("Recent Files", "PrinterFontItalic") == "1";
+    // The header is left off only when NoPrintHeaders says so with a false value.
+    const std::string noHeaders = ini.ReadIni("Options", "NoPrintHeaders");
+    state.SuppressHeaders = noHeaders == "0" || noHeaders == "False" || noHeaders == "false" ? -1 : 0;
     std::string folder = ini.ReadIni("Recent Files", "ToleditDirectory");
     if (!folder.empty()) {
         if (folder.back() != '\\' && folder.back() != '/') folder += "\\";

@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -26,7 +27,14 @@ namespace {
 QString T(const std::string& s) { return platform::FromWindows1252(s); }
 }  // namespace
 
-FrmMdi::FrmMdi(EditorState& state, platform::UiHost& ui) : state_(state), ui_(ui) {
+FrmMdi::FrmMdi(EditorState& state, platform::UiHost& ui)
+    : state_(state), ui_(ui), printer_(std::make_unique<QPrinter>()) {
+    printerFont_ = QFont("Courier New", 10);
+    printerFont_.setFamilies({"Courier New", "DejaVu Sans Mono", "Monospace"});
+    if (!state_.PrinterFontName.empty()) printerFont_.setFamilies({T(state_.PrinterFontName)});
+    if (state_.PrinterFontSize > 0) printerFont_.setPointSizeF(state_.PrinterFontSize);
+    printerFont_.setBold(state_.PrinterFontBold);
+    printerFont_.setItalic(state_.PrinterFontItalic);
     setObjectName("frmMDI");
     setAcceptDrops(true);
     area_ = new QMdiArea(this);
@@ -256,6 +264,8 @@ void FrmMdi::ArrangeIcons() {
         x += sub->width();
     }
 }
+
+void FrmMdi::SetProgress(int percent) { pnlProgress_->setValue(percent); }
 
 void FrmMdi::ShowPosition(const std::string& text) { CP_->setText(T(text)); }
 

@@ -9,15 +9,19 @@
 #include "platform/launcher.h"
 #include "platform/ui_host.h"
 
+#include <QFont>
 #include <QMainWindow>
 #include <QPointer>
+#include <QPrinter>
 
 #include <map>
+#include <memory>
 #include <string>
 
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+
 class QProgressBar;
 class QToolBar;
 
@@ -64,6 +68,10 @@ public:
     platform::UiHost& Ui() { return ui_; }
 
     void ShowSize(size_t bytes);
+    // The printer of the next Print, as the Printers dialog left it, and its font.
+    QPrinter& Printer() { return *printer_; }
+    QFont& PrinterFont() { return printerFont_; }
+    void SetProgress(int percent);
     // The way to the terminal program: the instance channel and the launcher.
     TerminalLink Terminal;
     // A document window has closed: its slot is free; with none left, the document buttons go.
@@ -89,6 +97,8 @@ private:
     std::map<int, QPointer<FrmToledit>> windows_;
     RecentMenu recent_;
     platform::Launcher launcher_;
+    std::unique_ptr<QPrinter> printer_;
+    QFont printerFont_;
 };
 
 }  // namespace toledit

@@ -2,7 +2,9 @@
 
 #include "edit/editor/document_files.h"
 #include "edit/editor/edit_commands.h"
+#include "edit/editor/print_document.h"
 #include "edit/editor/snippets.h"
+#include "edit/editor/ui/printer_surface.h"
 #include "edit/editor/terminal_handoff.h"
 #include "platform/app_store.h"
 #include "suite/suite_settings.h"
@@ -20,6 +22,8 @@
 #include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -245,6 +249,10 @@ void FrmToledit::BuildMenus() {
     addAction(mnuFSave_);
     mnuFSaveAs_ = add(file, "mnuFSaveAs", m[42], [this] { SaveAs(); });
     file->addSeparator()->setObjectName("mnuFSep");
+    add(file, "mnuFPrint", m[20], [this] { Print(); });
+    add(file, "msnFPrinters", m[39], [this] { ChoosePrinter(); });
+    add(file, "mnuFPFont", m[178], [this] { ChoosePrinterFont(); });
+    file->addSeparator()->setObjectName("mnuSep2");
     QAction* comms = add(file, "mnuFComms", m[30], [this] { OpenTerminal(); });
     QAction* commsSep = file->addSeparator();
     commsSep->setObjectName("mnuFSep3");
@@ -325,6 +333,68 @@ bool FrmToledit::SaveAs() {
     if (!SaveTo(frame_.ShowSaveAsDialog())) return false;
     frame_.RememberFile(CaptionBytes());
     return true;
+}
+
+void FrmToledit::Print() {
+    QPrinter& printer = frame_.Printer();
+    const suite::MessageTable& m = state_.Messages;
+    const bool landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    const QString device = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : printer.printerName();
+    if (frame_.Ui().MessageBox(m[175] + platform::ToWindows1252(device), m[landscape ? 177 : 176],
+                               platform::MsgButtons::OkCancel, platform::MsgIcon::Question) != platform::MsgAnswer::Ok)
+        return;
+    // Each copy is a job of its own, so the printer itself makes one copy of each.
+    const int copies = std::max(1, printer.copyCount());
+    printer.setCopyCount(1);
+    for (int n = 0; n < copies; ++n)
+        if (!PrintOnce()) break;
+    printer.setCopyCount(copies);
+}
+
+bool FrmToledit::PrintOnce() {
+    QPrinter& printer = frame_.Printer();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    frame_.SetProgress(0);
+    const QDateTime now = QDateTime::currentDateTime();
+    PrintRun run{CaptionBytes(), platform::ToWindows1252(QLocale::system().toString(now.date(), QLocale::LongFormat)),
+                 platform::ToWindows1252(now.time().toString("h:mm AP")), state_.SuppressHeaders != 0,
+                 printer.paperSource() == QPrinter::Tractor};
+    // The text printed is the text at the start of the run.
+    const std::string bytes = document_.Bytes();
+    PrinterSurface surface(printer, frame_.PrinterFont());
+    bool ok = surface.Begun() && PrintDocument(bytes, run, surface, [this](int percent) {
+                  frame_.SetProgress(percent);
+                  QApplication::processEvents();
+              });
+    ok = surface.End() && ok;
+    frame_.SetProgress(0);
+    QApplication::restoreOverrideCursor();
+    QApplication::processEvents();
+    if (!ok) frame_.Ui().MessageBox(state_.Messages[99], ApplicationTitle, platform::MsgButtons::Ok, platform::MsgIcon::None);
+    return ok;
+}
+
+void FrmToledit::ChoosePrinter() {
+    QPrintDialog dialog(&frame_.Printer(), this);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.exec();
+}
+
+void FrmToledit::ChoosePrinterFont() {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, frame_.PrinterFont(), this);
+    if (!ok) return;
+    QFont& font = frame_.PrinterFont();
+    font.setFamilies({chosen.family()});
+    font.setPointSizeF(chosen.pointSizeF());
+    font.setBold(chosen.bold());
+    font.setItalic(chosen.italic());
+    suite::SuiteIni ini(state_.IniPath);
+    ini.WriteIni("Recent Files", "PrinterFontName", platform::ToWindows1252(chosen.family()));
+    ini.WriteIni("Recent Files", "PrinterFontSize", QString::number(chosen.pointSizeF()).toStdString());
+    ini.WriteIni("Recent Files", "PrinterFontBold", chosen.bold() ? "1" : "0");
+    ini.WriteIni("Recent Files", "PrinterFontItalic", chosen.italic() ? "1" : "0");
 }
 
 void FrmToledit::OpenTerminal() {

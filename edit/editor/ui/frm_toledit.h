@@ -37,6 +37,8 @@ public:
     bool SaveAs();
     // The question before a changed window closes; true when it may close.
     bool CloseRequest();
+    // File > Print: asks, then prints the document once per copy.
+    void Print();
     // File > Comms: the terminal gets this document's file.
     void OpenTerminal();
     // Insert: the snippet file of that name at the cursor, headed by a comment line when
@@ -59,6 +61,9 @@ private:
     void ApplyFontSettings();
     void SelectFont();
     void SetWrap(bool on);
+    bool PrintOnce();
+    void ChoosePrinter();
+    void ChoosePrinterFont();
     bool SaveTo(std::string path);
     void TextChanged();
 

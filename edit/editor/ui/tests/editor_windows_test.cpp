@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPrinter>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -305,6 +306,26 @@ TEST(FrmToledit, LineDisplayIsSharedAndShowsLineAndColumn) {
     EXPECT_TRUE(editor.frame.findChild<QLabel*>("CP")->text().isEmpty());
     editor.frame.NewDocument();
     EXPECT_FALSE(editor.Windows().back()->LineDisplay());
+}
+
+TEST(FrmToledit, PrintAsksThenWritesTheJob) {
+    TempFolder dir;
+    Editor editor;
+    FrmToledit* w = editor.Windows()[0];
+    w->SetText(std::string("%\r\nN1 G0 X1\tY2\r\n\0M30\r\n", 22));
+    QPrinter& printer = editor.frame.Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(dir.File("OUT.PDF")));
+    editor.ui.answers = {MsgAnswer::Cancel};
+    w->findChild<QAction*>("mnuFPrint")->trigger();
+    EXPECT_FALSE(std::filesystem::exists(dir.File("OUT.PDF"))) << "cancelled: nothing printed";
+    ASSERT_EQ(editor.ui.messages.size(), 1u);
+    EXPECT_EQ(editor.ui.messages[0].text, "To the " + dir.File("OUT.PDF"));
+    EXPECT_EQ(editor.ui.messages[0].title, "Print in Portrait");
+    editor.ui.answers = {MsgAnswer::Ok};
+    w->findChild<QAction*>("mnuFPrint")->trigger();
+    EXPECT_EQ(editor.ui.messages.size(), 2u) << "no printing problem reported";
+    EXPECT_EQ(dir.Read("OUT.PDF").substr(0, 5), "%PDF-");
 }
 
 }  // namespace
