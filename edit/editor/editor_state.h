@@ -12,6 +12,8 @@ namespace toledit {
 
 // The frame's caption follows its message 59.
 inline constexpr const char* ToleditVersionText = "v1.13";
+// The editor's help file in the program folder.
+inline const std::string HelpFileName = "Tolscribe.chm";
 
 struct EditorState {
     suite::MessageTable Messages = MakeMessageTable();

@@ -7,6 +7,8 @@
 #include "edit/editor/ui/printer_surface.h"
 #include "edit/editor/terminal_handoff.h"
 #include "platform/app_store.h"
+#include "platform/file_lookup.h"
+#include "platform/fnlib.h"
 #include "suite/suite_settings.h"
 #include "edit/editor/ui/frm_mdi.h"
 #include "platform/text8.h"
@@ -16,7 +18,9 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QLocale>
+#include <QDesktopServices>
 #include <QFocusEvent>
+#include <QUrl>
 #include <QFontDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -27,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace toledit {
@@ -65,6 +70,29 @@ FrmToledit::FrmToledit(FrmMdi& frame, EditorState& state, int slot, QWidget* par
     BuildMenus();
     BuildOptionsAndWindowMenus();
     BuildInsertMenu();
+    BuildHelpMenu();
+}
+
+void FrmToledit::BuildHelpMenu() {
+    const suite::MessageTable& m = state_.Messages;
+    QMenu* help = menuBar_->addMenu(T(m[153]));
+    help->setObjectName("helpFile");
+    QAction* contents = help->addAction(T(m[154]));
+    contents->setObjectName("help");
+    connect(contents, &QAction::triggered, this, [this] {
+        const std::string file = platform::ResolvePath(state_.ProgramFolder + HelpFileName);
+        if (!platform::FileExists(file) ||
+            !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file))))
+            frame_.Ui().SetStatus("The help file " + HelpFileName + " is not there");
+    });
+    QAction* about = help->addAction(T(m[155]));
+    about->setObjectName("about");
+    connect(about, &QAction::triggered, this, [this] {
+        char library[32];
+        std::snprintf(library, sizeof library, "%.2f", static_cast<double>(fnlib::KFABOUT(0)));
+        frame_.Ui().MessageBox(state_.Messages[59] + ToleditVersionText + "\r\nTLMFnt32 " + library, ApplicationTitle,
+                               platform::MsgButtons::Ok, platform::MsgIcon::Information);
+    });
 }
 
 void FrmToledit::ApplyFontSettings() {

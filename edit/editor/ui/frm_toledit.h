@@ -58,6 +58,7 @@ private:
     void BuildMenus();
     void BuildOptionsAndWindowMenus();
     void BuildInsertMenu();
+    void BuildHelpMenu();
     void ApplyFontSettings();
     void SelectFont();
     void SetWrap(bool on);

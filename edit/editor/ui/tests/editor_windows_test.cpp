@@ -328,5 +328,16 @@ TEST(FrmToledit, PrintAsksThenWritesTheJob) {
     EXPECT_EQ(dir.Read("OUT.PDF").substr(0, 5), "%PDF-");
 }
 
+TEST(FrmToledit, AboutShowsBothVersionsAndMissingHelpSaysSo) {
+    Editor editor;
+    FrmToledit* w = editor.Windows()[0];
+    w->findChild<QAction*>("about")->trigger();
+    ASSERT_EQ(editor.ui.messages.size(), 1u);
+    EXPECT_EQ(editor.ui.messages[0].text.find("Tolmara 2000 Editor v1.13\r\nTLMFnt32 "), 0u);
+    w->findChild<QAction*>("help")->trigger();
+    ASSERT_EQ(editor.ui.statuses.size(), 1u);
+    EXPECT_NE(editor.ui.statuses[0].find("Tolscribe.chm"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace toledit
