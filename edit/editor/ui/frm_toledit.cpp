@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 
@@ -71,6 +72,30 @@ FrmToledit::FrmToledit(FrmMdi& frame, EditorState& state, int slot, QWidget* par
     BuildOptionsAndWindowMenus();
     BuildInsertMenu();
     BuildHelpMenu();
+    HideBlankMenuItems();
+}
+
+void FrmToledit::HideBlankMenuItems() {
+    // A language file blanks an item to take it away; the separator right after it goes too.
+    const std::string hide = state_.IniPath.empty() ? std::string()
+                                                   : suite::SuiteIni(state_.IniPath).ReadIni("Options", "HideMenus");
+    if (hide == "0" || hide == "False" || hide == "false" || hide == "FALSE") return;
+    bool previousHidden = false;
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (a->isSeparator()) {
+                if (previousHidden) a->setVisible(false);
+                previousHidden = false;
+            } else if (a->text().isEmpty() && a->isVisible()) {
+                a->setVisible(false);
+                previousHidden = true;
+            } else {
+                previousHidden = false;
+            }
+            if (QMenu* sub = a->menu()) walk(sub->actions());
+        }
+    };
+    walk(menuBar_->actions());
 }
 
 void FrmToledit::BuildHelpMenu() {

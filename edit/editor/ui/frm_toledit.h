@@ -59,6 +59,7 @@ private:
     void BuildOptionsAndWindowMenus();
     void BuildInsertMenu();
     void BuildHelpMenu();
+    void HideBlankMenuItems();
     void ApplyFontSettings();
     void SelectFont();
     void SetWrap(bool on);

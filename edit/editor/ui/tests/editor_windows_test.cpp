@@ -339,5 +339,23 @@ TEST(FrmToledit, AboutShowsBothVersionsAndMissingHelpSaysSo) {
     EXPECT_NE(editor.ui.statuses[0].find("Tolscribe.chm"), std::string::npos);
 }
 
+TEST(FrmToledit, BlankedMenuItemsGoWithTheSeparatorAfterThem) {
+    TempFolder dir;
+    for (const char* hide : {"", "1", "0"}) {
+        dir.Write("T.INI", std::string("[Options]\r\n") + (*hide ? std::string("HideMenus=") + hide + "\r\n" : ""));
+        EditorState state;
+        state.IniPath = dir.File("T.INI");
+        state.Messages.Set(178, "");  // Printer Font, just before a separator
+        ScriptedUiHost ui;
+        FrmMdi frame(state, ui);
+        frame.Load("");
+        FrmToledit* w = frame.ActiveDocument();
+        const bool hidden = std::string(hide) != "0";
+        EXPECT_EQ(w->findChild<QAction*>("mnuFPFont")->isVisible(), !hidden) << hide;
+        EXPECT_EQ(w->findChild<QAction*>("mnuSep2")->isVisible(), !hidden) << hide;
+        EXPECT_TRUE(w->findChild<QAction*>("mnuFPrint")->isVisible()) << hide;
+    }
+}
+
 }  // namespace
 }  // namespace toledit
