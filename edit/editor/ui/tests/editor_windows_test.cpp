@@ -1,5 +1,6 @@
 #include "edit/editor/ui/frm_mdi.h"
 #include "edit/editor/ui/frm_toledit.h"
+#include "platform/app_store.h"
 #include "platform/file_lookup.h"
 #include "platform/testing/scripted_ui_host.h"
 #include "platform/testing/temp_folder.h"
@@ -355,6 +356,34 @@ TEST(FrmToledit, BlankedMenuItemsGoWithTheSeparatorAfterThem) {
         EXPECT_EQ(w->findChild<QAction*>("mnuSep2")->isVisible(), !hidden) << hide;
         EXPECT_TRUE(w->findChild<QAction*>("mnuFPrint")->isVisible()) << hide;
     }
+}
+
+TEST(FrmToledit, FontFromTheRegistryAndTheTerminalStyle) {
+    TempFolder dir;
+    qputenv("TOLMARA_STORE_DIR", QByteArray::fromStdString(dir.File("store")));
+    dir.Write("T.INI", "[Recent Files]\r\nFontSize=12\r\n");
+    {
+        platform::AppStore store("Tolmara 2000");
+        store.Write("Note", "FontSize", "9.75");
+        store.Write("Note", "FontBold", "True");
+    }
+    EditorState state;
+    state.IniPath = dir.File("T.INI");
+    ScriptedUiHost ui;
+    FrmMdi frame(state, ui);
+    frame.Load("");
+    FrmToledit* w = frame.ActiveDocument();
+    EXPECT_DOUBLE_EQ(w->Text1().font().pointSizeF(), 9.75) << "the registry wins over the settings file";
+    EXPECT_TRUE(w->Text1().font().bold());
+    w->findChild<QAction*>("mnuOTerminal")->trigger();
+    EXPECT_EQ(w->Text1().font().family(), "Terminal");
+    EXPECT_FALSE(w->Text1().font().bold());
+    EXPECT_DOUBLE_EQ(w->Text1().font().pointSizeF(), 9.75) << "the size stays";
+    w->findChild<QAction*>("mnuWWrap")->trigger();
+    EXPECT_EQ(w->Text1().lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    w->findChild<QAction*>("mnuWWrap")->trigger();
+    EXPECT_EQ(w->Text1().lineWrapMode(), QPlainTextEdit::NoWrap);
+    qunsetenv("TOLMARA_STORE_DIR");
 }
 
 }  // namespace
