@@ -64,8 +64,10 @@ SaveOutcome SaveDocumentFile(SaveRequest& request, const ByteDocument& document,
 
 CommandLine ParseCommandLine(const std::string& text) {
     CommandLine line{text, false};
-    size_t at = text.find("/C");
-    if (at == std::string::npos) return line;
+    // The switch ends the command line: "/C" inside a path is a folder ("/CNC/...").
+    const size_t last = text.find_last_not_of(' ');
+    if (last == std::string::npos || last < 1 || text.compare(last - 1, 2, "/C") != 0) return line;
+    const size_t at = last - 1;
     line.postConfig = true;
     size_t end = text.find_last_not_of(' ', at == 0 ? std::string::npos : at - 1);
     line.path = at == 0 || end == std::string::npos ? std::string() : text.substr(0, end + 1);

@@ -6,11 +6,14 @@
 #include "suite/message_table.h"
 
 #include <string>
+#include <vector>
 
 namespace toledit {
 
 // The frame's caption follows its message 59.
 inline constexpr const char* ToleditVersionText = "v1.13";
+// The editor's help file in the program folder.
+inline const std::string HelpFileName = "Tolscribe.chm";
 
 struct EditorState {
     suite::MessageTable Messages = MakeMessageTable();
@@ -25,6 +28,17 @@ struct EditorState {
     std::string SaveAsSuggestion;
     std::string ProgramFolder;
     std::string IniPath;  // the suite settings file
+    // Non-zero when the terminal program was found at start: File > Comms is offered then.
+    short TerminalPresent = 0;
+    // The printer font from the settings file (empty name: the printer's own), and whether
+    // printed pages go without their header line.
+    std::string PrinterFontName;
+    double PrinterFontSize = 0;
+    bool PrinterFontBold = false;
+    bool PrinterFontItalic = false;
+    short SuppressHeaders = 0;
+    // The snippet names of the Insert menu (the frame's lstInsert), listed at start.
+    std::vector<std::string> InsertList;
 };
 
 }  // namespace toledit

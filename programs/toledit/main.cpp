@@ -4,6 +4,7 @@
 #include "platform/app_store.h"
 #include "platform/file_lookup.h"
 #include "platform/fnlib.h"
+#include "platform/launcher.h"
 #include "platform/numeric_locale.h"
 #include "platform/ui/qt_ui_host.h"
 #include "suite/installation.h"
@@ -39,9 +40,17 @@ int main(int argc, char** argv) {
     toledit::ApplyToleditLanguage(location.ResourceDir.empty() ? programFolder : location.ResourceDir,
                                   location.EditionName, state.Messages);
     state.IniPath = location.IniPath;
+    state.TerminalPresent = platform::Launcher::ProgramPath("Tolterm.exe").isEmpty() ? 0 : 1;
     suite::SuiteIni ini(location.IniPath);
     const std::string asciiNull = ini.ReadIni("PostProcessor", "AsciiNull");
     if (!asciiNull.empty()) state.AsciiNullChar = std::atoi(asciiNull.c_str());
+    state.PrinterFontName = ini.ReadIni("Recent Files", "PrinterFontName");
+    state.PrinterFontSize = std::atof(ini.ReadIni("Recent Files", "PrinterFontSize").c_str());
+    state.PrinterFontBold = ini.ReadIni("Recent Files", "PrinterFontBold") == "1";
+    state.PrinterFontItalic = ini.ReadIni("Recent Files", "PrinterFontItalic") == "1";
+    // The header is left off only when NoPrintHeaders says so with a false value.
+    const std::string noHeaders = ini.ReadIni("Options", "NoPrintHeaders");
+    state.SuppressHeaders = noHeaders == "0" || noHeaders == "False" || noHeaders == "false" ? -1 : 0;
     std::string folder = ini.ReadIni("Recent Files", "ToleditDirectory");
     if (!folder.empty()) {
         if (folder.back() != '\\' && folder.back() != '/') folder += "\\";

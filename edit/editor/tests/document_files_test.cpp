@@ -199,6 +199,9 @@ TEST(DocumentFiles, CommandLineIsOnePathWithAnOptionalPostMode) {
         {"/posts/MILL.CFG /C", "/posts/MILL.CFG", true},
         {"/posts/MILL.CFG/C", "/posts/MILL.CFG", true},
         {"/posts/MILL.CFG /c", "/posts/MILL.CFG /c", false},
+        {"/CNC/Part.NC", "/CNC/Part.NC", false},
+        {"/CNC/Posts/MILL.CFG/C", "/CNC/Posts/MILL.CFG", true},
+        {"/CNC/MILL.CFG /C ", "/CNC/MILL.CFG", true},
     };
     for (const Case& c : cases) {
         CommandLine line = ParseCommandLine(c.text);

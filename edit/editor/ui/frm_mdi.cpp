@@ -1,9 +1,11 @@
 #include "edit/editor/ui/frm_mdi.h"
 
 #include "edit/editor/document_files.h"
+#include "edit/editor/snippets.h"
 #include "edit/editor/ui/frm_toledit.h"
 #include "edit/tools/post_config_codec.h"
 #include "platform/app_store.h"
+#include "platform/instance.h"
 #include "platform/text8.h"
 
 #include <QAction>
@@ -15,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -24,13 +27,28 @@ namespace {
 QString T(const std::string& s) { return platform::FromWindows1252(s); }
 }  // namespace
 
-FrmMdi::FrmMdi(EditorState& state, platform::UiHost& ui) : state_(state), ui_(ui) {
+FrmMdi::FrmMdi(EditorState& state, platform::UiHost& ui)
+    : state_(state), ui_(ui), printer_(std::make_unique<QPrinter>()) {
+    printerFont_ = QFont("Courier New", 10);
+    printerFont_.setFamilies({"Courier New", "DejaVu Sans Mono", "Monospace"});
+    if (!state_.PrinterFontName.empty()) printerFont_.setFamilies({T(state_.PrinterFontName)});
+    if (state_.PrinterFontSize > 0) printerFont_.setPointSizeF(state_.PrinterFontSize);
+    printerFont_.setBold(state_.PrinterFontBold);
+    printerFont_.setItalic(state_.PrinterFontItalic);
     setObjectName("frmMDI");
     setAcceptDrops(true);
     area_ = new QMdiArea(this);
     area_->setObjectName("mdiArea");
     setCentralWidget(area_);
     connect(area_, &QMdiArea::subWindowActivated, this, &FrmMdi::ActiveChanged);
+    Terminal.raiseRunning = [] { return platform::Instance::Send("Tolterm", platform::RaiseMessage); };
+    Terminal.programPath = [] { return platform::Launcher::ProgramPath("Tolterm.exe").toStdString(); };
+    // The path is one argument of its own, blanks and all; no shell sees it.
+    Terminal.start = [this](const std::string& program, const std::string& file) {
+        const qint64 task = launcher_.Start(QString::fromStdString(program), {T(file)});
+        if (task != 0) launcher_.Forget(task);
+        return task != 0;
+    };
 
     const suite::MessageTable& m = state_.Messages;
     QMenu* file = menuBar()->addMenu(T(m[13]));
@@ -86,6 +104,7 @@ FrmMdi::FrmMdi(EditorState& state, platform::UiHost& ui) : state_(state), ui_(ui
 
 void FrmMdi::Load(const std::string& commandLine) {
     setWindowTitle(T(state_.Messages[59] + ToleditVersionText));
+    state_.InsertList = ListSnippets(state_.ProgramFolder);
     FrmToledit* first = CreateDocumentWindow(1, state_.Messages[101]);
     TileVertical();
     CommandLine line = ParseCommandLine(commandLine);
@@ -218,6 +237,43 @@ std::string FrmMdi::ShowSaveAsDialog() {
 }
 
 void FrmMdi::TileVertical() { area_->tileSubWindows(); }
+
+void FrmMdi::TileHorizontal() {
+    // One full-width band per window, from the top down.
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* sub : area_->subWindowList())
+        if (sub->isVisible() && !sub->isMinimized()) shown << sub;
+    if (shown.isEmpty()) return;
+    const QRect all = area_->viewport()->rect();
+    const int band = all.height() / static_cast<int>(shown.size());
+    for (int k = 0; k < shown.size(); ++k) {
+        shown[k]->showNormal();
+        shown[k]->setGeometry(0, k * band, all.width(), band);
+    }
+}
+
+void FrmMdi::Cascade() { area_->cascadeSubWindows(); }
+
+void FrmMdi::ArrangeIcons() {
+    // Minimised windows line up along the bottom edge.
+    const QRect all = area_->viewport()->rect();
+    int x = 0;
+    for (QMdiSubWindow* sub : area_->subWindowList()) {
+        if (!sub->isMinimized()) continue;
+        sub->move(x, all.height() - sub->height());
+        x += sub->width();
+    }
+}
+
+void FrmMdi::SetProgress(int percent) { pnlProgress_->setValue(percent); }
+
+void FrmMdi::ShowPosition(const std::string& text) { CP_->setText(T(text)); }
+
+void FrmMdi::SetLineDisplayEverywhere(bool on) {
+    for (auto& [slot, window] : windows_)
+        if (window && state_.Slots[slot].SlotFree != -1) window->SetLineDisplay(on);
+    if (!on) CP_->clear();
+}
 
 FrmToledit* FrmMdi::ActiveDocument() const {
     QMdiSubWindow* sub = area_->activeSubWindow();

@@ -4,18 +4,24 @@
 // dialogs, and it hands out the document slots.
 #include "edit/editor/editor_state.h"
 #include "edit/editor/recent_files.h"
+#include "edit/editor/terminal_handoff.h"
 #include "edit/editor/ui/recent_menu.h"
+#include "platform/launcher.h"
 #include "platform/ui_host.h"
 
+#include <QFont>
 #include <QMainWindow>
 #include <QPointer>
+#include <QPrinter>
 
 #include <map>
+#include <memory>
 #include <string>
 
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+
 class QProgressBar;
 class QToolBar;
 
@@ -40,6 +46,13 @@ public:
     // The chosen path, or "" when cancelled.
     std::string ShowSaveAsDialog();
     void TileVertical();
+    void TileHorizontal();
+    void Cascade();
+    void ArrangeIcons();
+    // The line and column panel.
+    void ShowPosition(const std::string& text);
+    // Line Display is shared: its check goes on or off in every window in use.
+    void SetLineDisplayEverywhere(bool on);
     // The recent-file items of the frame and of every document window in use, from the
     // settings file. An item once shown keeps its place and caption.
     void ReadRecentFiles();
@@ -55,6 +68,12 @@ public:
     platform::UiHost& Ui() { return ui_; }
 
     void ShowSize(size_t bytes);
+    // The printer of the next Print, as the Printers dialog left it, and its font.
+    QPrinter& Printer() { return *printer_; }
+    QFont& PrinterFont() { return printerFont_; }
+    void SetProgress(int percent);
+    // The way to the terminal program: the instance channel and the launcher.
+    TerminalLink Terminal;
     // A document window has closed: its slot is free; with none left, the document buttons go.
     void DocumentClosed(int slot);
 
@@ -77,6 +96,9 @@ private:
     QLabel* CP_ = nullptr;
     std::map<int, QPointer<FrmToledit>> windows_;
     RecentMenu recent_;
+    platform::Launcher launcher_;
+    std::unique_ptr<QPrinter> printer_;
+    QFont printerFont_;
 };
 
 }  // namespace toledit

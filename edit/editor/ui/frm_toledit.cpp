@@ -2,6 +2,14 @@
 
 #include "edit/editor/document_files.h"
 #include "edit/editor/edit_commands.h"
+#include "edit/editor/print_document.h"
+#include "edit/editor/snippets.h"
+#include "edit/editor/ui/printer_surface.h"
+#include "edit/editor/terminal_handoff.h"
+#include "platform/app_store.h"
+#include "platform/file_lookup.h"
+#include "platform/fnlib.h"
+#include "suite/suite_settings.h"
 #include "edit/editor/ui/frm_mdi.h"
 #include "platform/text8.h"
 
@@ -10,14 +18,32 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QLocale>
+#include <QDesktopServices>
 #include <QFocusEvent>
+#include <QUrl>
+#include <QFontDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+#include <cstdio>
+#include <cstdlib>
 
 namespace toledit {
 namespace {
 QString T(const std::string& s) { return platform::FromWindows1252(s); }
+// "True"/"False" as Select Font writes them; a number reads as true when it is not 0.
+bool TruthValue(const std::string& text) {
+    if (text == "True" || text == "true" || text == "TRUE") return true;
+    if (text == "False" || text == "false" || text == "FALSE") return false;
+    return std::atof(text.c_str()) != 0;
+}
 }  // namespace
 
 FrmToledit::FrmToledit(FrmMdi& frame, EditorState& state, int slot, QWidget* parent)
@@ -40,7 +66,218 @@ FrmToledit::FrmToledit(FrmMdi& frame, EditorState& state, int slot, QWidget* par
     layout->addWidget(text1_);
     text1_->onChanged = [this] { TextChanged(); };
     text1_->installEventFilter(this);
+    text1_->viewport()->installEventFilter(this);
+    ApplyFontSettings();
     BuildMenus();
+    BuildOptionsAndWindowMenus();
+    BuildInsertMenu();
+    BuildHelpMenu();
+    HideBlankMenuItems();
+}
+
+void FrmToledit::HideBlankMenuItems() {
+    // A language file blanks an item to take it away; the separator right after it goes too.
+    const std::string hide = state_.IniPath.empty() ? std::string()
+                                                   : suite::SuiteIni(state_.IniPath).ReadIni("Options", "HideMenus");
+    if (hide == "0" || hide == "False" || hide == "false" || hide == "FALSE") return;
+    bool previousHidden = false;
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (a->isSeparator()) {
+                if (previousHidden) a->setVisible(false);
+                previousHidden = false;
+            } else if (a->text().isEmpty() && a->isVisible()) {
+                a->setVisible(false);
+                previousHidden = true;
+            } else {
+                previousHidden = false;
+            }
+            if (QMenu* sub = a->menu()) walk(sub->actions());
+        }
+    };
+    walk(menuBar_->actions());
+}
+
+void FrmToledit::BuildHelpMenu() {
+    const suite::MessageTable& m = state_.Messages;
+    QMenu* help = menuBar_->addMenu(T(m[153]));
+    help->setObjectName("helpFile");
+    QAction* contents = help->addAction(T(m[154]));
+    contents->setObjectName("help");
+    connect(contents, &QAction::triggered, this, [this] {
+        const std::string file = platform::ResolvePath(state_.ProgramFolder + HelpFileName);
+        if (!platform::FileExists(file) ||
+            !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file))))
+            frame_.Ui().SetStatus("The help file " + HelpFileName + " is not there");
+    });
+    QAction* about = help->addAction(T(m[155]));
+    about->setObjectName("about");
+    connect(about, &QAction::triggered, this, [this] {
+        char library[32];
+        std::snprintf(library, sizeof library, "%.2f", static_cast<double>(fnlib::KFABOUT(0)));
+        frame_.Ui().MessageBox(state_.Messages[59] + ToleditVersionText + "\r\nTLMFnt32 " + library, ApplicationTitle,
+                               platform::MsgButtons::Ok, platform::MsgIcon::Information);
+    });
+}
+
+void FrmToledit::ApplyFontSettings() {
+    QFont font = text1_->font();
+    suite::SuiteIni ini(state_.IniPath);
+    const std::string size = state_.IniPath.empty() ? std::string() : ini.ReadIni("Recent Files", "FontSize");
+    if (!size.empty() && std::atof(size.c_str()) > 0) font.setPointSizeF(std::atof(size.c_str()));
+    // The registry's font, as Select Font stored it, wins over the settings file.
+    platform::AppStore store("Tolmara 2000");
+    const std::string name = store.Read("Note", "FontName");
+    if (!name.empty()) font.setFamilies({T(name)});
+    const std::string points = store.Read("Note", "FontSize");
+    if (!points.empty() && std::atof(points.c_str()) > 0) font.setPointSizeF(std::atof(points.c_str()));
+    const std::string italic = store.Read("Note", "FontItalic");
+    if (!italic.empty()) font.setItalic(TruthValue(italic));
+    const std::string bold = store.Read("Note", "FontBold");
+    if (!bold.empty()) font.setBold(TruthValue(bold));
+    text1_->setFont(font);
+}
+
+void FrmToledit::BuildOptionsAndWindowMenus() {
+    const suite::MessageTable& m = state_.Messages;
+    QMenu* options = menuBar_->addMenu(T(m[18]));
+    options->setObjectName("mnuOptions");
+    mnuOLineDisplay_ = options->addAction(T(m[138]));
+    mnuOLineDisplay_->setObjectName("mnuOLineDisplay");
+    mnuOLineDisplay_->setCheckable(true);
+    mnuOLineDisplay_->setShortcut(QKeySequence("Ctrl+D"));
+    mnuOLineDisplay_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(mnuOLineDisplay_);
+    connect(mnuOLineDisplay_, &QAction::triggered, this, [this](bool on) {
+        frame_.SetLineDisplayEverywhere(on);
+        if (on) ShowPosition();
+        text1_->setFocus();
+    });
+    options->addSeparator();
+    QAction* select = options->addAction("&Select Font...");
+    select->setObjectName("mnuOSelectFont");
+    connect(select, &QAction::triggered, this, &FrmToledit::SelectFont);
+    QAction* terminal = options->addAction("&Font Style Terminal");
+    terminal->setObjectName("mnuOTerminal");
+    connect(terminal, &QAction::triggered, this, [this] {
+        QFont font = text1_->font();
+        font.setFamilies({"Terminal", "DejaVu Sans Mono", "Monospace"});
+        font.setBold(false);
+        font.setItalic(false);
+        text1_->setFont(font);
+    });
+
+    QMenu* window = menuBar_->addMenu(T(m[28]));
+    window->setObjectName("mnuWindow");
+    auto add = [this, window](const char* name, const std::string& caption, const char* key, auto slot) {
+        QAction* a = window->addAction(T(caption));
+        a->setObjectName(name);
+        if (key) {
+            a->setShortcut(QKeySequence(key));
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(a);
+        }
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    add("mnuWCascade", m[7], nullptr, [this] { frame_.Cascade(); });
+    add("mnuWTileV", m[24], "Ctrl+T", [this] { frame_.TileVertical(); });
+    add("mnuWTileH", m[44], "Ctrl+H", [this] { frame_.TileHorizontal(); });
+    add("mnuWArrange", m[4], nullptr, [this] { frame_.ArrangeIcons(); });
+    window->addSeparator();
+    mnuWWrap_ = add("mnuWWrap", m[144], "Ctrl+W", [this](bool on) { SetWrap(on); });
+    mnuWWrap_->setCheckable(true);
+    // The open windows, listed below the items; choosing one activates it.
+    connect(window, &QMenu::aboutToShow, this, [this, window] {
+        for (QAction* a : window->actions())
+            if (a->property("windowEntry").toBool()) window->removeAction(a), a->deleteLater();
+        QAction* sep = window->addSeparator();
+        sep->setProperty("windowEntry", true);
+        for (int n = 1; n <= state_.Slots.Count(); ++n) {
+            FrmToledit* doc = frame_.Document(n);
+            if (!doc || state_.Slots[n].SlotFree == -1) continue;
+            QAction* a = window->addAction(doc->windowTitle());
+            a->setProperty("windowEntry", true);
+            a->setCheckable(true);
+            a->setChecked(doc == this);
+            connect(a, &QAction::triggered, doc, [doc] {
+                if (QWidget* sub = doc->parentWidget()) sub->setFocus();
+                doc->Text1().setFocus();
+            });
+        }
+    });
+}
+
+void FrmToledit::SetWrap(bool on) {
+    mnuWWrap_->setChecked(on);
+    text1_->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void FrmToledit::SelectFont() {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, text1_->font(), this);
+    if (!ok) return;
+    QFont font = text1_->font();
+    font.setFamilies({chosen.family()});
+    font.setPointSizeF(chosen.pointSizeF());
+    font.setItalic(chosen.italic());
+    font.setBold(chosen.bold());
+    text1_->setFont(font);
+    platform::AppStore store("Tolmara 2000");
+    store.Write("Note", "FontName", platform::ToWindows1252(chosen.family()));
+    store.Write("Note", "FontSize", QString::number(chosen.pointSizeF()).toStdString());
+    store.Write("Note", "FontItalic", chosen.italic() ? "True" : "False");
+    store.Write("Note", "FontBold", chosen.bold() ? "True" : "False");
+}
+
+void FrmToledit::BuildInsertMenu() {
+    const suite::MessageTable& m = state_.Messages;
+    QMenu* insert = menuBar_->addMenu(T(m[190]));
+    insert->setObjectName("mnuInsert");
+    mnuInsComment_ = insert->addAction(T(m[191]));
+    mnuInsComment_->setObjectName("mnuInsComment");
+    mnuInsComment_->setCheckable(true);
+    mnuInsComment_->setChecked(true);
+    if (state_.InsertList.empty()) {
+        insert->menuAction()->setVisible(false);
+        return;
+    }
+    insert->addSeparator()->setObjectName("mnuInsSep1");
+    const SnippetMenu layout = LayoutSnippetMenu(state_.InsertList);
+    auto item = [this](QMenu* menu, const QString& name, const std::string& caption) {
+        QAction* a = menu->addAction(T(caption));
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, [this, caption] { InsertSnippet(caption); });
+    };
+    for (size_t k = 0; k < layout.main.size(); ++k) item(insert, QString("mnuIns%1").arg(k + 1), layout.main[k]);
+    if (layout.more.empty()) return;
+    insert->addSeparator()->setObjectName("mnuIns30");
+    QMenu* more = insert->addMenu(T(m[192]));
+    more->menuAction()->setObjectName("mnuIns31");
+    for (size_t k = 0; k < layout.more.size(); ++k) item(more, QString("mnuins2%1").arg(k + 1), layout.more[k]);
+}
+
+void FrmToledit::InsertSnippet(const std::string& name) {
+    const std::string path = SnippetFolder(state_.ProgramFolder) + name;
+    std::string text;
+    if (!ReadSnippetText(path, &text)) {
+        frame_.Ui().MessageBox("File [" + path + "] not found!", "Missing File", platform::MsgButtons::Ok,
+                               platform::MsgIcon::Critical);
+        return;
+    }
+    if (mnuInsComment_->isChecked()) text1_->ReplaceSelectionBytes("' " + name + "\r\n");
+    if (!text.empty()) text1_->ReplaceSelectionBytes(text);
+}
+
+void FrmToledit::SetLineDisplay(bool on) { mnuOLineDisplay_->setChecked(on); }
+bool FrmToledit::LineDisplay() const { return mnuOLineDisplay_->isChecked(); }
+
+void FrmToledit::ShowPosition() {
+    const QTextCursor c = text1_->textCursor();
+    const int line = c.blockNumber() + 1;
+    const int column = std::max(0, c.positionInBlock());
+    const suite::MessageTable& m = state_.Messages;
+    frame_.ShowPosition(" " + m[142] + " " + std::to_string(line) + m[143] + " " + std::to_string(column));
 }
 
 void FrmToledit::BuildMenus() {
@@ -65,6 +302,15 @@ void FrmToledit::BuildMenus() {
     addAction(mnuFSave_);
     mnuFSaveAs_ = add(file, "mnuFSaveAs", m[42], [this] { SaveAs(); });
     file->addSeparator()->setObjectName("mnuFSep");
+    add(file, "mnuFPrint", m[20], [this] { Print(); });
+    add(file, "msnFPrinters", m[39], [this] { ChoosePrinter(); });
+    add(file, "mnuFPFont", m[178], [this] { ChoosePrinterFont(); });
+    file->addSeparator()->setObjectName("mnuSep2");
+    QAction* comms = add(file, "mnuFComms", m[30], [this] { OpenTerminal(); });
+    QAction* commsSep = file->addSeparator();
+    commsSep->setObjectName("mnuFSep3");
+    comms->setVisible(state_.TerminalPresent != 0);
+    commsSep->setVisible(state_.TerminalPresent != 0);
     add(file, "mnuFExit", m[34], [this] { frame_.close(); });
     recent_.Add(file, [this](const std::string& path) { frame_.OpenRecentFile(path); });
 
@@ -142,6 +388,73 @@ bool FrmToledit::SaveAs() {
     return true;
 }
 
+void FrmToledit::Print() {
+    QPrinter& printer = frame_.Printer();
+    const suite::MessageTable& m = state_.Messages;
+    const bool landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    const QString device = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : printer.printerName();
+    if (frame_.Ui().MessageBox(m[175] + platform::ToWindows1252(device), m[landscape ? 177 : 176],
+                               platform::MsgButtons::OkCancel, platform::MsgIcon::Question) != platform::MsgAnswer::Ok)
+        return;
+    // Each copy is a job of its own, so the printer itself makes one copy of each.
+    const int copies = std::max(1, printer.copyCount());
+    printer.setCopyCount(1);
+    for (int n = 0; n < copies; ++n)
+        if (!PrintOnce()) break;
+    printer.setCopyCount(copies);
+}
+
+bool FrmToledit::PrintOnce() {
+    QPrinter& printer = frame_.Printer();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    frame_.SetProgress(0);
+    const QDateTime now = QDateTime::currentDateTime();
+    PrintRun run{CaptionBytes(), platform::ToWindows1252(QLocale::system().toString(now.date(), QLocale::LongFormat)),
+                 platform::ToWindows1252(now.time().toString("h:mm AP")), state_.SuppressHeaders != 0,
+                 printer.paperSource() == QPrinter::Tractor};
+    // The text printed is the text at the start of the run.
+    const std::string bytes = document_.Bytes();
+    PrinterSurface surface(printer, frame_.PrinterFont());
+    bool ok = surface.Begun() && PrintDocument(bytes, run, surface, [this](int percent) {
+                  frame_.SetProgress(percent);
+                  QApplication::processEvents();
+              });
+    ok = surface.End() && ok;
+    frame_.SetProgress(0);
+    QApplication::restoreOverrideCursor();
+    QApplication::processEvents();
+    if (!ok) frame_.Ui().MessageBox(state_.Messages[99], ApplicationTitle, platform::MsgButtons::Ok, platform::MsgIcon::None);
+    return ok;
+}
+
+void FrmToledit::ChoosePrinter() {
+    QPrintDialog dialog(&frame_.Printer(), this);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.exec();
+}
+
+void FrmToledit::ChoosePrinterFont() {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, frame_.PrinterFont(), this);
+    if (!ok) return;
+    QFont& font = frame_.PrinterFont();
+    font.setFamilies({chosen.family()});
+    font.setPointSizeF(chosen.pointSizeF());
+    font.setBold(chosen.bold());
+    font.setItalic(chosen.italic());
+    suite::SuiteIni ini(state_.IniPath);
+    ini.WriteIni("Recent Files", "PrinterFontName", platform::ToWindows1252(chosen.family()));
+    ini.WriteIni("Recent Files", "PrinterFontSize", QString::number(chosen.pointSizeF()).toStdString());
+    ini.WriteIni("Recent Files", "PrinterFontBold", chosen.bold() ? "1" : "0");
+    ini.WriteIni("Recent Files", "PrinterFontItalic", chosen.italic() ? "1" : "0");
+}
+
+void FrmToledit::OpenTerminal() {
+    TerminalRequest request{CaptionBytes(), state_.Slots[slot_].Dirty != 0, state_.ProgramFolder};
+    toledit::OpenTerminal(request, frame_.Terminal, frame_.Ui(), state_.Messages);
+}
+
 bool FrmToledit::CloseRequest() {
     if (state_.Slots[slot_].Dirty == 0) return true;
     const suite::MessageTable& m = state_.Messages;
@@ -174,6 +487,16 @@ void FrmToledit::closeEvent(QCloseEvent* event) {
 }
 
 bool FrmToledit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == text1_ && event->type() == QEvent::KeyRelease && LineDisplay()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
+            key == Qt::Key_End || key == Qt::Key_Home || key == Qt::Key_Left || key == Qt::Key_Up ||
+            key == Qt::Key_Right || key == Qt::Key_Down)
+            ShowPosition();
+    }
+    if (watched == text1_->viewport() && event->type() == QEvent::MouseButtonRelease && LineDisplay() &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        ShowPosition();
     // The text keeps a snapshot for Undo each time it gains the focus from outside this
     // window: activating the window, returning from a dialog or another window. A menu, or a
     // click on this window's own frame or menu bar, is no such moment, or Undo chosen there

@@ -37,6 +37,18 @@ public:
     bool SaveAs();
     // The question before a changed window closes; true when it may close.
     bool CloseRequest();
+    // File > Print: asks, then prints the document once per copy.
+    void Print();
+    // File > Comms: the terminal gets this document's file.
+    void OpenTerminal();
+    // Insert: the snippet file of that name at the cursor, headed by a comment line when
+    // Insert with Comment is checked.
+    void InsertSnippet(const std::string& name);
+    // The Line Display check of this window (the frame spreads it to every window).
+    void SetLineDisplay(bool on);
+    bool LineDisplay() const;
+    // Shows the cursor's line and column on the frame's panel.
+    void ShowPosition();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -44,6 +56,16 @@ protected:
 
 private:
     void BuildMenus();
+    void BuildOptionsAndWindowMenus();
+    void BuildInsertMenu();
+    void BuildHelpMenu();
+    void HideBlankMenuItems();
+    void ApplyFontSettings();
+    void SelectFont();
+    void SetWrap(bool on);
+    bool PrintOnce();
+    void ChoosePrinter();
+    void ChoosePrinterFont();
     bool SaveTo(std::string path);
     void TextChanged();
 
@@ -56,6 +78,9 @@ private:
     QAction* mnuFSave_ = nullptr;
     QAction* mnuFSaveAs_ = nullptr;
     QAction* mnuEUndo_ = nullptr;
+    QAction* mnuOLineDisplay_ = nullptr;
+    QAction* mnuWWrap_ = nullptr;
+    QAction* mnuInsComment_ = nullptr;
     RecentMenu recent_;
     bool focusLeftWindow_ = true;  // the next focus gain of the text comes from outside
 };

@@ -1,5 +1,6 @@
 #include "edit/editor/ui/frm_mdi.h"
 #include "edit/editor/ui/frm_toledit.h"
+#include "platform/app_store.h"
 #include "platform/file_lookup.h"
 #include "platform/testing/scripted_ui_host.h"
 #include "platform/testing/temp_folder.h"
@@ -7,9 +8,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPrinter>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -229,6 +232,158 @@ TEST(FrmMdi, RecentItemsFollowTheSettingsFile) {
     ui.inputs = {dir.File("A.NC")};
     frame.ShowOpenDialog();
     EXPECT_EQ(captions(&frame), three) << "a listed file changes neither the list nor its order";
+}
+
+// Comms is there only with the terminal installed, and hands over the window's real file.
+TEST(FrmToledit, CommsHandsTheSavedFileToTheTerminal) {
+    TempFolder dir;
+    dir.Write("P 1.NC", "G0\r\n");
+    for (short present : {0, 1}) {
+        EditorState state;
+        state.TerminalPresent = present;
+        ScriptedUiHost ui;
+        FrmMdi frame(state, ui);
+        std::vector<std::string> started;
+        frame.Terminal = {[] { return false; }, [] { return std::string("tolterm"); },
+                          [&](const std::string&, const std::string& file) {
+                              started.push_back(file);
+                              return true;
+                          }};
+        frame.Load(dir.File("P 1.NC"));
+        QAction* comms = frame.ActiveDocument()->findChild<QAction*>("mnuFComms");
+        ASSERT_TRUE(comms);
+        EXPECT_EQ(comms->isVisible(), present != 0);
+        if (!present) continue;
+        comms->trigger();
+        EXPECT_EQ(started, std::vector<std::string>{dir.File("P 1.NC")});
+        EXPECT_TRUE(ui.messages.empty());
+    }
+}
+
+TEST(FrmToledit, InsertMenuInsertsSnippetsWithTheirComment) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir.File("Insert"));
+    dir.Write("Insert/DRILL.TXT", "G81\nG80");
+    EditorState state;
+    state.ProgramFolder = dir.Path();
+    ScriptedUiHost ui;
+    FrmMdi frame(state, ui);
+    frame.Load("");
+    FrmToledit* w = frame.ActiveDocument();
+    ASSERT_TRUE(w);
+    w->SetText("%\r\n");
+    QAction* item = w->findChild<QAction*>("mnuIns1");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text(), "DRILL.TXT");
+    EXPECT_FALSE(w->findChild<QAction*>("mnuIns31")) << "one file needs no More";
+    w->Text1().moveCursor(QTextCursor::End);
+    item->trigger();
+    EXPECT_EQ(w->Document().Bytes(), "%\r\n' DRILL.TXT\r\nG81\r\nG80\r\n");
+    w->findChild<QAction*>("mnuInsComment")->trigger();
+    item->trigger();
+    EXPECT_EQ(w->Document().Bytes(), "%\r\n' DRILL.TXT\r\nG81\r\nG80\r\nG81\r\nG80\r\n") << "unchecked: no comment";
+    std::filesystem::remove(dir.File("Insert/DRILL.TXT"));
+    item->trigger();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "File [" + dir.File("Insert/DRILL.TXT") + "] not found!");
+    EXPECT_EQ(ui.messages[0].title, "Missing File");
+    EXPECT_EQ(w->Document().Bytes().size(), 36u) << "nothing inserted";
+}
+
+TEST(FrmToledit, LineDisplayIsSharedAndShowsLineAndColumn) {
+    Editor editor;
+    editor.frame.NewDocument();
+    std::vector<FrmToledit*> w = editor.Windows();
+    ASSERT_EQ(w.size(), 2u);
+    w[0]->SetText("G0\r\nG1 X1\r\n");
+    QTextCursor c = w[0]->Text1().textCursor();
+    c.setPosition(5);  // "G0", the line end, then "G1 "
+    w[0]->Text1().setTextCursor(c);
+    w[0]->findChild<QAction*>("mnuOLineDisplay")->trigger();
+    EXPECT_TRUE(w[1]->LineDisplay()) << "spread to every window";
+    EXPECT_EQ(editor.frame.findChild<QLabel*>("CP")->text(), " Cursor on Line: 2  Col: 2");
+    w[1]->findChild<QAction*>("mnuOLineDisplay")->trigger();
+    EXPECT_FALSE(w[0]->LineDisplay());
+    EXPECT_TRUE(editor.frame.findChild<QLabel*>("CP")->text().isEmpty());
+    editor.frame.NewDocument();
+    EXPECT_FALSE(editor.Windows().back()->LineDisplay());
+}
+
+TEST(FrmToledit, PrintAsksThenWritesTheJob) {
+    TempFolder dir;
+    Editor editor;
+    FrmToledit* w = editor.Windows()[0];
+    w->SetText(std::string("%\r\nN1 G0 X1\tY2\r\n\0M30\r\n", 22));
+    QPrinter& printer = editor.frame.Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(dir.File("OUT.PDF")));
+    editor.ui.answers = {MsgAnswer::Cancel};
+    w->findChild<QAction*>("mnuFPrint")->trigger();
+    EXPECT_FALSE(std::filesystem::exists(dir.File("OUT.PDF"))) << "cancelled: nothing printed";
+    ASSERT_EQ(editor.ui.messages.size(), 1u);
+    EXPECT_EQ(editor.ui.messages[0].text, "To the " + dir.File("OUT.PDF"));
+    EXPECT_EQ(editor.ui.messages[0].title, "Print in Portrait");
+    editor.ui.answers = {MsgAnswer::Ok};
+    w->findChild<QAction*>("mnuFPrint")->trigger();
+    EXPECT_EQ(editor.ui.messages.size(), 2u) << "no printing problem reported";
+    EXPECT_EQ(dir.Read("OUT.PDF").substr(0, 5), "%PDF-");
+}
+
+TEST(FrmToledit, AboutShowsBothVersionsAndMissingHelpSaysSo) {
+    Editor editor;
+    FrmToledit* w = editor.Windows()[0];
+    w->findChild<QAction*>("about")->trigger();
+    ASSERT_EQ(editor.ui.messages.size(), 1u);
+    EXPECT_EQ(editor.ui.messages[0].text.find("Tolmara 2000 Editor v1.13\r\nTLMFnt32 "), 0u);
+    w->findChild<QAction*>("help")->trigger();
+    ASSERT_EQ(editor.ui.statuses.size(), 1u);
+    EXPECT_NE(editor.ui.statuses[0].find("Tolscribe.chm"), std::string::npos);
+}
+
+TEST(FrmToledit, BlankedMenuItemsGoWithTheSeparatorAfterThem) {
+    TempFolder dir;
+    for (const char* hide : {"", "1", "0"}) {
+        dir.Write("T.INI", std::string("[Options]\r\n") + (*hide ? std::string("HideMenus=") + hide + "\r\n" : ""));
+        EditorState state;
+        state.IniPath = dir.File("T.INI");
+        state.Messages.Set(178, "");  // Printer Font, just before a separator
+        ScriptedUiHost ui;
+        FrmMdi frame(state, ui);
+        frame.Load("");
+        FrmToledit* w = frame.ActiveDocument();
+        const bool hidden = std::string(hide) != "0";
+        EXPECT_EQ(w->findChild<QAction*>("mnuFPFont")->isVisible(), !hidden) << hide;
+        EXPECT_EQ(w->findChild<QAction*>("mnuSep2")->isVisible(), !hidden) << hide;
+        EXPECT_TRUE(w->findChild<QAction*>("mnuFPrint")->isVisible()) << hide;
+    }
+}
+
+TEST(FrmToledit, FontFromTheRegistryAndTheTerminalStyle) {
+    TempFolder dir;
+    qputenv("TOLMARA_STORE_DIR", QByteArray::fromStdString(dir.File("store")));
+    dir.Write("T.INI", "[Recent Files]\r\nFontSize=12\r\n");
+    {
+        platform::AppStore store("Tolmara 2000");
+        store.Write("Note", "FontSize", "9.75");
+        store.Write("Note", "FontBold", "True");
+    }
+    EditorState state;
+    state.IniPath = dir.File("T.INI");
+    ScriptedUiHost ui;
+    FrmMdi frame(state, ui);
+    frame.Load("");
+    FrmToledit* w = frame.ActiveDocument();
+    EXPECT_DOUBLE_EQ(w->Text1().font().pointSizeF(), 9.75) << "the registry wins over the settings file";
+    EXPECT_TRUE(w->Text1().font().bold());
+    w->findChild<QAction*>("mnuOTerminal")->trigger();
+    EXPECT_EQ(w->Text1().font().family(), "Terminal");
+    EXPECT_FALSE(w->Text1().font().bold());
+    EXPECT_DOUBLE_EQ(w->Text1().font().pointSizeF(), 9.75) << "the size stays";
+    w->findChild<QAction*>("mnuWWrap")->trigger();
+    EXPECT_EQ(w->Text1().lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    w->findChild<QAction*>("mnuWWrap")->trigger();
+    EXPECT_EQ(w->Text1().lineWrapMode(), QPlainTextEdit::NoWrap);
+    qunsetenv("TOLMARA_STORE_DIR");
 }
 
 }  // namespace
