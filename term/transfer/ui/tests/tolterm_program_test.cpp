@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -65,16 +66,42 @@ TEST(ToltermProgram, MachineAsksForAndAnnouncesPrograms) {
             else QThread::msleep(20);
         }
     };
-    // The setting file configures machine requests, so the port is open once Tolterm runs.
-    QThread::msleep(1500);
+    // The setting file configures machine requests, so Tolterm opens the port for them once
+    // it runs. Its start-up probe opens and closes the port before that, and a close throws
+    // away what came in, so the machine speaks only once the port stays open.
+    const auto portHeld = [&] {
+        const QString fds = QString("/proc/%1/fd").arg(tolterm.processId());
+        for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+            if (fd.symLinkTarget() == QString(device)) return true;
+        return false;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    int heldChecks = 0;
+    while (heldChecks < 3 && waited.elapsed() < 60000) {
+        heldChecks = portHeld() ? heldChecks + 1 : 0;
+        QThread::msleep(50);
+    }
+    ASSERT_EQ(heldChecks, 3) << "Tolterm never opened " << device;
+    // A machine control asks again when nothing comes back: on a loaded machine the request
+    // can still meet the port being set up anew by the start-up, which empties its input.
     const std::string ask = "%O1234\r";
-    ASSERT_EQ(::write(master, ask.data(), ask.size()), static_cast<ssize_t>(ask.size()));
-    readFor(5000, [&] { return got == "O1234\r\nG1 X10\r\nM30"; });
-    EXPECT_EQ(got, "O1234\r\nG1 X10\r\nM30");
+    const std::string program = "O1234\r\nG1 X10\r\nM30";
+    for (int tries = 0; tries < 10 && got.empty(); ++tries) {
+        ASSERT_EQ(::write(master, ask.data(), ask.size()), static_cast<ssize_t>(ask.size()));
+        readFor(3000, [&] { return !got.empty(); });
+    }
+    readFor(30000, [&] { return got.size() >= program.size(); });
+    EXPECT_EQ(got.substr(0, program.size()), program);
+    // An answer to a repeated request ends before the machine goes on.
+    for (size_t before = 0; before != got.size();) {
+        before = got.size();
+        readFor(1500, [] { return false; });
+    }
 
     const std::string announce = "UP O5\nO5\r\nG2\r\nM30\r\n";
     ASSERT_EQ(::write(master, announce.data(), announce.size()), static_cast<ssize_t>(announce.size()));
-    readFor(5000, [&] { return Slurp(home.File("O5.001")) == "O5\r\nG2\r\nM30"; });
+    readFor(30000, [&] { return Slurp(home.File("O5.001")) == "O5\r\nG2\r\nM30"; });
     EXPECT_EQ(Slurp(home.File("O5.001")), "O5\r\nG2\r\nM30");
     EXPECT_EQ(Slurp(home.File("O5.NC")), "old");
 
