@@ -5,6 +5,11 @@
 #include "platform/event_pump.h"
 #include "platform/ui_host.h"
 
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,5 +39,17 @@ public:
         if (script) script();
     }
 };
+
+// A pseudo-terminal whose far side (the machine) reads raw bytes without blocking; device
+// names the side the port opens.
+inline bool OpenMachineLine(int& master, int& slave, char (&device)[128]) {
+    if (::openpty(&master, &slave, device, nullptr, nullptr) != 0) return false;
+    termios raw{};
+    ::tcgetattr(master, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(master, TCSANOW, &raw);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    return true;
+}
 
 }  // namespace term_bench

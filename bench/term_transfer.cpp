@@ -86,15 +86,10 @@ void BM_SendOverAPseudoTerminal(benchmark::State& state) {
     for (auto _ : state) {
         int master = -1, slave = -1;
         char device[128] = {};
-        if (::openpty(&master, &slave, device, nullptr, nullptr) != 0) {
+        if (!term_bench::OpenMachineLine(master, slave, device)) {
             state.SkipWithError("no pseudo-terminal");
             return;
         }
-        termios raw{};
-        ::tcgetattr(master, &raw);
-        ::cfmakeraw(&raw);
-        ::tcsetattr(master, TCSANOW, &raw);
-        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
         qputenv("TOLMARA_PORTS", QByteArray("1=") + device);
         platform::SteadyClock clock;
         platform::QtSerialPortBackend port{platform::PortMap(), &clock};
