@@ -3,6 +3,7 @@
 // choice that always names the bench's file, boxes answered with OK, and an event pump that
 // runs the bench's own script (the far side of the line) between the engine's steps.
 #include "platform/event_pump.h"
+#include "platform/serial/qt_serial_port.h"
 #include "platform/ui_host.h"
 
 #include <fcntl.h>
@@ -10,7 +11,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QByteArray>
+
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -50,6 +54,14 @@ inline bool OpenMachineLine(int& master, int& slave, char (&device)[128]) {
     ::tcsetattr(master, TCSANOW, &raw);
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
     return true;
+}
+
+// The real port layer on the terminal side of that line, as port 1.
+inline std::unique_ptr<platform::QtSerialPortBackend> PortOnLine(const char* device, platform::Clock* clock) {
+    qputenv("TOLMARA_PORTS", QByteArray("1=") + device);
+    auto port = std::make_unique<platform::QtSerialPortBackend>(platform::PortMap(), clock);
+    qunsetenv("TOLMARA_PORTS");
+    return port;
 }
 
 }  // namespace term_bench

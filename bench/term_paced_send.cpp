@@ -50,10 +50,9 @@ void BM_PacedSend(benchmark::State& state) {
             state.SkipWithError("no pseudo-terminal");
             return;
         }
-        qputenv("TOLMARA_PORTS", QByteArray("1=") + device);
         platform::SteadyClock clock;
-        platform::QtSerialPortBackend port{platform::PortMap(), &clock};
-        qunsetenv("TOLMARA_PORTS");
+        const auto line = term_bench::PortOnLine(device, &clock);
+        platform::QtSerialPortBackend& port = *line;
 
         // The machine: reads what comes, says XOFF halfway and XON 50 ms later.
         std::string received;

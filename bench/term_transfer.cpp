@@ -90,10 +90,9 @@ void BM_SendOverAPseudoTerminal(benchmark::State& state) {
             state.SkipWithError("no pseudo-terminal");
             return;
         }
-        qputenv("TOLMARA_PORTS", QByteArray("1=") + device);
         platform::SteadyClock clock;
-        platform::QtSerialPortBackend port{platform::PortMap(), &clock};
-        qunsetenv("TOLMARA_PORTS");
+        const auto line = term_bench::PortOnLine(device, &clock);
+        platform::QtSerialPortBackend& port = *line;
         std::string received;
         received.reserve(size);
         NoPump pump;
