@@ -1,6 +1,8 @@
 #include "post/renumber.h"
 #include "post/post_run.h"
 
+#include "edit/tools/block_number.h"
+
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
 
@@ -9,35 +11,8 @@
 namespace post {
 
 std::string RenumberLine(const std::string& line, const RenumberSettings& settings, long long& number, bool& renumbered) {
-    renumbered = false;
-    size_t pos = 0;
-    while (pos < line.size() && line[pos] == ' ') ++pos;
-    const std::string leading = line.substr(0, pos);
-    std::string slash;
-    if (pos < line.size() && line[pos] == '\\') {
-        if (settings.skipSlash) return line;
-        slash = "\\";
-        ++pos;
-    }
-    if (pos >= line.size()) return line;
-    char first = line[pos];
-    bool hasN = first == 'N';
-    if (!hasN && !(first >= '0' && first <= '9')) return line;
-    // The old number is the "N" and the digits after it; whatever follows is kept.
-    size_t end = pos + (hasN ? 1 : 0);
-    while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
-    std::string rest = line.substr(end);
-    renumbered = true;
-    if (settings.start == 0 && settings.increment == 0 && settings.fieldWidth == 0) {
-        size_t b = rest.find_first_not_of(' ');
-        return leading + slash + (b == std::string::npos ? "" : rest.substr(b));
-    }
-    std::string digits = std::to_string(number);
-    if (settings.fieldWidth > 0 && static_cast<int>(digits.size()) <= settings.fieldWidth)
-        digits.insert(0, static_cast<size_t>(settings.fieldWidth) - digits.size(), '0');
-    if (line.find(' ', pos) != std::string::npos && !rest.empty() && rest[0] != ' ') digits += ' ';
-    number += settings.increment;
-    return leading + slash + (hasN ? "N" : "") + digits + rest;
+    const edit_tools::BlockNumbering numbering{settings.start, settings.increment, settings.fieldWidth, settings.skipSlash};
+    return edit_tools::RenumberBlockLine(line, numbering, edit_tools::OldNumberEnd::AtNonDigit, number, renumbered);
 }
 
 bool RenumberNcFile(TolpostState& state, const std::string& source, const RenumberSettings& settings, RunHost& host) {

@@ -1,0 +1,151 @@
+#include "edit/tools/nc/axis_transform.h"
+
+#include "platform/number_format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace edit_tools {
+namespace {
+bool IsNumberChar(char c) { return (c >= '0' && c <= '9') || c == '.' || c == ',' || c == '-' || c == '+'; }
+
+// |r| as plain decimal text with up to 15 significant digits and never an exponent: the
+// integer part (empty below 1) and the digits after the point (empty for a whole number).
+void PlainDecimal(double r, std::string& integer, std::string& decimals) {
+    integer.clear();
+    decimals.clear();
+    r = std::fabs(r);
+    if (r == 0) {
+        integer = "0";
+        return;
+    }
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", r);
+    std::string digits;
+    digits += buf[0];
+    digits.append(buf + 2, buf + 16);
+    const int exponent = std::atoi(buf + 17);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    if (exponent >= 0) {
+        const size_t intLength = static_cast<size_t>(exponent) + 1;
+        if (digits.size() <= intLength) {
+            integer = digits + std::string(intLength - digits.size(), '0');
+        } else {
+            integer = digits.substr(0, intLength);
+            decimals = digits.substr(intLength);
+        }
+    } else {
+        decimals = std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    }
+}
+
+int Whole(int n) { return std::max(0, n); }
+}  // namespace
+
+bool FormatAxisValue(double& v, const AxisSettings& settings, bool exampleMode, const FormatWarning& warn,
+                     std::string& text) {
+    const AxisFormat& f = settings.format;
+    const int maxInt = Whole(f.MaxIntDigits), minInt = Whole(f.MinIntDigits);
+    const int maxDec = Whole(f.MaxDecimals), minDec = Whole(f.MinDecimals);
+    const std::string separator = f.SuppressDeci ? "" : f.DecimalComma ? "," : ".";
+    if (!exampleMode) {
+        switch (settings.AxisOperation) {
+        case ScaleAdd: v += settings.AxisFactor; break;
+        case ScaleSubtract: v -= settings.AxisFactor; break;
+        case ScaleMultiply: v *= settings.AxisFactor; break;
+        case ScaleDivide: v /= settings.AxisFactor; break;
+        default: break;
+        }
+    }
+    // Rounding half away from zero to the decimals kept.
+    const double half = 0.5 * std::pow(10.0, -maxDec);
+    const double r = v > 0 ? v + half : v < 0 ? v - half : v;
+    std::string integer, decimals;
+    PlainDecimal(r, integer, decimals);
+    if (decimals.size() > static_cast<size_t>(maxDec)) decimals.resize(static_cast<size_t>(maxDec));
+    while (!decimals.empty() && decimals.back() == '0') decimals.pop_back();
+    if (!exampleMode && integer.size() > static_cast<size_t>(maxInt) && warn && !warn()) {
+        text.clear();
+        return false;
+    }
+    while (integer.size() < static_cast<size_t>(std::min(maxInt, minInt))) integer.insert(integer.begin(), '0');
+    while (decimals.size() < static_cast<size_t>(std::min(maxDec, minDec))) decimals += '0';
+    text.clear();
+    if (v < 0 && f.HasMinus) text = "-";
+    else if (v > 0 && f.HasPlus) text = "+";
+    text += integer + separator + decimals;
+    return true;
+}
+
+std::string ExampleText(double value, const AxisSettings& settings) {
+    std::string text;
+    FormatAxisValue(value, settings, true, {}, text);
+    return text;
+}
+
+AxisResult ApplyAxisTransform(std::string_view text, const AxisSettings& settings, const FormatWarning& warn,
+                              const ToolStep& step) {
+    AxisResult result;
+    std::string letters;
+    for (char c : settings.AxisLetters)
+        if (c != ' ') letters += c;
+    if (letters.empty()) {
+        result.outcome = AxisOutcome::NoLetters;
+        return result;
+    }
+    if (settings.AxisOperation == ScaleDivide && settings.AxisFactor == 0) {
+        result.outcome = AxisOutcome::DivideByZero;
+        return result;
+    }
+    std::string& out = result.text;
+    out.reserve(text.size() + text.size() / 4);
+    StepThrottle throttle(step, text.size());
+    std::string line, formatted;
+    size_t lineNumber = 0;
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t end = LineEndAfter(text, pos);
+        line.assign(text.substr(pos, end - pos));
+        ++lineNumber;
+        for (char letter : letters) {
+            // The line end never belongs to a number, whether CR LF, LF, CR or none.
+            const size_t content = ContentLength(line);
+            const size_t f = line.find(letter);
+            if (f == std::string::npos || f + 1 >= content || !IsNumberChar(line[f + 1])) continue;
+            size_t stop = f + 1;
+            while (stop < content && IsNumberChar(line[stop])) ++stop;
+            const std::string number = line.substr(f + 1, stop - f - 1);
+            // "1.2.3" is no number: writing one value for it would lose the rest.
+            if (std::count(number.begin(), number.end(), '.') > 1) {
+                result = AxisResult{AxisOutcome::TwoDecimalPoints, {}, lineNumber, letter};
+                return result;
+            }
+            double value = platform::Val(number.substr(0, number.find(',')));
+            if (!FormatAxisValue(value, settings, false, warn, formatted)) {
+                result = AxisResult{AxisOutcome::Refused, {}, lineNumber, letter};
+                return result;
+            }
+            line.replace(f + 1, stop - f - 1, formatted);
+        }
+        out += line;
+        pos = end;
+        if (throttle(pos)) {
+            result = AxisResult{AxisOutcome::Cancelled, {}, 0, 0};
+            return result;
+        }
+    }
+    return result;
+}
+
+AxisResult TransformDocument(toledit::ByteDocument& doc, const AxisSettings& settings, const FormatWarning& warn,
+                             const ToolStep& step) {
+    AxisResult result = ApplyAxisTransform(doc.Bytes(), settings, warn, step);
+    if (result.outcome == AxisOutcome::Done) {
+        const size_t caret = doc.SelStart();
+        PutToolResult(doc, std::move(result.text), caret);
+        result.text.clear();
+    }
+    return result;
+}
+
+}  // namespace edit_tools

@@ -1,0 +1,102 @@
+#include "edit/tools/nc/find_replace.h"
+
+#include "edit/editor/edit_commands.h"
+#include "edit/tools/nc/tool_document.h"
+
+#include <algorithm>
+
+namespace edit_tools {
+namespace {
+// The text a search runs in: capitals throughout unless the case has to match.
+std::string SearchCopy(std::string_view text, bool matchCase) {
+    return matchCase ? std::string(text) : toledit::UpperCaseBytes(std::string(text));
+}
+}  // namespace
+
+std::optional<size_t> FindOccurrence(std::string_view text, std::string_view needle, size_t from, bool down,
+                                     bool matchCase) {
+    if (needle.empty() || needle.size() > text.size()) return std::nullopt;
+    const std::string hay = SearchCopy(text, matchCase);
+    const std::string pin = SearchCopy(needle, matchCase);
+    size_t at;
+    if (down) {
+        if (from > hay.size()) return std::nullopt;
+        at = hay.find(pin, from);
+    } else {
+        if (from == 0) return std::nullopt;
+        at = hay.rfind(pin, from - 1);
+    }
+    if (at == std::string::npos) return std::nullopt;
+    return at;
+}
+
+bool FindNextText(toledit::ByteDocument& doc, SearchState& state) {
+    const size_t c = doc.SelStart();
+    const size_t offset = state.NewSearch == 0 && c == state.LastFindPos ? 1 : 0;
+    const bool down = state.SearchDirection == 1;
+    // Down starts past the selected match; up starts before the cursor, which is where the
+    // selected match begins, so neither finds the match it stands on.
+    const auto at = FindOccurrence(doc.Bytes(), state.FindText, down ? c + offset : c, down, state.MatchCase != 0);
+    if (at) doc.Select(*at, state.FindText.size());
+    state.LastFindPos = doc.SelStart();
+    state.NewSearch = 0;
+    return at.has_value();
+}
+
+std::string NotFoundText(const std::string& textWord, const std::string& findText, const std::string& notFound) {
+    return textWord + "\"" + findText + "\"" + notFound;
+}
+
+size_t ReplaceAllText(toledit::ByteDocument& doc, const SearchState& state) {
+    const std::string& find = state.FindText;
+    if (find.empty()) return 0;
+    const std::string& text = doc.Bytes();
+    const std::string hay = SearchCopy(text, state.MatchCase != 0);
+    const std::string pin = SearchCopy(find, state.MatchCase != 0);
+    std::string out;
+    size_t count = 0, from = 0;
+    size_t caret = doc.SelStart(), newCaret = caret;
+    for (size_t at = hay.find(pin); at != std::string::npos; at = hay.find(pin, from)) {
+        if (count == 0) out.reserve(text.size());
+        out.append(text, from, at - from);
+        out += state.ReplacementText;
+        // The cursor keeps its place in the text around it.
+        if (at + find.size() <= caret) newCaret = newCaret - find.size() + state.ReplacementText.size();
+        from = at + find.size();
+        ++count;
+    }
+    if (count == 0) return 0;
+    out.append(text, from, std::string::npos);
+    PutToolResult(doc, std::move(out), newCaret);
+    return count;
+}
+
+ConfirmedReplace::ConfirmedReplace(toledit::ByteDocument& doc, const SearchState& state)
+    : doc_(doc), state_(state), resume_(doc.SelStart()) {
+    doc_.TakeSnapshot();
+}
+
+std::optional<size_t> ConfirmedReplace::Next() {
+    const bool down = state_.SearchDirection == 1;
+    match_ = FindOccurrence(doc_.Bytes(), state_.FindText, resume_, down, state_.MatchCase != 0);
+    if (match_) doc_.Select(*match_, state_.FindText.size());
+    return match_;
+}
+
+void ConfirmedReplace::Yes() {
+    if (!match_) return;
+    doc_.Replace(*match_, state_.FindText.size(), state_.ReplacementText);
+    ++replaced_;
+    const bool down = state_.SearchDirection == 1;
+    resume_ = down ? *match_ + state_.ReplacementText.size() : *match_;
+    doc_.Select(down ? resume_ : *match_, 0);
+    match_.reset();
+}
+
+void ConfirmedReplace::No() {
+    if (!match_) return;
+    resume_ = state_.SearchDirection == 1 ? *match_ + 1 : *match_;
+    match_.reset();
+}
+
+}  // namespace edit_tools

@@ -1,0 +1,41 @@
+#include "edit/tools/nc/tool_document.h"
+
+namespace edit_tools {
+
+void PutToolResult(toledit::ByteDocument& doc, std::string bytes, size_t caret) {
+    doc.TakeSnapshot();
+    doc.SetBytes(std::move(bytes));
+    doc.Select(caret, 0);
+}
+
+size_t LineEndAfter(std::string_view text, size_t pos) {
+    for (size_t i = pos; i < text.size(); ++i) {
+        if (text[i] == '\n') return i + 1;
+        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) return i + 1;
+    }
+    return text.size();
+}
+
+size_t ContentLength(std::string_view line) {
+    size_t n = line.size();
+    if (n > 0 && line[n - 1] == '\n') --n;
+    if (n > 0 && line[n - 1] == '\r') --n;
+    return n;
+}
+
+int Percent(size_t done, size_t total) {
+    if (total == 0) return 100;
+    return static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * 100.0);
+}
+
+bool StepThrottle::operator()(size_t done) {
+    if (!step_) return false;
+    // Every 64th line: often enough that Esc answers at once, rarely enough not to cost.
+    constexpr unsigned kLinesPerYield = 64;
+    const int percent = Percent(done, total_);
+    if (percent == lastPercent_ && ++calls_ % kLinesPerYield != 0) return false;
+    lastPercent_ = percent;
+    return step_(percent);
+}
+
+}  // namespace edit_tools
