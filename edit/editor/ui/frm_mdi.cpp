@@ -3,6 +3,7 @@
 #include "edit/editor/document_files.h"
 #include "edit/editor/snippets.h"
 #include "edit/editor/ui/frm_toledit.h"
+#include "edit/editor/ui/nc_tools.h"
 #include "edit/tools/post_config_codec.h"
 #include "platform/app_store.h"
 #include "platform/instance.h"
@@ -266,6 +267,11 @@ void FrmMdi::ArrangeIcons() {
 }
 
 void FrmMdi::SetProgress(int percent) { pnlProgress_->setValue(percent); }
+
+NcTools& FrmMdi::Tools() {
+    if (!ncTools_) ncTools_ = new toledit::NcTools(*this);
+    return *ncTools_;
+}
 
 void FrmMdi::ShowPosition(const std::string& text) { CP_->setText(T(text)); }
 

@@ -28,6 +28,7 @@ class QToolBar;
 namespace toledit {
 
 class FrmToledit;
+class NcTools;
 
 class FrmMdi : public QMainWindow {
     Q_OBJECT
@@ -72,6 +73,8 @@ public:
     QPrinter& Printer() { return *printer_; }
     QFont& PrinterFont() { return printerFont_; }
     void SetProgress(int percent);
+    // Find and replace, renumbering, the axis transform and the extents, with their windows.
+    toledit::NcTools& Tools();
     // The way to the terminal program: the instance channel and the launcher.
     TerminalLink Terminal;
     // A document window has closed: its slot is free; with none left, the document buttons go.
@@ -99,6 +102,7 @@ private:
     platform::Launcher launcher_;
     std::unique_ptr<QPrinter> printer_;
     QFont printerFont_;
+    toledit::NcTools* ncTools_ = nullptr;
 };
 
 }  // namespace toledit

@@ -69,6 +69,7 @@ FrmToledit::FrmToledit(FrmMdi& frame, EditorState& state, int slot, QWidget* par
     text1_->viewport()->installEventFilter(this);
     ApplyFontSettings();
     BuildMenus();
+    BuildSearchMenu();
     BuildOptionsAndWindowMenus();
     BuildInsertMenu();
     BuildHelpMenu();
@@ -341,6 +342,7 @@ void FrmToledit::BuildMenus() {
                                                               locale.toString(now.time(), QLocale::LongFormat)));
     });
     edit->addSeparator();
+    AddEditToolItems(edit);
     add(edit, "mnuOAllCaps", m[31],
         [this] { text1_->EditBytes(0, document_.Size(), UpperCaseBytes(document_.Bytes())); });
 }
@@ -506,6 +508,10 @@ bool FrmToledit::eventFilter(QObject* watched, QEvent* event) {
         QWidget* own = parentWidget() ? parentWidget() : this;
         focusLeftWindow_ = static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
                            !(now && (now == own || own->isAncestorOf(now)));
+    }
+    if (watched == text1_ && event->type() == QEvent::FocusIn && focusLeftWindow_ && keepUndoSnapshot_) {
+        focusLeftWindow_ = keepUndoSnapshot_ = false;
+        frame_.ShowSize(document_.Size());
     }
     if (watched == text1_ && event->type() == QEvent::FocusIn && focusLeftWindow_) {
         focusLeftWindow_ = false;

@@ -14,6 +14,7 @@ class QMenuBar;
 namespace toledit {
 
 class FrmMdi;
+class NcTools;
 
 class FrmToledit : public QWidget {
     Q_OBJECT
@@ -49,6 +50,9 @@ public:
     bool LineDisplay() const;
     // Shows the cursor's line and column on the frame's panel.
     void ShowPosition();
+    // An NC tool has put its result into the document: shown, marked changed, and the undo
+    // snapshot from before the tool kept when the focus comes back.
+    void ToolChangedText();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -59,6 +63,10 @@ private:
     void BuildOptionsAndWindowMenus();
     void BuildInsertMenu();
     void BuildHelpMenu();
+    void BuildSearchMenu();
+    void AddEditToolItems(QMenu* edit);
+    QAction* AddToolItem(QMenu* menu, const char* name, const std::string& caption, const char* key,
+                         void (NcTools::*command)(FrmToledit&));
     void HideBlankMenuItems();
     void ApplyFontSettings();
     void SelectFont();
@@ -83,6 +91,7 @@ private:
     QAction* mnuInsComment_ = nullptr;
     RecentMenu recent_;
     bool focusLeftWindow_ = true;  // the next focus gain of the text comes from outside
+    bool keepUndoSnapshot_ = false;
 };
 
 }  // namespace toledit

@@ -24,6 +24,8 @@ public:
     void EditBytes(size_t pos, size_t count, const std::string& bytes);
     // The document's selection replaced by bytes, the cursor after them.
     void ReplaceSelectionBytes(const std::string& bytes);
+    // Shows the document's selection in the control.
+    void ShowDocumentSelection();
 
     // Edit > Delete: the selection, or the character after the cursor (a CR LF as one).
     void DeleteCommand();
@@ -45,7 +47,6 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
-    void ShowDocumentSelection();
     void DeleteBytes(size_t pos, size_t count);
     void OnContentsChange(int position, int removed, int added);
 

@@ -1,0 +1,243 @@
+#include "edit/editor/ui/find_windows.h"
+
+#include "edit/editor/ui/frm_mdi.h"
+#include "edit/editor/ui/frm_toledit.h"
+#include "edit/editor/ui/nc_tools.h"
+#include "platform/text8.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace toledit {
+namespace {
+QString T(const std::string& s) { return platform::FromWindows1252(s); }
+std::string B(const QString& s) { return platform::ToWindows1252(s); }
+
+// Floating over the editor, on top of it, without a modal hold on it.
+void MakeFloating(QDialog* d) {
+    d->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    d->setModal(false);
+}
+
+SearchOptions AddSearchOptions(NcTools& tools, QDialog* owner, QGridLayout* grid, int row) {
+    const suite::MessageTable& m = tools.Frame().State().Messages;
+    SearchOptions o;
+    auto* frame = new QGroupBox(T(m[72]), owner);
+    auto* box = new QHBoxLayout(frame);
+    o.Option3D1 = new QRadioButton(T(m[27]), frame);
+    o.Option3D1->setObjectName("Option3D1");
+    o.Option3D2 = new QRadioButton(T(m[10]), frame);
+    o.Option3D2->setObjectName("Option3D2");
+    box->addWidget(o.Option3D1);
+    box->addWidget(o.Option3D2);
+    o.chkCase = new QCheckBox(T(m[38]), owner);
+    o.chkCase->setObjectName("chkCase");
+    grid->addWidget(o.chkCase, row, 0, 1, 2);
+    grid->addWidget(frame, row, 2);
+    QObject::connect(o.Option3D1, &QRadioButton::toggled, owner, [&tools](bool on) {
+        if (on) tools.Search.SearchDirection = 0;
+    });
+    QObject::connect(o.Option3D2, &QRadioButton::toggled, owner, [&tools](bool on) {
+        if (on) tools.Search.SearchDirection = 1;
+    });
+    QObject::connect(o.chkCase, &QCheckBox::toggled, owner,
+                     [&tools](bool on) { tools.Search.MatchCase = on ? -1 : 0; });
+    return o;
+}
+
+QLineEdit* AddField(QDialog* owner, QGridLayout* grid, int row, const std::string& caption, const char* name) {
+    auto* field = new QLineEdit(owner);
+    field->setObjectName(name);
+    auto* label = new QLabel(T(caption), owner);
+    label->setBuddy(field);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(field, row, 1, 1, 2);
+    return field;
+}
+
+void FocusActive(NcTools& tools) {
+    if (FrmToledit* doc = tools.Active()) {
+        doc->activateWindow();
+        doc->Text1().setFocus();
+    }
+}
+}  // namespace
+
+FrmFind::FrmFind(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
+    const suite::MessageTable& m = tools.Frame().State().Messages;
+    setObjectName("frmFind");
+    setWindowTitle(T(m[80]));
+    MakeFloating(this);
+    auto* grid = new QGridLayout(this);
+    Text1 = AddField(this, grid, 0, m[35], "Text1");
+    options = AddSearchOptions(tools, this, grid, 1);
+    cmdFind = new QPushButton(T(m[80]), this);
+    cmdFind->setObjectName("cmdFind");
+    cmdFind->setDefault(true);
+    auto* cancel = new QPushButton(T(m[65]), this);
+    cancel->setObjectName("cmdcancel");
+    grid->addWidget(cmdFind, 0, 3);
+    grid->addWidget(cancel, 1, 3);
+    cmdFind->setEnabled(false);
+    options.Option3D2->setChecked(true);
+    options.chkCase->setChecked(true);
+    tools_.Search.SearchDirection = 1;
+    tools_.Search.MatchCase = -1;
+    connect(Text1, &QLineEdit::textChanged, this, [this](const QString& t) { cmdFind->setEnabled(!t.isEmpty()); });
+    connect(cmdFind, &QPushButton::clicked, this, [this] {
+        tools_.Search.FindText = B(Text1->text());
+        tools_.FindNextInActive();
+        FocusActive(tools_);
+    });
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        tools_.Search.FindText = B(Text1->text());
+        tools_.Search.MatchCase = options.chkCase->isChecked() ? -1 : 0;
+        hide();
+        FocusActive(tools_);
+    });
+}
+
+void FrmFind::Open(const std::string& selected) {
+    Text1->setText(T(selected));
+    cmdFind->setEnabled(!selected.empty());
+    show();
+    raise();
+}
+
+void FrmFind::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Text1->setFocus();
+}
+
+FrmReplace::FrmReplace(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
+    const suite::MessageTable& m = tools.Frame().State().Messages;
+    setObjectName("frmReplace");
+    setWindowTitle(T(m[91]));
+    MakeFloating(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* grid = new QGridLayout(this);
+    Text1 = AddField(this, grid, 0, m[35], "Text1");
+    Text2 = AddField(this, grid, 1, m[40], "Text2");
+    options = AddSearchOptions(tools, this, grid, 2);
+    cmdVerify = new QPushButton(T(m[105]), this);
+    cmdVerify->setObjectName("cmdVerify");
+    auto* cancel = new QPushButton(T(m[65]), this);
+    cancel->setObjectName("cmdcancel");
+    cmdReplace = new QPushButton(T(m[88]), this);
+    cmdReplace->setObjectName("cmdReplace");
+    grid->addWidget(cmdVerify, 0, 3);
+    grid->addWidget(cancel, 1, 3);
+    grid->addWidget(cmdReplace, 2, 3);
+    cmdVerify->setEnabled(false);
+    cmdReplace->setEnabled(false);
+    // The window starts with what the search last used, Match Case included.
+    options.chkCase->setChecked(tools_.Search.MatchCase != 0);
+    (tools_.Search.SearchDirection == 1 ? options.Option3D2 : options.Option3D1)->setChecked(true);
+    connect(Text1, &QLineEdit::textChanged, this, [this] { ApplyReplaceAllRule(); });
+    connect(options.chkCase, &QCheckBox::clicked, this, [this] { ApplyReplaceAllRule(); });
+    connect(cmdReplace, &QPushButton::clicked, this, [this] {
+        hide();
+        TakeFields();
+        tools_.ReplaceAllInActive();
+        FocusActive(tools_);
+    });
+    connect(cmdVerify, &QPushButton::clicked, this, [this] {
+        hide();
+        TakeFields();
+        tools_.VerifyInActive();
+    });
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        TakeFields();
+        tools_.Search.MatchCase = options.chkCase->isChecked() ? -1 : 0;
+        close();
+        FocusActive(tools_);
+    });
+}
+
+void FrmReplace::TakeFields() {
+    tools_.Search.FindText = B(Text1->text());
+    tools_.Search.ReplacementText = B(Text2->text());
+}
+
+void FrmReplace::ApplyReplaceAllRule() {
+    const bool any = !Text1->text().isEmpty();
+    cmdVerify->setEnabled(any);
+    // Replace All compares in capitals without Match Case; only the Easy View font shows
+    // every byte as it is, so anywhere else the case has to match.
+    bool easyView = true;
+    if (FrmToledit* doc = tools_.Active())
+        if (auto* item = doc->findChild<QAction*>("mnuOEasyView")) easyView = item->isEnabled();
+    cmdReplace->setEnabled(any && (easyView || options.chkCase->isChecked()));
+}
+
+void FrmReplace::Open(const std::string& selected) {
+    Text1->setText(T(selected));
+    ApplyReplaceAllRule();
+    show();
+    raise();
+    Text1->selectAll();
+    Text2->selectAll();
+    Text1->setFocus();
+}
+
+void FrmReplace::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Text1->setFocus();
+}
+
+void FrmReplace::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) ApplyReplaceAllRule();
+    QDialog::changeEvent(event);
+}
+
+FrmConfirm::FrmConfirm(NcTools& tools, QWidget* parent) : QDialog(parent) {
+    const suite::MessageTable& m = tools.Frame().State().Messages;
+    setObjectName("Form1");
+    setWindowTitle(T(m[90]));
+    MakeFloating(this);
+    auto* row = new QHBoxLayout(this);
+    const std::pair<const char*, int> buttons[] = {{"Command1", 29}, {"Command2", 16}, {"Command3", 6}};
+    int reply = 1;
+    for (const auto& [name, message] : buttons) {
+        auto* b = new QPushButton(T(m[message]), this);
+        b->setObjectName(name);
+        row->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, reply] {
+            if (onReply) onReply(reply);
+        });
+        if (reply == 1) Command1 = b;
+        ++reply;
+    }
+}
+
+void FrmConfirm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Command1->setFocus();
+}
+
+void FrmConfirm::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    int reply = 0;
+    if (key == Qt::Key_Escape || key == Qt::Key_C) reply = 3;
+    else if (key == Qt::Key_Y) reply = 1;
+    else if (key == Qt::Key_N) reply = 2;
+    if (reply == 0) return QDialog::keyPressEvent(event);
+    if (onReply) onReply(reply);
+}
+
+void FrmConfirm::closeEvent(QCloseEvent* event) {
+    QDialog::closeEvent(event);
+    if (onReply && isVisible()) onReply(3);
+}
+
+}  // namespace toledit

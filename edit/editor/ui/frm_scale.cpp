@@ -1,0 +1,206 @@
+#include "edit/editor/ui/frm_scale.h"
+
+#include "edit/editor/ui/frm_mdi.h"
+#include "edit/editor/ui/frm_toledit.h"
+#include "edit/editor/ui/nc_tools.h"
+#include "platform/number_format.h"
+#include "platform/text8.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace toledit {
+namespace {
+QString T(const std::string& s) { return platform::FromWindows1252(s); }
+double FieldNumber(const QLineEdit* field) { return platform::Val(platform::ToWindows1252(field->text())); }
+int Digits(const QLineEdit* field) { return static_cast<int>(std::lrint(FieldNumber(field))); }
+}  // namespace
+
+FrmScale::FrmScale(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
+    const suite::MessageTable& m = tools.Frame().State().Messages;
+    setObjectName("frmScale");
+    setWindowTitle(T(m[113]));
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* top = new QGridLayout(this);
+
+    auto* axis = new QGroupBox(T(m[130]), this);
+    auto* a = new QGridLayout(axis);
+    auto field = [this](const char* name, const char* initial) {
+        auto* f = new QLineEdit(initial, this);
+        f->setObjectName(name);
+        return f;
+    };
+    Text1 = field("Text1", "XY");
+    Text2 = field("Text2", "1");
+    a->addWidget(new QLabel(T(m[136]), axis), 0, 0);
+    a->addWidget(Text1, 0, 1);
+    const std::pair<const char*, int> ops[] = {
+        {"ScaleAdd", 134}, {"ScaleSubtract", 133}, {"ScaleMultiply", 132}, {"ScaleDivide", 131}};
+    auto* opGroup = new QButtonGroup(this);
+    for (int i = 0; i < 4; ++i) {
+        operations[i] = new QRadioButton(T(m[ops[i].second]), axis);
+        operations[i]->setObjectName(ops[i].first);
+        opGroup->addButton(operations[i], i + 1);
+        a->addWidget(operations[i], 1 + i / 2, i % 2);
+    }
+    operations[2]->setChecked(true);
+    connect(opGroup, &QButtonGroup::idClicked, this, [this](int id) { AxisOperation = static_cast<short>(id); });
+    a->addWidget(new QLabel(T(m[135]), axis), 3, 0);
+    a->addWidget(Text2, 3, 1);
+    top->addWidget(axis, 0, 0);
+
+    auto* format = new QGroupBox(T(m[137]), this);
+    auto* f = new QGridLayout(format);
+    Text3 = field("Text3", "4");
+    Text4 = field("Text4", "1");
+    Text5 = field("Text5", "3");
+    Text6 = field("Text6", "1");
+    const std::pair<int, QLineEdit*> digits[] = {{129, Text3}, {128, Text4}, {127, Text5}, {126, Text6}};
+    for (int i = 0; i < 4; ++i) {
+        f->addWidget(new QLabel(T(m[digits[i].first]), format), i, 0);
+        f->addWidget(digits[i].second, i, 1);
+    }
+    DeciPoint = new QRadioButton(T(m[119]), format);
+    DeciPoint->setObjectName("DeciPoint");
+    Option3D3 = new QRadioButton(T(m[118]), format);
+    Option3D3->setObjectName("Option3D3");
+    DeciPoint->setChecked(true);
+    SuppressDeci = new QCheckBox(T(m[121]), format);
+    SuppressDeci->setObjectName("SuppressDeci");
+    HasMinus = new QCheckBox(T(m[120]), format);
+    HasMinus->setObjectName("HasMinus");
+    HasMinus->setChecked(true);
+    HasPlus = new QCheckBox(T(m[117]), format);
+    HasPlus->setObjectName("HasPlus");
+    f->addWidget(DeciPoint, 4, 0);
+    f->addWidget(Option3D3, 4, 1);
+    f->addWidget(SuppressDeci, 5, 0, 1, 2);
+    f->addWidget(HasMinus, 6, 0, 1, 2);
+    f->addWidget(HasPlus, 7, 0, 1, 2);
+    const int exampleCaptions[] = {124, 123, 122, 125};
+    const char* exampleNames[] = {"Label1", "Label2", "Label3", "Label4"};
+    for (int i = 0; i < 4; ++i) {
+        f->addWidget(new QLabel(T(m[exampleCaptions[i]]), format), 8 + i, 0);
+        examples[i] = new QLabel(format);
+        examples[i]->setObjectName(exampleNames[i]);
+        f->addWidget(examples[i], 8 + i, 1);
+    }
+    top->addWidget(format, 0, 1, 2, 1);
+
+    Command1 = new QPushButton(T(m[115]), this);
+    Command1->setObjectName("Command1");
+    Command2 = new QPushButton(T(m[114]), this);
+    Command2->setObjectName("Command2");
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    top->addLayout(buttons, 1, 0);
+
+    connect(Text1, &QLineEdit::editingFinished, this, [this] { AxisLetters = platform::ToWindows1252(Text1->text()); });
+    connect(Text2, &QLineEdit::editingFinished, this, &FrmScale::TakeFactor);
+    // Of each maximum and minimum pair, the one changed pulls the other along.
+    auto pair = [this](QLineEdit* max, QLineEdit* min) {
+        connect(max, &QLineEdit::textChanged, this, [this, max, min] {
+            if (FieldNumber(min) > FieldNumber(max)) min->setText(max->text());
+            UpdateExamples();
+        });
+        connect(min, &QLineEdit::textChanged, this, [this, max, min] {
+            if (FieldNumber(max) < FieldNumber(min)) max->setText(min->text());
+            UpdateExamples();
+        });
+    };
+    pair(Text3, Text4);
+    pair(Text5, Text6);
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{DeciPoint, Option3D3, SuppressDeci, HasMinus, HasPlus})
+        connect(b, &QAbstractButton::clicked, this, &FrmScale::UpdateExamples);
+    connect(Command1, &QPushButton::clicked, this, &FrmScale::Apply);
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        AxisCancel_ = true;
+        QApplication::processEvents();
+        hide();
+        tools_.Frame().SetProgress(0);
+        if (FrmToledit* doc = tools_.Active()) doc->Text1().setFocus();
+    });
+    UpdateExamples();
+}
+
+void FrmScale::TakeFactor() {
+    const double v = FieldNumber(Text2);
+    if (v == 0) {
+        // Dividing by 0 is never asked for: the factor field refuses it.
+        tools_.Frame().Ui().Beep(0);
+        AxisFactor = 1;
+        Text2->setText("1");
+        Text2->setFocus();
+        return;
+    }
+    AxisFactor = v;
+}
+
+edit_tools::AxisSettings FrmScale::Settings() const {
+    edit_tools::AxisSettings s;
+    s.AxisLetters = AxisLetters;
+    s.AxisFactor = AxisFactor;
+    s.AxisOperation = AxisOperation;
+    s.format.MaxIntDigits = Digits(Text3);
+    s.format.MinIntDigits = Digits(Text4);
+    s.format.MaxDecimals = Digits(Text5);
+    s.format.MinDecimals = Digits(Text6);
+    s.format.DecimalComma = !DeciPoint->isChecked();
+    s.format.SuppressDeci = SuppressDeci->isChecked();
+    s.format.HasMinus = HasMinus->isChecked();
+    s.format.HasPlus = HasPlus->isChecked();
+    return s;
+}
+
+void FrmScale::UpdateExamples() {
+    const edit_tools::AxisSettings s = Settings();
+    const double values[] = {1.0, 1.2345, -0.005, 0.5};
+    for (int i = 0; i < 4; ++i) examples[i]->setText(T(edit_tools::ExampleText(values[i], s)));
+}
+
+void FrmScale::Apply() {
+    AxisLetters = platform::ToWindows1252(Text1->text());
+    TakeFactor();
+    AxisCancel_ = false;
+    FrmToledit* doc = tools_.Active();
+    if (doc) {
+        const suite::MessageTable& m = tools_.Frame().State().Messages;
+        QPointer<FrmToledit> alive(doc);
+        doc->Text1().SyncSelectionToDocument();
+        auto warn = [this, &m] {
+            return tools_.Frame().Ui().MessageBox(m[108], m[109], platform::MsgButtons::OkCancel,
+                                                  platform::MsgIcon::Information) == platform::MsgAnswer::Ok;
+        };
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const edit_tools::AxisResult r =
+            edit_tools::TransformDocument(doc->Document(), Settings(), warn, tools_.Step(AxisCancel_));
+        QApplication::restoreOverrideCursor();
+        if (r.outcome == edit_tools::AxisOutcome::Done && alive) alive->ToolChangedText();
+        if (r.outcome == edit_tools::AxisOutcome::TwoDecimalPoints)
+            tools_.Failure(" the number after " + std::string(1, r.badLetter) + " in line " + std::to_string(r.badLine) +
+                           " has two decimal points; the program is unchanged");
+        if (r.outcome == edit_tools::AxisOutcome::DivideByZero)
+            tools_.Failure(" a division by 0; the program is unchanged");
+    }
+    hide();
+    tools_.Frame().SetProgress(0);
+    if (FrmToledit* active = tools_.Active()) active->Text1().setFocus();
+}
+
+void FrmScale::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) tools_.Frame().SetProgress(0);
+    QDialog::changeEvent(event);
+}
+
+}  // namespace toledit

@@ -1,0 +1,56 @@
+// The document window's items of the NC tools: Renumber and Axis Xform in the Edit menu, and
+// the Search menu.
+#include "edit/editor/ui/frm_mdi.h"
+#include "edit/editor/ui/frm_toledit.h"
+#include "edit/editor/ui/nc_tools.h"
+#include "platform/text8.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace toledit {
+namespace {
+QString T(const std::string& s) { return platform::FromWindows1252(s); }
+}  // namespace
+
+QAction* FrmToledit::AddToolItem(QMenu* menu, const char* name, const std::string& caption, const char* key,
+                                 void (NcTools::*command)(FrmToledit&)) {
+    QAction* a = menu->addAction(T(caption));
+    a->setObjectName(name);
+    if (key) {
+        a->setShortcut(QKeySequence(key));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+    }
+    connect(a, &QAction::triggered, this, [this, command] { (frame_.Tools().*command)(*this); });
+    return a;
+}
+
+void FrmToledit::AddEditToolItems(QMenu* edit) {
+    const suite::MessageTable& m = state_.Messages;
+    AddToolItem(edit, "mnuERenumber", m[41], nullptr, &NcTools::Renumber);
+    edit->addSeparator();
+    AddToolItem(edit, "mnuScale", m[112], nullptr, &NcTools::AxisXform);
+    edit->addSeparator()->setObjectName("mnuScaleSep");
+}
+
+void FrmToledit::BuildSearchMenu() {
+    const suite::MessageTable& m = state_.Messages;
+    QMenu* search = menuBar_->addMenu(T(m[23]));
+    search->setObjectName("mnuSearch");
+    AddToolItem(search, "mnuSExtents", m[149], nullptr, &NcTools::Extents);
+    search->addSeparator();
+    AddToolItem(search, "mnuSReplace", m[21], "Ctrl+R", &NcTools::Replace);
+    AddToolItem(search, "mnuSFind", m[14], "Ctrl+F", &NcTools::Find);
+    AddToolItem(search, "mnuSFindNext", m[36], "F3", &NcTools::FindNext);
+}
+
+void FrmToledit::ToolChangedText() {
+    text1_->ShowDocument();
+    TextChanged();
+    // The focus coming back from the tool's window keeps the snapshot from before the tool.
+    keepUndoSnapshot_ = true;
+}
+
+}  // namespace toledit

@@ -1,0 +1,168 @@
+#include "edit/editor/ui/nc_tools.h"
+
+#include "edit/editor/document_files.h"
+#include "edit/editor/ui/extents_display.h"
+#include "edit/editor/ui/find_windows.h"
+#include "edit/editor/ui/frm_mdi.h"
+#include "edit/editor/ui/frm_renum.h"
+#include "edit/editor/ui/frm_scale.h"
+#include "edit/editor/ui/frm_toledit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace toledit {
+
+NcTools::NcTools(FrmMdi& frame) : QObject(&frame), frame_(frame) { qApp->installEventFilter(this); }
+
+NcTools::~NcTools() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+bool NcTools::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        EscapePressed = true;
+        // Esc in the document during a confirmed replacement is its Cancel.
+        if (confirm_ && Form1_ && !Form1_->isAncestorOf(qobject_cast<QWidget*>(watched)) && watched != Form1_) {
+            Reply(3);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+FrmFind* NcTools::FindWindow() const { return frmFind_; }
+FrmReplace* NcTools::ReplaceWindow() const { return frmReplace_; }
+FrmConfirm* NcTools::ConfirmWindow() const { return Form1_; }
+FrmRenum* NcTools::RenumWindow() const { return frmRenum_; }
+FrmScale* NcTools::ScaleWindow() const { return frmScale_; }
+ExtentsDisplay* NcTools::ExtentsWindow() const { return extents_; }
+
+FrmToledit* NcTools::Active() const { return frame_.ActiveDocument(); }
+
+edit_tools::ToolStep NcTools::Step(const bool& cancel) {
+    EscapePressed = false;
+    return [this, &cancel](int percent) {
+        frame_.SetProgress(percent);
+        QApplication::processEvents();
+        return cancel || EscapePressed;
+    };
+}
+
+void NcTools::NotFound() {
+    const suite::MessageTable& m = frame_.State().Messages;
+    frame_.Ui().MessageBox(edit_tools::NotFoundText(m[97], Search.FindText, m[52]), ApplicationTitle,
+                           platform::MsgButtons::Ok, platform::MsgIcon::None);
+}
+
+void NcTools::Failure(const std::string& reason) {
+    frame_.Ui().MessageBox(frame_.State().Messages[76] + reason, "", platform::MsgButtons::Ok, platform::MsgIcon::None);
+}
+
+void NcTools::Find(FrmToledit& doc) {
+    if (!frmFind_) frmFind_ = new FrmFind(*this, &frame_);
+    doc.Text1().SyncSelectionToDocument();
+    Search.NewSearch = -1;
+    frmFind_->Open(doc.Document().SelectedBytes());
+    doc.Text1().setFocus();
+}
+
+void NcTools::FindNext(FrmToledit& doc) {
+    if (Search.FindText.empty()) return Find(doc);
+    doc.Text1().SyncSelectionToDocument();
+    if (edit_tools::FindNextText(doc.Document(), Search)) doc.Text1().ShowDocumentSelection();
+    else NotFound();
+}
+
+void NcTools::FindNextInActive() {
+    if (FrmToledit* doc = Active()) FindNext(*doc);
+}
+
+void NcTools::Replace(FrmToledit& doc) {
+    if (!frmReplace_) frmReplace_ = new FrmReplace(*this, &frame_);
+    doc.Text1().SyncSelectionToDocument();
+    Search.NewSearch = -1;
+    doc.Text1().setFocus();
+    frmReplace_->Open(doc.Document().SelectedBytes());
+}
+
+void NcTools::ReplaceAllInActive() {
+    FrmToledit* doc = Active();
+    if (!doc || Search.FindText.empty()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    doc->Text1().SyncSelectionToDocument();
+    const size_t count = edit_tools::ReplaceAllText(doc->Document(), Search);
+    QApplication::restoreOverrideCursor();
+    if (count == 0) return NotFound();
+    doc->ToolChangedText();
+}
+
+void NcTools::VerifyInActive() {
+    FrmToledit* doc = Active();
+    if (!doc || Search.FindText.empty()) return;
+    if (!Form1_) {
+        Form1_ = new FrmConfirm(*this, &frame_);
+        Form1_->onReply = [this](int reply) { Reply(reply); };
+    }
+    doc->Text1().SyncSelectionToDocument();
+    confirmDoc_ = doc;
+    confirm_ = std::make_unique<edit_tools::ConfirmedReplace>(doc->Document(), Search);
+    NextConfirmation();
+}
+
+void NcTools::NextConfirmation() {
+    if (!confirm_ || !confirmDoc_) return EndConfirmation();
+    Search.NewSearch = 0;
+    if (!confirm_->Next()) {
+        EndConfirmation();
+        NotFound();
+        if (FrmToledit* doc = Active()) doc->Text1().setFocus();
+        return;
+    }
+    confirmDoc_->Text1().ShowDocumentSelection();
+    confirmDoc_->Text1().ensureCursorVisible();
+    if (!Form1_->isVisible()) Form1_->show();
+    Form1_->raise();
+    Form1_->activateWindow();
+}
+
+void NcTools::Reply(int reply) {
+    if (!confirm_ || !confirmDoc_) return EndConfirmation();
+    if (reply == 3) return EndConfirmation();
+    if (reply == 1) {
+        confirm_->Yes();
+        confirmDoc_->ToolChangedText();
+    } else {
+        confirm_->No();
+    }
+    NextConfirmation();
+}
+
+void NcTools::EndConfirmation() {
+    if (Form1_) Form1_->hide();
+    confirm_.reset();
+    confirmDoc_.clear();
+}
+
+void NcTools::Renumber(FrmToledit& doc) {
+    if (!frmRenum_) frmRenum_ = new FrmRenum(*this, &frame_);
+    frmRenum_->Run(doc);
+    doc.Text1().setFocus();
+}
+
+void NcTools::AxisXform(FrmToledit& doc) {
+    (void)doc;
+    if (!frmScale_) frmScale_ = new FrmScale(*this, &frame_);
+    frmScale_->show();
+    frmScale_->raise();
+    frmScale_->activateWindow();
+}
+
+void NcTools::Extents(FrmToledit& doc) {
+    const std::string source = doc.Document().Bytes();
+    if (source.find('\n') == std::string::npos) return;
+    if (!extents_) extents_ = new ExtentsDisplay(*this, &frame_);
+    extents_->ScanExtents(source);
+}
+
+}  // namespace toledit

@@ -1,0 +1,84 @@
+#pragma once
+// The NC tools of the document windows: find and replace, renumbering, the axis transform and
+// the extents. The frame owns one of these; its windows stay loaded for the whole run of the
+// editor and always act on the active document window.
+#include "edit/tools/nc/axis_transform.h"
+#include "edit/tools/nc/find_replace.h"
+#include "edit/tools/nc/tool_document.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+namespace toledit {
+
+class FrmMdi;
+class FrmToledit;
+class FrmFind;
+class FrmReplace;
+class FrmConfirm;
+class FrmRenum;
+class FrmScale;
+class ExtentsDisplay;
+
+class NcTools : public QObject {
+    Q_OBJECT
+public:
+    explicit NcTools(FrmMdi& frame);
+    ~NcTools() override;
+
+    // Search menu.
+    void Find(FrmToledit& doc);
+    void FindNext(FrmToledit& doc);
+    void Replace(FrmToledit& doc);
+    void Extents(FrmToledit& doc);
+    // Edit menu.
+    void Renumber(FrmToledit& doc);
+    void AxisXform(FrmToledit& doc);
+
+    // The buttons of the find and replace windows.
+    void FindNextInActive();
+    void ReplaceAllInActive();
+    void VerifyInActive();
+
+    // The step of a long run: the percentage on the progress panel, the window's events, and
+    // the cancel flag that Esc or a Cancel button sets.
+    edit_tools::ToolStep Step(const bool& cancel);
+    // Esc anywhere in the editor while a run goes on.
+    bool EscapePressed = false;
+
+    edit_tools::SearchState Search;
+    FrmMdi& Frame() { return frame_; }
+    FrmToledit* Active() const;
+    // Tells the user "Text "..." not found!".
+    void NotFound();
+    // A failure of a tool run: "Error:" with the reason.
+    void Failure(const std::string& reason);
+
+    FrmFind* FindWindow() const;
+    FrmReplace* ReplaceWindow() const;
+    FrmConfirm* ConfirmWindow() const;
+    FrmRenum* RenumWindow() const;
+    FrmScale* ScaleWindow() const;
+    ExtentsDisplay* ExtentsWindow() const;
+
+private:
+    void NextConfirmation();
+    void Reply(int reply);
+    void EndConfirmation();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    FrmMdi& frame_;
+    QPointer<FrmFind> frmFind_;
+    QPointer<FrmReplace> frmReplace_;
+    QPointer<FrmConfirm> Form1_;
+    QPointer<FrmRenum> frmRenum_;
+    QPointer<FrmScale> frmScale_;
+    QPointer<ExtentsDisplay> extents_;
+    // The confirmed replacement under way, and the window it works in.
+    std::unique_ptr<edit_tools::ConfirmedReplace> confirm_;
+    QPointer<FrmToledit> confirmDoc_;
+};
+
+}  // namespace toledit
