@@ -1,0 +1,285 @@
+#include "edit/editor/ui/extents_display.h"
+#include "edit/editor/ui/find_windows.h"
+#include "edit/editor/ui/frm_mdi.h"
+#include "edit/editor/ui/frm_renum.h"
+#include "edit/editor/ui/frm_scale.h"
+#include "edit/editor/ui/frm_toledit.h"
+#include "edit/editor/ui/nc_tools.h"
+#include "platform/testing/scripted_ui_host.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace toledit {
+namespace {
+
+using platform::MsgAnswer;
+using platform::testing::ScriptedUiHost;
+
+// The NC program of the demo part as Tolpost writes it, in short.
+const char* const kProgram =
+    "%\r\nN0010 G90 G71\r\nN0020 G00 X10.5 Y-3\r\nN0030 G01 X60 Y-3 F200\r\nN0040 G01 X60 Y40\r\n"
+    "N0050 G01 X10.5 Y40\r\nN0060 G01 X10.5 Y-3\r\nN0070 M30\r\n%";
+
+struct Editor {
+    EditorState state;
+    ScriptedUiHost ui;
+    FrmMdi frame{state, ui};
+    FrmToledit* doc = nullptr;
+    Editor() {
+        frame.Load("");
+        frame.resize(900, 600);
+        doc = frame.ActiveDocument();
+        doc->SetText(kProgram);
+    }
+    void Trigger(const char* item) { doc->findChild<QAction*>(item)->trigger(); }
+    // The cursor before the byte at pos.
+    void Caret(size_t pos) {
+        doc->Document().Select(pos, 0);
+        doc->Text1().ShowDocumentSelection();
+    }
+    const std::string& Bytes() { return doc->Document().Bytes(); }
+};
+
+// With a shot folder named in the environment, a window's picture is kept there.
+void Shot(QWidget* w, const char* name) {
+    const char* folder = std::getenv("TOLMARA_SHOT_DIR");
+    if (!folder) return;
+    w->grab().save(QString("%1/edit25a-%2.png").arg(folder, name));
+}
+
+template <class T>
+T* Child(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(name);
+    EXPECT_TRUE(c) << name;
+    return c;
+}
+
+TEST(FindWindows, FindStepsThroughMatchesAndSaysWhenNoneIsLeft) {
+    Editor e;
+    e.Caret(0);
+    e.Trigger("mnuSFind");
+    FrmFind* find = e.frame.Tools().FindWindow();
+    ASSERT_TRUE(find && find->isVisible());
+    EXPECT_EQ(find->Text1->text(), "") << "nothing selected: an empty find field";
+    EXPECT_FALSE(find->cmdFind->isEnabled());
+    find->Text1->setText("x60");
+    find->options.chkCase->setChecked(false);
+    ASSERT_TRUE(find->cmdFind->isEnabled());
+    Shot(find, "find");
+    find->cmdFind->click();
+    EXPECT_EQ(e.doc->Document().SelectedBytes(), "X60");
+    const size_t first = e.doc->Document().SelStart();
+    e.Trigger("mnuSFindNext");
+    EXPECT_GT(e.doc->Document().SelStart(), first);
+    EXPECT_EQ(e.doc->Text1().textCursor().selectedText(), "X60");
+    e.Trigger("mnuSFindNext");
+    ASSERT_EQ(e.ui.messages.size(), 1u);
+    EXPECT_EQ(e.ui.messages[0].text, "Text \"x60\" not found!");
+    EXPECT_EQ(e.ui.messages[0].title, "Toledit");
+    EXPECT_EQ(e.Bytes(), kProgram);
+}
+
+TEST(FindWindows, FindNextWithoutFindTextOpensTheFindWindow) {
+    Editor e;
+    e.Trigger("mnuSFindNext");
+    ASSERT_TRUE(e.frame.Tools().FindWindow());
+    EXPECT_TRUE(e.frame.Tools().FindWindow()->isVisible());
+    EXPECT_TRUE(e.ui.messages.empty());
+}
+
+TEST(FindWindows, ReplaceAllIsOneUndoStep) {
+    Editor e;
+    e.Trigger("mnuSReplace");
+    FrmReplace* r = e.frame.Tools().ReplaceWindow();
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->cmdReplace->isEnabled()) << "no find text, whatever the rest";
+    EXPECT_FALSE(r->cmdVerify->isEnabled());
+    r->Text1->setText("G01");
+    r->Text2->setText("G1");
+    EXPECT_TRUE(r->cmdReplace->isEnabled());
+    Shot(r, "replace");
+    r->cmdReplace->click();
+    EXPECT_EQ(e.Bytes().find("G01"), std::string::npos);
+    EXPECT_NE(e.Bytes().find("N0030 G1 X60"), std::string::npos);
+    EXPECT_EQ(e.state.Slots[e.doc->Slot()].Dirty, -1);
+    QAction* undo = e.doc->findChild<QAction*>("mnuEUndo");
+    ASSERT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(e.Bytes(), kProgram);
+
+    r->Text1->setText("G02");
+    r->cmdReplace->click();
+    ASSERT_EQ(e.ui.messages.size(), 1u);
+    EXPECT_EQ(e.ui.messages[0].text, "Text \"G02\" not found!");
+    EXPECT_EQ(e.Bytes(), kProgram);
+}
+
+TEST(FindWindows, VerifyAsksAtEachMatchAndCancelKeepsWhatWasReplaced) {
+    Editor e;
+    e.Caret(0);
+    e.Trigger("mnuSReplace");
+    FrmReplace* r = e.frame.Tools().ReplaceWindow();
+    r->Text1->setText("G01");
+    r->Text2->setText("G1");
+    r->cmdVerify->click();
+    FrmConfirm* ask = e.frame.Tools().ConfirmWindow();
+    ASSERT_TRUE(ask && ask->isVisible());
+    EXPECT_EQ(e.doc->Document().SelectedBytes(), "G01");
+    Shot(ask, "verify");
+    Child<QPushButton>(ask, "Command1")->click();  // Yes
+    Child<QPushButton>(ask, "Command2")->click();  // No
+    ASSERT_TRUE(ask->isVisible());
+    Child<QPushButton>(ask, "Command3")->click();  // Cancel
+    EXPECT_FALSE(ask->isVisible());
+    EXPECT_NE(e.Bytes().find("N0030 G1 X60"), std::string::npos);
+    EXPECT_NE(e.Bytes().find("N0040 G01 X60"), std::string::npos);
+    EXPECT_NE(e.Bytes().find("N0050 G01"), std::string::npos);
+    EXPECT_TRUE(e.ui.messages.empty());
+
+    // Yes to every match: the run ends with the not-found message, and Undo takes it all back.
+    const std::string once = e.Bytes();
+    e.Caret(0);
+    r->cmdVerify->click();
+    for (int n = 0; n < 10 && ask->isVisible(); ++n) Child<QPushButton>(ask, "Command1")->click();
+    EXPECT_FALSE(ask->isVisible());
+    EXPECT_EQ(e.Bytes().find("G01"), std::string::npos);
+    ASSERT_EQ(e.ui.messages.size(), 1u);
+    EXPECT_EQ(e.ui.messages[0].text, "Text \"G01\" not found!");
+    e.Trigger("mnuEUndo");
+    EXPECT_EQ(e.Bytes(), once);
+}
+
+TEST(RenumberWindow, ProposesFromTheProgramAndRenumbersFromTheCursor) {
+    Editor e;
+    const std::string program = kProgram;
+    e.Caret(program.find("N0030"));
+    bool proposed = false;
+    QTimer::singleShot(0, [&] {
+        FrmRenum* w = e.frame.Tools().RenumWindow();
+        ASSERT_TRUE(w && w->isVisible());
+        proposed = w->Text1->text() == "30" && w->Text2->text() == "10" && w->Text3->text() == "4";
+        w->Text1->setText("10");
+        w->Text2->setText("5");
+        w->Text3->setText("0");
+        Shot(w, "renumber");
+        w->Command1->click();
+    });
+    e.Trigger("mnuERenumber");
+    EXPECT_TRUE(proposed);
+    EXPECT_EQ(e.Bytes(),
+              "%\r\nN0010 G90 G71\r\nN0020 G00 X10.5 Y-3\r\nN10 G01 X60 Y-3 F200\r\nN15 G01 X60 Y40\r\n"
+              "N20 G01 X10.5 Y40\r\nN25 G01 X10.5 Y-3\r\nN30 M30\r\n%");
+    e.Trigger("mnuEUndo");
+    EXPECT_EQ(e.Bytes(), kProgram);
+
+    QTimer::singleShot(0, [&] { e.frame.Tools().RenumWindow()->Command2->click(); });
+    e.Trigger("mnuERenumber");
+    EXPECT_EQ(e.Bytes(), kProgram) << "Cancel changes nothing";
+}
+
+TEST(ScaleWindow, ShiftsXAndScalesYInTheWindowsFormat) {
+    Editor e;
+    e.Trigger("mnuScale");
+    FrmScale* w = e.frame.Tools().ScaleWindow();
+    ASSERT_TRUE(w && w->isVisible());
+    EXPECT_EQ(w->examples[0]->text(), "1.0");
+    EXPECT_EQ(w->examples[1]->text(), "1.235");
+    EXPECT_EQ(w->examples[2]->text(), "-0.005");
+    EXPECT_EQ(w->examples[3]->text(), "0.5");
+    w->Text6->setText("4");
+    EXPECT_EQ(w->Text5->text(), "4") << "the maximum follows a larger minimum";
+    EXPECT_EQ(w->examples[0]->text(), "1.0000");
+    w->Text6->setText("1");
+    w->Text5->setText("3");
+    w->Text2->setText("0");
+    emit w->Text2->editingFinished();
+    EXPECT_EQ(w->Text2->text(), "1") << "the factor field refuses 0";
+    EXPECT_EQ(e.ui.beeps.size(), 1u);
+    Shot(w, "axis-xform");
+
+    w->Text1->setText("X");
+    w->operations[0]->click();  // Add
+    w->Text2->setText("100");
+    w->Command1->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_NE(e.Bytes().find("N0020 G00 X110.5 Y-3\r\n"), std::string::npos) << e.Bytes();
+    EXPECT_NE(e.Bytes().find("N0030 G01 X160.0 Y-3"), std::string::npos);
+    e.Trigger("mnuScale");
+    w->Text1->setText("Y");
+    w->operations[2]->click();  // Multiply
+    w->Text2->setText("2");
+    w->Command1->click();
+    EXPECT_NE(e.Bytes().find("N0020 G00 X110.5 Y-6.0\r\n"), std::string::npos) << e.Bytes();
+    EXPECT_NE(e.Bytes().find("N0040 G01 X160.0 Y80.0\r\n"), std::string::npos);
+
+    e.doc->SetText("G01 X1.2.3\r\n");
+    e.Trigger("mnuScale");
+    w->Text1->setText("X");
+    w->Command1->click();
+    EXPECT_EQ(e.Bytes(), "G01 X1.2.3\r\n");
+    ASSERT_FALSE(e.ui.messages.empty());
+    EXPECT_EQ(e.ui.messages.back().text,
+              "Error: the number after X in line 1 has two decimal points; the program is unchanged");
+}
+
+TEST(ExtentsWindow, ShowsTheEnvelopeOfTheProgram) {
+    Editor e;
+    e.Trigger("mnuSExtents");
+    ExtentsDisplay* w = e.frame.Tools().ExtentsWindow();
+    ASSERT_TRUE(w && w->isVisible());
+    auto text = [&](const char* name) { return Child<QLineEdit>(w, name)->text().toStdString(); };
+    EXPECT_EQ(text("minx"), " 10.5");
+    EXPECT_EQ(text("maxx"), " 60");
+    EXPECT_EQ(text("miny"), "-3");
+    EXPECT_EQ(text("maxy"), " 40");
+    EXPECT_EQ(text("minz"), " 0");
+    EXPECT_EQ(text("xtrav"), " 49.5");
+    EXPECT_EQ(text("ytrav"), " 43");
+    EXPECT_EQ(text("ztrav"), " 0");
+    EXPECT_EQ(w->drawregion->Drawing().edgeCount, 12);
+    w->resize(640, 560);
+    Shot(w, "envelope");
+    Child<QPushButton>(w, "Command3D2")->click();
+    EXPECT_FALSE(w->isVisible());
+
+    e.doc->SetText("X1 Y2 no line feed");
+    w->findChild<QLineEdit*>("minx")->clear();
+    e.Trigger("mnuSExtents");
+    EXPECT_FALSE(w->isVisible()) << "a text without a line feed opens no window";
+}
+
+TEST(NcToolMenus, ItemsSitInTheirMenusInOrder) {
+    Editor e;
+    auto names = [&](const char* menu) {
+        std::vector<std::string> out;
+        for (QAction* a : e.doc->findChild<QMenu*>(menu)->actions())
+            out.push_back(a->isSeparator() ? "-" : a->objectName().toStdString());
+        return out;
+    };
+    const std::vector<std::string> search = {"mnuSExtents", "-", "mnuSReplace", "mnuSFind", "mnuSFindNext"};
+    EXPECT_EQ(names("mnuSearch"), search);
+    const std::vector<std::string> edit = names("mnuEdit");
+    auto at = [&](const char* name) { return std::find(edit.begin(), edit.end(), name) - edit.begin(); };
+    EXPECT_EQ(at("mnuERenumber"), at("mnuETime") + 2);
+    EXPECT_EQ(at("mnuScale"), at("mnuERenumber") + 2);
+    EXPECT_EQ(at("mnuOAllCaps"), at("mnuScale") + 2);
+    QMenu* menu = e.doc->findChild<QMenu*>("mnuSearch");
+    menu->popup(e.doc->mapToGlobal(QPoint(0, 0)));
+    Shot(menu, "search-menu");
+    menu->hide();
+}
+
+}  // namespace
+}  // namespace toledit
