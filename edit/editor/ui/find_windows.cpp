@@ -185,6 +185,7 @@ void FrmReplace::Open(const std::string& selected) {
     ApplyReplaceAllRule();
     show();
     raise();
+    activateWindow();
     Text1->selectAll();
     Text2->selectAll();
     Text1->setFocus();
