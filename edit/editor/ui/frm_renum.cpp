@@ -128,10 +128,12 @@ void FrmRenum::RenumberText() {
     RenumberCancel = 0;
     cancelFlag_ = false;
     QPointer<FrmToledit> doc(doc_);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const edit_tools::RenumberOutcome outcome =
-        edit_tools::RenumberDocument(doc_->Document(), numbering, tools_.Step(cancelFlag_));
-    QApplication::restoreOverrideCursor();
+    edit_tools::RenumberOutcome outcome = edit_tools::RenumberOutcome::Cancelled;
+    tools_.Guarded([&] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        outcome = edit_tools::RenumberDocument(doc_->Document(), numbering, tools_.Step(cancelFlag_));
+        QApplication::restoreOverrideCursor();
+    });
     Running = 0;
     Command1->setEnabled(true);
     tools_.Frame().SetProgress(0);

@@ -182,10 +182,13 @@ void FrmScale::Apply() {
             return tools_.Frame().Ui().MessageBox(m[108], m[109], platform::MsgButtons::OkCancel,
                                                   platform::MsgIcon::Information) == platform::MsgAnswer::Ok;
         };
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const edit_tools::AxisResult r =
-            edit_tools::TransformDocument(doc->Document(), Settings(), warn, tools_.Step(AxisCancel_));
-        QApplication::restoreOverrideCursor();
+        edit_tools::AxisResult r;
+        r.outcome = edit_tools::AxisOutcome::Cancelled;
+        tools_.Guarded([&] {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            r = edit_tools::TransformDocument(doc->Document(), Settings(), warn, tools_.Step(AxisCancel_));
+            QApplication::restoreOverrideCursor();
+        });
         if (r.outcome == edit_tools::AxisOutcome::Done && alive) alive->ToolChangedText();
         if (r.outcome == edit_tools::AxisOutcome::TwoDecimalPoints)
             tools_.Failure(" the number after " + std::string(1, r.badLetter) + " in line " + std::to_string(r.badLine) +

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <new>
+
 namespace toledit {
 
 NcTools::NcTools(FrmMdi& frame) : QObject(&frame), frame_(frame) { qApp->installEventFilter(this); }
@@ -59,6 +61,17 @@ void NcTools::Failure(const std::string& reason) {
     frame_.Ui().MessageBox(frame_.State().Messages[76] + reason, "", platform::MsgButtons::Ok, platform::MsgIcon::None);
 }
 
+void NcTools::Guarded(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const std::bad_alloc&) {
+        QApplication::restoreOverrideCursor();
+        // 7 is the number the editor has always given a lack of memory.
+        const suite::MessageTable& m = frame_.State().Messages;
+        frame_.Ui().MessageBox(m[76] + " 7" + m[55], "", platform::MsgButtons::Ok, platform::MsgIcon::None);
+    }
+}
+
 void NcTools::Find(FrmToledit& doc) {
     if (!frmFind_) frmFind_ = new FrmFind(*this, &frame_);
     doc.Text1().SyncSelectionToDocument();
@@ -89,12 +102,14 @@ void NcTools::Replace(FrmToledit& doc) {
 void NcTools::ReplaceAllInActive() {
     FrmToledit* doc = Active();
     if (!doc || Search.FindText.empty()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    doc->Text1().SyncSelectionToDocument();
-    const size_t count = edit_tools::ReplaceAllText(doc->Document(), Search);
-    QApplication::restoreOverrideCursor();
-    if (count == 0) return NotFound();
-    doc->ToolChangedText();
+    Guarded([&] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        doc->Text1().SyncSelectionToDocument();
+        const size_t count = edit_tools::ReplaceAllText(doc->Document(), Search);
+        QApplication::restoreOverrideCursor();
+        if (count == 0) return NotFound();
+        doc->ToolChangedText();
+    });
 }
 
 void NcTools::VerifyInActive() {

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 namespace toledit {
@@ -55,6 +56,8 @@ public:
     void NotFound();
     // A failure of a tool run: "Error:" with the reason.
     void Failure(const std::string& reason);
+    // Runs a tool; when memory runs out it says so and the document stays as it was.
+    void Guarded(const std::function<void()>& run);
 
     FrmFind* FindWindow() const;
     FrmReplace* ReplaceWindow() const;
