@@ -157,10 +157,15 @@ void FrmRenum::keyPressEvent(QKeyEvent* event) {
 }
 
 void FrmRenum::reject() {
-    // The close box: a run stops first; the window is hidden either way.
+    // The close box: a run stops first. A closed window starts again from the defaults.
     cancelFlag_ = true;
     RenumberCancel = -1;
-    if (!Running) QDialog::reject();
+    if (Running) return;
+    Text1->setText("1");
+    Text2->setText("1");
+    Text3->setText("0");
+    Check1->setChecked(false);
+    QDialog::reject();
 }
 
 void FrmRenum::changeEvent(QEvent* event) {

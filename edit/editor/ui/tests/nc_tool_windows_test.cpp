@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -187,6 +188,42 @@ TEST(RenumberWindow, ProposesFromTheProgramAndRenumbersFromTheCursor) {
     QTimer::singleShot(0, [&] { e.frame.Tools().RenumWindow()->Command2->click(); });
     e.Trigger("mnuERenumber");
     EXPECT_EQ(e.Bytes(), kProgram) << "Cancel changes nothing";
+    EXPECT_EQ(e.frame.Tools().RenumWindow()->Text2->text(), "10") << "a hidden window keeps its values";
+
+    e.doc->SetText("G00 X1\r\n");
+    QTimer::singleShot(0, [&] { e.frame.Tools().RenumWindow()->close(); });
+    e.Trigger("mnuERenumber");
+    FrmRenum* w = e.frame.Tools().RenumWindow();
+    EXPECT_EQ(w->Text1->text() + w->Text2->text() + w->Text3->text(), "110") << "closed: the defaults again";
+    EXPECT_EQ(e.Bytes(), "G00 X1\r\n");
+}
+
+// The focus comes back to the text from the tool's window: the snapshot from before the tool
+// stays, so Undo takes back the tool's change, and only the focus gain after that takes a new
+// snapshot.
+TEST(NcToolUndo, FocusComingBackFromTheToolKeepsTheSnapshot) {
+    Editor e;
+    auto focusAway = [&] {
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(&e.doc->Text1(), &out);
+        QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(&e.doc->Text1(), &in);
+    };
+    focusAway();
+    e.Trigger("mnuSReplace");
+    FrmReplace* r = e.frame.Tools().ReplaceWindow();
+    r->Text1->setText("M30");
+    r->Text2->setText("M02");
+    r->cmdReplace->click();
+    focusAway();
+    QAction* undo = e.doc->findChild<QAction*>("mnuEUndo");
+    EXPECT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(e.Bytes(), kProgram);
+    e.doc->Text1().EditBytes(0, 1, "");
+    focusAway();
+    undo->trigger();
+    EXPECT_EQ(e.Bytes(), std::string(kProgram).substr(1)) << "the next focus gain took a snapshot again";
 }
 
 TEST(ScaleWindow, ShiftsXAndScalesYInTheWindowsFormat) {
