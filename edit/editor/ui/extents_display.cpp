@@ -119,6 +119,9 @@ void ExtentsDisplay::DrawEnvelope(const edit_tools::AxisExtents& x) {
 }
 
 bool ExtentsDisplay::ScanExtents(const std::string& sourceText) {
+    // Extents chosen again while a scan lets events through waits for that scan.
+    if (scanning_) return false;
+    scanning_ = true;
     show();
     raise();
     tools_.Frame().SetProgress(0);
@@ -127,6 +130,7 @@ bool ExtentsDisplay::ScanExtents(const std::string& sourceText) {
     tools_.EscapePressed = false;
     const edit_tools::ExtentsScan scan = edit_tools::ScanExtents(
         sourceText, [this](const edit_tools::AxisExtents& e) { DrawEnvelope(e); }, tools_.Step(cancel_));
+    scanning_ = false;
     if (scan.cancelled) {
         hide();
         tools_.Frame().SetProgress(0);

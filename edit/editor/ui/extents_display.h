@@ -48,6 +48,7 @@ protected:
 private:
     NcTools& tools_;
     bool cancel_ = false;
+    bool scanning_ = false;
 };
 
 }  // namespace toledit

@@ -170,6 +170,9 @@ void FrmScale::UpdateExamples() {
 }
 
 void FrmScale::Apply() {
+    // Apply again while a run lets events through would start a second run over the first.
+    if (!Command1->isEnabled()) return;
+    Command1->setEnabled(false);
     AxisLetters = platform::ToWindows1252(Text1->text());
     TakeFactor();
     AxisCancel_ = false;
@@ -196,6 +199,7 @@ void FrmScale::Apply() {
         if (r.outcome == edit_tools::AxisOutcome::DivideByZero)
             tools_.Failure(" a division by 0; the program is unchanged");
     }
+    Command1->setEnabled(true);
     hide();
     tools_.Frame().SetProgress(0);
     if (FrmToledit* active = tools_.Active()) active->Text1().setFocus();
