@@ -11,9 +11,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -295,6 +297,38 @@ TEST(ExtentsWindow, ShowsTheEnvelopeOfTheProgram) {
     w->findChild<QLineEdit*>("minx")->clear();
     e.Trigger("mnuSExtents");
     EXPECT_FALSE(w->isVisible()) << "a text without a line feed opens no window";
+}
+
+// Esc pressed while a run lets its events through stops it at the next line.
+TEST(NcToolCancel, EscDuringARunLeavesTheDocumentAndHidesTheEnvelope) {
+    Editor e;
+    std::string program;
+    for (int n = 0; n < 500; ++n) program += "G01 X" + std::to_string(n) + " Y1\r\n";
+    e.doc->SetText(program);
+    // The key comes as the progress panel first moves, that is in the middle of the run.
+    QProgressBar* progress = e.frame.findChild<QProgressBar*>("pnlProgress");
+    ASSERT_TRUE(progress);
+    bool armed = false;
+    QObject::connect(progress, &QProgressBar::valueChanged, [&](int value) {
+        if (!armed || value == 0 || value == 100) return;
+        armed = false;
+        QApplication::postEvent(&e.doc->Text1(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    e.Trigger("mnuScale");
+    armed = true;
+    e.frame.Tools().ScaleWindow()->Command1->click();
+    EXPECT_FALSE(armed) << "the run showed its progress";
+    EXPECT_EQ(e.Bytes(), program);
+    EXPECT_FALSE(e.frame.Tools().ScaleWindow()->isVisible());
+
+    armed = true;
+    e.Trigger("mnuSExtents");
+    EXPECT_FALSE(armed);
+    EXPECT_FALSE(e.frame.Tools().ExtentsWindow()->isVisible());
+
+    e.Trigger("mnuSExtents");
+    EXPECT_TRUE(e.frame.Tools().ExtentsWindow()->isVisible()) << "an earlier Esc does not stop the next run";
+    EXPECT_EQ(Child<QLineEdit>(e.frame.Tools().ExtentsWindow(), "maxx")->text(), " 499");
 }
 
 TEST(NcToolMenus, ItemsSitInTheirMenusInOrder) {
