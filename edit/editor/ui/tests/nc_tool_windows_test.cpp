@@ -190,13 +190,25 @@ TEST(RenumberWindow, ProposesFromTheProgramAndRenumbersFromTheCursor) {
     QTimer::singleShot(0, [&] { e.frame.Tools().RenumWindow()->Command2->click(); });
     e.Trigger("mnuERenumber");
     EXPECT_EQ(e.Bytes(), kProgram) << "Cancel changes nothing";
-    EXPECT_EQ(e.frame.Tools().RenumWindow()->Text2->text(), "10") << "a hidden window keeps its values";
-
-    e.doc->SetText("G00 X1\r\n");
-    QTimer::singleShot(0, [&] { e.frame.Tools().RenumWindow()->close(); });
-    e.Trigger("mnuERenumber");
     FrmRenum* w = e.frame.Tools().RenumWindow();
-    EXPECT_EQ(w->Text1->text() + w->Text2->text() + w->Text3->text(), "110") << "closed: the defaults again";
+    EXPECT_EQ(w->Text1->text() + "," + w->Text2->text() + "," + w->Text3->text(), "10,10,4")
+        << "proposed from the first two blocks";
+
+    // Without an N word the window shows what it showed last; once closed, its defaults.
+    e.doc->SetText("G00 X1\r\n");
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        shown = w->Text1->text() + "," + w->Text2->text() + "," + w->Text3->text();
+        w->close();
+    });
+    e.Trigger("mnuERenumber");
+    EXPECT_EQ(shown, "10,10,4");
+    QTimer::singleShot(0, [&] {
+        shown = w->Text1->text() + "," + w->Text2->text() + "," + w->Text3->text();
+        w->Command2->click();
+    });
+    e.Trigger("mnuERenumber");
+    EXPECT_EQ(shown, "1,1,0");
     EXPECT_EQ(e.Bytes(), "G00 X1\r\n");
 }
 
