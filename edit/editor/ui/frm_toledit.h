@@ -50,9 +50,10 @@ public:
     bool LineDisplay() const;
     // Shows the cursor's line and column on the frame's panel.
     void ShowPosition();
-    // An NC tool has put its result into the document: shown, marked changed, and the undo
-    // snapshot from before the tool kept when the focus comes back.
-    void ToolChangedText();
+    // An NC tool has put its result into the document: shown (unless the tool showed it
+    // itself), marked changed, and the undo snapshot from before the tool kept when the focus
+    // comes back.
+    void ToolChangedText(bool showAll = true);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -46,8 +46,8 @@ void FrmToledit::BuildSearchMenu() {
     AddToolItem(search, "mnuSFindNext", m[36], "F3", &NcTools::FindNext);
 }
 
-void FrmToledit::ToolChangedText() {
-    text1_->ShowDocument();
+void FrmToledit::ToolChangedText(bool showAll) {
+    if (showAll) text1_->ShowDocument();
     TextChanged();
     // The focus coming back from the tool's window keeps the snapshot from before the tool.
     keepUndoSnapshot_ = true;

@@ -121,7 +121,10 @@ void NcTools::VerifyInActive() {
     }
     doc->Text1().SyncSelectionToDocument();
     confirmDoc_ = doc;
-    confirm_ = std::make_unique<edit_tools::ConfirmedReplace>(doc->Document(), Search);
+    NcTextEdit& text = doc->Text1();
+    confirm_ = std::make_unique<edit_tools::ConfirmedReplace>(
+        doc->Document(), Search,
+        [&text](size_t pos, size_t count, const std::string& bytes) { text.EditBytes(pos, count, bytes); });
     NextConfirmation();
 }
 
@@ -146,7 +149,7 @@ void NcTools::Reply(int reply) {
     if (reply == 3) return EndConfirmation();
     if (reply == 1) {
         confirm_->Yes();
-        confirmDoc_->ToolChangedText();
+        confirmDoc_->ToolChangedText(false);
     } else {
         confirm_->No();
     }

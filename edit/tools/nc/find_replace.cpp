@@ -71,8 +71,8 @@ size_t ReplaceAllText(toledit::ByteDocument& doc, const SearchState& state) {
     return count;
 }
 
-ConfirmedReplace::ConfirmedReplace(toledit::ByteDocument& doc, const SearchState& state)
-    : doc_(doc), state_(state), resume_(doc.SelStart()) {
+ConfirmedReplace::ConfirmedReplace(toledit::ByteDocument& doc, const SearchState& state, Edit edit)
+    : doc_(doc), state_(state), edit_(std::move(edit)), resume_(doc.SelStart()) {
     doc_.TakeSnapshot();
 }
 
@@ -85,7 +85,8 @@ std::optional<size_t> ConfirmedReplace::Next() {
 
 void ConfirmedReplace::Yes() {
     if (!match_) return;
-    doc_.Replace(*match_, state_.FindText.size(), state_.ReplacementText);
+    if (edit_) edit_(*match_, state_.FindText.size(), state_.ReplacementText);
+    else doc_.Replace(*match_, state_.FindText.size(), state_.ReplacementText);
     ++replaced_;
     const bool down = state_.SearchDirection == 1;
     resume_ = down ? *match_ + state_.ReplacementText.size() : *match_;

@@ -3,6 +3,7 @@
 // in one pass, and the confirmed replacement that stops at each match for Yes, No or Cancel.
 #include "edit/editor/byte_document.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,7 +42,10 @@ size_t ReplaceAllText(toledit::ByteDocument& doc, const SearchState& state);
 // on, so no match is skipped and no replacement is matched again.
 class ConfirmedReplace {
 public:
-    ConfirmedReplace(toledit::ByteDocument& doc, const SearchState& state);
+    // How a replacement reaches the document; a window passes its own edit so that it shows
+    // the change without redrawing the whole text.
+    using Edit = std::function<void(size_t pos, size_t count, const std::string& bytes)>;
+    ConfirmedReplace(toledit::ByteDocument& doc, const SearchState& state, Edit edit = {});
     // Selects the next match and returns its position; none ends the run.
     std::optional<size_t> Next();
     void Yes();
@@ -51,6 +55,7 @@ public:
 private:
     toledit::ByteDocument& doc_;
     SearchState state_;
+    Edit edit_;
     size_t resume_;
     std::optional<size_t> match_;
     size_t replaced_ = 0;

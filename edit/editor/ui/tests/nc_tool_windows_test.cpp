@@ -1,3 +1,4 @@
+#include "edit/editor/display_text.h"
 #include "edit/editor/ui/extents_display.h"
 #include "edit/editor/ui/find_windows.h"
 #include "edit/editor/ui/frm_mdi.h"
@@ -149,6 +150,8 @@ TEST(FindWindows, VerifyAsksAtEachMatchAndCancelKeepsWhatWasReplaced) {
     EXPECT_NE(e.Bytes().find("N0030 G1 X60"), std::string::npos);
     EXPECT_NE(e.Bytes().find("N0040 G01 X60"), std::string::npos);
     EXPECT_NE(e.Bytes().find("N0050 G01"), std::string::npos);
+    EXPECT_EQ(e.doc->Text1().toPlainText(), DisplayAll(e.doc->Document(), MakeDisplayStyle(248)))
+        << "the window shows each replacement";
     EXPECT_TRUE(e.ui.messages.empty());
 
     // Yes to every match: the run ends with the not-found message, and Undo takes it all back.
