@@ -16,17 +16,17 @@ std::string SearchCopy(std::string_view text, bool matchCase) {
 std::optional<size_t> FindOccurrence(std::string_view text, std::string_view needle, size_t from, bool down,
                                      bool matchCase) {
     if (needle.empty() || needle.size() > text.size()) return std::nullopt;
-    const std::string hay = SearchCopy(text, matchCase);
-    const std::string pin = SearchCopy(needle, matchCase);
-    size_t at;
-    if (down) {
-        if (from > hay.size()) return std::nullopt;
-        at = hay.find(pin, from);
-    } else {
-        if (from == 0) return std::nullopt;
-        at = hay.rfind(pin, from - 1);
+    if (down ? from > text.size() : from == 0) return std::nullopt;
+    // With Match Case the document itself is searched; without, a copy in capitals.
+    std::string copy, pin;
+    if (!matchCase) {
+        copy = SearchCopy(text, false);
+        pin = SearchCopy(needle, false);
+        text = copy;
+        needle = pin;
     }
-    if (at == std::string::npos) return std::nullopt;
+    const size_t at = down ? text.find(needle, from) : text.rfind(needle, from - 1);
+    if (at == std::string_view::npos) return std::nullopt;
     return at;
 }
 
