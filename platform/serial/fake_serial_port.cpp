@@ -71,6 +71,8 @@ bool FakeSerialPort::ApplyDtr(bool on, std::string&) {
 
 bool FakeSerialPort::WriteDevice(const std::string& bytes, std::string&) {
     Poll();  // what the line has sent so far leaves first
+    // A carrier-detect timeout set and no carrier: the driver reports it as the write starts.
+    if (CDTimeout() > 0 && !cd_) Raise(comm::EventCdTimeout);
     queue_ += bytes;
     return true;
 }
@@ -101,6 +103,7 @@ void FakeSerialPort::Poll() {
     credit_ -= static_cast<double>(n);
     if (n == 0) return;
     sent_.append(queue_, queueHead_, n);
+    std::string echoed = loopback ? queue_.substr(queueHead_, n) : std::string();
     queueHead_ += n;
     if (queueHead_ == queue_.size()) {
         ClearQueue();
@@ -110,6 +113,7 @@ void FakeSerialPort::Poll() {
         queueHead_ = 0;
     }
     OutputDrained(OutBufferCount());
+    if (!echoed.empty()) Received(echoed);
 }
 
 void FakeSerialPort::PeerSend(const std::string& bytes) {
