@@ -326,9 +326,12 @@ void Tolcom::OpenReceiveFile() {
     choice.title = "Open Communications Receive File";
     choice.filter = "Receive Files (*.txt)|*.txt|All Files (*.*)|*.*";
     choice.folder = folder_;
+    // A new name may be typed: the file is made when it opens. The replace question below
+    // is the only one.
+    choice.confirmOverwrite = false;
     platform::MsgAnswer replace = platform::MsgAnswer::No;
     for (;;) {
-        std::optional<std::string> chosen = ui_.ChooseOpenFile(choice);
+        std::optional<std::string> chosen = ui_.ChooseSaveFile(choice);
         if (!chosen) return;
         CaptureFileName = *chosen;
         if (!platform::FileExists(CaptureFileName)) break;
