@@ -97,7 +97,8 @@ void TermEdit::keyPressEvent(QKeyEvent* event) {
 TolcomWindow::TolcomWindow() {
     setObjectName("frmTerminal");
     setWindowTitle("Terminal");
-    resize(443, 280);  // the design client area of 6645 by 4200 twips
+    // Wider than the design's 6645 twips, so the status bar shows the settings panel whole.
+    resize(600, 300);
     setMinimumSize(kMinWidth, kMinHeight);
 
     QMenu* file = menuBar()->addMenu("&File");
@@ -155,7 +156,8 @@ TolcomWindow::TolcomWindow() {
         QAction* a = toolBar_->addAction(ToolPicture(b.letter, b.colour), b.tip);
         a->setObjectName(b.key);
         a->setToolTip(b.tip);
-        a->setStatusTip(b.description);
+        // Not a status tip: a tip would cover the status bar's panels while the mouse rests.
+        a->setWhatsThis(b.description);
         const std::string key = b.key;
         connect(a, &QAction::triggered, this, [this, key] {
             if (key == "Properties") ShowProperties();
