@@ -201,38 +201,46 @@ void Tolcom::SendXon() {
     PumpMessages();
 }
 
+void Tolcom::HandleReceived() {
+    const int size = port_.InBufferSize();
+    // One XOFF stops the machine; it owes nothing more until its XON.
+    if (port_.Handshaking() == 0 && port_.InBufferCount() > size / 2 && !xoffSent_) {
+        if (port_.Output(std::string(1, kXoff))) {
+            xoffSent_ = true;
+            SetStatusNote("Status: Sent XOff ", false);
+            PumpMessages();
+        }
+    }
+    const std::string received = port_.Input();
+    if (SendFileNumber != 0) {
+        // The send's pacing looks at every character; what it has not looked at yet
+        // stays, so a flow character is never overwritten by a later read.
+        if (port_.Handshaking() == 0) ReceivedText += received;
+        else ReceivedText = received;
+    } else {
+        ReceivedText = received;
+        ShowReceivedData(ReceivedText);
+        if (CaptureFileNumber != 0) window.settingsPanel = "Bytes Received: " + std::to_string(CaptureLength());
+        // The echo gives the machine back its own bytes, never the listing on the screen.
+        if (props.Echo && !received.empty()) port_.Output(received);
+        if (CaptureFileNumber != 0) {
+            window.statusPanel = "Status: Receiving Data ";
+            timer3_ = true;
+            timer3Due_ = clock_.Seconds() + IdleCloseSeconds;
+        }
+        Changed();
+    }
+    if (xoffSent_ && port_.PortOpen() && port_.InBufferCount() < size / 4) SendXon();
+}
+
 void Tolcom::HandleCommEvent(int code) {
     inComm_ = true;
     if (code == platform::comm::EvReceive) {
-        const int size = port_.InBufferSize();
-        // One XOFF stops the machine; it owes nothing more until its XON.
-        if (port_.Handshaking() == 0 && port_.InBufferCount() > size / 2 && !xoffSent_) {
-            if (port_.Output(std::string(1, kXoff))) {
-                xoffSent_ = true;
-                SetStatusNote("Status: Sent XOff ", false);
-                PumpMessages();
-            }
-        }
-        const std::string received = port_.Input();
-        if (SendFileNumber != 0) {
-            // The send's pacing looks at every character; what it has not looked at yet
-            // stays, so a flow character is never overwritten by a later read.
-            if (port_.Handshaking() == 0) ReceivedText += received;
-            else ReceivedText = received;
-        } else {
-            ReceivedText = received;
-            ShowReceivedData(ReceivedText);
-            if (CaptureFileNumber != 0) window.settingsPanel = "Bytes Received: " + std::to_string(CaptureLength());
-            // The echo gives the machine back its own bytes, never the listing on the screen.
-            if (props.Echo && !received.empty()) port_.Output(received);
-            if (CaptureFileNumber != 0) {
-                window.statusPanel = "Status: Receiving Data ";
-                timer3_ = true;
-                timer3Due_ = clock_.Seconds() + IdleCloseSeconds;
-            }
-            Changed();
-        }
-        if (xoffSent_ && port_.PortOpen() && port_.InBufferCount() < size / 4) SendXon();
+        // The control raises its event for every character it receives; one read of the
+        // port takes at most InputLen of them, so the handling runs again while more wait.
+        do {
+            HandleReceived();
+        } while (port_.PortOpen() && port_.InputLen() > 0 && port_.InBufferCount() > 0);
         inComm_ = false;
         return;
     }

@@ -152,6 +152,8 @@ private:
     void PaceChunk(std::FILE* log);
     void ExamineReceived(std::FILE* log);
     void SendXon();
+    // One handling of received characters: pacing of the machine, display, echo, capture.
+    void HandleReceived();
     bool AppendCapture(const std::string& bytes);
     long CaptureLength() const;
     void TermChanged() { host_.TermChanged(); }

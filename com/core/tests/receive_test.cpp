@@ -44,6 +44,22 @@ TEST(Receive, StopsTheMachineAboveHalfAndReleasesItBelowAQuarter) {
     }
 }
 
+TEST(Receive, OneCharacterReadsStillTakeAWholeBurstAtOnce) {
+    Rig rig;
+    rig.Start();
+    // A file send leaves the port reading one character at a time.
+    rig.folder.Write("t.txt", "x");
+    rig.ui.inputs.push_back(rig.folder.File("t.txt"));
+    rig.com->TransmitFile();
+    ASSERT_EQ(rig.port.InputLen(), 1);
+    rig.ui.inputs.push_back(rig.folder.File("cap.txt"));
+    rig.com->OpenReceiveFile();
+    const std::string program = "%\r\nO1\r\nN10 G01 X5\r\nM30\r\n%\r\n";
+    rig.port.PeerSend(program);
+    EXPECT_EQ(rig.port.InBufferCount(), 0);
+    EXPECT_EQ(rig.folder.Read("cap.txt"), program);
+}
+
 TEST(Receive, DriverFlowControlSendsNoFlowCharacters) {
     Rig rig;
     rig.store->Write("Properties", "Handshaking", "2");
