@@ -444,6 +444,9 @@ bool Tolcom::CloseHandling() {
             }
             break;
         }
+        // A send still running ends quietly with the program instead of failing on the
+        // closed port.
+        SendCancel = -1;
         port_.SetPortOpen(false);
     }
     if (CaptureFileNumber != 0) CloseReceiveFile();
