@@ -114,6 +114,23 @@ TEST(TransmitFile, EveryCharacterOfAReadIsExamined) {
     EXPECT_EQ(rig.com->window.termText, Text(400));
 }
 
+TEST(TransmitFile, AnXoffFollowedByMoreArrivalsStillHolds) {
+    // Two arrivals before the pacing looks: the later one must not hide the XOFF.
+    SendRig rig;
+    bool held = false;
+    rig.pump.At(0.01, [&] {
+        rig.port.PeerSend("\x13");
+        rig.port.PeerSend("Q");
+    });
+    rig.pump.At(1.0, [&] {
+        held = rig.com->XoffReceived == -1 && rig.port.Sent().size() < 400;
+        rig.port.PeerSend("\x11");
+    });
+    rig.Send("t.txt", Text(400));
+    EXPECT_TRUE(held);
+    EXPECT_EQ(rig.folder.Read("LogInput.$$$"), "<19><81><17>");
+}
+
 TEST(TransmitFile, AnXoffOutlivesACancelledSend) {
     SendRig rig;
     rig.pump.At(0.01, [&] { rig.port.PeerSend("\x13"); });
