@@ -6,8 +6,11 @@
 #include "platform/event_pump.h"
 #include "platform/serial/serial_port.h"
 
+#include <deque>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -27,6 +30,18 @@ public:
     void SetDsr(bool on);
     void SetCd(bool on);
     void Ring();
+    // The machine sends at its own line settings ("4800,o,7,1"): the bytes go onto the wire
+    // as a bit signal at that speed, after what it sent before, and Poll() hands the port
+    // what its receiver makes of the signal at the port's own settings, character by
+    // character as each stop bit passes. Matching settings give the bytes; others give what a
+    // real UART gives: garbage bytes, framing errors (1004, the byte kept) and parity errors
+    // (1009, the byte replaced by ParityReplace when that is set), each byte handed over
+    // before its error is raised. A closed port loses what is on the wire. idleBits keeps
+    // the line idle for that many bit times after each character, as a control that pauses
+    // between characters does.
+    bool PeerSendAt(const std::string& settings, const std::string& bytes, int idleBits = 0);
+    // When the wire has carried everything sent with PeerSendAt.
+    double WireIdleAt() const;
     // Raises a line error or another event code as the driver would report it.
     void Inject(int code);
     // The device is pulled out: an open port is lost, and opening it fails until it is back.
@@ -34,6 +49,11 @@ public:
 
     // Ports whose open fails, for the "device missing" paths.
     std::set<int> missingPorts;
+    // Ports held open by any fake that shares this set (another window's port): opening a
+    // held port fails as a busy device does.
+    std::shared_ptr<std::set<int>> heldPorts;
+    // A loopback plug: every byte that leaves the output queue comes back as received.
+    bool loopback = false;
     // Data bits or parity the simulated device cannot take (like a pseudo-terminal).
     bool onlyEightBitsNoParity = false;
 
@@ -57,6 +77,16 @@ protected:
 
 private:
     bool OutputHeld() const;
+    // The signal on the receive wire: runs of bits at one speed, in time order.
+    struct WireRun {
+        double start = 0;
+        double bitTime = 0;
+        std::vector<char> bits;
+        double End() const { return start + bitTime * static_cast<double>(bits.size()); }
+    };
+    int WireLevel(double t) const;
+    bool NextFallingEdge(double from, double& edge) const;
+    void ReceiveWire(double now);
 
     void ClearQueue();
 
@@ -72,6 +102,9 @@ private:
     bool xoffHeld_ = false;
     bool deviceRts_ = false, deviceDtr_ = false;
     int opens_ = 0;
+    std::deque<WireRun> wire_;
+    double rxCursor_ = 0;  // the receiver hunts for a start bit from here on
+    int heldNumber_ = 0;
 };
 
 }  // namespace platform

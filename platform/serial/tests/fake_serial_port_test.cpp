@@ -228,5 +228,84 @@ TEST_F(FakePortTest, RefusalsLeaveTheStateAlone) {
     EXPECT_FALSE(port.SetOutBufferSize(100));
 }
 
+
+// What the receiver makes of a machine sending "DNC\r\n" repeatedly at 4800,o,7,1, read at the
+// port's settings: matching settings give the text, a wrong parity gives a parity error on
+// every character, a wrong speed gives garbage with framing errors (and parity errors, by
+// chance, where the port checks parity).
+TEST_F(FakePortTest, WireDeliversWhatAUartReceives) {
+    struct Case { const char* port; bool text; bool parityErrors; bool garbage; };
+    const Case cases[] = {
+        {"4800,o,7,1", true, false, false},
+        {"4800,o,7,2", false, false, false},  // the second stop bit is missing: see below
+        {"4800,e,7,1", false, true, false},
+        {"9600,o,7,1", false, false, true},
+        {"2400,o,7,1", false, false, true},
+        {"300,n,8,1", false, false, true},
+    };
+    const std::string line = "DNC\r\n";
+    std::string sent;
+    for (int i = 0; i < 40; ++i) sent += line;
+    for (const Case& c : cases) {
+        FakeSerialPort p(clock);
+        std::string received;
+        int parity = 0, framing = 0;
+        p.SetOnComm([&](int code) {
+            if (code == comm::EventRxParity) ++parity;
+            if (code == comm::EventFrame) ++framing;
+        });
+        ASSERT_TRUE(p.SetSettings(c.port));
+        ASSERT_TRUE(p.SetPortOpen(true));
+        ASSERT_TRUE(p.PeerSendAt("4800,o,7,1", sent));
+        while (clock.Seconds() < p.WireIdleAt() + 0.1) {
+            clock.Advance(0.01);
+            p.Poll();
+            received += p.Input();
+        }
+        SCOPED_TRACE(c.port);
+        if (c.text) EXPECT_EQ(received, sent);
+        if (!c.garbage) EXPECT_EQ(parity > 0, c.parityErrors) << parity;
+        if (!c.garbage) EXPECT_EQ(framing, 0);
+        if (c.parityErrors) EXPECT_EQ(received, std::string(sent.size(), '?'));
+        if (c.garbage) {
+            EXPECT_GT(framing, 0);
+            EXPECT_EQ(received.find(line), std::string::npos);
+        }
+        // A receiver that wants two stop bits still samples only the first: the text arrives.
+        if (std::string(c.port) == "4800,o,7,2") EXPECT_EQ(received, sent);
+    }
+}
+
+TEST_F(FakePortTest, WireHandsOverEachCharacterWhenItsStopBitHasPassed) {
+    Open("1200,n,8,1");
+    ASSERT_TRUE(port.PeerSendAt("1200,n,8,2", "AB"));  // 11 bits a character
+    Run(9.0 / 1200);
+    EXPECT_EQ(port.InBufferCount(), 0);  // the stop bit's middle is 9.5 bits in
+    Run(1.0 / 1200);
+    EXPECT_EQ(port.Input(), "A");
+    Run(11.0 / 1200);
+    EXPECT_EQ(port.Input(), "B");
+    // A closed port loses what is on the wire; a new open starts on a quiet line.
+    ASSERT_TRUE(port.PeerSendAt("1200,n,8,1", "lost"));
+    ASSERT_TRUE(port.SetPortOpen(false));
+    Run(1);
+    ASSERT_TRUE(port.SetPortOpen(true));
+    Run(1);
+    EXPECT_EQ(port.InBufferCount(), 0);
+    EXPECT_FALSE(port.PeerSendAt("fast", "x"));
+}
+
+TEST_F(FakePortTest, SharedHeldPortsRefuseASecondOpen) {
+    auto held = std::make_shared<std::set<int>>();
+    FakeSerialPort a(clock), b(clock);
+    a.heldPorts = b.heldPorts = held;
+    ASSERT_TRUE(a.SetCommPort(2) && b.SetCommPort(2));
+    ASSERT_TRUE(a.SetPortOpen(true));
+    EXPECT_FALSE(b.SetPortOpen(true));
+    EXPECT_NE(b.ErrorText().find("COM2"), std::string::npos);
+    ASSERT_TRUE(a.SetPortOpen(false));
+    EXPECT_TRUE(b.SetPortOpen(true));
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,0 +1,78 @@
+#include "com/core/control_profile.h"
+#include "com/core/tolcom.h"
+#include "platform/app_store.h"
+
+#include <cstdio>
+
+namespace tolcom {
+
+void Tolcom::Startup(bool secondCopy) {
+    window.termText.clear();
+    TermChanged();
+    title = ApplicationTitle;
+    window.lampOpen = false;
+    secondCopy_ = secondCopy;
+    if (secondCopy) title += " 2";
+
+    // The stored port settings go to the port; a value it refuses ends start-up at the next
+    // check point, with the window as it was designed.
+    std::string pending;
+    auto checkPoint = [&] {
+        if (pending.empty()) return true;
+        ShowFailure(pending);
+        Changed();
+        return false;
+    };
+    const std::string settings = store_.Read(PropertiesSection, "Settings");
+    if (!settings.empty()) {
+        if (!port_.SetSettings(settings)) pending = port_.ErrorText();
+        if (!checkPoint()) return;
+    }
+    const std::string commPort = store_.Read(PropertiesSection, "CommPort");
+    if (!commPort.empty()) {
+        std::optional<int16_t> n = ReadInt16(commPort);
+        if (!n) pending = "Invalid port number \"" + commPort + "\"";
+        else if (!port_.SetCommPort(*n)) pending = port_.ErrorText();
+    }
+    const std::string handshaking = store_.Read(PropertiesSection, "Handshaking");
+    if (!handshaking.empty()) {
+        std::optional<int16_t> n = ReadInt16(handshaking);
+        if (!n) pending = "Invalid handshaking \"" + handshaking + "\"";
+        else if (!port_.SetHandshaking(*n)) pending = port_.ErrorText();
+        if (!checkPoint()) return;
+    }
+    ReadStoredOptions(store_, props);
+
+    // A port that is missing or in use stays closed without a word.
+    if (port_.SetPortOpen(true)) {
+        port_.SetPortOpen(false);
+        OpenClosePort();
+    }
+    char version[32];
+    std::snprintf(version, sizeof version, " v%d.%02d", VersionMajor, VersionMinor);
+    window.caption = title + version;
+    window.fileLabel = "Terminal Mode";
+    Changed();
+
+    if (props.AscEia) {
+        std::string failed = ReadTable(folder_, AscEiaFileName, tables.AscEiaTable);
+        if (!failed.empty()) {
+            ui_.MessageBox(failed, "Conversion Failure", platform::MsgButtons::Ok, platform::MsgIcon::Critical);
+            props.AscEia = false;
+            return;
+        }
+        failed = ReadTable(folder_, EiaAscFileName, tables.EiaAscTable);
+        if (!failed.empty()) {
+            ui_.MessageBox(failed, "Conversion Failure", platform::MsgButtons::Ok, platform::MsgIcon::Critical);
+            props.AscEia = false;
+        }
+    }
+    window.profileMenu.clear();
+    for (const std::string& name : ListProfiles(folder_)) {
+        if (window.profileMenu.size() == static_cast<size_t>(MaxProfileMenuItems)) break;
+        window.profileMenu.push_back(name);
+    }
+    Changed();
+}
+
+}  // namespace tolcom

@@ -1,0 +1,465 @@
+#include "com/core/tolcom.h"
+
+#include "com/core/receive_display.h"
+#include "platform/app_store.h"
+#include "platform/atomic_file.h"
+#include "platform/file_lookup.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tolcom {
+
+namespace {
+constexpr char kXon = 17;
+constexpr char kXoff = 19;
+
+std::string FileNameOnly(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+struct EventText {
+    int code;
+    const char* text;
+    bool error;
+};
+const EventText kEvents[] = {
+    {3, "Change in CTS", false},          {4, "Change in DSR", false},
+    {5, "Change in CD", false},           {6, "Phone Ringing", false},
+    {7, "End of File", false},            {1001, "Break Received", true},
+    {1002, "CTS Timeout", true},          {1003, "DSR Timeout", true},
+    {1004, "Framing Error", true},        {1006, "Overrun Error", true},
+    {1007, "CD Timeout", true},           {1008, "Receive Buffer Overflow", true},
+    {1009, "Parity Error", true},         {1010, "Transmit Buffer Full", true},
+    {1011, "Error retrieving DCB", true},
+};
+}  // namespace
+
+std::string ConnectTimeText(double seconds) {
+    long total = static_cast<long>(std::floor(seconds < 0 ? 0 : seconds)) % 86400;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld ", total / 3600, total / 60 % 60, total % 60);
+    return text;
+}
+
+Tolcom::Tolcom(platform::SerialPort& port, platform::Clock& clock, platform::EventPump& pump, platform::UiHost& ui,
+               ComHost& host, platform::AppStore& store, std::string programFolder)
+    : port_(port), clock_(clock), pump_(pump), ui_(ui), host_(host), store_(store),
+      folder_(platform::WithTrailingSeparator(programFolder)) {
+    // A receive event for every character that arrives.
+    port_.SetRThreshold(1);
+    port_.SetInBufferSize(platform::DefaultInBufferSize);
+    port_.SetOnComm([this](int code) { HandleCommEvent(code); });
+}
+
+Tolcom::~Tolcom() {
+    port_.SetOnComm(nullptr);
+    if (captureFd_ >= 0) ::close(captureFd_);
+}
+
+std::string Tolcom::InputLogPath() const {
+    return folder_ + (secondCopy_ ? platform::PerProcessName("LogInput", ".$$$") : std::string("LogInput.$$$"));
+}
+
+void Tolcom::Yield() {
+    pump_.ProcessEvents();
+    if (inYield_) return;
+    inYield_ = true;
+    port_.Poll();
+    RunTimers();
+    inYield_ = false;
+}
+
+void Tolcom::Wait() {
+    clock_.Sleep(WaitQuantum);
+    Yield();
+}
+
+void Tolcom::PumpMessages() { pump_.ProcessEvents(); }
+
+void Tolcom::ShowFailure(const std::string& text) {
+    ui_.MessageBox(text, title, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+}
+
+// ---- Timers ----
+
+void Tolcom::StartConnectClock() {
+    connectStart_ = clock_.Seconds();
+    timer1Next_ = connectStart_ + 1.0;
+    timer1_ = true;
+}
+
+void Tolcom::StopConnectClock() {
+    timer1_ = false;
+    window.connectPanel.clear();
+    Changed();
+}
+
+void Tolcom::SetStatusNote(const std::string& text, bool clearLater) {
+    window.statusPanel = text;
+    timer2_ = clearLater;
+    if (clearLater) timer2Due_ = clock_.Seconds() + StatusNoteSeconds;
+    Changed();
+}
+
+void Tolcom::RunTimers() {
+    const double now = clock_.Seconds();
+    if (timer1_ && now >= timer1Next_) {
+        // A tick that comes late shows the time of now; the next is a second after it.
+        timer1Next_ = now + 1.0;
+        window.connectPanel = ConnectTimeText(now - connectStart_);
+        Changed();
+    }
+    if (timer2_ && now >= timer2Due_) {
+        timer2_ = false;
+        window.statusPanel = "Status: ";
+        Changed();
+    }
+    if (timer3_ && now >= timer3Due_) {
+        if (CaptureFileNumber != 0) {
+            window.statusPanel = "Status: Closed Receive File ";
+            CloseReceiveFile();
+        }
+        timer3_ = false;
+    }
+    // The machine is never left stopped: once the input has been read down, the XON that a
+    // stop owes goes out whatever handling comes next, and input that waits after a handling
+    // that read only part of it is handled again, as the control raises its event again.
+    if (!inComm_ && port_.PortOpen()) {
+        if (port_.InBufferCount() > 0) HandleCommEvent(platform::comm::EvReceive);
+        else if (xoffSent_) SendXon();
+    }
+}
+
+// ---- The port ----
+
+std::string Tolcom::SettingsPanelText() const {
+    return "Settings: " + port_.Settings() + " - " + props.Control + " - Com" + std::to_string(port_.CommPort());
+}
+
+bool Tolcom::ApplyBufferSize(int target) {
+    if (port_.OutBufferSize() == target || !port_.PortOpen()) return true;
+    port_.SetPortOpen(false);
+    port_.SetInputLen(port_.Handshaking() == 0 ? 1 : 0);
+    port_.SetOutBufferSize(target);
+    return port_.SetPortOpen(true);
+}
+
+void Tolcom::ShowPortState() {
+    const bool open = port_.PortOpen();
+    port_.SetRTSEnable(open);
+    port_.SetDTREnable(open);
+    window.portChecked = open;
+    SetEnabled("mnuSendText", open);
+    SetEnabled("TransmitTextFile", open);
+    window.lampOpen = open;
+    if (open) {
+        window.settingsPanel = SettingsPanelText();
+        StartConnectClock();
+        window.fileLabel = "Terminal Mode";
+    } else {
+        window.settingsPanel = "Settings: ";
+        StopConnectClock();
+        window.fileLabel = "Port Closed";
+    }
+    Changed();
+}
+
+void Tolcom::OpenClosePort() {
+    port_.SetInputMode(props.Binary == 1 ? 1 : 0);
+    ApplyBufferSize(BufferTarget(props.MaxBuffer));
+    if (!port_.SetPortOpen(!port_.PortOpen())) ShowFailure(port_.ErrorText());
+    ShowPortState();
+}
+
+void Tolcom::RunAutoBaud() {
+    const bool wasOpen = port_.PortOpen();
+    port_.SetPortOpen(false);
+    timer1_ = false;
+    window.visible = false;
+    Changed();
+    const bool shown = host_.ShowAutoBaud();
+    if (wasOpen) port_.SetPortOpen(true);
+    window.visible = true;
+    timer1_ = true;
+    timer1Next_ = clock_.Seconds() + 1.0;
+    if (!shown) SetStatusNote("Status: the baud-rate detector is not part of this build", true);
+    Changed();
+}
+
+// ---- Receiving ----
+
+void Tolcom::SendXon() {
+    if (!port_.Output(std::string(1, kXon))) return;
+    xoffSent_ = false;
+    SetStatusNote("Status: Sent XOn ", false);
+    PumpMessages();
+}
+
+void Tolcom::HandleReceived() {
+    const int size = port_.InBufferSize();
+    // One XOFF stops the machine; it owes nothing more until its XON.
+    if (port_.Handshaking() == 0 && port_.InBufferCount() > size / 2 && !xoffSent_) {
+        if (port_.Output(std::string(1, kXoff))) {
+            xoffSent_ = true;
+            SetStatusNote("Status: Sent XOff ", false);
+            PumpMessages();
+        }
+    }
+    const std::string received = port_.Input();
+    if (SendFileNumber != 0) {
+        // The send's pacing looks at every character; what it has not looked at yet
+        // stays, so a flow character is never overwritten by a later read.
+        if (port_.Handshaking() == 0) ReceivedText += received;
+        else ReceivedText = received;
+    } else {
+        ReceivedText = received;
+        ShowReceivedData(ReceivedText);
+        if (CaptureFileNumber != 0) window.settingsPanel = "Bytes Received: " + std::to_string(CaptureLength());
+        // The echo gives the machine back its own bytes, never the listing on the screen.
+        if (props.Echo && !received.empty()) port_.Output(received);
+        if (CaptureFileNumber != 0) {
+            window.statusPanel = "Status: Receiving Data ";
+            timer3_ = true;
+            timer3Due_ = clock_.Seconds() + IdleCloseSeconds;
+        }
+        Changed();
+    }
+    if (xoffSent_ && port_.PortOpen() && port_.InBufferCount() < size / 4) SendXon();
+}
+
+void Tolcom::HandleCommEvent(int code) {
+    inComm_ = true;
+    if (code == platform::comm::EvReceive) {
+        // The control raises its event for every character it receives; one read of the
+        // port takes at most InputLen of them, so the handling runs again while more wait.
+        do {
+            HandleReceived();
+        } while (port_.PortOpen() && port_.InputLen() > 0 && port_.InBufferCount() > 0);
+        inComm_ = false;
+        return;
+    }
+    if (code == platform::comm::EvSend) {
+        inComm_ = false;
+        return;
+    }
+    if (code == platform::comm::EventPortLost) {
+        // The device went away: the port is closed already, and the window says so.
+        portLost_ = port_.ErrorText();
+        xoffSent_ = false;
+        window.statusPanel = "Status: " + portLost_;
+        ShowPortState();
+        if (SendFileNumber == 0) ShowFailure(portLost_);
+        inComm_ = false;
+        return;
+    }
+    std::string text = "Unknown error or event";
+    bool error = true;
+    for (const EventText& e : kEvents)
+        if (e.code == code) {
+            text = e.text;
+            error = e.error;
+        }
+    if (!error) {
+        if (text != LastEventText) {
+            LastEventText = text;
+            SetStatusNote("Status: " + text, true);
+        }
+        inComm_ = false;
+        return;
+    }
+    window.statusPanel = "Status: " + text;
+    Changed();
+    ui_.Beep(0);
+    platform::MsgAnswer answer = ui_.MessageBox(text, "Click Cancel to quit, OK to ignore.",
+                                                platform::MsgButtons::OkCancel, platform::MsgIcon::None);
+    if (answer == platform::MsgAnswer::Cancel) port_.SetPortOpen(false);
+    timer2_ = true;
+    timer2Due_ = clock_.Seconds() + StatusNoteSeconds;
+    inComm_ = false;
+}
+
+long Tolcom::CaptureLength() const {
+    struct stat st {};
+    if (captureFd_ < 0 || ::fstat(captureFd_, &st) != 0) return 0;
+    return static_cast<long>(st.st_size);
+}
+
+bool Tolcom::AppendCapture(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(captureFd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void Tolcom::ShowReceivedData(std::string& data) {
+    if (CaptureFileNumber != 0) {
+        if (props.AscEia) {
+            std::string translated;
+            for (char c : data) {
+                const int32_t v = tables.EiaAscTable[static_cast<unsigned char>(c)];
+                if (v >= 0 && v <= 255) translated += static_cast<char>(v);
+            }
+            data = translated;
+        }
+        while (CaptureFileNumber != 0 && !AppendCapture(data)) {
+            const std::string why = platform::SystemErrorText(errno);
+            if (ui_.MessageBox(why, title, platform::MsgButtons::RetryCancel, platform::MsgIcon::Critical) !=
+                platform::MsgAnswer::Retry) {
+                CloseReceiveFile();
+                break;
+            }
+        }
+    }
+    if (!window.textDisplay) {
+        if (host_.InputWaiting()) pump_.ProcessEvents();
+        return;
+    }
+    AddToTerminal(window.termText, data, {props.Nulls, props.Discard, props.Decimal, props.Hex});
+    TermChanged();
+    if (host_.InputWaiting()) pump_.ProcessEvents();
+}
+
+void Tolcom::OpenReceiveFile() {
+    platform::FileChoice choice;
+    choice.title = "Open Communications Receive File";
+    choice.filter = "Receive Files (*.txt)|*.txt|All Files (*.*)|*.*";
+    choice.folder = folder_;
+    // A new name may be typed: the file is made when it opens. The replace question below
+    // is the only one.
+    choice.confirmOverwrite = false;
+    platform::MsgAnswer replace = platform::MsgAnswer::No;
+    for (;;) {
+        std::optional<std::string> chosen = ui_.ChooseSaveFile(choice);
+        if (!chosen) return;
+        CaptureFileName = *chosen;
+        if (!platform::FileExists(CaptureFileName)) break;
+        replace = ui_.MessageBox("Replace existing file - " + CaptureFileName + "?", title,
+                                 platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question);
+        if (replace != platform::MsgAnswer::Cancel) break;
+    }
+    if (replace == platform::MsgAnswer::Yes && !platform::RemoveFile(CaptureFileName)) {
+        ShowFailure(CaptureFileName + ": " + platform::SystemErrorText(errno));
+        return;
+    }
+    const int fd = ::open(CaptureFileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        ShowFailure(CaptureFileName + ": " + platform::SystemErrorText(errno));
+        return;
+    }
+    captureFd_ = fd;
+    CaptureFileNumber = 1;
+    window.caption = std::string(ApplicationTitle) + " - " + FileNameOnly(CaptureFileName);
+    SetEnabled("mnuOpenLog", false);
+    SetEnabled("mnuSendText", false);
+    SetEnabled("mnuCloseLog", true);
+    SetEnabled("OpenLogFile", false);
+    SetEnabled("CloseLogFile", true);
+    window.termText.clear();
+    TermChanged();
+    window.fileLabel = "Receiving File - " + FileNameOnly(CaptureFileName);
+    window.settingsPanel = "Bytes Received: " + std::to_string(CaptureLength());
+    window.statusPanel = "Status: Waiting for Data ";
+    Changed();
+}
+
+void Tolcom::CloseReceiveFile() {
+    if (captureFd_ >= 0) ::close(captureFd_);
+    captureFd_ = -1;
+    CaptureFileNumber = 0;
+    timer3_ = false;
+    SetEnabled("mnuOpenLog", true);
+    SetEnabled("mnuSendText", true);
+    SetEnabled("OpenLogFile", true);
+    SetEnabled("mnuCloseLog", false);
+    SetEnabled("CloseLogFile", false);
+    window.caption = ApplicationTitle;
+    window.fileLabel = "Terminal Mode";
+    window.settingsPanel = SettingsPanelText();
+    Changed();
+}
+
+void Tolcom::SendTypedKey(int& key) {
+    if (!port_.PortOpen()) {
+        // Ordinary typing into the terminal text.
+        if (key == 8) {
+            if (!window.termText.empty()) window.termText.pop_back();
+        } else if (key == 13) {
+            window.termText += "\r\n";
+        } else if (key > 0 && key < 256) {
+            window.termText += static_cast<char>(key);
+        }
+        key = 0;
+        TermChanged();
+        return;
+    }
+    if (!port_.Output(std::string(1, static_cast<char>(key & 0xFF)))) {
+        SetStatusNote("Status: " + port_.ErrorText(), true);
+        key = 0;
+        return;
+    }
+    pump_.ProcessEvents();
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%X", key);
+    window.fileLabel = "Sent: Decimal " + std::to_string(key) + " - Hex " + hex;
+    if (key > 32 && key < 128) window.fileLabel += " - [" + std::string(1, static_cast<char>(key)) + "]";
+    key = 0;
+    Changed();
+}
+
+void Tolcom::ToggleTextDisplay() {
+    window.textDisplay = !window.textDisplay;
+    Changed();
+}
+
+void Tolcom::ToolbarClick(const std::string& key) {
+    if (key == "OpenLogFile") OpenReceiveFile();
+    else if (key == "CloseLogFile") CloseReceiveFile();
+    else if (key == "Properties") return;  // the window opens the sheet itself
+    else if (key == "TransmitTextFile") TransmitFile();
+    else if (key == "CancelSend") SendCancel = -1;
+}
+
+bool Tolcom::CloseHandling() {
+    if (port_.PortOpen()) {
+        double deadline = clock_.Seconds() + CloseWaitSeconds;
+        while (port_.PortOpen() && port_.OutBufferCount() != 0) {
+            Wait();
+            if (clock_.Seconds() <= deadline) continue;
+            platform::MsgAnswer a = ui_.MessageBox("Data cannot be sent", title, platform::MsgButtons::AbortRetryIgnore,
+                                                   platform::MsgIcon::Question);
+            if (a == platform::MsgAnswer::Abort) return false;
+            if (a == platform::MsgAnswer::Retry) {
+                deadline = clock_.Seconds() + CloseWaitSeconds;
+                continue;
+            }
+            break;
+        }
+        // A send still running ends quietly with the program instead of failing on the
+        // closed port.
+        SendCancel = -1;
+        port_.SetPortOpen(false);
+    }
+    if (CaptureFileNumber != 0) CloseReceiveFile();
+    SendCancel = -1;
+    return true;
+}
+
+std::string Tolcom::AboutText() const {
+    char version[32];
+    std::snprintf(version, sizeof version, " v%d.%02d", VersionMajor, VersionMinor);
+    return title + version + " for Windows 95, 98, 2000, NT and XP\r\n\r\n" +
+           "A serial terminal for CNC machine controls, part of the Tolmara suite.\r\n"
+           "Type to the machine, capture what it sends, send text files and keep control profiles.\r\n\r\n";
+}
+
+}  // namespace tolcom
