@@ -192,7 +192,7 @@ TEST(TapeCode, LineEndRepairs) {
     }
 }
 
-TEST(TapeCode, LibraryPathOffersTheTildeRepairAfterIso) {
+TEST(TapeCode, TextWithATildeGoesThroughTheLibrary) {
     // A text holding a tilde goes through the library even in table mode; the library drops
     // the tilde itself, so no repair is offered on its result.
     Fixture f;
