@@ -50,8 +50,21 @@ public:
     // Shows the cursor's line and column on the frame's panel.
     void ShowPosition();
 
+    // Edit > Convert to EIA and Convert to ISO; Options > Easy View.
+    void ConvertToEia();
+    void ConvertToIso();
+    void ToggleEasyView();
+    // A tool's result as the document's new text, undone in one step.
+    void PutToolResult(std::string bytes);
+    // A character from the character table at the cursor (before a selection), the cursor
+    // after it; one undo step.
+    void InsertCharacter(char c);
+    // A program of more than 65,536 bytes is offered no code conversion and no Easy View.
+    void SetLargeDocument(bool large);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -59,6 +72,8 @@ private:
     void BuildOptionsAndWindowMenus();
     void BuildInsertMenu();
     void BuildHelpMenu();
+    void BuildCodeToolItems();
+    bool EasyViewAllowed() const;
     void HideBlankMenuItems();
     void ApplyFontSettings();
     void SelectFont();
@@ -81,6 +96,11 @@ private:
     QAction* mnuOLineDisplay_ = nullptr;
     QAction* mnuWWrap_ = nullptr;
     QAction* mnuInsComment_ = nullptr;
+    QAction* mnuEToIso_ = nullptr;
+    QAction* mnuEToEia_ = nullptr;
+    QAction* mnuOEasyView_ = nullptr;
+    QAction* mnuOToolbar_ = nullptr;
+    bool largeDocument_ = false;
     RecentMenu recent_;
     bool focusLeftWindow_ = true;  // the next focus gain of the text comes from outside
 };
