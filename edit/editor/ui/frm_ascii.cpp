@@ -2,6 +2,7 @@
 
 #include "edit/editor/ui/frm_mdi.h"
 #include "edit/editor/ui/frm_toledit.h"
+#include "edit/editor/ui/oem_glyphs.h"
 #include "edit/tools/char_table.h"
 #include "platform/text8.h"
 
@@ -55,14 +56,17 @@ FrmAscii::FrmAscii(FrmMdi& frame, EditorState& state, QWidget* parent)
         for (int c = 0; c < edit_tools::CharTableColumns; ++c) {
             const std::string shown = edit_tools::CellText(r, c, state_.AsciiNullChar);
             const unsigned char code = static_cast<unsigned char>(shown[0]);
-            // Control codes show as their control pictures; the table itself stays the codes.
-            auto* item = new QTableWidgetItem(shown.size() == 1 && code < 32 ? QString(QChar(0x2400 + code)) : T(shown));
+            // Control codes show as the screen font's pictures of them.
+            auto* item = new QTableWidgetItem(shown.size() == 1 && code < 32 ? QString(OemControlGlyph(code)) : T(shown));
             item->setTextAlignment(Qt::AlignCenter);
             grid1_->setItem(r, c, item);
         }
     grid1_->setCurrentCell(0, 0);
-    grid1_->setFixedSize(24 * edit_tools::CharTableColumns + 4 + grid1_->style()->pixelMetric(QStyle::PM_ScrollBarExtent),
-                         17 * 18);
+    // The whole table at once: no scrolling.
+    grid1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid1_->setFixedSize(24 * edit_tools::CharTableColumns + 2 * grid1_->frameWidth(),
+                         17 * edit_tools::CharTableRows + 2 * grid1_->frameWidth());
     layout->addWidget(grid1_);
     auto* frame3D1 = new QGroupBox(T(m[66]), this);
     frame3D1->setObjectName("Frame3D1");

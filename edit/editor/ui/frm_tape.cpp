@@ -2,6 +2,7 @@
 
 #include "edit/editor/ui/frm_mdi.h"
 #include "edit/editor/ui/frm_toledit.h"
+#include "edit/editor/ui/oem_glyphs.h"
 #include "platform/text8.h"
 
 #include <QApplication>
@@ -44,9 +45,9 @@ QString TapeRowDisplay(const std::string& rows) {
             column = 0;
             continue;
         }
-        // Column 2 is the document's own character; control codes show as their control
-        // pictures, so that the row keeps its width.
-        if (column++ == 1) out += c < 32 ? QChar(0x2400 + c) : T(std::string(1, rows[i])).at(0);
+        // Column 2 is the document's own character; control codes show as the screen font's
+        // pictures of them, so that the row keeps its width.
+        if (column++ == 1) out += c < 32 ? OemControlGlyph(c) : T(std::string(1, rows[i])).at(0);
         else out += Glyph(c);
     }
     return out;
