@@ -11,6 +11,7 @@
 #include "platform/text8.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -193,6 +194,8 @@ void FrmMdi::NewDocument() {
 bool FrmMdi::LoadDocument(const std::string& path) {
     std::optional<OpenedFile> file = OpenDocumentFile(path, ui_, state_.Messages);
     if (!file) return false;
+    // Showing a long program takes a while: the pointer says so.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     // The start-up window gives way to the first file while it is empty and unchanged.
     FrmToledit* startup = Document(1);
     if (startup && startup->CaptionBytes() == state_.Messages[101] && state_.Slots[1].Dirty == 0) {
@@ -218,6 +221,7 @@ bool FrmMdi::LoadDocument(const std::string& path) {
     TileVertical();
     area_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
     pnlProgress_->setValue(0);
+    QApplication::restoreOverrideCursor();
     return true;
 }
 
