@@ -164,10 +164,14 @@ TEST(TapeCode, UnusableTableFileIsReportedAndNothingConverts) {
 
 TEST(TapeCode, UnreadableTableFileIsReported) {
     Fixture f;
+    const QString table = QString::fromStdString(f.folder.File(EiaToAsciiFileName));
     f.folder.Write(EiaToAsciiFileName, "0\r\n");
-    QFile::setPermissions(QString::fromStdString(f.folder.File(EiaToAsciiFileName)), QFileDevice::Permissions());
-    if (QFile(QString::fromStdString(f.folder.File(EiaToAsciiFileName))).open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "this user reads files without read permission";
+    QFile::setPermissions(table, QFileDevice::Permissions());
+    if (QFile(table).open(QIODevice::ReadOnly)) {
+        // This user reads files without read permission: a file whose reading fails instead.
+        QFile::remove(table);
+        ASSERT_TRUE(QFile::link("/proc/self/mem", table));
+    }
     EXPECT_FALSE(ConvertToIso(Bytes({69, 128}), f.Run(true)));
     ASSERT_EQ(f.ui.messages.size(), 1u);
     EXPECT_NE(f.ui.messages[0].text.find("can't be read"), std::string::npos) << f.ui.messages[0].text;
