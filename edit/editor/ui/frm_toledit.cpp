@@ -503,9 +503,13 @@ bool FrmToledit::eventFilter(QObject* watched, QEvent* event) {
         state_.ToolCancel = 1;
         state_.ConfirmReply = 3;
     }
-    if (watched == text1_ && event->type() == QEvent::KeyRelease) {
+    // Alt+A opens the character table when it is let go; it types nothing.
+    if (watched == text1_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_A && key->modifiers() == Qt::AltModifier) frame_.ShowCharacterTable();
+        if (key->key() == Qt::Key_A && key->modifiers() == Qt::AltModifier) {
+            if (event->type() == QEvent::KeyRelease) frame_.ShowCharacterTable();
+            return true;
+        }
     }
     if (watched == text1_ && event->type() == QEvent::KeyRelease && LineDisplay()) {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -155,10 +155,15 @@ TEST(CharacterTable, ReplaceFieldTarget) {
 
 TEST(CharacterTable, AltAInTheTextOpensIt) {
     ToolEditor e;
+    e.Doc().SetText("G1");
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::AltModifier, "a");
+    QApplication::sendEvent(&e.Doc().Text1(), &press);
+    EXPECT_FALSE(e.frame->CharacterTable()) << "the table opens when the keys are let go";
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::AltModifier, "a");
     QApplication::sendEvent(&e.Doc().Text1(), &release);
     ASSERT_TRUE(e.frame->CharacterTable());
     EXPECT_TRUE(e.frame->CharacterTable()->isVisible());
+    EXPECT_EQ(e.Doc().Document().Bytes(), "G1") << "Alt+A types nothing";
 }
 
 TEST(TapeWindow, DrawsFromTheCursorWithTheChosenParityAndBase) {
