@@ -3,26 +3,19 @@
 #include "edit/editor/byte_document.h"
 #include "edit/editor/nc_file.h"
 
+#include "toledit_bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 
-#include <cstdio>
 #include <string>
 
 namespace {
 
-// A program of about `bytes` bytes, CR LF line ends, blocks such as a post writes them.
-std::string Program(long bytes) {
-    std::string s;
-    s.reserve(static_cast<size_t>(bytes) + 64);
-    char line[64];
-    for (long n = 1; static_cast<long>(s.size()) < bytes; ++n) {
-        std::snprintf(line, sizeof line, "N%ld G01 X%ld.25 Y-%ld.5 F500\r\n", n * 10, n % 1000, n % 777);
-        s += line;
-    }
-    return s;
-}
+using toledit_bench::kLarge;
+using toledit_bench::kSmall;
+using toledit_bench::Program;
 
 void BM_OpenProgram(benchmark::State& st) {
     QTemporaryDir dir;
@@ -61,9 +54,6 @@ void BM_InsertOneCharacter(benchmark::State& st) {
         benchmark::DoNotOptimize(doc.LineCount());
     }
 }
-
-constexpr long kSmall = 2'000'000;
-constexpr long kLarge = 20'000'000;
 
 BENCHMARK(BM_OpenProgram)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProgram)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
