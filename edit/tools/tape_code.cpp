@@ -30,6 +30,10 @@ bool Ask(const CodeConversionRun& run, int message) {
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
+void Busy(const CodeConversionRun& run, bool on) {
+    if (run.busy) run.busy(on);
+}
+
 std::optional<std::string> ThroughTable(std::string text, const std::string& fileName, const CodeTable& builtIn,
                                         const CodeConversionRun& run) {
     std::string error;
@@ -38,7 +42,9 @@ std::optional<std::string> ThroughTable(std::string text, const std::string& fil
         run.ui->MessageBox(error, (*run.messages)[189], platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
         return std::nullopt;
     }
+    Busy(run, true);
     TranslateBytes(text, *table);
+    Busy(run, false);
     return text;
 }
 }  // namespace
@@ -112,7 +118,12 @@ std::string RepairLfCr(const std::string& text) {
 }
 
 std::optional<std::string> ConvertToEia(const std::string& text, const CodeConversionRun& run) {
-    if (!run.realEia) return fnlib::TOEIA(text);
+    if (!run.realEia) {
+        Busy(run, true);
+        std::string eia = fnlib::TOEIA(text);
+        Busy(run, false);
+        return eia;
+    }
     if (text.find(static_cast<char>(EiaEndOfBlock)) != std::string::npos) {
         Warn(run, 188);
         return std::nullopt;
@@ -134,7 +145,9 @@ std::optional<std::string> ConvertToIso(const std::string& text, const CodeConve
         }
         return ThroughTable(text, EiaToAsciiFileName, EiaToAsciiTable(), run);
     }
+    Busy(run, true);
     std::string result = fnlib::TOISO(text);
+    Busy(run, false);
     if (result.find('~') != std::string::npos) {
         if (Ask(run, 110)) result = RepairTildes(result);
     } else if (result.find("\n\r") != std::string::npos) {

@@ -6,6 +6,7 @@
 #include "suite/message_table.h"
 #include "term/settings/code_table.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,9 @@ struct CodeConversionRun {
     std::string programFolder;
     platform::UiHost* ui = nullptr;
     const suite::MessageTable* messages = nullptr;
+    // Called with true while the text is converted and with false before any question, so
+    // that the window can show the busy pointer.
+    std::function<void(bool)> busy;
 };
 
 // The converted program, or nothing when the document must stay as it is (the user was told

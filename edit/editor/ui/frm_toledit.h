@@ -4,6 +4,7 @@
 #include "edit/editor/editor_state.h"
 #include "edit/editor/ui/nc_text_edit.h"
 #include "edit/editor/ui/recent_menu.h"
+#include "edit/tools/tape_code.h"
 
 #include <QWidget>
 
@@ -74,6 +75,7 @@ private:
     void BuildHelpMenu();
     void BuildCodeToolItems();
     bool EasyViewAllowed() const;
+    edit_tools::CodeConversionRun CodeRun();
     void HideBlankMenuItems();
     void ApplyFontSettings();
     void SelectFont();

@@ -98,17 +98,22 @@ void FrmToledit::InsertCharacter(char c) {
     text1_->ReplaceSelectionBytes(std::string(1, c));
 }
 
+edit_tools::CodeConversionRun FrmToledit::CodeRun() {
+    return {state_.RealEiaMode != 0, state_.ProgramFolder, &frame_.Ui(), &state_.Messages, [](bool on) {
+                if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+                else QApplication::restoreOverrideCursor();
+            }};
+}
+
 void FrmToledit::ConvertToEia() {
     if (!mnuEToEia_->isEnabled()) return;
-    edit_tools::CodeConversionRun run{state_.RealEiaMode != 0, state_.ProgramFolder, &frame_.Ui(), &state_.Messages};
-    if (std::optional<std::string> result = edit_tools::ConvertToEia(document_.Bytes(), run))
+    if (std::optional<std::string> result = edit_tools::ConvertToEia(document_.Bytes(), CodeRun()))
         PutToolResult(std::move(*result));
 }
 
 void FrmToledit::ConvertToIso() {
     if (!mnuEToIso_->isEnabled()) return;
-    edit_tools::CodeConversionRun run{state_.RealEiaMode != 0, state_.ProgramFolder, &frame_.Ui(), &state_.Messages};
-    if (std::optional<std::string> result = edit_tools::ConvertToIso(document_.Bytes(), run))
+    if (std::optional<std::string> result = edit_tools::ConvertToIso(document_.Bytes(), CodeRun()))
         PutToolResult(std::move(*result));
 }
 

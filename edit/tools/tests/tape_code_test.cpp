@@ -30,11 +30,28 @@ std::string AllBytes() {
     return s;
 }
 
+// A host that fails the test when a question comes while the busy pointer shows.
+struct WatchedUiHost : ScriptedUiHost {
+    bool busy = false;
+    int busyRuns = 0;
+    platform::MsgAnswer MessageBox(const std::string& text, const std::string& title, platform::MsgButtons buttons,
+                                   platform::MsgIcon icon) override {
+        EXPECT_FALSE(busy) << "a question under the busy pointer: " << text;
+        return ScriptedUiHost::MessageBox(text, title, buttons, icon);
+    }
+};
+
 struct Fixture {
     TempFolder folder;
-    ScriptedUiHost ui;
+    WatchedUiHost ui;
     suite::MessageTable messages = toledit::MakeMessageTable();
-    CodeConversionRun Run(bool realEia) { return {realEia, folder.Path(), &ui, &messages}; }
+    CodeConversionRun Run(bool realEia) {
+        return {realEia, folder.Path(), &ui, &messages, [this](bool on) {
+                    ui.busyRuns += on ? 1 : 0;
+                    ui.busy = on;
+                }};
+    }
+    ~Fixture() { EXPECT_FALSE(ui.busy) << "the busy pointer is left on"; }
 };
 
 // The punch codes of the tape standard, typed from its chart; every byte not named here
@@ -79,6 +96,7 @@ TEST(TapeCode, ConvertsTheWorkedLineAndBack) {
     ASSERT_TRUE(iso);
     EXPECT_EQ(*iso, "N10 G01 X1.5\n");
     EXPECT_TRUE(f.ui.messages.empty());
+    EXPECT_EQ(f.ui.busyRuns, 2);
 }
 
 TEST(TapeCode, RoundTripOfAProgramGivesItsBytesBack) {
