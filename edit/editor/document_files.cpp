@@ -1,6 +1,7 @@
 #include "edit/editor/document_files.h"
 
 #include "edit/editor/nc_file.h"
+#include "edit/tools/easy_view.h"
 #include "edit/tools/post_config_codec.h"
 #include "platform/file_lookup.h"
 
@@ -49,8 +50,18 @@ SaveOutcome SaveDocumentFile(SaveRequest& request, const ByteDocument& document,
         size_t at = path.find(untitled);
         if (at != std::string::npos) path[at + untitled.size() - 1] = '_';
     }
+    // A text in the Easy View layout is saved in that layout (its marks dropped) or as the
+    // plain program, as the user chooses; Cancel leaves everything as it was.
+    std::string bytes = document.Bytes();
+    if (edit_tools::HasEasyViewMark(bytes)) {
+        const platform::MsgAnswer answer = ui.MessageBox(messages[93], messages[70], platform::MsgButtons::YesNoCancel,
+                                                         platform::MsgIcon::Question);
+        if (answer == platform::MsgAnswer::Cancel) return SaveOutcome::Refused;
+        bytes = edit_tools::EasyView(bytes, answer == platform::MsgAnswer::Yes ? edit_tools::EasyViewMode::ForSaving
+                                                                               : edit_tools::EasyViewMode::Back);
+    }
     std::string error;
-    if (!WriteNcProgram(path, document.Bytes(), &error)) {
+    if (!WriteNcProgram(path, bytes, &error)) {
         ui.MessageBox(error, ApplicationTitle, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
         return SaveOutcome::Failed;
     }

@@ -39,6 +39,19 @@ struct EditorState {
     short SuppressHeaders = 0;
     // The snippet names of the Insert menu (the frame's lstInsert), listed at start.
     std::vector<std::string> InsertList;
+    // Esc in a document window: the running tool stops at its next check, and a pending
+    // replace confirmation reads as Cancel (3).
+    short ToolCancel = 0;
+    short ConfirmReply = 0;
+    // Set by a tool that changed the text: the next focus gain keeps the undo snapshot from
+    // before the tool instead of taking a new one.
+    short KeepUndoSnapshot = 0;
+    // Where the character table inserts (edit_tools::CharTarget); 1 once a document had the focus.
+    int CharInsertTarget = 0;
+    // -1: EIA and ISO conversion through the code tables rather than the function library.
+    short RealEiaMode = 0;
+    // 1: the Toolbar items are offered and the tool bar's visibility is kept in the registry.
+    short ToolbarAllowed = 0;
 };
 
 }  // namespace toledit

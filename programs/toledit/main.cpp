@@ -5,6 +5,7 @@
 #include "platform/file_lookup.h"
 #include "platform/fnlib.h"
 #include "platform/launcher.h"
+#include "platform/number_format.h"
 #include "platform/numeric_locale.h"
 #include "platform/ui/qt_ui_host.h"
 #include "suite/installation.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     suite::SuiteIni ini(location.IniPath);
     const std::string asciiNull = ini.ReadIni("PostProcessor", "AsciiNull");
     if (!asciiNull.empty()) state.AsciiNullChar = std::atoi(asciiNull.c_str());
+    if (platform::Val(ini.ReadIni("Recent Files", "RealEIA")) > 0) state.RealEiaMode = -1;
     state.PrinterFontName = ini.ReadIni("Recent Files", "PrinterFontName");
     state.PrinterFontSize = std::atof(ini.ReadIni("Recent Files", "PrinterFontSize").c_str());
     state.PrinterFontBold = ini.ReadIni("Recent Files", "PrinterFontBold") == "1";
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
     // The header is left off only when NoPrintHeaders says so with a false value.
     const std::string noHeaders = ini.ReadIni("Options", "NoPrintHeaders");
     state.SuppressHeaders = noHeaders == "0" || noHeaders == "False" || noHeaders == "false" ? -1 : 0;
+    if (platform::Val(ini.ReadIni("Recent Files", "AllowToolBar")) > 0) state.ToolbarAllowed = 1;
     std::string folder = ini.ReadIni("Recent Files", "ToleditDirectory");
     if (!folder.empty()) {
         if (folder.back() != '\\' && folder.back() != '/') folder += "\\";

@@ -142,6 +142,35 @@ TEST(DocumentFiles, ReadOnlySaveIsRefusedAndChangesNothing) {
     EXPECT_EQ(dir.Read("RW.NC"), "edited disk");
 }
 
+TEST(DocumentFiles, EasyViewTextAsksHowToSave) {
+    const std::string layout = "\xFF\tG1<0>\r\n\xFF\tM30";
+    struct Case {
+        platform::MsgAnswer answer;
+        SaveOutcome outcome;
+        std::string onDisk;
+    } cases[] = {
+        {platform::MsgAnswer::Yes, SaveOutcome::Saved, "G1<0>\r\nM30"},
+        {platform::MsgAnswer::No, SaveOutcome::Saved, std::string("G1\0\r\nM30", 8)},
+        {platform::MsgAnswer::Cancel, SaveOutcome::Refused, "old"},
+    };
+    for (const Case& c : cases) {
+        TempFolder dir;
+        dir.Write("P.NC", "old");
+        suite::MessageTable messages = MakeMessageTable();
+        ScriptedUiHost ui;
+        ui.answers.push_back(c.answer);
+        const ByteDocument doc(layout);
+        SaveRequest request{dir.File("P.NC"), dir.File("P.NC")};
+        EXPECT_EQ(SaveDocumentFile(request, doc, ui, messages), c.outcome);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, "Save with EasyView Format");
+        EXPECT_EQ(ui.messages[0].title, "Convert to Spaces");
+        EXPECT_EQ(dir.Read("P.NC"), c.onDisk);
+        EXPECT_EQ(std::filesystem::exists(dir.File("P.BAK")), c.outcome == SaveOutcome::Saved);
+        EXPECT_EQ(doc.Bytes(), layout);
+    }
+}
+
 TEST(DocumentFiles, SavePathRules) {
     TempFolder dir;
     suite::MessageTable messages = MakeMessageTable();

@@ -127,7 +127,7 @@ bool ExtentsDisplay::ScanExtents(const std::string& sourceText) {
     tools_.Frame().SetProgress(0);
     QApplication::processEvents();
     cancel_ = false;
-    tools_.EscapePressed = false;
+    tools_.Frame().State().ToolCancel = 0;
     const edit_tools::ExtentsScan scan = edit_tools::ScanExtents(
         sourceText, [this](const edit_tools::AxisExtents& e) { DrawEnvelope(e); }, tools_.Step(cancel_));
     scanning_ = false;

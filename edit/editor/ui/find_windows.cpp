@@ -3,6 +3,7 @@
 #include "edit/editor/ui/frm_mdi.h"
 #include "edit/editor/ui/frm_toledit.h"
 #include "edit/editor/ui/nc_tools.h"
+#include "edit/tools/char_table.h"
 #include "platform/text8.h"
 
 #include <QAction>
@@ -55,9 +56,40 @@ SearchOptions AddSearchOptions(NcTools& tools, QDialog* owner, QGridLayout* grid
     return o;
 }
 
-QLineEdit* AddField(QDialog* owner, QGridLayout* grid, int row, const std::string& caption, const char* name) {
+// A field of the find and replace windows is where the character table puts its character
+// while the field has the focus; Ctrl+A there opens the table instead of selecting the text.
+class CharTargetField : public QObject {
+public:
+    CharTargetField(NcTools& tools, edit_tools::CharTarget target, QObject* parent)
+        : QObject(parent), tools_(tools), target_(target) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) tools_.Frame().State().CharInsertTarget = static_cast<int>(target_);
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_A && key->modifiers() == Qt::ControlModifier) {
+                if (event->type() == QEvent::KeyPress) {
+                    tools_.Frame().State().CharInsertTarget = static_cast<int>(target_);
+                    tools_.Frame().ShowCharacterTable();
+                }
+                event->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    NcTools& tools_;
+    edit_tools::CharTarget target_;
+};
+
+QLineEdit* AddField(NcTools& tools, QDialog* owner, QGridLayout* grid, int row, const std::string& caption,
+                    const char* name, edit_tools::CharTarget target) {
     auto* field = new QLineEdit(owner);
     field->setObjectName(name);
+    field->installEventFilter(new CharTargetField(tools, target, field));
     auto* label = new QLabel(T(caption), owner);
     label->setBuddy(field);
     grid->addWidget(label, row, 0);
@@ -79,7 +111,7 @@ FrmFind::FrmFind(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tool
     setWindowTitle(T(m[80]));
     MakeFloating(this);
     auto* grid = new QGridLayout(this);
-    Text1 = AddField(this, grid, 0, m[35], "Text1");
+    Text1 = AddField(tools, this, grid, 0, m[35], "Text1", edit_tools::CharTarget::FindText);
     options = AddSearchOptions(tools, this, grid, 1);
     cmdFind = new QPushButton(T(m[80]), this);
     cmdFind->setObjectName("cmdFind");
@@ -126,8 +158,8 @@ FrmReplace::FrmReplace(NcTools& tools, QWidget* parent) : QDialog(parent), tools
     MakeFloating(this);
     setAttribute(Qt::WA_DeleteOnClose);
     auto* grid = new QGridLayout(this);
-    Text1 = AddField(this, grid, 0, m[35], "Text1");
-    Text2 = AddField(this, grid, 1, m[40], "Text2");
+    Text1 = AddField(tools, this, grid, 0, m[35], "Text1", edit_tools::CharTarget::ReplaceFindText);
+    Text2 = AddField(tools, this, grid, 1, m[40], "Text2", edit_tools::CharTarget::ReplaceWithText);
     options = AddSearchOptions(tools, this, grid, 2);
     cmdVerify = new QPushButton(T(m[105]), this);
     cmdVerify->setObjectName("cmdVerify");

@@ -2,6 +2,8 @@
 
 #include "edit/editor/document_files.h"
 #include "edit/editor/snippets.h"
+#include "edit/editor/ui/frm_ascii.h"
+#include "edit/editor/ui/frm_tape.h"
 #include "edit/editor/ui/frm_toledit.h"
 #include "edit/editor/ui/nc_tools.h"
 #include "edit/tools/post_config_codec.h"
@@ -10,6 +12,7 @@
 #include "platform/text8.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -69,6 +72,7 @@ FrmMdi::FrmMdi(EditorState& state, platform::UiHost& ui)
     QAction* toolbar = options->addAction(T(m[25]));
     toolbar->setObjectName("mnuOToolbar");
     toolbar->setCheckable(true);
+    mnuOToolbar_ = toolbar;
 
     picToolbar_ = addToolBar("picToolbar");
     picToolbar_->setObjectName("picToolbar");
@@ -85,10 +89,10 @@ FrmMdi::FrmMdi(EditorState& state, platform::UiHost& ui)
     button("Copy", [this] { if (auto* d = ActiveDocument()) d->Text1().CopyToClipboard(); });
     button("Paste", [this] { if (auto* d = ActiveDocument()) d->Text1().PasteFromClipboard(); });
     picToolbar_->addSeparator();
-    button("View Details", [this] { ui_.SetStatus("The character table is not part of this build yet"); });
+    button("View Details", [this] { ShowCharacterTable(); });
     SetDocumentButtonsVisible(false);
     connect(options, &QMenu::aboutToShow, this, [this, toolbar] { toolbar->setChecked(picToolbar_->isVisible()); });
-    connect(toolbar, &QAction::triggered, this, [this](bool on) { picToolbar_->setVisible(on); });
+    connect(toolbar, &QAction::triggered, this, [this](bool on) { ToggleToolbar(on); });
 
     pnlProgress_ = new QProgressBar(this);
     pnlProgress_->setObjectName("pnlProgress");
@@ -137,6 +141,11 @@ void FrmMdi::Load(const std::string& commandLine) {
         }
     }
     (void)first;
+    if (state_.ToolbarAllowed == 1) {
+        const std::string shown = platform::AppStore("Tolmara 2000").Read("CNCToledit", "Toolbar");
+        if (shown == "True" || shown == "False") picToolbar_->setVisible(shown == "True");
+        TileVertical();
+    }
     ReadRecentFiles();
 }
 
@@ -186,6 +195,8 @@ void FrmMdi::NewDocument() {
 bool FrmMdi::LoadDocument(const std::string& path) {
     std::optional<OpenedFile> file = OpenDocumentFile(path, ui_, state_.Messages);
     if (!file) return false;
+    // Showing a long program takes a while: the pointer says so.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     // The start-up window gives way to the first file while it is empty and unchanged.
     FrmToledit* startup = Document(1);
     if (startup && startup->CaptionBytes() == state_.Messages[101] && state_.Slots[1].Dirty == 0) {
@@ -200,6 +211,7 @@ bool FrmMdi::LoadDocument(const std::string& path) {
     FrmToledit* window = CreateDocumentWindow(slot, path);
     window->SetText(std::move(file->bytes));
     ShowSize(window->Document().Size());
+    window->SetLargeDocument(window->Document().Size() > 65536);
     // A program opened and not edited is unchanged: closing it asks nothing.
     state_.Slots[slot].Dirty = 0;
     if (file->readOnly) {
@@ -210,6 +222,7 @@ bool FrmMdi::LoadDocument(const std::string& path) {
     TileVertical();
     area_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
     pnlProgress_->setValue(0);
+    QApplication::restoreOverrideCursor();
     return true;
 }
 
@@ -265,6 +278,32 @@ void FrmMdi::ArrangeIcons() {
         x += sub->width();
     }
 }
+
+void FrmMdi::ShowCharacterTable() {
+    if (!frmAscii_) frmAscii_ = new FrmAscii(*this, state_, this);
+    frmAscii_->Open();
+}
+
+FrmAscii* FrmMdi::CharacterTable() const { return frmAscii_.data(); }
+FrmTape* FrmMdi::TapePicture() const { return frmTape_.data(); }
+
+void FrmMdi::ShowTapePicture() {
+    if (!frmTape_) {
+        frmTape_ = new FrmTape(*this, state_, this);
+        frmTape_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    frmTape_->show();
+    frmTape_->raise();
+    frmTape_->activateWindow();
+}
+
+void FrmMdi::ToggleToolbar(bool on) {
+    mnuOToolbar_->setChecked(on);
+    picToolbar_->setVisible(on);
+    platform::AppStore("Tolmara 2000").Write("CNCToledit", "Toolbar", on ? "True" : "False");
+}
+
+bool FrmMdi::ToolbarVisible() const { return !picToolbar_->isHidden(); }
 
 void FrmMdi::SetProgress(int percent) { pnlProgress_->setValue(percent); }
 

@@ -27,6 +27,8 @@ class QToolBar;
 
 namespace toledit {
 
+class FrmAscii;
+class FrmTape;
 class FrmToledit;
 class NcTools;
 
@@ -77,6 +79,14 @@ public:
     toledit::NcTools& Tools();
     // The way to the terminal program: the instance channel and the launcher.
     TerminalLink Terminal;
+    // The character table and the tape picture, modeless; one of each for the editor.
+    void ShowCharacterTable();
+    void ShowTapePicture();
+    FrmAscii* CharacterTable() const;
+    FrmTape* TapePicture() const;
+    // Shows or hides the tool bar and keeps the choice in the registry.
+    void ToggleToolbar(bool on);
+    bool ToolbarVisible() const;
     // A document window has closed: its slot is free; with none left, the document buttons go.
     void DocumentClosed(int slot);
 
@@ -103,6 +113,9 @@ private:
     std::unique_ptr<QPrinter> printer_;
     QFont printerFont_;
     toledit::NcTools* ncTools_ = nullptr;
+    QPointer<FrmAscii> frmAscii_;
+    QPointer<FrmTape> frmTape_;
+    QAction* mnuOToolbar_ = nullptr;
 };
 
 }  // namespace toledit

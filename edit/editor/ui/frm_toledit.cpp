@@ -5,6 +5,7 @@
 #include "edit/editor/print_document.h"
 #include "edit/editor/snippets.h"
 #include "edit/editor/ui/printer_surface.h"
+#include "edit/tools/easy_view.h"
 #include "edit/editor/terminal_handoff.h"
 #include "platform/app_store.h"
 #include "platform/file_lookup.h"
@@ -73,6 +74,7 @@ FrmToledit::FrmToledit(FrmMdi& frame, EditorState& state, int slot, QWidget* par
     BuildOptionsAndWindowMenus();
     BuildInsertMenu();
     BuildHelpMenu();
+    BuildCodeToolItems();
     HideBlankMenuItems();
 }
 
@@ -321,6 +323,7 @@ void FrmToledit::BuildMenus() {
         if (document_.Undo()) {
             text1_->ShowDocument();
             TextChanged();
+            if (!edit_tools::HasEasyViewMark(document_.Bytes())) mnuOEasyView_->setChecked(false);
         }
         mnuEUndo_->setEnabled(false);
     });
@@ -479,6 +482,14 @@ bool FrmToledit::CloseRequest() {
     return SaveTo(path);
 }
 
+void FrmToledit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        state_.ToolCancel = 1;
+        state_.ConfirmReply = 3;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void FrmToledit::closeEvent(QCloseEvent* event) {
     if (!CloseRequest()) {
         event->ignore();
@@ -489,6 +500,19 @@ void FrmToledit::closeEvent(QCloseEvent* event) {
 }
 
 bool FrmToledit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == text1_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        state_.ToolCancel = 1;
+        state_.ConfirmReply = 3;
+    }
+    // Alt+A opens the character table when it is let go; it types nothing.
+    if (watched == text1_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_A && key->modifiers() == Qt::AltModifier) {
+            if (event->type() == QEvent::KeyRelease) frame_.ShowCharacterTable();
+            return true;
+        }
+    }
     if (watched == text1_ && event->type() == QEvent::KeyRelease && LineDisplay()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
@@ -509,15 +533,18 @@ bool FrmToledit::eventFilter(QObject* watched, QEvent* event) {
         focusLeftWindow_ = static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
                            !(now && (now == own || own->isAncestorOf(now)));
     }
-    if (watched == text1_ && event->type() == QEvent::FocusIn && focusLeftWindow_ && keepUndoSnapshot_) {
-        focusLeftWindow_ = keepUndoSnapshot_ = false;
-        frame_.ShowSize(document_.Size());
-    }
+    if (watched == text1_ && event->type() == QEvent::FocusIn) state_.CharInsertTarget = 1;
     if (watched == text1_ && event->type() == QEvent::FocusIn && focusLeftWindow_) {
         focusLeftWindow_ = false;
-        document_.TakeSnapshot();
-        mnuEUndo_->setEnabled(false);
         frame_.ShowSize(document_.Size());
+        mnuOEasyView_->setChecked(edit_tools::HasEasyViewMark(document_.Bytes()));
+        // After a tool changed the text, Undo still goes back to the text before the tool.
+        if (state_.KeepUndoSnapshot) {
+            state_.KeepUndoSnapshot = 0;
+        } else {
+            document_.TakeSnapshot();
+            mnuEUndo_->setEnabled(false);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

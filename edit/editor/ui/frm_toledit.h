@@ -4,6 +4,7 @@
 #include "edit/editor/editor_state.h"
 #include "edit/editor/ui/nc_text_edit.h"
 #include "edit/editor/ui/recent_menu.h"
+#include "edit/tools/tape_code.h"
 
 #include <QWidget>
 
@@ -55,8 +56,21 @@ public:
     // comes back.
     void ToolChangedText(bool showAll = true);
 
+    // Edit > Convert to EIA and Convert to ISO; Options > Easy View.
+    void ConvertToEia();
+    void ConvertToIso();
+    void ToggleEasyView();
+    // A tool's result as the document's new text, undone in one step.
+    void PutToolResult(std::string bytes);
+    // A character from the character table at the cursor (before a selection), the cursor
+    // after it; one undo step.
+    void InsertCharacter(char c);
+    // A program of more than 65,536 bytes is offered no code conversion and no Easy View.
+    void SetLargeDocument(bool large);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -68,6 +82,9 @@ private:
     void AddEditToolItems(QMenu* edit);
     QAction* AddToolItem(QMenu* menu, const char* name, const std::string& caption, const char* key,
                          void (NcTools::*command)(FrmToledit&));
+    void BuildCodeToolItems();
+    bool EasyViewAllowed() const;
+    edit_tools::CodeConversionRun CodeRun();
     void HideBlankMenuItems();
     void ApplyFontSettings();
     void SelectFont();
@@ -90,9 +107,13 @@ private:
     QAction* mnuOLineDisplay_ = nullptr;
     QAction* mnuWWrap_ = nullptr;
     QAction* mnuInsComment_ = nullptr;
+    QAction* mnuEToIso_ = nullptr;
+    QAction* mnuEToEia_ = nullptr;
+    QAction* mnuOEasyView_ = nullptr;
+    QAction* mnuOToolbar_ = nullptr;
+    bool largeDocument_ = false;
     RecentMenu recent_;
     bool focusLeftWindow_ = true;  // the next focus gain of the text comes from outside
-    bool keepUndoSnapshot_ = false;
 };
 
 }  // namespace toledit

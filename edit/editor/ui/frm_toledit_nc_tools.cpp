@@ -50,7 +50,7 @@ void FrmToledit::ToolChangedText(bool showAll) {
     if (showAll) text1_->ShowDocument();
     TextChanged();
     // The focus coming back from the tool's window keeps the snapshot from before the tool.
-    keepUndoSnapshot_ = true;
+    state_.KeepUndoSnapshot = -1;
 }
 
 }  // namespace toledit

@@ -23,7 +23,7 @@ NcTools::~NcTools() {
 
 bool NcTools::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        EscapePressed = true;
+        frame_.State().ToolCancel = 1;
         // Esc in the document during a confirmed replacement is its Cancel.
         if (confirm_ && Form1_ && !Form1_->isAncestorOf(qobject_cast<QWidget*>(watched)) && watched != Form1_) {
             Reply(3);
@@ -43,11 +43,11 @@ ExtentsDisplay* NcTools::ExtentsWindow() const { return extents_; }
 FrmToledit* NcTools::Active() const { return frame_.ActiveDocument(); }
 
 edit_tools::ToolStep NcTools::Step(const bool& cancel) {
-    EscapePressed = false;
+    frame_.State().ToolCancel = 0;
     return [this, &cancel](int percent) {
         frame_.SetProgress(percent);
         QApplication::processEvents();
-        return cancel || EscapePressed;
+        return cancel || frame_.State().ToolCancel != 0;
     };
 }
 

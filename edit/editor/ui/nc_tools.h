@@ -46,8 +46,6 @@ public:
     // The step of a long run: the percentage on the progress panel, the window's events, and
     // the cancel flag that Esc or a Cancel button sets.
     edit_tools::ToolStep Step(const bool& cancel);
-    // Esc anywhere in the editor while a run goes on.
-    bool EscapePressed = false;
 
     edit_tools::SearchState Search;
     FrmMdi& Frame() { return frame_; }
