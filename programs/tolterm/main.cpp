@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
             tolterm::CopySettings(config, settings);
     };
     window.Attach(&terminal, &config, &dialog, comm.bluetooth);
+    window.AttachUtilities(std::make_unique<platform::QtSerialPortBackend>(portMap, &clock), &clock, &pump, &ui);
     window.UpdateCaption();
 
     if (!decodeWarning.empty())

@@ -113,6 +113,8 @@ public:
 
     Screens& ScreenText() { return screens_; }
     const TerminalOptions& Options() const { return options_; }
+    // Received text as DecodeMode converts it.
+    std::string Decoded(const std::string& block) const { return Decode(block); }
     TransferSettings& Settings() { return s_; }
     platform::SerialPort& Port() { return port_; }
     const std::string& PanelText() const { return panel_; }
