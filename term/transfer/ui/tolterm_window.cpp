@@ -293,6 +293,13 @@ bool ToltermWindow::UtilitiesReady() {
     return false;
 }
 
+void ToltermWindow::CloseMainPort() {
+    // The detector and the adapter set-up may need the main port's device.
+    if (!terminal_->Port().PortOpen()) return;
+    terminal_->TogglePort();
+    UpdateCaption();
+}
+
 void ToltermWindow::ComTest() {
     if (!UtilitiesReady()) return;
     // The main port stays as it is: a port it holds is found unavailable.
@@ -305,11 +312,8 @@ void ToltermWindow::ComTest() {
 
 void ToltermWindow::Autobaud() {
     if (!UtilitiesReady()) return;
-    if (terminal_->Port().PortOpen()) {
-        terminal_->TogglePort();
-        UpdateCaption();
-        QCoreApplication::processEvents();
-    }
+    CloseMainPort();
+    QCoreApplication::processEvents();
     term::AutoBaudCaptions c;
     c.window = Msg(184);
     c.stop = Msg(185);
@@ -339,10 +343,7 @@ void ToltermWindow::Autobaud() {
 
 void ToltermWindow::LMConfigure() {
     if (!UtilitiesReady()) return;
-    if (terminal_->Port().PortOpen()) {
-        terminal_->TogglePort();
-        UpdateCaption();
-    }
+    CloseMainPort();
     LMAbandoned = false;
     term::AdapterSetup setup(*utilityPort_, *clock_, *pump_, *ui_, LMAbandoned);
     term::FrmLMConfig window(setup, this);

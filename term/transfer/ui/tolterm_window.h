@@ -101,6 +101,7 @@ protected:
 private:
     void BuildMenus(bool bluetooth);
     bool UtilitiesReady();
+    void CloseMainPort();
     void ComTest();
     void Autobaud();
     void LMConfigure();
