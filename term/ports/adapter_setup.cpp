@@ -134,7 +134,8 @@ AdapterSetup::After AdapterSetup::Load(int mainPortNumber) {
         if (!port_.SetCommPort(PortNumber()) && !port_.PortOpen()) failure = kBadPortNumber;
         port_.SetSettings("19200" + LineFormat);
         if (!port_.PortOpen() && !port_.SetPortOpen(true) && !failure) failure = kPortUnavailable;
-        if (!failure && !port_.CTSHolding()) failure = kCtsLow;
+        // An adapter raises CTS; a device whose lines cannot be read is given the benefit.
+        if (!failure && port_.ModemLinesAvailable() && !port_.CTSHolding()) failure = kCtsLow;
         if (failure && firstPass) {
             ui_.MessageBox("Device Not Found on COM:" + std::to_string(PortNumber()) + "  ",
                            "Port Open Error " + std::to_string(failure), platform::MsgButtons::Ok,

@@ -276,6 +276,15 @@ TEST_F(AdapterSetupTest, FirstPassPortFailures) {
     }
 }
 
+TEST_F(AdapterSetupTest, ADeviceWithoutModemLinesIsSearchedAnyway) {
+    port.modemLines = false;
+    port.SetCts(false);
+    port.answersAt = "19200,n,8,1";
+    EXPECT_EQ(setup.Load(1), AdapterSetup::After::Stay);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(setup.txtName, "Mill3");
+}
+
 TEST_F(AdapterSetupTest, CancelDuringTheSearchSendsNoFurtherQuery) {
     port.silent = true;
     struct CancellingPump : platform::EventPump {

@@ -412,6 +412,9 @@ FrmAsciiTable::FrmAsciiTable(int asciiNull, QWidget* parent) : QDialog(parent) {
     QFont font("Terminal", 9);
     font.setStyleHint(QFont::Monospace);
     grid_->setFont(font);
+    // Cells as small as the layout asks; the headers' own minimum would widen them.
+    grid_->horizontalHeader()->setMinimumSectionSize(1);
+    grid_->verticalHeader()->setMinimumSectionSize(1);
     for (int r = 0; r < kRows; ++r) grid_->setRowHeight(r, kRowHeight);
     for (int c = 0; c < kColumns; ++c) grid_->setColumnWidth(c, kColumnWidth);
     int code = 0;
