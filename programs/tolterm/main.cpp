@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
     platform::QtSerialPortBackend port(portMap, &clock);
     platform::QtEventPump pump;
     tolterm::ToltermWindow window(messages);
+    QObject::connect(&instance, &platform::Instance::MessageReceived, &window,
+                     &tolterm::ToltermWindow::HandleInstanceMessage);
     ui.SetParent(&window);
     term::TermConfig config(programFolder, ini, port, ui, window);
     config.Comm.ManyPortsMode = command.manyPorts;

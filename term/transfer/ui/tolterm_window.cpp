@@ -1,5 +1,6 @@
 #include "term/transfer/ui/tolterm_window.h"
 
+#include "platform/instance.h"
 #include "platform/number_format.h"
 #include "platform/text8.h"
 #include "term/settings/term_config.h"
@@ -363,6 +364,13 @@ void ToltermWindow::HideEmptyMenus() {
     for (QAction* a : actions) entries.push_back({a->isSeparator() ? "-" : a->text().toStdString(), a->isVisible()});
     HideEmptyMenuEntries(entries);
     for (size_t i = 0; i < actions.size(); ++i) actions[i]->setVisible(entries[i].visible);
+}
+
+void ToltermWindow::HandleInstanceMessage(const QString& message) {
+    if (!message.startsWith(platform::RaiseMessage)) return;
+    showNormal();
+    raise();
+    activateWindow();
 }
 
 void ToltermWindow::DropMe(const QString& path) {

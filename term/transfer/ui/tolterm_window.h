@@ -65,6 +65,10 @@ public:
     void AttachUtilities(std::unique_ptr<platform::SerialPort> port, platform::Clock* clock,
                          platform::EventPump* pump, platform::UiHost* ui);
     void DropMe(const QString& path);
+    // A message on the program's instance socket: "raise" (Toledit's Comms, Tolpost's
+    // Send) restores the window and brings it to the front, as the activation keystrokes
+    // would.
+    void HandleInstanceMessage(const QString& message);
     void UpdateCaption();
     // HideMenus: the walk over every menu entry in menu order.
     void HideEmptyMenus();

@@ -96,5 +96,20 @@ TEST(ToltermWindow, PortUtilityCommandsAreInTheirMenus) {
     }
 }
 
+TEST(ToltermWindow, RaiseMessageRestoresTheWindow) {
+    suite::MessageTable messages(0, 200);
+    term::LoadMessageTable(messages);
+    ToltermWindow window(messages);
+    window.Attach(nullptr, nullptr, nullptr, false);
+    window.showMinimized();
+    QApplication::processEvents();
+    window.HandleInstanceMessage("close");  // not Tolterm's to act on
+    EXPECT_TRUE(window.windowState() & Qt::WindowMinimized);
+    window.HandleInstanceMessage("raise");
+    QApplication::processEvents();
+    EXPECT_FALSE(window.windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(window.isVisible());
+}
+
 }  // namespace
 }  // namespace tolterm
