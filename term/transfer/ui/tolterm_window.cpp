@@ -329,14 +329,12 @@ void ToltermWindow::Autobaud() {
     c.stop1 = Msg(194);
     c.stop2 = Msg(195);
     autoBaud_->decode = [this](const std::string& s) { return terminal_->Decoded(s); };
+    std::vector<std::string> options;
     {
         term::FrmAutoBaud window(*autoBaud_, c, this);
-        // Close selects the shown options in the settings dialog as the operator would.
-        if (window.Run(terminal_->Port().CommPort()))
-            for (const std::string& option : term::AutoBaud::DialogOptions(window.Choice()))
-                config_->SelectOption(option);
+        if (window.Run(terminal_->Port().CommPort())) options = term::AutoBaud::DialogOptions(window.Choice());
     }
-    config_->LoadCombo();
+    ApplyDetectedOptions(options, *config_);
     CopySettings(*config_, terminal_->Settings());
     if (dialog_) dialog_->Refresh();
     UpdateCaption();
