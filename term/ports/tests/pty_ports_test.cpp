@@ -5,15 +5,13 @@
 #include "term/ports/port_check.h"
 
 #include "platform/serial/qt_serial_port.h"
+#include "platform/testing/pty_pair.h"
 #include "platform/testing/scripted_ui_host.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <functional>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace term {
@@ -40,7 +38,8 @@ private:
 
 class PtyPortsTest : public ::testing::Test {
 protected:
-    int master = -1, slave = -1;
+    platform::testing::PtyPair pty;
+    const int master = pty.master;
     std::unique_ptr<platform::QtSerialPortBackend> port;
     platform::VirtualClock clock;
     PeerPump pump{clock};
@@ -48,14 +47,8 @@ protected:
     std::string heard;  // everything the far end read
 
     void SetUp() override {
-        char name[128] = {};
-        ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
-        termios raw{};
-        ::tcgetattr(master, &raw);
-        ::cfmakeraw(&raw);
-        ::tcsetattr(master, TCSANOW, &raw);
-        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-        qputenv("TOLMARA_PORTS", QByteArray("1=") + name);
+        ASSERT_TRUE(pty.ok());
+        qputenv("TOLMARA_PORTS", QByteArray("1=") + pty.device.c_str());
         port = std::make_unique<platform::QtSerialPortBackend>(platform::PortMap(), &clock);
         qunsetenv("TOLMARA_PORTS");
         pump.port = port.get();
@@ -63,8 +56,6 @@ protected:
     void TearDown() override {
         pump.port = nullptr;
         port.reset();
-        ::close(slave);
-        ::close(master);
     }
     std::string Read() {
         std::string got;
