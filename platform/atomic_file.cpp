@@ -120,7 +120,11 @@ bool AtomicFileWriter::Open(const std::string& path) {
     const unsigned n = sequence++;
     const std::string suffix = "." + TemporaryOwner() + "~" + std::to_string(::getpid()) +
                                (n ? "-" + std::to_string(n) : std::string()) + ".tmp";
-    temp_ = FolderOf(target_) + "/" + NameOf(target_) + suffix;
+    // A target whose name is near the file system's limit gets a temporary with a shortened
+    // name; it still ends in the owner's mark, so a stale one is found and removed.
+    std::string name = NameOf(target_);
+    if (name.size() + suffix.size() > NAME_MAX) name.resize(suffix.size() < NAME_MAX ? NAME_MAX - suffix.size() : 0);
+    temp_ = FolderOf(target_) + "/" + name + suffix;
     const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd_ < 0) {

@@ -52,6 +52,9 @@ public:
     // Ports held open by any fake that shares this set (another window's port): opening a
     // held port fails as a busy device does.
     std::shared_ptr<std::set<int>> heldPorts;
+    // Like a pseudo-terminal: the input lines cannot be read.
+    bool modemLines = true;
+    bool ModemLinesAvailable() const override { return modemLines; }
     // A loopback plug: every byte that leaves the output queue comes back as received.
     bool loopback = false;
     // Data bits or parity the simulated device cannot take (like a pseudo-terminal).

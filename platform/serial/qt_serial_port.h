@@ -33,7 +33,7 @@ public:
 
     // False on devices without modem control (pseudo-terminals): RTS and DTR are then only
     // remembered and the input lines read as low.
-    bool ModemLinesAvailable() const { return modemLines_; }
+    bool ModemLinesAvailable() const override { return modemLines_; }
     std::string DevicePath() const;
 
 protected:

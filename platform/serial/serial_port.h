@@ -93,6 +93,9 @@ public:
 
     // Input lines; false while the port is closed.
     virtual bool CTSHolding() const = 0;
+    // False on devices without modem control (pseudo-terminals): their input lines read as
+    // low, which then says nothing about what is plugged in.
+    virtual bool ModemLinesAvailable() const { return true; }
     virtual bool DSRHolding() const = 0;
     virtual bool CDHolding() const = 0;
 

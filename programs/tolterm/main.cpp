@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
     platform::QtSerialPortBackend port(portMap, &clock);
     platform::QtEventPump pump;
     tolterm::ToltermWindow window(messages);
+    QObject::connect(&instance, &platform::Instance::MessageReceived, &window,
+                     &tolterm::ToltermWindow::HandleInstanceMessage);
     ui.SetParent(&window);
     term::TermConfig config(programFolder, ini, port, ui, window);
     config.Comm.ManyPortsMode = command.manyPorts;
@@ -106,6 +108,7 @@ int main(int argc, char** argv) {
             tolterm::CopySettings(config, settings);
     };
     window.Attach(&terminal, &config, &dialog, comm.bluetooth);
+    window.AttachUtilities(std::make_unique<platform::QtSerialPortBackend>(portMap, &clock), &clock, &pump, &ui);
     window.UpdateCaption();
 
     if (!decodeWarning.empty())

@@ -42,4 +42,9 @@ void ReturnDerived(const TransferSettings& s, term::TermConfig& config) {
     config.Derived.BufferFactor = s.bufferFactor;
 }
 
+void ApplyDetectedOptions(const std::vector<std::string>& options, term::TermConfig& config) {
+    for (const std::string& option : options) config.SelectOption(option);
+    config.LoadCombo();
+}
+
 }  // namespace tolterm

@@ -187,6 +187,12 @@ bool EntryExists(const std::string& path) {
     return ::lstat(platform::ResolvePath(path).c_str(), &st) == 0;
 }
 
+bool RegularOrFree(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+
 std::FILE* OpenRequestedFile(const std::string& path, RequestOpen how) {
     int flags = O_NOFOLLOW | O_CLOEXEC;
     switch (how) {

@@ -64,6 +64,9 @@ bool EntryExists(const std::string& path);
 // file and fails when anything of that name is there; Truncate empties (or makes) a file;
 // Read opens a regular file. Null on failure, with errno set.
 enum class RequestOpen { Create, Truncate, Read };
+// Whether a file may be written at path without going through a link: nothing is there, or
+// a regular file.
+bool RegularOrFree(const std::string& path);
 std::FILE* OpenRequestedFile(const std::string& path, RequestOpen how);
 
 // The file to send for a download, or nothing: the name (with the extension when it has no

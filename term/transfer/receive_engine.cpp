@@ -49,8 +49,9 @@ bool Terminal::ChooseReceiveFile(std::string& path) {
     if (platform::FileExists(path)) {
         auto answer = ui_.MessageBox(Msg(101) + path + "]", Msg(70), platform::MsgButtons::YesNo,
                                      platform::MsgIcon::Question);
+        // Yes lets the received program replace the old one; it goes only when the new file
+        // is there, so a receive that fails or never starts leaves it whole.
         if (answer != platform::MsgAnswer::Yes) return false;
-        platform::RemoveFile(path);
     }
     return true;
 }
@@ -88,10 +89,25 @@ void Terminal::ReceiveFlowCheck() {
 }
 
 void Terminal::WriteReceived(const std::string& bytes) {
-    if (!receiveFile_ || bytes.empty()) return;
-    std::fwrite(bytes.data(), 1, bytes.size(), receiveFile_);
-    // Flushed block by block: what the machine sent is on disk even if the program ends.
-    std::fflush(receiveFile_);
+    if (!receiveFile_.IsOpen() || receiveWriteFailed_ || bytes.empty()) return;
+    if (!receiveFile_.Write(bytes)) ReceiveWriteFailed();
+}
+
+void Terminal::ReceiveWriteFailed() {
+    receiveWriteFailed_ = true;
+    CancelFlag = -1;
+    ui_.MessageBox("Cannot write " + receiveFile_.TargetPath() + ": " + receiveFile_.Error(), Msg(22),
+                   platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+}
+
+void Terminal::FinishReceivedFile() {
+    if (!receiveFile_.IsOpen()) return;
+    if (receiveWriteFailed_) {
+        receiveFile_.Abandon();
+    } else if (!receiveFile_.Commit()) {
+        ReceiveWriteFailed();
+    }
+    receiveWriteFailed_ = false;
 }
 
 void Terminal::ReceiveFile() {
@@ -118,17 +134,20 @@ void Terminal::ReceiveFile() {
     screens_.Clear(Screen::Term);
     host_.ScreenChanged(Screen::Term);
     RxBuffer.clear();
-    // A file a machine named is never written through a symbolic link.
-    receiveFile_ = RemoteRequest ? OpenRequestedFile(path, RequestOpen::Truncate) : std::fopen(path.c_str(), "wb");
-    bool failed = receiveFile_ == nullptr;
-    if (!failed && !ReceivePrefix.empty())
-        failed = std::fwrite(ReceivePrefix.data(), 1, ReceivePrefix.size(), receiveFile_) != ReceivePrefix.size();
+    // A file a machine named is never written through a symbolic link: the new file only
+    // ever replaces a regular file (or takes a free name).
+    receiveWriteFailed_ = false;
+    bool failed = RemoteRequest && !RegularOrFree(path);
+    if (!failed) failed = !receiveFile_.Open(path) || !receiveFile_.Write(ReceivePrefix);
     ReceivePrefix.clear();
     LastFileName = path;
     if (failed) {
-        if (receiveFile_) std::fclose(receiveFile_);
-        receiveFile_ = nullptr;
-        ui_.MessageBox("Cannot write " + path, Msg(22), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+        std::string why = !receiveFile_.Error().empty() ? ": " + receiveFile_.Error()
+                          : RemoteRequest                ? ": not a regular file"
+                                                         : "";
+        receiveFile_.Abandon();
+        ui_.MessageBox("Cannot write " + path + why, Msg(22), platform::MsgButtons::Ok,
+                       platform::MsgIcon::Exclamation);
         CancelFlag = -1;
         return;
     }
@@ -157,15 +176,14 @@ void Terminal::ReceiveFile() {
         status = PortFailure;
         TogglePort();
         if (CancelFlag != 0) {
-            std::fclose(receiveFile_);
-            receiveFile_ = nullptr;
+            receiveFile_.Abandon();  // nothing arrived: the target stays as it was
         } else {
             openedPort = true;
         }
         // An open port takes no receive events while the engine polls it.
         port_.SetRThreshold(0);
     }
-    if (receiveFile_) {
+    if (receiveFile_.IsOpen()) {
         if (dc && s_.remoteMode && !s_.softwareFlow && s_.Rounded(key::Handshake) == 1 && port_.Handshaking() != 1)
             port_.SetHandshaking(1);
 
@@ -266,10 +284,7 @@ void Terminal::ReceiveFile() {
     // Finishing.
     if (openedPort && port_.PortOpen()) TogglePort();
     host_.SetLamp(Lamp::RX, false);
-    if (receiveFile_) {
-        std::fclose(receiveFile_);
-        receiveFile_ = nullptr;
-    }
+    FinishReceivedFile();
     std::string outcome;
     switch (status) {
     case Found: outcome = CancelFlag != 0 ? Msg(108) : Msg(109); break;

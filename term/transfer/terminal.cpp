@@ -251,11 +251,7 @@ bool Terminal::RequestClose() {
 }
 
 void Terminal::Shutdown() {
-    if (receiveFile_) {
-        std::fflush(receiveFile_);
-        std::fclose(receiveFile_);
-        receiveFile_ = nullptr;
-    }
+    FinishReceivedFile();
     if (TransferKind != 0) CancelFlag = -1;
 }
 

@@ -3,6 +3,7 @@
 // the comm-event handler with the machine's requests, the watchdog, the port switch and the
 // keys typed to the machine. Headless: the windows reach it through TerminalHost, the user
 // through platform::UiHost, time through Clock and EventPump, the line through SerialPort.
+#include "platform/atomic_file.h"
 #include "platform/event_pump.h"
 #include "platform/serial/serial_port.h"
 #include "platform/ui_host.h"
@@ -113,6 +114,8 @@ public:
 
     Screens& ScreenText() { return screens_; }
     const TerminalOptions& Options() const { return options_; }
+    // Received text as DecodeMode converts it.
+    std::string Decoded(const std::string& block) const { return Decode(block); }
     TransferSettings& Settings() { return s_; }
     platform::SerialPort& Port() { return port_; }
     const std::string& PanelText() const { return panel_; }
@@ -162,6 +165,10 @@ private:
     bool SendTableOn() const;
     void ReceiveFlowCheck();
     void WriteReceived(const std::string& bytes);
+    // Ends the received file: what arrived replaces the target unless a write failed; a
+    // failure is told to the operator with the system's text.
+    void FinishReceivedFile();
+    void ReceiveWriteFailed();
     // Looks for a machine's request in RxBuffer; a request found is served after the
     // current event, and until then nothing more is read from the port.
     bool QueueRequest();
@@ -184,7 +191,11 @@ private:
     double wdInterval_ = 2.0;
     double wdDeadline_ = 0;
 
-    std::FILE* receiveFile_ = nullptr;
+    // The file being received: what arrives goes to a new file that replaces the target
+    // when the receive ends, however it ends; a failed write stops the receive and leaves
+    // the target as it was.
+    platform::AtomicFileWriter receiveFile_;
+    bool receiveWriteFailed_ = false;
     std::string pendingEvent_, pendingError_;
     int requestQueued_ = 0;  // the kind of a recognised request not yet served
     std::string portLost_;   // why the port went away during the current transfer

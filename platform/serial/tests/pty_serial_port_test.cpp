@@ -1,6 +1,7 @@
 // The real backend over a pseudo-terminal pair: the test holds the master side and plays the
 // machine; the port opens the slave through the port map.
 #include "platform/serial/qt_serial_port.h"
+#include "platform/testing/pty_pair.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,26 +20,17 @@ namespace {
 
 class PtyPortTest : public ::testing::Test {
 protected:
-    int master = -1, slave = -1;
+    testing::PtyPair pty;
+    const int master = pty.master;
     std::unique_ptr<QtSerialPortBackend> port;
 
     void SetUp() override {
-        char name[128] = {};
-        ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
-        termios raw{};
-        ::tcgetattr(master, &raw);
-        ::cfmakeraw(&raw);
-        ::tcsetattr(master, TCSANOW, &raw);
-        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-        qputenv("TOLMARA_PORTS", QByteArray("1=") + name);
+        ASSERT_TRUE(pty.ok());
+        qputenv("TOLMARA_PORTS", QByteArray("1=") + pty.device.c_str());
         port = std::make_unique<QtSerialPortBackend>(PortMap());
         qunsetenv("TOLMARA_PORTS");
     }
-    void TearDown() override {
-        port.reset();
-        ::close(slave);
-        ::close(master);
-    }
+    void TearDown() override { port.reset(); }
     void Open(const std::string& settings, int handshaking) {
         ASSERT_TRUE(port->SetSettings(settings));
         ASSERT_TRUE(port->SetHandshaking(handshaking));

@@ -1,6 +1,7 @@
 // The engines over a real pseudo-terminal pair: the test holds the master side and plays a
 // machine control that takes a program, sends one, and asks for one by name.
 #include "platform/serial/qt_serial_port.h"
+#include "platform/testing/pty_pair.h"
 #include "rig.h"
 
 #include <QCoreApplication>
@@ -21,22 +22,8 @@ namespace {
 using testing::RecordingHost;
 using testing::ScriptPump;
 
-class PtyPeer {
+class PtyPeer : public platform::testing::PtyPair {
 public:
-    PtyPeer() {
-        char name[128] = {};
-        if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) return;
-        termios raw{};
-        ::tcgetattr(master, &raw);
-        ::cfmakeraw(&raw);
-        ::tcsetattr(master, TCSANOW, &raw);
-        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-        device = name;
-    }
-    ~PtyPeer() {
-        if (slave >= 0) ::close(slave);
-        if (master >= 0) ::close(master);
-    }
     void Drain() {
         char buf[65536];
         for (;;) {
@@ -60,8 +47,6 @@ public:
         }
     }
 
-    int master = -1, slave = -1;
-    std::string device;
     std::string received;
 };
 

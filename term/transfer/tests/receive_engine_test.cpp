@@ -1,6 +1,12 @@
 #include "rig.h"
 
+#include "platform/atomic_file.h"
+#include "platform/file_lookup.h"
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <optional>
 
 namespace tolterm {
 namespace {
@@ -124,6 +130,37 @@ TEST(ReceiveEngine, ShutdownDuringAReceiveKeepsWhatArrived) {
     rig.term->ReceiveFile();
     EXPECT_TRUE(shut);
     EXPECT_EQ(rig.Read("IN.NC"), "O1 G1");
+}
+
+// A receive over an existing program that cannot be written (a full disk) or never starts
+// (the port does not open): the old program stays byte for byte and the operator is told.
+TEST(ReceiveEngine, AFailedReceiveLeavesTheOldFileWhole) {
+    for (bool diskFull : {true, false}) {
+        SCOPED_TRACE(diskFull ? "disk full" : "port missing");
+        Rig rig;
+        rig.Write("IN.NC", "O9 old program\r\nM30\r\n");
+        if (!diskFull) rig.port.missingPorts.insert(1);
+        Script(rig, {"O1 G1 X1\r\n", "M30\r\n"}, 1);
+        rig.ui.inputs.push_back(rig.temp.File("IN.NC"));
+        rig.ui.answers.push_back(platform::MsgAnswer::Yes);  // overwrite it
+        {
+            std::optional<platform::ScopedWriteFailure> full;
+            if (diskFull) full.emplace(4, ENOSPC);
+            rig.term->ReceiveFile();
+        }
+        EXPECT_EQ(rig.Read("IN.NC"), "O9 old program\r\nM30\r\n");
+        EXPECT_TRUE(platform::ListFiles(rig.temp.Path(), "*.tmp").empty());
+        if (diskFull) {
+            bool told = false;
+            for (const auto& m : rig.ui.messages)
+                told |= m.text.find("Cannot write " + rig.temp.File("IN.NC") + ": ") == 0 &&
+                        m.text.find("No space left on device") != std::string::npos;
+            EXPECT_TRUE(told);
+        } else {
+            EXPECT_EQ(rig.LastStatus(), "Port Open Failure!");
+        }
+        EXPECT_EQ(rig.term->TransferKind, 0);
+    }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "term/transfer/ui/tolterm_window.h"
 
+#include "platform/instance.h"
 #include "platform/number_format.h"
 #include "platform/text8.h"
 #include "term/settings/term_config.h"
+#include "term/ports/auto_baud.h"
+#include "term/ports/ui/port_windows.h"
 #include "term/settings/ui/config_scrn.h"
 #include "term/transfer/config_sync.h"
 #include "term/transfer/startup.h"
@@ -211,7 +214,9 @@ void ToltermWindow::BuildMenus(bool bluetooth) {
         UpdateCaption();
     });
     mOpen_->setCheckable(true);
-    file->addSeparator();
+    add(file, "mComTest", Msg(181), [this] { ComTest(); });
+    add(file, "mnuAutobaud", Msg(183), [this] { Autobaud(); });
+    file->addSeparator()->setObjectName("Msep1");
     add(file, "mnuCancel", Msg(178), [this] { terminal_->CancelTransfer(); });
     add(file, "mnuShow", Msg(179), [this] {
         SetPanelText(terminal_->LastStatusText);
@@ -222,6 +227,11 @@ void ToltermWindow::BuildMenus(bool bluetooth) {
 
     QMenu* port = menuBar()->addMenu(Q(Msg(6)));
     port->setObjectName("MPort");
+    add(port, "MAscii", Msg(5), [this] {
+        term::FrmAsciiTable table(terminal_ ? terminal_->Options().asciiNull : 248, this);
+        table.exec();
+    });
+    port->addSeparator()->setObjectName("mnuSep");
     add(port, "MSettings", Msg(11), [this] {
         if (!dialog_) return;
         dialog_->ShowModal();
@@ -229,7 +239,11 @@ void ToltermWindow::BuildMenus(bool bluetooth) {
         CopySettings(*config_, terminal_->Settings());
         UpdateCaption();
     });
-    if (bluetooth) port->addSeparator();
+    // The adapter set-up is shown only where the suite settings ask for it.
+    QAction* bluetoothBar = port->addSeparator();
+    bluetoothBar->setObjectName("mnuMSepBluetooth");
+    bluetoothBar->setVisible(bluetooth);
+    add(port, "mnuBluetooth", "&LM Configure...", [this] { LMConfigure(); })->setVisible(bluetooth);
 
     // The recent configurations, from the settings object.
     QAction* recentBar = port->addSeparator();
@@ -259,6 +273,82 @@ void ToltermWindow::BuildMenus(bool bluetooth) {
     });
 }
 
+void ToltermWindow::AttachUtilities(std::unique_ptr<platform::SerialPort> port, platform::Clock* clock,
+                                    platform::EventPump* pump, platform::UiHost* ui) {
+    utilityPort_ = std::move(port);
+    clock_ = clock;
+    pump_ = pump;
+    ui_ = ui;
+    term::AutoBaudTexts texts;
+    texts.readOk = Msg(196);
+    texts.sendData = Msg(197);
+    texts.framing = Msg(198);
+    texts.overrun = Msg(199);
+    texts.parity = Msg(200);
+    autoBaud_ = std::make_unique<term::AutoBaud>(*utilityPort_, *clock_, *pump_, texts);
+}
+
+bool ToltermWindow::UtilitiesReady() {
+    if (utilityPort_ && terminal_ && config_) return true;
+    SetStatusLine("The port utilities have no port of their own in this window");
+    return false;
+}
+
+void ToltermWindow::CloseMainPort() {
+    // The detector and the adapter set-up may need the main port's device.
+    if (!terminal_->Port().PortOpen()) return;
+    terminal_->TogglePort();
+    UpdateCaption();
+}
+
+void ToltermWindow::ComTest() {
+    if (!UtilitiesReady()) return;
+    // The main port stays as it is: a port it holds is found unavailable.
+    term::PortCheck check(*utilityPort_, *clock_, *pump_, *ui_, config_->Comm.PortOffset);
+    check.decode = [this](const std::string& s) { return terminal_->Decoded(s); };
+    term::FrmCheck window(check, this);
+    QTimer::singleShot(0, &window, [&check] { check.ProbePorts(); });
+    window.exec();
+}
+
+void ToltermWindow::Autobaud() {
+    if (!UtilitiesReady()) return;
+    CloseMainPort();
+    QCoreApplication::processEvents();
+    term::AutoBaudCaptions c;
+    c.window = Msg(184);
+    c.stop = Msg(185);
+    c.resample = Msg(186);
+    c.close = Msg(187);
+    c.settings = Msg(188);
+    c.even = Msg(189);
+    c.odd = Msg(190);
+    c.none = Msg(191);
+    c.data7 = Msg(192);
+    c.data8 = Msg(193);
+    c.stop1 = Msg(194);
+    c.stop2 = Msg(195);
+    autoBaud_->decode = [this](const std::string& s) { return terminal_->Decoded(s); };
+    std::vector<std::string> options;
+    {
+        term::FrmAutoBaud window(*autoBaud_, c, this);
+        if (window.Run(terminal_->Port().CommPort())) options = term::AutoBaud::DialogOptions(window.Choice());
+    }
+    ApplyDetectedOptions(options, *config_);
+    CopySettings(*config_, terminal_->Settings());
+    if (dialog_) dialog_->Refresh();
+    UpdateCaption();
+}
+
+void ToltermWindow::LMConfigure() {
+    if (!UtilitiesReady()) return;
+    CloseMainPort();
+    LMAbandoned = false;
+    term::AdapterSetup setup(*utilityPort_, *clock_, *pump_, *ui_, LMAbandoned);
+    term::FrmLMConfig window(setup, this);
+    window.Run(terminal_->Port().CommPort());
+}
+
 void ToltermWindow::HideEmptyMenus() {
     std::vector<QAction*> actions;
     std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& list) {
@@ -272,6 +362,13 @@ void ToltermWindow::HideEmptyMenus() {
     for (QAction* a : actions) entries.push_back({a->isSeparator() ? "-" : a->text().toStdString(), a->isVisible()});
     HideEmptyMenuEntries(entries);
     for (size_t i = 0; i < actions.size(); ++i) actions[i]->setVisible(entries[i].visible);
+}
+
+void ToltermWindow::HandleInstanceMessage(const QString& message) {
+    if (!message.startsWith(platform::RaiseMessage)) return;
+    showNormal();
+    raise();
+    activateWindow();
 }
 
 void ToltermWindow::DropMe(const QString& path) {

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -15,6 +16,7 @@ class QLabel;
 class QPushButton;
 
 namespace term {
+class AutoBaud;
 class TermConfig;
 class ConfigScrn;
 }  // namespace term
@@ -58,7 +60,15 @@ public:
 
     // Wires the engines and the settings; both outlive the window's use of them.
     void Attach(Terminal* terminal, term::TermConfig* config, term::ConfigScrn* dialog, bool bluetooth);
+    // The port utilities (port check, baud detection, adapter set-up) work on a port of
+    // their own, never on the main port; without it their commands say so.
+    void AttachUtilities(std::unique_ptr<platform::SerialPort> port, platform::Clock* clock,
+                         platform::EventPump* pump, platform::UiHost* ui);
     void DropMe(const QString& path);
+    // A message on the program's instance socket: "raise" (Toledit's Comms, Tolpost's
+    // Send) restores the window and brings it to the front, as the activation keystrokes
+    // would.
+    void HandleInstanceMessage(const QString& message);
     void UpdateCaption();
     // HideMenus: the walk over every menu entry in menu order.
     void HideEmptyMenus();
@@ -94,6 +104,11 @@ protected:
 
 private:
     void BuildMenus(bool bluetooth);
+    bool UtilitiesReady();
+    void CloseMainPort();
+    void ComTest();
+    void Autobaud();
+    void LMConfigure();
     void ExitProgram();
     const std::string& Msg(int n) const { return messages_[n]; }
 
@@ -114,6 +129,13 @@ private:
     std::vector<QAction*> recent_;
     std::map<Lamp, QLabel*> lamps_;
     bool exiting_ = false;
+    std::unique_ptr<platform::SerialPort> utilityPort_;
+    platform::Clock* clock_ = nullptr;
+    platform::EventPump* pump_ = nullptr;
+    platform::UiHost* ui_ = nullptr;
+    // Kept for the program run: the detector's trial and line count survive its window.
+    std::unique_ptr<term::AutoBaud> autoBaud_;
+    bool LMAbandoned = false;  // AdapterCancelled: the adapter window was left with Cancel
 };
 
 }  // namespace tolterm

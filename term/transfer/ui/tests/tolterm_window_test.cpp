@@ -64,5 +64,52 @@ TEST(ToltermWindow, RowsStayTogetherWithoutTheTerminalScreen) {
     EXPECT_FALSE(window.findChild<QPushButton*>("Skip")->isEnabled());
 }
 
+TEST(ToltermWindow, PortUtilityCommandsAreInTheirMenus) {
+    suite::MessageTable messages(0, 200);
+    term::LoadMessageTable(messages);
+    for (bool bluetooth : {false, true}) {
+        ToltermWindow window(messages);
+        window.Attach(nullptr, nullptr, nullptr, bluetooth);
+        auto names = [&](const char* menu) {
+            std::vector<std::string> out;
+            for (QAction* a : window.findChild<QMenu*>(menu)->actions())
+                if (!a->objectName().isEmpty() && a->isVisible()) out.push_back(a->objectName().toStdString());
+            return out;
+        };
+        std::vector<std::string> file = names("MFile");
+        std::vector<std::string> expectedFile = {"MSendText", "MReceiveText", "MOpen", "mComTest", "mnuAutobaud",
+                                                 "Msep1", "mnuCancel", "mnuShow", "MFileExit"};
+        EXPECT_EQ(file, expectedFile);
+        std::vector<std::string> port = names("MPort");
+        port.resize(bluetooth ? 5 : 3);
+        std::vector<std::string> expectedPort = {"MAscii", "mnuSep", "MSettings"};
+        if (bluetooth) expectedPort.insert(expectedPort.end(), {"mnuMSepBluetooth", "mnuBluetooth"});
+        EXPECT_EQ(port, expectedPort);
+        EXPECT_EQ(window.findChild<QAction*>("mComTest")->text(), "Com &Test");
+        EXPECT_EQ(window.findChild<QAction*>("mnuAutobaud")->text(), "&Autobaud");
+        // Without a port of their own the utilities say so instead of doing nothing.
+        for (const char* name : {"mComTest", "mnuAutobaud", "mnuBluetooth"}) {
+            window.findChild<QLabel*>("Label1")->clear();
+            window.findChild<QAction*>(name)->trigger();
+            EXPECT_FALSE(window.findChild<QLabel*>("Label1")->text().isEmpty()) << name;
+        }
+    }
+}
+
+TEST(ToltermWindow, RaiseMessageRestoresTheWindow) {
+    suite::MessageTable messages(0, 200);
+    term::LoadMessageTable(messages);
+    ToltermWindow window(messages);
+    window.Attach(nullptr, nullptr, nullptr, false);
+    window.showMinimized();
+    QApplication::processEvents();
+    window.HandleInstanceMessage("close");  // not Tolterm's to act on
+    EXPECT_TRUE(window.windowState() & Qt::WindowMinimized);
+    window.HandleInstanceMessage("raise");
+    QApplication::processEvents();
+    EXPECT_FALSE(window.windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(window.isVisible());
+}
+
 }  // namespace
 }  // namespace tolterm

@@ -1,0 +1,107 @@
+#include "term/ports/ui/port_windows.h"
+
+#include "platform/serial/fake_serial_port.h"
+#include "platform/testing/scripted_ui_host.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+namespace term {
+namespace {
+
+class NullPump : public platform::EventPump {
+public:
+    void ProcessEvents() override {}
+};
+
+TEST(AsciiTable, CellsAndTheClickedCode) {
+    struct Case { int asciiNull, row, column; const char* caption; };
+    const Case cases[] = {
+        {248, 0, 0, "Decimal: 0  Hex: 0"},     // the cell shows the replacement, the label the code
+        {248, 7, 31, "Decimal: 255  Hex: FF"},
+        {248, 2, 1, "Decimal: 65  Hex: 41"},
+        {32, 0, 10, "Decimal: 10  Hex: A"},
+    };
+    for (const Case& c : cases) {
+        FrmAsciiTable table(c.asciiNull);
+        ASSERT_EQ(table.Grid()->rowCount(), 8);
+        ASSERT_EQ(table.Grid()->columnCount(), 32);
+        EXPECT_EQ(table.Grid()->item(0, 0)->text(), QString(QChar(c.asciiNull == 248 ? 0xF8 : ' ')));
+        EXPECT_EQ(table.Grid()->item(2, 1)->text(), "A");
+        EXPECT_EQ(table.Grid()->item(0, 7)->text(), QString(QChar(7)));  // control characters stay raw
+        table.ClickCell(c.row, c.column);
+        EXPECT_EQ(table.Label()->text().toStdString(), c.caption);
+    }
+}
+
+TEST(AutoBaudWindow, ShowsTheTrialAndHandsOverWhatTheRowsShow) {
+    platform::VirtualClock clock;
+    platform::FakeSerialPort port(clock);
+    NullPump pump;
+    AutoBaud detector(port, clock, pump);
+    FrmAutoBaud window(detector, AutoBaudCaptions{});
+    window.Load(2);
+    auto* info = window.findChild<QLabel*>("Info");
+    EXPECT_EQ(info->text(), "Send Data to Evaluate");
+    EXPECT_TRUE(window.findChild<QRadioButton*>("Baud0")->isChecked());
+    port.Inject(platform::comm::EventRxParity);
+    EXPECT_EQ(info->text(), "Parity Error");
+    EXPECT_TRUE(window.findChild<QRadioButton*>("Baud1")->isChecked());
+    for (char ch : std::string("G01 X1\r\n")) port.PeerSend(std::string(1, ch));
+    EXPECT_EQ(window.findChild<QPlainTextEdit*>("txtTerm")->toPlainText(), "G01 X1\n");
+    // The operator may also pick an option: Close hands over the rows as they stand.
+    window.findChild<QRadioButton*>("Stopbits1")->setChecked(true);
+    window.findChild<QPushButton*>("Command2")->click();
+    EXPECT_EQ(window.Choice(), (AutoBaudChoice{1, 0, 0, 1}));
+    EXPECT_FALSE(port.PortOpen());
+}
+
+TEST(PortCheckWindow, ProbeShowsTheBoxesAndTheTestButton) {
+    platform::VirtualClock clock;
+    platform::FakeSerialPort port(clock);
+    port.missingPorts = {2};
+    platform::TickingPump pump(clock, 0.01);
+    platform::testing::ScriptedUiHost ui;
+    PortCheck check(port, clock, pump, ui, 0);
+    FrmCheck window(check);
+    check.ProbePorts();
+    auto* box1 = window.findChild<QCheckBox*>("Port1");
+    EXPECT_EQ(box1->text(), "Com2");
+    EXPECT_FALSE(box1->isEnabled());
+    EXPECT_TRUE(window.findChild<QCheckBox*>("Port0")->isChecked());
+    EXPECT_EQ(window.findChild<QLabel*>("Label2")->text(), "Valid Ports - 1,3,4");
+    EXPECT_EQ(window.findChild<QPushButton*>("Test")->text(), "Test Com1 using Loopback");
+    window.findChild<QCheckBox*>("Port0")->click();
+    EXPECT_EQ(window.findChild<QPushButton*>("Test")->text(), "Test Com3 using Loopback");
+    EXPECT_FALSE(window.findChild<QCheckBox*>("Port0")->isChecked());
+}
+
+TEST(AdapterWindow, ShowsWhatTheSearchReadAndSetsTheEdits) {
+    platform::VirtualClock clock;
+    platform::FakeSerialPort port(clock);
+    platform::TickingPump pump(clock, 0.01);
+    platform::testing::ScriptedUiHost ui;
+    ui.answers = {platform::MsgAnswer::Cancel};
+    bool cancelled = false;
+    AdapterSetup setup(port, clock, pump, ui, cancelled);
+    FrmLMConfig window(setup);
+    // Nothing answers: one pass, then the question, and Cancel unloads.
+    window.Search(5);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, "Device Not Responding");
+    EXPECT_FALSE(window.findChild<QRadioButton*>("Baud11")->isEnabled());
+    EXPECT_FALSE(window.findChild<QPushButton*>("OKButton")->isEnabled());
+    EXPECT_EQ(window.findChild<QLineEdit*>("txtPin")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(window.findChild<QLineEdit*>("txtName")->maxLength(), 16);
+    EXPECT_FALSE(port.PortOpen());
+}
+
+}  // namespace
+}  // namespace term
