@@ -1,6 +1,7 @@
 #pragma once
 // One Tolshape with its folders in a temporary folder, a recording window and a scripted
 // user: a test writes a macro, runs it and looks at the elements, labels and output.
+#include "platform/file_lookup.h"
 #include "platform/testing/scripted_ui_host.h"
 #include "platform/testing/temp_folder.h"
 #include "shape/interpreter.h"
@@ -12,6 +13,13 @@
 #include <vector>
 
 namespace shape::testing {
+
+// A whole fixture or shipped file as bytes.
+inline std::string ReadBytes(const std::string& path) {
+    std::string bytes;
+    platform::ReadFileBytes(path, bytes);
+    return bytes;
+}
 
 struct RecordingHost : ShapeHost {
     std::vector<std::string> label1, label2;

@@ -8,20 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace shape {
 namespace {
 
 using testing::Harness;
 
-std::string Golden(const std::string& name) {
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string Golden(const std::string& name) { return testing::ReadBytes(std::string(TEST_DATA_DIR) + "/" + name); }
 
 TEST(ShapeOutput, RecordNumbers) {
     const struct {
