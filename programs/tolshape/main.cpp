@@ -5,8 +5,8 @@
 #include "platform/instance.h"
 #include "platform/numeric_locale.h"
 #include "platform/text8.h"
-#include "platform/ui/qt_ui_host.h"
 #include "shape/shape_startup.h"
+#include "shape/ui/shape_ui_host.h"
 #include "shape/ui/shape_window.h"
 #include "suite/installation.h"
 #include "suite/suite_settings.h"
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     const std::string programFolder = platform::WithTrailingSeparator(suite::InstallationFolder());
     QDir::setCurrent(QString::fromLocal8Bit(programFolder.c_str()));
 
-    platform::QtUiHost ui;
+    shape::ShapeUiHost ui;
     if (!suite::CheckDllVersion(suite::TolshapeVersion, fnlib::KFABOUT(0), ui, [] { return false; }, programFolder))
         return 0;
 
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
 
     shape::InstanceChannel channel;
     shape::ShapeWindow window(state, ui, channel);
-    ui.SetParent(&window);
+    ui.SetWindow(&window);
     window.endProgram = [] { QCoreApplication::quit(); };
     QObject::connect(&instance, &platform::Instance::MessageReceived, &window, [&window](const QString& message) {
         if (message.startsWith(platform::RaiseMessage)) {
