@@ -105,7 +105,7 @@ void Interpreter::MainLoop() {
                     host_.SetLabel2(text);
                     host_.SetProgress(text);
                     if (!s_.CommandLineMacro.empty()) host_.ShowProgressWindow();
-                    host_.YieldEvents();
+                    YieldEvents();
                     if (s_.LastKey == EscapeKey) {
                         s_.LastKey = 0;
                         s_.LoopRepeats = 0;
@@ -321,7 +321,13 @@ void Interpreter::Execute(std::string command) {
 }
 
 bool Interpreter::Goto(const std::string& label) {
-    host_.YieldEvents();
+    YieldEvents();
+    // Esc stops a macro that jumps back for ever, as it stops a loop.
+    if (s_.LastKey == EscapeKey) {
+        s_.LastKey = 0;
+        CloseMacro();
+        return true;
+    }
     std::string bytes;
     if (s_.MacroFile.empty() || !platform::ReadFileBytes(s_.MacroFile, bytes)) return false;
     s_.MacroLines = platform::SplitLines(bytes);
@@ -748,7 +754,7 @@ void Interpreter::NumberedError(int code) {
     const std::string text = prefix + M(code) + " >> " + command;
     host_.SetLabel1(text);
     host_.SetProgress(text);
-    host_.YieldEvents();
+    YieldEvents();
 }
 
 void Interpreter::Unrecognised() {
@@ -786,6 +792,11 @@ void Interpreter::CloseMacro() {
 }
 
 void Interpreter::Beep() { ui_.Beep(BeepSound); }
+
+void Interpreter::YieldEvents() {
+    host_.YieldEvents();
+    if (s_.StopRequested) throw Stop{RunEnd::EndProgram};
+}
 
 int Interpreter::VariableIndex(double value) const {
     const auto n = platform::RoundedWhole<int>(value);

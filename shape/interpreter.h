@@ -76,6 +76,8 @@ private:
     void ReportLine(const std::string& text);
     void CloseMacro();
     void Beep();
+    // Lets the window act; a window that is closing ends the run here.
+    void YieldEvents();
     std::string LinePrefix() const;
     std::string ResolveName(const std::string& name, bool shapeMacro) const;
     int VariableIndex(double value) const;

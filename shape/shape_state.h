@@ -66,6 +66,7 @@ struct ShapeState {
     bool UseFormAnswers = false;
     int PenColour = 12;
     int LastKey = 0;
+    bool StopRequested = false;  // the window is closing: a running macro ends
     suite::MessageTable Messages{0, 57};
 
     // Prompt window rows: the variable after each INPUT line and the answer typed for it.

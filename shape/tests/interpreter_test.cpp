@@ -1,6 +1,8 @@
 // The macro language: brackets, loops, jumps, conditions, the prompts and the way errors
 // are reported (with the macro line, never a crash, never a hand-over).
 #include "shape/interpreter.h"
+
+#include "platform/testing/temp_folder.h"
 #include "shape_harness.h"
 
 #include <QDir>
@@ -46,6 +48,44 @@ TEST(Interpreter, LoopsRunTheirBodyTheGivenNumberOfTimes) {
     Harness outside;
     outside.Run("ENDDO");
     EXPECT_EQ(outside.host.Last(), "Not in LOOP");
+}
+
+// Presses Esc at the tenth look the interpreter takes at the window, or closes the window.
+struct KeyAtTenth : testing::RecordingHost {
+    ShapeState* state = nullptr;
+    bool close = false;
+    int yields = 0;
+    void YieldEvents() override {
+        if (++yields != 10) return;
+        if (close) state->StopRequested = true;
+        else state->LastKey = 27;
+    }
+};
+
+TEST(Interpreter, EscStopsLoopsAndJumpsAndClosingEndsTheRun) {
+    for (const char* macro : {"top:\nV1=((V1)+1)\nGOTO TOP", "DO30000\nV1=((V1)+1)\nENDDO"}) {
+        ShapeState state;
+        state.Messages = BuiltInMessages();
+        platform::testing::ScriptedUiHost ui;
+        KeyAtTenth host;
+        host.state = &state;
+        platform::testing::TempFolder folder;
+        PrepareState(state, folder.Path(), folder.Path());
+        folder.Write("T.SHP", macro);
+        Interpreter interpreter(state, host, ui);
+        EXPECT_EQ(interpreter.RunCommand("LOAD T.SHP"), RunEnd::Returned) << macro;
+        EXPECT_LT(state.Variables[1], 1000) << macro;
+        EXPECT_EQ(ui.prompts.size(), 1u) << macro << ": then the Command Input box";
+
+        ShapeState closing;
+        closing.Messages = BuiltInMessages();
+        PrepareState(closing, folder.Path(), folder.Path());
+        KeyAtTenth closer;
+        closer.state = &closing;
+        closer.close = true;
+        Interpreter second(closing, closer, ui);
+        EXPECT_EQ(second.RunCommand("LOAD T.SHP"), RunEnd::EndProgram) << macro;
+    }
 }
 
 TEST(Interpreter, JumpsAndConditions) {

@@ -103,6 +103,12 @@ bool ShapeWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void ShapeWindow::closeEvent(QCloseEvent* event) {
+    // A macro running under this window stops at its next look at the window.
+    state_.StopRequested = true;
+    QWidget::closeEvent(event);
+}
+
 void ShapeWindow::Start(const std::string& commandText, bool runAtOnce) {
     commandText_ = commandText;
     if (runAtOnce) {

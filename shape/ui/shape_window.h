@@ -48,6 +48,7 @@ public:
     InputWindow& Prompts();
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
