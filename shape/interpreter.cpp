@@ -82,6 +82,11 @@ RunEnd Interpreter::RunCommand(const std::string& command) {
         if (commandLine_ > 0) text += "\n" + M(msg::Line) + " " + std::to_string(commandLine_);
         CloseMacro();
         ui_.MessageBox(text, M(msg::UnexpectedError), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+    } catch (const std::exception& e) {
+        // Anything else that goes wrong inside a run (memory) ends the run, not the program.
+        CloseMacro();
+        ui_.MessageBox(M(msg::Number) + " 51  " + e.what(), M(msg::UnexpectedError), platform::MsgButtons::Ok,
+                       platform::MsgIcon::Exclamation);
     }
     s_.LoopState = 0;
     s_.LoopRepeats = 0;

@@ -63,8 +63,9 @@ std::vector<std::string> ListMacros(const std::string& folder, bool& found) {
 void PrepareState(ShapeState& s, const std::string& programFolder, const std::string& shapeFolder) {
     s.ProgramFolder = platform::WithTrailingSeparator(programFolder);
     s.ShapeFolder = platform::WithTrailingSeparator(platform::NormalizeSeparators(shapeFolder));
+    // Empty files at every start; where they cannot be made, the first run says so.
     std::string error;
-    s.OutputBroken = !WriteOutputFiles(s, error);
+    WriteOutputFiles(s, error);
 }
 
 }  // namespace shape

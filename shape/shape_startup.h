@@ -35,8 +35,8 @@ void LoadShapeMessages(ShapeState& s, const std::string& languagePath);
 // found is set when any such file exists, the left-out one included.
 std::vector<std::string> ListMacros(const std::string& folder, bool& found);
 
-// Everything a fresh state needs before the first run: the folders, the table and empty
-// output files (their failure is remembered and shown by the first run).
+// Everything a fresh state needs before the first run: the folders and empty output files
+// (where those cannot be made, the end of the first run shows why).
 void PrepareState(ShapeState& s, const std::string& programFolder, const std::string& shapeFolder);
 
 }  // namespace shape

@@ -111,7 +111,6 @@ struct ShapeState {
     int CurrentLayer = 1;
     std::string ExchangeText;    // "SHAPE.TLM"
     std::string TranscriptText;  // "SHAPE.GEO"
-    bool OutputBroken = false;   // the output files could not be made at start
 };
 
 }  // namespace shape

@@ -122,6 +122,18 @@ TEST(ShapeOutput, HandOverWritesTheFileThenTellsTheDrawingProgram) {
     EXPECT_EQ(h.Shape(), shape);
 }
 
+TEST(ShapeOutput, AShapeFolderThatCannotBeWrittenIsReported) {
+    Harness h;
+    h.state.ShapeFolder = h.folder.Path() + "missing/";
+    EXPECT_EQ(h.Run("P1X1Y1"), RunEnd::Returned);
+    ASSERT_EQ(h.ui.messages.size(), 1u);
+    EXPECT_EQ(h.ui.messages[0].title, "Unexpected Error");
+    EXPECT_NE(h.ui.messages[0].text.find("missing/SHAPE.TLM"), std::string::npos) << h.ui.messages[0].text;
+    FakeChannel channel;
+    EXPECT_FALSE(HandOverShape(h.state, channel, h.ui));
+    EXPECT_TRUE(channel.text.empty());  // nothing is announced that is not on the disk
+}
+
 TEST(ShapeOutput, HandOverPrograms) {
     EXPECT_EQ(HandOverProgram("burn"), "Toldraw");
     EXPECT_EQ(HandOverProgram("mill"), "Tolcarve");
