@@ -79,10 +79,7 @@ ShapeWindow::ShapeWindow(ShapeState& state, platform::UiHost& ui, HandOverChanne
     connect(command1_, &QPushButton::clicked, this, &ShapeWindow::RunSelected);
     connect(command3_, &QPushButton::clicked, this, [this] { LoadFile(true); });
     connect(command4_, &QPushButton::clicked, this, [this] { LoadFile(false); });
-    connect(command5_, &QPushButton::clicked, this, [this] {
-        close();
-        if (endProgram) endProgram();
-    });
+    connect(command5_, &QPushButton::clicked, this, [this] { close(); });
     connect(list1_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { SelectMacro(item->text()); });
     connect(list1_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         SelectMacro(item->text());
@@ -104,9 +101,11 @@ bool ShapeWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShapeWindow::closeEvent(QCloseEvent* event) {
-    // A macro running under this window stops at its next look at the window.
+    // A macro running under this window stops at its next look at the window, and the
+    // program ends with its window (a tool window does not end it by itself).
     state_.StopRequested = true;
     QWidget::closeEvent(event);
+    if (endProgram) endProgram();
 }
 
 void ShapeWindow::Start(const std::string& commandText, bool runAtOnce) {
@@ -190,7 +189,6 @@ void ShapeWindow::Finish(RunEnd end) {
     if (end == RunEnd::Returned) return;
     if (end == RunEnd::HandOver) HandOverShape(state_, channel_, ui_);
     close();
-    if (endProgram) endProgram();
 }
 
 void ShapeWindow::SetLabel1(const std::string& text) {
