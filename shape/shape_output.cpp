@@ -1,0 +1,169 @@
+#include "shape/shape_output.h"
+
+#include "platform/atomic_file.h"
+#include "platform/file_lookup.h"
+#include "platform/fnlib.h"
+#include "platform/number_format.h"
+#include "platform/whole_number.h"
+#include "shape/constructions.h"
+#include "shape/shape_text.h"
+
+#include <cmath>
+
+namespace shape {
+
+namespace {
+
+constexpr const char* LineEnd = "\r\n";
+
+std::string Keyword(const char* word) {
+    std::string k = word;
+    k.resize(8, ' ');
+    return k;
+}
+
+std::string Numbers(std::initializer_list<double> values) {
+    std::string out;
+    for (double v : values) {
+        if (!out.empty()) out += ',';
+        out += RecordNumber(v);
+    }
+    return out;
+}
+
+std::string Whole(int v) { return platform::NumberForm(v); }
+
+void WriteLineOrPoint(ShapeState& s, PathPoint start, PathPoint end, bool pointRecord) {
+    auto plane = [&](PathPoint& q) {
+        switch (s.PlaneMode) {
+        case 1: q = {s.PlaneValue, q.y, s.PlaneValue - q.x}; break;
+        case 2: q = {q.x, s.PlaneValue, s.PlaneValue - q.y}; break;
+        default: q.z = s.PlaneValue; break;
+        }
+    };
+    const PathPoint reached = end;
+    plane(start);
+    plane(end);
+    const std::string colour = platform::StrNumber(s.PenColour);
+    const std::string tail = "," + colour + "," + Whole(s.CurrentLayer) + ",1";
+    if (pointRecord)
+        s.ExchangeText += Keyword("POINT") + Numbers({end.x, end.y, end.z}) + tail + LineEnd;
+    else
+        s.ExchangeText += Keyword("LINE") + Numbers({start.x, start.y, start.z, end.x, end.y, end.z}) + tail + LineEnd;
+    s.PathStart = {reached.x, reached.y, end.z};
+}
+
+// One path element: a line or point to `end`, or an arc on `arc` to it.
+void WriteRecord(ShapeState& s, PathPoint end, const std::array<double, 3>* arc, int direction, bool pointRecord) {
+    if (s.PathMode == 1) return;
+    if (arc) {
+        const double cx = (*arc)[0], cy = (*arc)[1];
+        if (s.LastArc[0] == cx && s.LastArc[1] == cy && s.LastArc[2] == end.x && s.LastArc[3] == end.y) return;
+        const double r = fnlib::KFRAD(end.x - cx, end.y - cy) * (direction < 0 ? -1 : 1);
+        const double startAngle = fnlib::KFANG(s.PathStart.x - cx, s.PathStart.y - cy) / DegToRad;
+        const double endAngle = fnlib::KFANG(end.x - cx, end.y - cy) / DegToRad;
+        s.LastArc[0] = cx;
+        s.LastArc[1] = cy;
+        s.LastArc[2] = end.x;
+        s.LastArc[3] = end.y;
+        s.ExchangeText += Keyword("ARC") + Numbers({cx, cy, 0.0, r, startAngle, endAngle}) + ",1," +
+                          Whole(s.PenColour) + "," + Whole(s.CurrentLayer) + ",1" + LineEnd;
+        s.PathStart = {end.x, end.y, 0};
+        return;
+    }
+    end.z = 0;
+    if (end.x == s.PathStart.x && end.y == s.PathStart.y && s.PathStart.z == 0) return;
+    WriteLineOrPoint(s, s.PathStart, end, pointRecord);
+}
+
+}  // namespace
+
+void WalkPath(ShapeState& s, const std::vector<Item>& items) {
+    s.PathStart.x = s.LastEndX;
+    s.PathStart.y = s.LastEndY;
+    PathPoint end{s.LastEndX, s.LastEndY, 0};
+    for (size_t k = 0; k < items.size(); ++k) {
+        const Item& item = items[k];
+        const int n = ElementNumber(item.value);
+        if (item.letter == "P" && s.Elements.PointDefined(n)) {
+            const auto& p = s.Elements.Points[size_t(n)];
+            end = {p[0], p[1], 0};
+            if (s.PathMode > 1) {
+                s.PathMode = s.BaseMode;
+                if (s.ArcDone) s.ArcDone = false;
+                else WriteRecord(s, end, nullptr, 0, item.pointRecord);
+            }
+        } else if (item.letter == "C" && s.Elements.CircleDefined(n) && k + 1 < items.size() &&
+                   items[k + 1].letter == "P" && s.Elements.PointDefined(ElementNumber(items[k + 1].value))) {
+            const auto& c = s.Elements.Circles[size_t(n)];
+            const auto& p = s.Elements.Points[size_t(ElementNumber(items[k + 1].value))];
+            end = {p[0], p[1], 0};
+            const double turn = std::nearbyint(item.value) * (c[2] < 0 ? -1 : (c[2] > 0 ? 1 : 0));
+            const int direction = turn < 0 ? -1 : 1;
+            s.PathMode = direction < 0 ? 4 : 3;
+            s.ArcDone = true;
+            WriteRecord(s, end, &c, direction, false);
+        } else {
+            break;
+        }
+        s.PathStart.x = end.x;
+        s.PathStart.y = end.y;
+    }
+    s.PathMode = 0;
+    s.LastEndX = end.x;
+    s.LastEndY = end.y;
+}
+
+void WritePointRecord(ShapeState& s, double x, double y, double z) {
+    s.ExchangeText += Keyword("POINT") + Numbers({x, y, z}) + "," + platform::StrNumber(s.PenColour) + "," +
+                      Whole(s.CurrentLayer) + ",1" + LineEnd;
+    s.PathStart = {x, y, z};
+}
+
+void WritePassLine(ShapeState& s, const std::string& text) { s.ExchangeText += text + LineEnd; }
+
+void WriteTranscript(ShapeState& s, const std::string& plainLine) { s.TranscriptText += plainLine + LineEnd; }
+
+bool WriteOutputFiles(const ShapeState& s, std::string& error) {
+    for (const auto& [name, text] : {std::pair{ShapeExchangeFileName, &s.ExchangeText},
+                                     std::pair{TranscriptFileName, &s.TranscriptText}}) {
+        const std::string path = platform::ResolvePath(s.ShapeFolder + name);
+        std::string why;
+        if (!platform::WriteFileAtomically(path, *text, &why)) {
+            error = path + ": " + why;
+            return false;
+        }
+        // The drawing program looks the name up whatever its case: no second spelling may
+        // be left beside the new file for it to find instead.
+        const std::string written = path.substr(path.find_last_of('/') + 1);
+        for (const std::string& other : platform::ListFiles(s.ShapeFolder, name))
+            if (other != written) platform::RemoveFile(platform::WithTrailingSeparator(s.ShapeFolder) + other);
+    }
+    return true;
+}
+
+std::string HandOverProgram(const std::string& mode) {
+    static const std::pair<const char*, const char*> programs[] = {
+        {"mill", "Tolcarve"},        {"wire", "Tolspark"},        {"burn", "Toldraw"},
+        {"turn", "Tollathe"},        {"draf", "Tolsketch"},       {"wir5", "Tolmara V5 Wire"},
+        {"bur5", "Tolmara V5 Burn"}, {"tur5", "Tolmara V5 Turn"}, {"mil5", "Tolmara V5 Mill"}};
+    for (const auto& [word, program] : programs)
+        if (mode == word) return program;
+    return "Geometry Module TLM-V3-" + mode;
+}
+
+bool HandOverShape(const ShapeState& s, HandOverChannel& channel, platform::UiHost& ui) {
+    std::string error;
+    if (!WriteOutputFiles(s, error)) {
+        // A shape that is not on the disk complete is never announced.
+        ui.MessageBox(error, "Error", platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+        return false;
+    }
+    channel.Settle();
+    if (channel.Send(HandOverProgram(s.TechnologyMode), ShapeReadyMessage)) return true;
+    ui.MessageBox(" 282 - No foreign application responded to a DDE initiate.", "Error", platform::MsgButtons::Ok,
+                  platform::MsgIcon::Exclamation);
+    return false;
+}
+
+}  // namespace shape

@@ -1,0 +1,49 @@
+#pragma once
+// The shape itself: the path commands walk from point to point and along circles and write
+// one geometry record per line, arc or point into the shape exchange file; the command
+// transcript keeps the commands that built it. At the end the files are written and the
+// drawing program of the technology is told to load the shape.
+#include "platform/ui_host.h"
+#include "shape/shape_state.h"
+
+#include <string>
+#include <vector>
+
+namespace shape {
+
+// The one spelling of the two files; every open goes through the case-insensitive lookup, so
+// a "Shape.tlm" an older run left is the file replaced.
+inline constexpr const char* ShapeExchangeFileName = "SHAPE.TLM";
+inline constexpr const char* TranscriptFileName = "SHAPE.GEO";
+// The whole text of the hand-over: the drawing program reads the shape from its own folder,
+// never from a path in the message.
+inline constexpr const char* ShapeReadyMessage = "LoadShape|";
+
+// The items of a MOVE or START (PathMode and BaseMode already set).
+void WalkPath(ShapeState& s, const std::vector<Item>& items);
+// A point of a point load: a POINT record at its own x, y and z.
+void WritePointRecord(ShapeState& s, double x, double y, double z);
+void WritePassLine(ShapeState& s, const std::string& text);
+void WriteTranscript(ShapeState& s, const std::string& plainLine);
+
+// Writes both files complete into the shape folder, each replacing the old one only when
+// the new one is whole. False with the system's text in error otherwise.
+bool WriteOutputFiles(const ShapeState& s, std::string& error);
+
+// The program that receives the shape of a technology word ("burn" gives "Toldraw").
+std::string HandOverProgram(const std::string& technologyMode);
+
+class HandOverChannel {
+public:
+    virtual ~HandOverChannel() = default;
+    // About a second with the window events running, so that the files settle first.
+    virtual void Settle() {}
+    // Delivers text to the running program; false when none answers.
+    virtual bool Send(const std::string& program, const std::string& text) = 0;
+};
+
+// Writes the files and tells the drawing program; a failure of either is shown. True when
+// the drawing program has the message. The program ends afterwards either way.
+bool HandOverShape(const ShapeState& s, HandOverChannel& channel, platform::UiHost& ui);
+
+}  // namespace shape

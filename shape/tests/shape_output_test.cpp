@@ -1,0 +1,146 @@
+// The path commands and the shape exchange file, byte for byte against the worked examples,
+// and the hand-over to the drawing program.
+#include "shape/shape_output.h"
+
+#include "platform/file_lookup.h"
+#include "shape/shape_text.h"
+#include "shape_harness.h"
+
+#include <gtest/gtest.h>
+
+
+namespace shape {
+namespace {
+
+using testing::Harness;
+
+std::string Golden(const std::string& name) { return testing::ReadBytes(std::string(TEST_DATA_DIR) + "/" + name); }
+
+TEST(ShapeOutput, RecordNumbers) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{0, "0.0"},          {10, "10.0"},       {2.5, "2.5"},       {-0.5, "-.5"},
+                 {1.23456789, "1.23457"}, {0.000001, "0.0"}, {0.00002, ".00002"}, {-12.000004, "-12.0"},
+                 {123456.5, "123456.5"}, {0.5, ".5"}};
+    for (const auto& c : cases) EXPECT_EQ(RecordNumber(c.value), c.text) << c.value;
+}
+
+TEST(ShapeOutput, WorkedExamplesGiveTheExactFile) {
+    const struct {
+        const char* macro;
+        const char* golden;
+    } cases[] = {
+        {"P1X0Y0\nP2X10Y0\nP3X0Y10\nSTART P1\nMOVE P2 P3 P1\nEND", "triangle.tlm"},
+        {"P1X10Y0\nP2X0Y10\nC1X0Y0R10\nMOVE P1 C-1 P2\nEND", "line_and_clockwise_arc.tlm"},
+        {"P1X10Y0\nP2X20Y5\nSTART P1\nSWAPXZ 100\nMOVE P2\nEND", "swap_xz.tlm"},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        EXPECT_EQ(h.Run(c.macro), RunEnd::HandOver) << c.golden;
+        std::string error;
+        ASSERT_TRUE(WriteOutputFiles(h.state, error)) << error;
+        EXPECT_EQ(h.Shape(), Golden(c.golden)) << c.golden;
+    }
+}
+
+TEST(ShapeOutput, PathWalkRules) {
+    const struct {
+        const char* what;
+        const char* macro;
+        const char* shape;
+    } cases[] = {
+        {"a first MOVE starts at the origin", "P1X3Y4\nMOVE P1", "LINE    0.0,0.0,0.0,3.0,4.0,0.0, 12,1,1\r\n"},
+        {"nothing for a point at the origin", "P1X0Y0\nMOVE P1", ""},
+        {"START writes only the arc", "P1X10Y0\nP2X0Y10\nC1X0Y0R10\nSTART P1 C1 P2",
+         "ARC     0.0,0.0,0.0,10.0,0.0,90.0,1,12,1,1\r\n"},
+        {"a repeated point writes nothing", "P1X3Y4\nMOVE P1 P1", "LINE    0.0,0.0,0.0,3.0,4.0,0.0, 12,1,1\r\n"},
+        {"an undefined point ends the walk", "P1X3Y4\nMOVE P1 P7 P1", "LINE    0.0,0.0,0.0,3.0,4.0,0.0, 12,1,1\r\n"},
+        {"colour and layer", "COLOUR 5\nLAYER 12\nP1X1Y1\nMOVE P1", "LINE    0.0,0.0,0.0,1.0,1.0,0.0, 5,9,1\r\n"},
+        {"layer below 0", "LAYER -3\nP1X1Y1\nMOVE P1", "LINE    0.0,0.0,0.0,1.0,1.0,0.0, 12,0,1\r\n"},
+        {"a marked point is a POINT record", "P1X1Y1\nP2X2Y1\nSTART P1\nMOVE P2T", "POINT   2.0,1.0,0.0, 12,1,1\r\n"},
+        {"PASS copies its text", "PASS TEXT 1,2", "TEXT1,2\r\n"},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        h.Run(c.macro);
+        EXPECT_EQ(h.Shape(), c.shape) << c.what;
+    }
+}
+
+TEST(ShapeOutput, PointFileBecomesPointsAndRecords) {
+    Harness h;
+    h.folder.Write("HOLES.DOC", "10 20\r\nX5Y6Z1\r\n\r\n7,8\r\n");
+    h.interpreter.RunCommand("LOAD " + h.folder.Path() + "HOLES.DOC");
+    EXPECT_EQ(h.Shape(), "POINT   10.0,20.0,0.0, 12,1,1\r\nPOINT   5.0,6.0,1.0, 12,1,1\r\nPOINT   7.0,8.0,0.0, 12,1,1\r\n");
+    EXPECT_EQ(h.P(3)[0], 7);
+    EXPECT_EQ(h.host.Last(), "Loaded Points 1 - 3");
+}
+
+TEST(ShapeOutput, GeometryFileDefinesElements) {
+    Harness h;
+    h.folder.Write("PART.GEO",
+                   "WINDOW  0,0,100,100\r\nELEMENTS 3\r\nLAYER   1\r\nPOINT   1.5,2.5,0.0, 12,1,1\r\n"
+                   "LINE    0.0,0.0,0.0,10.0,0.0,0.0, 12,1,1\r\nARC     5.0,5.0,0.0,2.0,0.0,90.0,1,12,1,1\r\n");
+    h.interpreter.RunCommand("LOAD " + h.folder.Path() + "PART.GEO");
+    EXPECT_EQ(h.P(1)[0], 1.5);
+    EXPECT_NEAR(h.L(1)[2], 0, 1e-12);
+    EXPECT_EQ(h.C(1)[2], 2);
+    EXPECT_EQ(h.host.Last(), "Finished Load");
+}
+
+struct FakeChannel : HandOverChannel {
+    bool answers = true;
+    std::string program, text;
+    bool Send(const std::string& p, const std::string& t) override {
+        program = p;
+        text = t;
+        return answers;
+    }
+};
+
+TEST(ShapeOutput, HandOverWritesTheFileThenTellsTheDrawingProgram) {
+    Harness h;
+    h.state.TechnologyMode = "burn";
+    // An older run's file in another spelling is the one replaced.
+    h.folder.Write("Shape.tlm", "old");
+    ASSERT_EQ(h.Run("P1X3Y4\nMOVE P1\nEND"), RunEnd::HandOver);
+    FakeChannel channel;
+    EXPECT_TRUE(HandOverShape(h.state, channel, h.ui));
+    EXPECT_EQ(channel.program, "Toldraw");
+    EXPECT_EQ(channel.text, "LoadShape|");
+    EXPECT_EQ(platform::ListFiles(h.folder.Path(), "shape.tlm").size(), 1u);
+    std::string shape;
+    ASSERT_TRUE(platform::ReadFileBytes(platform::ResolvePath(h.folder.Path() + "Shape.tlm"), shape));
+    EXPECT_EQ(shape, "LINE    0.0,0.0,0.0,3.0,4.0,0.0, 12,1,1\r\n");
+    EXPECT_EQ(h.folder.Read("SHAPE.GEO"), "P1X3Y4\r\nMOVEP1\r\n");
+
+    channel.answers = false;
+    EXPECT_FALSE(HandOverShape(h.state, channel, h.ui));
+    ASSERT_FALSE(h.ui.messages.empty());
+    EXPECT_EQ(h.ui.messages.back().title, "Error");
+    EXPECT_EQ(h.Shape(), shape);
+}
+
+TEST(ShapeOutput, AShapeFolderThatCannotBeWrittenIsReported) {
+    Harness h;
+    h.state.ShapeFolder = h.folder.Path() + "missing/";
+    EXPECT_EQ(h.Run("P1X1Y1"), RunEnd::Returned);
+    ASSERT_EQ(h.ui.messages.size(), 1u);
+    EXPECT_EQ(h.ui.messages[0].title, "Unexpected Error");
+    EXPECT_NE(h.ui.messages[0].text.find("missing/SHAPE.TLM"), std::string::npos) << h.ui.messages[0].text;
+    FakeChannel channel;
+    EXPECT_FALSE(HandOverShape(h.state, channel, h.ui));
+    EXPECT_TRUE(channel.text.empty());  // nothing is announced that is not on the disk
+}
+
+TEST(ShapeOutput, HandOverPrograms) {
+    EXPECT_EQ(HandOverProgram("burn"), "Toldraw");
+    EXPECT_EQ(HandOverProgram("mill"), "Tolcarve");
+    EXPECT_EQ(HandOverProgram("bur5"), "Tolmara V5 Burn");
+    EXPECT_EQ(HandOverProgram(""), "Geometry Module TLM-V3-");
+    EXPECT_EQ(HandOverProgram("cut1"), "Geometry Module TLM-V3-cut1");
+}
+
+}  // namespace
+}  // namespace shape

@@ -1,0 +1,151 @@
+// Tolshape's windows as a user meets them: the macro list, the prompt window and a run
+// that ends in the hand-over.
+#include "shape/ui/input_window.h"
+#include "shape/ui/shape_window.h"
+
+#include "platform/testing/scripted_ui_host.h"
+#include "platform/testing/temp_folder.h"
+#include "shape/shape_messages.h"
+#include "shape/shape_startup.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+
+namespace shape {
+namespace {
+
+struct FakeChannel : HandOverChannel {
+    std::string program, text;
+    bool Send(const std::string& p, const std::string& t) override {
+        program = p;
+        text = t;
+        return true;
+    }
+};
+
+struct WindowFixture {
+    platform::testing::TempFolder folder;
+    ShapeState state;
+    platform::testing::ScriptedUiHost ui;
+    FakeChannel channel;
+    bool ended = false;
+    std::unique_ptr<ShapeWindow> window;
+
+    WindowFixture() {
+        state.Messages = BuiltInMessages();
+        state.TechnologyMode = "burn";
+        PrepareState(state, folder.Path(), folder.Path());
+    }
+    ShapeWindow& Window() {
+        if (!window) {
+            window = std::make_unique<ShapeWindow>(state, ui, channel);
+            window->endProgram = [this] { ended = true; };
+            window->show();
+        }
+        return *window;
+    }
+    template <class T>
+    T* Find(const char* name) {
+        return Window().findChild<T*>(name);
+    }
+};
+
+// Answers the prompt window as soon as it is shown: the answers in order, then OK.
+void AnswerPrompts(const std::vector<QString>& answers, std::function<void(QDialog*)> inspect = {}) {
+    QTimer::singleShot(0, [answers, inspect] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (inspect) inspect(dialog);
+        for (size_t k = 0; k < answers.size(); ++k) {
+            auto* box = dialog->findChild<QLineEdit*>(QString("txtInput%1").arg(k));
+            ASSERT_NE(box, nullptr);
+            box->setText(answers[k]);
+        }
+        dialog->findChild<QPushButton*>("cmdOK")->click();
+    });
+}
+
+TEST(ShapeWindow, MacroListAndSelection) {
+    WindowFixture f;
+    f.folder.Write("FLANGE.SHP", "END\r\n");
+    f.folder.Write("splash.shp", "");
+    f.Window().Start("", false);
+    auto* list = f.Find<QListWidget>("List1");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "FLANGE");
+    EXPECT_EQ(f.Find<QLabel>("Label4")->text(), "Select Macro to Run");
+    EXPECT_FALSE(f.Find<QPushButton>("Command1")->isVisible());
+    f.Window().SelectMacro("FLANGE");
+    EXPECT_EQ(f.Find<QLabel>("Label4")->text(), "Macro File [FLANGE] Selected");
+    EXPECT_TRUE(f.Find<QPushButton>("Command1")->isVisible());
+    EXPECT_EQ(f.Find<QPushButton>("Command1")->text(), "Run");
+    for (const char* name : {"Command2", "Command3", "Command4", "Command5"})
+        EXPECT_TRUE(f.Find<QPushButton>(name)->isVisible()) << name;
+
+    WindowFixture empty;
+    empty.Window().Start("", false);
+    EXPECT_EQ(empty.Find<QLabel>("Label4")->text(), "No Macro Files found!");
+}
+
+TEST(ShapeWindow, PromptWindowRowsAndHandOver) {
+    WindowFixture f;
+    f.folder.Write("BOX.SHP", "INPUT1 \"Width\"\r\nINPUT2 \"Height\"\r\nP1X(V1)Y(V2)\r\nMOVE P1\r\nEND\r\n");
+    f.Window().Start("", false);
+    f.Window().SelectMacro("BOX");
+    int height = 0, buttonTop = 0;
+    QString first, second;
+    AnswerPrompts({"30", "40"}, [&](QDialog* d) {
+        height = d->height();
+        buttonTop = d->findChild<QPushButton*>("cmdOK")->y();
+        first = d->findChild<QLabel*>("pnlInput0")->text();
+        second = d->findChild<QLabel*>("pnlInput1")->text();
+        EXPECT_EQ(d->windowTitle(), "Variable Input");
+    });
+    f.Find<QPushButton>("Command1")->click();
+    EXPECT_EQ(height, 1800 / 15);
+    EXPECT_EQ(buttonTop, 840 / 15);
+    EXPECT_EQ(first, " Width");
+    EXPECT_EQ(second, " Height");
+    EXPECT_TRUE(f.ended);
+    EXPECT_EQ(f.channel.program, "Toldraw");
+    EXPECT_EQ(f.channel.text, "LoadShape|");
+    EXPECT_EQ(f.folder.Read("SHAPE.TLM"), "LINE    0.0,0.0,0.0,30.0,40.0,0.0, 12,1,1\r\n");
+}
+
+TEST(ShapeWindow, ExitInThePromptWindowRunsNothing) {
+    WindowFixture f;
+    f.folder.Write("BOX.SHP", "INPUT1 \"Width\"\r\nP1X1Y1\r\nEND\r\n");
+    f.Window().Start("", false);
+    f.Window().SelectMacro("BOX");
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QPushButton*>("cmdCancel")->click();
+    });
+    f.Find<QPushButton>("Command1")->click();
+    EXPECT_FALSE(f.ended);
+    EXPECT_FALSE(f.state.Elements.PointDefined(1));
+    EXPECT_TRUE(f.channel.text.empty());
+}
+
+TEST(ShapeWindow, LoadGeoRunsTheChosenFile) {
+    WindowFixture f;
+    f.folder.Write("part.geo", "POINT   1.0,2.0,0.0, 12,1,1\r\n");
+    f.Window().Start("", false);
+    f.ui.inputs.push_back(f.folder.Path() + "part.geo");
+    f.Find<QPushButton>("Command3")->click();
+    ASSERT_EQ(f.ui.fileChoices.size(), 1u);
+    EXPECT_EQ(f.ui.fileChoices[0].title, "Load GEO File");
+    EXPECT_EQ(f.ui.fileChoices[0].filter, "GEO Files *.GEO|*.GEO|TLM Files *.TLM|*.TLM");
+    EXPECT_TRUE(f.state.Elements.PointDefined(1));
+    EXPECT_EQ(f.Find<QLabel>("Label1")->text(), "Finished Load");
+}
+
+}  // namespace
+}  // namespace shape
