@@ -34,6 +34,8 @@ public:
     bool ExportChains(const std::string& path) override;
     void ResetView() override;
     void ShowRecentMenu(const FileMenuState& state) override;
+    std::string ToolpathImportProblem(const std::string& path) override;
+    void BackplotImport(const std::string& path) override;
     // The filter of the last import is offered first by the next one.
     int LastImportFilter() override { return importFilter_; }
     void StoreImportFilter(int filter) override { importFilter_ = filter; }
