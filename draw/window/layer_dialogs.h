@@ -98,6 +98,7 @@ public:
     const LayerDialogState& Layer() const { return layer_; }
     const ColourDialogState& Colour() const { return colour_; }
     bool Cancelled() const { return cancel_; }
+    int16_t LayerColour(int16_t layer) const { return d_.Layers[static_cast<size_t>(layer)].Colour; }
     bool DeleteMode() const;
 
 private:

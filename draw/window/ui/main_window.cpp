@@ -13,6 +13,7 @@
 #include "draw/paths/fill/fill.h"
 #include "draw/paths/ui/cutting_dialogs.h"
 #include "draw/window/jobs/job_window_dialog.h"
+#include "draw/window/ui/layer_windows.h"
 #include "draw/window/ui/menu_table.h"
 #include "draw/window/ui/rotation_window.h"
 #include "draw/window/ui/twips.h"
@@ -33,6 +34,7 @@
 #include <QMouseEvent>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -60,7 +62,36 @@ struct ButtonDef { int index; int tip; const char* caption = ""; };
 const ButtonDef kBottomButtons[] = {{0, 445, "Extra"}, {1, 923, "Chain"},    {2, 790, "Profile"},
                                     {4, 1154, "Hole"}, {3, 254, "Backplot"}, {10, 487, "Machining"}};
 const ButtonDef kFunctionButtons[] = {{0, 616}, {1, 245}, {2, 776}, {3, 321}, {4, 322}, {5, 899}, {6, 745}};
+constexpr const char* ColourBarHint = "Current Drawing Colour: double-click to choose another";
 }  // namespace
+
+// What the layer dialog and the colour selector change on the main window.
+class MainWindow::LayerHost : public LayerDialogHost {
+public:
+    explicit LayerHost(MainWindow& w) : w_(w) {}
+    void SetLayerBoxCaption(const std::string& caption) override {
+        if (w_.layerBox_) w_.layerBox_->setText(Text(caption));
+    }
+    void SetColourBar(int16_t colour) override { w_.SetColourBar(PaletteColour(colour)); }
+    void SelectPlaneOption(bool inside) override {
+        if (QRadioButton* option = inside ? w_.optUV_ : w_.optXY_) option->setChecked(true);
+    }
+    void RedrawDrawing() override {
+        Renderer& r = w_.renderer_;
+        r.View.ViewIndex = DrawingCanvas;
+        r.TakeCanvasSize();
+        RedrawAll(r);
+        DrawAxesGrid(r);
+        MachiningState& m = w_.machining_.State;
+        if (m.ToolpathShown && w_.services_ && w_.available_.Backplot) w_.services_->Backplot(m.CurrentToolpath, false);
+        w_.drawWindow_->update();
+    }
+    void ShowColourDialog() override { w_.ShowColourDialog(); }
+    void FocusCanvas() override { w_.drawWindow_->setFocus(); }
+
+private:
+    MainWindow& w_;
+};
 
 MainWindow::MainWindow(ToldrawState& state, platform::AppStore& store, platform::Launcher& launcher, QWidget* parent)
     : QMainWindow(parent), state_(state), store_(store), launcher_(launcher), ui_(this), status_(ui_, pump_) {
@@ -81,6 +112,7 @@ MainWindow::MainWindow(ToldrawState& state, platform::AppStore& store, platform:
     WireFileMenu();
     WireButtons();
     WireReasons();
+    WireLayers();
     WireMachiningSide();
     // A child, so that a test can wait for a pending redraw by the timer's name.
     timerRedraw_.setParent(this);
@@ -214,7 +246,15 @@ void MainWindow::BuildPanels() {
     colourBar_->setObjectName("ColourBar");
     colourBar_->setToolTip(Text(Msg(355)));
     colourBar_->setFixedWidth(32);
+    colourBar_->installEventFilter(this);
     bottomLayout->addWidget(colourBar_);
+    pnlColour_ = new QPushButton(Text(Msg(324)), bottom_);
+    pnlColour_->setObjectName("pnlColour");
+    bottomLayout->addWidget(pnlColour_);
+    layerBox_ = new QPushButton(Text(Msg(485)), bottom_);
+    layerBox_->setObjectName("LayerBox");
+    layerBox_->setToolTip(Text(Msg(543)));
+    bottomLayout->addWidget(layerBox_);
     auto* tbFunction = new QWidget(bottom_);
     tbFunction->setObjectName("tbFunction");
     tbFunction_ = tbFunction;
@@ -299,6 +339,19 @@ void MainWindow::BuildButtonBars() {
         });
         column->addWidget(button);
     }
+    // The plane options pick the outside or the inside layer; enabled with automatic layers.
+    column->addSpacing(6);
+    optXY_ = new QRadioButton("XY", buttonBar_);
+    optXY_->setObjectName("optXY");
+    optXY_->setToolTip(Text(Msg(676)));
+    optUV_ = new QRadioButton("UV", buttonBar_);
+    optUV_->setObjectName("optUV");
+    optUV_->setToolTip(Text(Msg(523)));
+    for (QRadioButton* option : {optXY_, optUV_}) {
+        option->setEnabled(false);
+        option->setFocusPolicy(Qt::NoFocus);
+        column->addWidget(option);
+    }
     column->addStretch(1);
 }
 
@@ -359,6 +412,12 @@ void MainWindow::ApplyStartupState() {
     drawing_.VoiceOn = s.Voice ? -1 : 0;
     drawing_.Speech = voice_.get();
     SetColourBar(PaletteColour(static_cast<int>(s.CurrentColour)));
+    // The layer dialog takes the names and colours read, then the automatic layers.
+    drawing_.AutoLayerSelection = s.AutoLayerSelection ? 1 : 0;
+    layers_->Load();
+    layers_->ApplyAutoLayerSelection();
+    optXY_->setEnabled(s.AutoLayerSelection);
+    optUV_->setEnabled(s.AutoLayerSelection);
 
     chains_.ChainingTolerance = s.ChainingTolerance;
     chains_.MaximumChains = static_cast<int16_t>(s.MaximumChains);
@@ -455,6 +514,40 @@ void MainWindow::UpdateGeometryMenus() {
 void MainWindow::ShowRotationDialog() {
     RotationWindow spin(renderer_, view_, this);
     spin.exec();
+    drawWindow_->update();
+}
+
+void MainWindow::WireLayers() {
+    layerHost_ = std::make_unique<LayerHost>(*this);
+    layers_ = std::make_unique<LayerDialogs>(drawing_, store_, *layerHost_);
+    connect(layerBox_, &QPushButton::clicked, this, &MainWindow::ShowLayerDialog);
+    connect(pnlColour_, &QPushButton::clicked, this, [this] {
+        drawWindow_->setFocus();
+        ShowColourDialog();
+    });
+    connect(Action("mnuWGeomColour"), &QAction::triggered, this, &MainWindow::ShowColourDialog);
+    for (QRadioButton* option : {optXY_, optUV_}) {
+        const bool inside = option == optUV_;
+        connect(option, &QRadioButton::clicked, this, [this, inside] {
+            layers_->PlaneOption(inside);
+            drawWindow_->update();
+        });
+    }
+}
+
+void MainWindow::ShowLayerDialog() {
+    if (renderer_.BusyFlag == -1) return;
+    if (!layerWindow_) layerWindow_ = std::make_unique<LayerWindow>(*layers_, store_, !state_.Settings.LayerDefault.empty(), this);
+    layerWindow_->Run();
+    drawWindow_->setFocus();
+    UpdateGeometryMenus();
+    drawWindow_->update();
+}
+
+void MainWindow::ShowColourDialog() {
+    if (!colourWindow_) colourWindow_ = std::make_unique<ColourWindow>(*layers_, store_, this);
+    colourWindow_->Run();
+    UpdateGeometryMenus();
     drawWindow_->update();
 }
 
@@ -581,16 +674,14 @@ void MainWindow::WireReasons() {
         });
     }
     for (const char* name : {"mnuDDimFont", "mnuDTolmaraFonts", "mnuMMirrorChain", "mnuMXformChain", "mnuMMouse",
-                             "mnuMNest", "mnuMDeleteSimilarDuplicate", "mnuDeleteExactDuplicate", "mnuWGeomColour",
+                             "mnuMNest", "mnuMDeleteSimilarDuplicate", "mnuDeleteExactDuplicate",
                              "mnuHSettings", "mnuHAbout"}) {
         QAction* a = Action(name);
         connect(a, &QAction::triggered, this, [this, a] {
             SetPrompt(UnavailableText(platform::ToWindows1252(a->text())));
         });
     }
-    connect(colourBar_, &QPushButton::clicked, this, [this] {
-        SetPrompt(UnavailableText(Msg(355)));
-    });
+    connect(colourBar_, &QPushButton::clicked, this, [this] { SetPrompt(ColourBarHint); });
     connect(Action("mnuLSpline"), &QAction::triggered, this, [this] {
         const int32_t before = drawing_.LastElementIndex;
         CurveThroughChains(drawing_, state_.WorkFolder);
@@ -625,6 +716,8 @@ void MainWindow::WireFileMenu() {
             drawWindow_->update();
         });
     };
+    // File New applies the default layers while the layer dialog's box is ticked.
+    connect(Action("mnuFNew"), &QAction::triggered, this, [this] { fileState_.AutoLayerTicked = layers_->Layer().AutoLayerTicked; });
     on("mnuFNew", &FileCommands::New);
     on("mnuFOpen", &FileCommands::Open);
     on("mnuFSave", &FileCommands::SaveAs);
@@ -883,6 +976,10 @@ void MainWindow::changeEvent(QEvent* e) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == colourBar_ && event->type() == QEvent::MouseButtonDblClick) {
+        ShowColourDialog();
+        return true;
+    }
     if (watched == buttonBar_) {
         if (event->type() == QEvent::MouseButtonPress) {
             auto* me = static_cast<QMouseEvent*>(event);

@@ -10,6 +10,7 @@
 #include "draw/window/commands/command_session.h"
 #include "draw/window/companion_launcher.h"
 #include "draw/window/companions.h"
+#include "draw/window/layer_dialogs.h"
 #include "draw/window/machining_buttons.h"
 #include "draw/window/machining_services.h"
 #include "draw/paths/machining.h"
@@ -38,12 +39,15 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 namespace draw {
 
+class ColourWindow;
 class CuttingDialogs;
 class JobWindowDialog;
+class LayerWindow;
 class MachiningSide;
 
 // Which machining windows the machining side wired in offers; the buttons and menus of the
@@ -92,6 +96,10 @@ public:
     void ShowRecentFiles(const FileMenuState& s);
     void ShowRotationDialog();
     void SetColourBar(Rgb colour);
+    // frmLayer and frmColour, modal; the layer dialog does nothing while the canvas is busy.
+    void ShowLayerDialog();
+    void ShowColourDialog();
+    LayerDialogs& Layers() { return *layers_; }
 
     // A message from another copy or a companion ("raise|...", "close", "LoadShape|...").
     void HandleInstanceMessage(const QString& message);
@@ -192,6 +200,17 @@ private:
     bool smoothScroll_ = false;
     QWidget* tbShow_ = nullptr;
     QWidget* tbFunction_ = nullptr;
+
+    class LayerHost;
+    void WireLayers();
+    std::unique_ptr<LayerHost> layerHost_;
+    std::unique_ptr<LayerDialogs> layers_;
+    std::unique_ptr<LayerWindow> layerWindow_;
+    std::unique_ptr<ColourWindow> colourWindow_;
+    QPushButton* layerBox_ = nullptr;
+    QPushButton* pnlColour_ = nullptr;
+    QRadioButton* optXY_ = nullptr;
+    QRadioButton* optUV_ = nullptr;
 
     std::map<std::string, QAction*> actions_;
     std::map<std::string, QMenu*> menus_;
