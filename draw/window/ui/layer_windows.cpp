@@ -75,13 +75,29 @@ void SaveDialogPlace(const QDialog& dialog, platform::AppStore& store) {
     store.Write(section, "Left", std::to_string(PixelsToTwips(dialog.x(), &dialog)));
 }
 
+void KeptDialog::Run() {
+    RestoreDialogPlace(*this, store_);
+    exec();
+    SaveDialogPlace(*this, store_);
+    AfterHide();
+}
+
+void KeptDialog::reject() {
+    Cancel();
+    QDialog::reject();
+}
+
+void KeptDialog::showEvent(QShowEvent* e) {
+    Activate();
+    QDialog::showEvent(e);
+}
+
 // ---- frmColour ----
 
 ColourWindow::ColourWindow(LayerDialogs& dialogs, platform::AppStore& store, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), store_(store) {
+    : KeptDialog(store, parent), dialogs_(dialogs) {
     setObjectName("frmColour");
     setWindowTitle(Caption(323));
-    setModal(true);
     auto* column = new QVBoxLayout(this);
     frame_ = new QGroupBox(Caption(401), this);
     frame_->setObjectName("frameColour");
@@ -112,7 +128,7 @@ ColourWindow::ColourWindow(LayerDialogs& dialogs, platform::AppStore& store, QWi
     buttons->addWidget(cancel);
     column->addLayout(buttons);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &ColourWindow::reject);
+    connect(cancel, &QPushButton::clicked, this, &KeptDialog::reject);
 }
 
 void ColourWindow::Refresh() {
@@ -121,31 +137,17 @@ void ColourWindow::Refresh() {
     ok_->setText(Caption(s.DeleteCaption ? 375 : 206));
 }
 
-void ColourWindow::showEvent(QShowEvent* e) {
+void ColourWindow::Activate() {
     dialogs_.ActivateColour();
     Refresh();
-    QDialog::showEvent(e);
-}
-
-void ColourWindow::reject() {
-    dialogs_.CancelColour();
-    QDialog::reject();
-}
-
-void ColourWindow::Run() {
-    RestoreDialogPlace(*this, store_);
-    exec();
-    SaveDialogPlace(*this, store_);
-    dialogs_.DeactivateColour();
 }
 
 // ---- frmLayer ----
 
 LayerWindow::LayerWindow(LayerDialogs& dialogs, platform::AppStore& store, bool showAutoLayer, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), store_(store) {
+    : KeptDialog(store, parent), dialogs_(dialogs) {
     setObjectName("frmLayer");
     setWindowTitle(Caption(543));
-    setModal(true);
     auto* column = new QVBoxLayout(this);
     autoLayer_ = new QCheckBox(this);
     autoLayer_->setObjectName("chkAutoLayer");
@@ -237,7 +239,7 @@ LayerWindow::LayerWindow(LayerDialogs& dialogs, platform::AppStore& store, bool 
     });
     auto* cancel = new QPushButton(Caption(287), this);
     cancel->setObjectName("cmdCancel");
-    connect(cancel, &QPushButton::clicked, this, &LayerWindow::reject);
+    connect(cancel, &QPushButton::clicked, this, &KeptDialog::reject);
     buttons->addWidget(colour);
     buttons->addWidget(ok_);
     buttons->addWidget(cancel);
@@ -259,22 +261,9 @@ void LayerWindow::Refresh() {
     autoLayer_->setChecked(s.AutoLayerTicked);
 }
 
-void LayerWindow::showEvent(QShowEvent* e) {
+void LayerWindow::Activate() {
     dialogs_.ActivateLayers();
     Refresh();
-    QDialog::showEvent(e);
-}
-
-void LayerWindow::reject() {
-    dialogs_.CancelLayers();
-    QDialog::reject();
-}
-
-void LayerWindow::Run() {
-    RestoreDialogPlace(*this, store_);
-    exec();
-    SaveDialogPlace(*this, store_);
-    dialogs_.DeactivateLayers();
 }
 
 }  // namespace draw

@@ -27,38 +27,51 @@ class SwatchLabel;
 void RestoreDialogPlace(QDialog& dialog, platform::AppStore& store);
 void SaveDialogPlace(const QDialog& dialog, platform::AppStore& store);
 
-class ColourWindow : public QDialog {
+// A modal dialog that is only hidden between uses: it takes its state when shown, keeps its
+// place, and lets the choice take effect once it is hidden again.
+class KeptDialog : public QDialog {
 public:
-    ColourWindow(LayerDialogs& dialogs, platform::AppStore& store, QWidget* parent);
-    // Shows the selector modally, then lets the choice take effect.
+    KeptDialog(platform::AppStore& store, QWidget* parent) : QDialog(parent), store_(store) { setModal(true); }
     void Run();
     void reject() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
+    virtual void Activate() = 0;
+    virtual void Cancel() = 0;
+    virtual void AfterHide() = 0;
+    platform::AppStore& store_;
+};
+
+class ColourWindow : public KeptDialog {
+public:
+    ColourWindow(LayerDialogs& dialogs, platform::AppStore& store, QWidget* parent);
+
+protected:
+    void Activate() override;
+    void Cancel() override { dialogs_.CancelColour(); }
+    void AfterHide() override { dialogs_.DeactivateColour(); }
 
 private:
     void Refresh();
     LayerDialogs& dialogs_;
-    platform::AppStore& store_;
     QGroupBox* frame_;
     QPushButton* ok_;
     std::array<SwatchLabel*, PaletteSize> swatches_{};
 };
 
-class LayerWindow : public QDialog {
+class LayerWindow : public KeptDialog {
 public:
     LayerWindow(LayerDialogs& dialogs, platform::AppStore& store, bool showAutoLayer, QWidget* parent);
-    void Run();
-    void reject() override;
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void Activate() override;
+    void Cancel() override { dialogs_.CancelLayers(); }
+    void AfterHide() override { dialogs_.DeactivateLayers(); }
 
 private:
     void Refresh();
     LayerDialogs& dialogs_;
-    platform::AppStore& store_;
     QPushButton* ok_;
     QCheckBox* autoLayer_;
     std::array<QRadioButton*, UserLayers> options_{};
