@@ -1,6 +1,7 @@
 #include "draw/window/ui/main_window.h"
 
 #include "draw/geometry/toldraw_messages.h"
+#include "draw/geometry/chains/chain_files.h"
 #include "draw/geometry/chains/group_to_chain.h"
 #include "draw/geometry/files/geometry_file.h"
 #include "draw/window/commands/command_table.h"
@@ -11,6 +12,8 @@
 #include "draw/paths/cutting/cutting_dialogs.h"
 #include "draw/paths/cutting/machining_side.h"
 #include "draw/paths/fill/fill.h"
+#include "draw/paths/offset/offset_engine.h"
+#include "draw/window/nesting.h"
 #include "draw/paths/ui/cutting_dialogs.h"
 #include "draw/window/jobs/job_window_dialog.h"
 #include "draw/window/ui/layer_windows.h"
@@ -674,7 +677,7 @@ void MainWindow::WireReasons() {
         });
     }
     for (const char* name : {"mnuDDimFont", "mnuDTolmaraFonts", "mnuMMirrorChain", "mnuMXformChain", "mnuMMouse",
-                             "mnuMNest", "mnuMDeleteSimilarDuplicate", "mnuDeleteExactDuplicate",
+                             "mnuMDeleteSimilarDuplicate", "mnuDeleteExactDuplicate",
                              "mnuHSettings", "mnuHAbout"}) {
         QAction* a = Action(name);
         connect(a, &QAction::triggered, this, [this, a] {
@@ -731,7 +734,8 @@ void MainWindow::WireFileMenu() {
         });
     }
     on("mnuFExport", &FileCommands::Export);
-    connect(Action("mnuMWindowToFileChain"), &QAction::triggered, this, &MainWindow::RunGroupToChain);
+    connect(Action("mnuMWindowToFileChain"), &QAction::triggered, this, [this] { RunGroupToChain(); });
+    connect(Action("mnuMNest"), &QAction::triggered, this, &MainWindow::RunNest);
     isModified = [this] { return drawing_.DrawingModified != 0; };
     saveAs = [this] { fileCommands_.SaveAs(); };
 }
@@ -754,21 +758,75 @@ public:
         if (QMenu* m = w_.Menu("mnuPopUp")) m->exec(QCursor::pos());
     }
     void CancelCommand() override { draw::CancelCommand(w_.Session()); }
+    // Nesting offsets each closed chain by the allowance with rolled corners, through the
+    // machining side's offset engine.
+    bool OffsetChainForNesting(ChainBuffer& buffer, double distance) override {
+        if (buffer.Count() < 1) return false;
+        Machining& m = w_.TheMachining();
+        m.Buffer = buffer;
+        m.Read.ChainStartX = m.Read.ChainEndX = buffer.Records[1].Value[1];
+        m.Read.ChainStartY = m.Read.ChainEndY = buffer.Records[1].Value[2];
+        m.Read.ChainLayer = buffer.ChainLayer;
+        m.Read.ChainReadCancelled = 0;
+        m.Offset.OffsetIntersectionFault = 0;
+        const double corner = m.Parameter(18);
+        m.Parameter(18) = RollCorner;
+        double d = distance;
+        OffsetChain(m, d);
+        m.Parameter(18) = corner;
+        if (m.Offset.OffsetIntersectionFault != 0 || m.Read.ChainReadCancelled != 0 || m.Buffer.Count() < 1) return false;
+        buffer = m.Buffer;
+        return true;
+    }
+
+private:
+    MainWindow& w_;
+};
+
+// What Nest asks of the window.
+class WindowNestHost : public NestHost {
+public:
+    explicit WindowNestHost(MainWindow& w) : w_(w) {}
+    std::optional<std::string> AskAllowance(const std::string& caption, const std::string& label,
+                                            const std::string& text) override {
+        return w_.Ui().InputBox(label, caption, text);
+    }
+    bool ChainFilesExist() override { return !platform::ListFiles(w_.Chains().WorkFolder, "*.CB$").empty(); }
+    void DeleteChainFiles() override { draw::DeleteChainFiles(w_.TheDrawing(), w_.Chains()); }
+    void GroupToChain(double kerf) override { w_.RunGroupToChain(kerf); }
+    void MoveByMouse() override {
+        // The mouse palette that would drag the parts is not built: the offset chains stay.
+        const double kerf = w_.Session().NestKerf;
+        w_.Session().NestKerf = 0;
+        w_.SetPrompt(PlainCaption(Msg(125)) + ": not available yet; the chains are offset by " + platform::NumberForm(kerf));
+    }
 
 private:
     MainWindow& w_;
 };
 }  // namespace
 
-void MainWindow::RunGroupToChain() {
+void MainWindow::RunNest() {
+    if (renderer_.BusyFlag == -1) return;
+    WindowNestHost host(*this);
+    Nest(drawing_, session_.NestKerf, store_, host);
+    drawWindow_->update();
+}
+
+void MainWindow::RunGroupToChain(double nestingKerf) {
     if (renderer_.BusyFlag == -1) return;
     GroupToChainSettings settings;
+    settings.NestingKerf = nestingKerf;
+    // Nesting chains every group in the automatic mode: no branch choices.
+    const bool branch = chains_.Cursor.BranchMode;
+    if (nestingKerf != 0) chains_.Cursor.BranchMode = false;
     settings.WindowChainByLayer = static_cast<int16_t>(state_.Settings.WindowChainByLayer);
     settings.OrderByElement = state_.Settings.OrderByElement;
     settings.GravityField = state_.Settings.GravityField;
     settings.NoEscMenu = state_.Settings.NoEscMenu;
     WindowGroupHost host(*this);
     GroupToChain(drawing_, chains_, settings, host);
+    chains_.Cursor.BranchMode = branch;
     RefreshView(renderer_);
     UpdateGeometryMenus();
     drawWindow_->update();

@@ -170,7 +170,13 @@ private:
     FileCommands fileCommands_{drawing_, files_, fileState_, state_.Ini, fileHost_};
     void WireFileMenu();
     void WireReasons();
-    void RunGroupToChain();
+    void RunNest();
+
+public:
+    // Group to Chain; with a nesting kerf every closed chain is also offset by it.
+    void RunGroupToChain(double nestingKerf = 0);
+
+private:
 
     void WireButtons();
     void EnableMachiningButtons();

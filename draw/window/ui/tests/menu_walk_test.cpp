@@ -263,4 +263,24 @@ TEST_F(MenuWalkTest, AToolpathDroppedOnTheCanvasBecomesItsMovesAndTheJobsToolpat
     EXPECT_NE(window->findChild<QLabel*>("MessageBox")->text().toStdString().find("Loaded File"), std::string::npos);
 }
 
+TEST_F(MenuWalkTest, NestChainsTheClosedContoursAgainOffsetByTheStoredAllowance) {
+    SmallDrawing();
+    store->Write("Nest", "Kerf", "2");
+    opened = false;
+    window->Action("mnuMNest")->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);  // a stored allowance is not asked for
+    std::string chains;
+    for (const std::string& name : platform::ListFiles(state.WorkFolder, "*.CB$")) {
+        std::string bytes;
+        ASSERT_TRUE(platform::ReadFileBytes(state.WorkFolder + name, bytes));
+        chains += bytes;
+    }
+    // The square from 0 to 40 grew by the allowance on every side.
+    EXPECT_NE(chains.find("-2.0"), std::string::npos) << chains;
+    EXPECT_NE(chains.find("42.0"), std::string::npos) << chains;
+    EXPECT_NE(window->findChild<QLabel*>("MessageBox")->text().toStdString().find("offset by 2"), std::string::npos);
+    EXPECT_EQ(window->Session().NestKerf, 0);
+}
+
 }  // namespace
