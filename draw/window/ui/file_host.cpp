@@ -71,6 +71,16 @@ void WindowFileHost::ResetView() {
     view.ViewOffsetX = static_cast<float>(w_.DrawWindow()->width() / 2.0);
     view.ViewOffsetY = static_cast<float>(w_.DrawWindow()->height() / 2.0);
 }
+namespace {
+constexpr const char* FilterSection = "FilterToolPathBurn";
+}  // namespace
+
+int WindowFileHost::LastImportFilter() {
+    return static_cast<int>(ReadIntegerText(w_.Store().Read(FilterSection, "LastImport")).value_or(0));
+}
+
+void WindowFileHost::StoreImportFilter(int filter) { w_.Store().Write(FilterSection, "LastImport", std::to_string(filter)); }
+
 std::string WindowFileHost::ToolpathImportProblem(const std::string& path) { return draw::ToolpathImportProblem(path); }
 
 void WindowFileHost::BackplotImport(const std::string& path) {

@@ -115,6 +115,7 @@ public:
     JobWindowDialog& JobWindow();
     FileMenuState& FileState() { return fileState_; }
     ToldrawState& State() { return state_; }
+    platform::AppStore& Store() { return store_; }
     const BottomPanels& Panels() const { return panels_; }
     CompanionContext Companions();
     LauncherCompanions& CompanionLauncher() { return companions_; }

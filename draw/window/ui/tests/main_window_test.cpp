@@ -552,4 +552,12 @@ TEST_F(MainWindowTest, AutomaticLayersEnableThePlaneOptionsThatChooseOutsideOrIn
     EXPECT_EQ(Button(*window, "LayerBox")->text(), "Insides");
 }
 
+TEST_F(MainWindowTest, TheLastImportFilterIsKeptForTheNextRun) {
+    EXPECT_EQ(window->FileMenu().w.LastImportFilter(), 0);  // none stored yet
+    window->FileMenu().w.StoreImportFilter(5);
+    EXPECT_EQ(store->Read("FilterToolPathBurn", "LastImport"), "5");
+    MainWindow next(state, *store, launcher);
+    EXPECT_EQ(next.FileMenu().w.LastImportFilter(), 5);
+}
+
 }  // namespace
