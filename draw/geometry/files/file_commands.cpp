@@ -269,10 +269,18 @@ void FileCommands::Import() {
         s.ImportName = chosen->Path;
     }
     s.DirectImport = false;
+    s.ImportType = ImportTypeFor(s.ImportName, fromDialog, filter);
+    // A toolpath that cannot be read must not cost the drawing it would have replaced.
+    if (s.ImportType == 6) {
+        const std::string problem = w.ToolpathImportProblem(s.ImportName);
+        if (!problem.empty()) {
+            ShowBox(d, problem, FileErrorTitle(ErrorPathFileAccess), MsgIcon::Information);
+            return;
+        }
+    }
     d.DrawingModified = -1;
     ReplaceOrMerge(false);
     if (!merging_) w.KillChains();
-    s.ImportType = ImportTypeFor(s.ImportName, fromDialog, filter);
 
     std::string name = s.ImportName;
     if (name.size() >= 4 && Upper(name.substr(name.size() - 4)) == ".TMB") {

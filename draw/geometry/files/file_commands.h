@@ -59,6 +59,9 @@ public:
     virtual bool ChainFilesExist() { return false; }
     virtual void DeleteChainFiles() {}
     virtual bool ExportChains(const std::string& /*path*/) { return false; }
+    // A toolpath's moves become elements. Before the drawing is touched the import asks why
+    // the file could not be read ("" when it can); the default cannot read toolpaths.
+    virtual std::string ToolpathImportProblem(const std::string& /*path*/) { return "Toolpath import: not available"; }
     virtual void BackplotImport(const std::string& /*path*/) {}
     // The tracer writes the traced outline as a geometry file at output; false when it is
     // not available.

@@ -386,8 +386,16 @@ void ChainComposer::Element(int i) {
     }
     switch (rec.Kind) {
     case TypePoint:
-        Move("0", std::nullopt, C(v[4]), C(v[5]), c_.LevelText, false);
-        if (hole_) DrawHole(EndOf(rec));
+        if (hole_) {
+            // A hole is only pierced at its point: compensation on the rapid to it would make
+            // the control shift that one hole by the kerf (the first hole, in the cycle
+            // record, carries none) and leave it on to the program's end. The cutting
+            // direction travels in the cycle record.
+            Move("0", std::string("0"), C(v[4]), C(v[5]), c_.LevelText, false);
+            DrawHole(EndOf(rec));
+        } else {
+            Move("0", std::nullopt, C(v[4]), C(v[5]), c_.LevelText, false);
+        }
         break;
     case TypeLine:
         Move(ForcedRapid(i) ? "0" : "1", std::nullopt, C(v[4]), C(v[5]), c_.LevelText, true);

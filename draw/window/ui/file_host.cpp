@@ -7,6 +7,8 @@
 #include "draw/window/commands/command_table.h"
 #include "draw/window/jobs/job_window_dialog.h"
 #include "draw/window/jobs/thumbnail_picture.h"
+#include "draw/paths/toolpath/toolpath_import.h"
+#include "draw/window/setting_rules.h"
 #include "draw/window/status_line.h"
 #include "draw/window/ui/main_window.h"
 #include "platform/file_lookup.h"
@@ -69,6 +71,29 @@ void WindowFileHost::ResetView() {
     view.ViewOffsetX = static_cast<float>(w_.DrawWindow()->width() / 2.0);
     view.ViewOffsetY = static_cast<float>(w_.DrawWindow()->height() / 2.0);
 }
+namespace {
+constexpr const char* FilterSection = "FilterToolPathBurn";
+}  // namespace
+
+int WindowFileHost::LastImportFilter() {
+    return static_cast<int>(ReadIntegerText(w_.Store().Read(FilterSection, "LastImport")).value_or(0));
+}
+
+void WindowFileHost::StoreImportFilter(int filter) { w_.Store().Write(FilterSection, "LastImport", std::to_string(filter)); }
+
+std::string WindowFileHost::ToolpathImportProblem(const std::string& path) { return draw::ToolpathImportProblem(path); }
+
+void WindowFileHost::BackplotImport(const std::string& path) {
+    ToldrawState& st = w_.State();
+    ToolpathImportOptions options;
+    options.MakeRapidsLine = st.Settings.MakeRapidsLine > 0;
+    options.HomeMoveOff = ReadFlag(st.Ini.ReadIni("ToolPathBurn", "HomeMoveOff")).value_or(false);
+    // The imported file becomes the job's toolpath.
+    w_.TheMachining().State.CurrentToolpath = path;
+    std::string error;
+    if (!ImportToolpath(w_.TheDrawing(), path, options, error)) w_.SetPrompt(error);
+}
+
 void WindowFileHost::ShowRecentMenu(const FileMenuState& state) { w_.ShowRecentFiles(state); }
 
 }  // namespace draw

@@ -34,13 +34,14 @@ public:
     bool ExportChains(const std::string& path) override;
     void ResetView() override;
     void ShowRecentMenu(const FileMenuState& state) override;
-    // The filter of the last import is offered first by the next one.
-    int LastImportFilter() override { return importFilter_; }
-    void StoreImportFilter(int filter) override { importFilter_ = filter; }
+    std::string ToolpathImportProblem(const std::string& path) override;
+    void BackplotImport(const std::string& path) override;
+    // The filter of the last import is offered first by the next one, also in the next run.
+    int LastImportFilter() override;
+    void StoreImportFilter(int filter) override;
 
 private:
     MainWindow& w_;
-    int importFilter_ = 0;
 };
 
 }  // namespace draw

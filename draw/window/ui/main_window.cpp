@@ -1,6 +1,7 @@
 #include "draw/window/ui/main_window.h"
 
 #include "draw/geometry/toldraw_messages.h"
+#include "draw/geometry/chains/chain_files.h"
 #include "draw/geometry/chains/group_to_chain.h"
 #include "draw/geometry/files/geometry_file.h"
 #include "draw/window/commands/command_table.h"
@@ -11,8 +12,11 @@
 #include "draw/paths/cutting/cutting_dialogs.h"
 #include "draw/paths/cutting/machining_side.h"
 #include "draw/paths/fill/fill.h"
+#include "draw/paths/offset/offset_engine.h"
+#include "draw/window/nesting.h"
 #include "draw/paths/ui/cutting_dialogs.h"
 #include "draw/window/jobs/job_window_dialog.h"
+#include "draw/window/ui/layer_windows.h"
 #include "draw/window/ui/menu_table.h"
 #include "draw/window/ui/rotation_window.h"
 #include "draw/window/ui/twips.h"
@@ -33,6 +37,7 @@
 #include <QMouseEvent>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -60,7 +65,36 @@ struct ButtonDef { int index; int tip; const char* caption = ""; };
 const ButtonDef kBottomButtons[] = {{0, 445, "Extra"}, {1, 923, "Chain"},    {2, 790, "Profile"},
                                     {4, 1154, "Hole"}, {3, 254, "Backplot"}, {10, 487, "Machining"}};
 const ButtonDef kFunctionButtons[] = {{0, 616}, {1, 245}, {2, 776}, {3, 321}, {4, 322}, {5, 899}, {6, 745}};
+constexpr const char* ColourBarHint = "Current Drawing Colour: double-click to choose another";
 }  // namespace
+
+// What the layer dialog and the colour selector change on the main window.
+class MainWindow::LayerHost : public LayerDialogHost {
+public:
+    explicit LayerHost(MainWindow& w) : w_(w) {}
+    void SetLayerBoxCaption(const std::string& caption) override {
+        if (w_.layerBox_) w_.layerBox_->setText(Text(caption));
+    }
+    void SetColourBar(int16_t colour) override { w_.SetColourBar(PaletteColour(colour)); }
+    void SelectPlaneOption(bool inside) override {
+        if (QRadioButton* option = inside ? w_.optUV_ : w_.optXY_) option->setChecked(true);
+    }
+    void RedrawDrawing() override {
+        Renderer& r = w_.renderer_;
+        r.View.ViewIndex = DrawingCanvas;
+        r.TakeCanvasSize();
+        RedrawAll(r);
+        DrawAxesGrid(r);
+        MachiningState& m = w_.machining_.State;
+        if (m.ToolpathShown && w_.services_ && w_.available_.Backplot) w_.services_->Backplot(m.CurrentToolpath, false);
+        w_.drawWindow_->update();
+    }
+    void ShowColourDialog() override { w_.ShowColourDialog(); }
+    void FocusCanvas() override { w_.drawWindow_->setFocus(); }
+
+private:
+    MainWindow& w_;
+};
 
 MainWindow::MainWindow(ToldrawState& state, platform::AppStore& store, platform::Launcher& launcher, QWidget* parent)
     : QMainWindow(parent), state_(state), store_(store), launcher_(launcher), ui_(this), status_(ui_, pump_) {
@@ -81,6 +115,7 @@ MainWindow::MainWindow(ToldrawState& state, platform::AppStore& store, platform:
     WireFileMenu();
     WireButtons();
     WireReasons();
+    WireLayers();
     WireMachiningSide();
     // A child, so that a test can wait for a pending redraw by the timer's name.
     timerRedraw_.setParent(this);
@@ -214,7 +249,15 @@ void MainWindow::BuildPanels() {
     colourBar_->setObjectName("ColourBar");
     colourBar_->setToolTip(Text(Msg(355)));
     colourBar_->setFixedWidth(32);
+    colourBar_->installEventFilter(this);
     bottomLayout->addWidget(colourBar_);
+    pnlColour_ = new QPushButton(Text(Msg(324)), bottom_);
+    pnlColour_->setObjectName("pnlColour");
+    bottomLayout->addWidget(pnlColour_);
+    layerBox_ = new QPushButton(Text(Msg(485)), bottom_);
+    layerBox_->setObjectName("LayerBox");
+    layerBox_->setToolTip(Text(Msg(543)));
+    bottomLayout->addWidget(layerBox_);
     auto* tbFunction = new QWidget(bottom_);
     tbFunction->setObjectName("tbFunction");
     tbFunction_ = tbFunction;
@@ -299,6 +342,19 @@ void MainWindow::BuildButtonBars() {
         });
         column->addWidget(button);
     }
+    // The plane options pick the outside or the inside layer; enabled with automatic layers.
+    column->addSpacing(6);
+    optXY_ = new QRadioButton("XY", buttonBar_);
+    optXY_->setObjectName("optXY");
+    optXY_->setToolTip(Text(Msg(676)));
+    optUV_ = new QRadioButton("UV", buttonBar_);
+    optUV_->setObjectName("optUV");
+    optUV_->setToolTip(Text(Msg(523)));
+    for (QRadioButton* option : {optXY_, optUV_}) {
+        option->setEnabled(false);
+        option->setFocusPolicy(Qt::NoFocus);
+        column->addWidget(option);
+    }
     column->addStretch(1);
 }
 
@@ -359,6 +415,12 @@ void MainWindow::ApplyStartupState() {
     drawing_.VoiceOn = s.Voice ? -1 : 0;
     drawing_.Speech = voice_.get();
     SetColourBar(PaletteColour(static_cast<int>(s.CurrentColour)));
+    // The layer dialog takes the names and colours read, then the automatic layers.
+    drawing_.AutoLayerSelection = s.AutoLayerSelection ? 1 : 0;
+    layers_->Load();
+    layers_->ApplyAutoLayerSelection();
+    optXY_->setEnabled(s.AutoLayerSelection);
+    optUV_->setEnabled(s.AutoLayerSelection);
 
     chains_.ChainingTolerance = s.ChainingTolerance;
     chains_.MaximumChains = static_cast<int16_t>(s.MaximumChains);
@@ -455,6 +517,40 @@ void MainWindow::UpdateGeometryMenus() {
 void MainWindow::ShowRotationDialog() {
     RotationWindow spin(renderer_, view_, this);
     spin.exec();
+    drawWindow_->update();
+}
+
+void MainWindow::WireLayers() {
+    layerHost_ = std::make_unique<LayerHost>(*this);
+    layers_ = std::make_unique<LayerDialogs>(drawing_, store_, *layerHost_);
+    connect(layerBox_, &QPushButton::clicked, this, &MainWindow::ShowLayerDialog);
+    connect(pnlColour_, &QPushButton::clicked, this, [this] {
+        drawWindow_->setFocus();
+        ShowColourDialog();
+    });
+    connect(Action("mnuWGeomColour"), &QAction::triggered, this, &MainWindow::ShowColourDialog);
+    for (QRadioButton* option : {optXY_, optUV_}) {
+        const bool inside = option == optUV_;
+        connect(option, &QRadioButton::clicked, this, [this, inside] {
+            layers_->PlaneOption(inside);
+            drawWindow_->update();
+        });
+    }
+}
+
+void MainWindow::ShowLayerDialog() {
+    if (renderer_.BusyFlag == -1) return;
+    if (!layerWindow_) layerWindow_ = std::make_unique<LayerWindow>(*layers_, store_, !state_.Settings.LayerDefault.empty(), this);
+    layerWindow_->Run();
+    drawWindow_->setFocus();
+    UpdateGeometryMenus();
+    drawWindow_->update();
+}
+
+void MainWindow::ShowColourDialog() {
+    if (!colourWindow_) colourWindow_ = std::make_unique<ColourWindow>(*layers_, store_, this);
+    colourWindow_->Run();
+    UpdateGeometryMenus();
     drawWindow_->update();
 }
 
@@ -581,16 +677,14 @@ void MainWindow::WireReasons() {
         });
     }
     for (const char* name : {"mnuDDimFont", "mnuDTolmaraFonts", "mnuMMirrorChain", "mnuMXformChain", "mnuMMouse",
-                             "mnuMNest", "mnuMDeleteSimilarDuplicate", "mnuDeleteExactDuplicate", "mnuWGeomColour",
+                             "mnuMDeleteSimilarDuplicate", "mnuDeleteExactDuplicate",
                              "mnuHSettings", "mnuHAbout"}) {
         QAction* a = Action(name);
         connect(a, &QAction::triggered, this, [this, a] {
             SetPrompt(UnavailableText(platform::ToWindows1252(a->text())));
         });
     }
-    connect(colourBar_, &QPushButton::clicked, this, [this] {
-        SetPrompt(UnavailableText(Msg(355)));
-    });
+    connect(colourBar_, &QPushButton::clicked, this, [this] { SetPrompt(ColourBarHint); });
     connect(Action("mnuLSpline"), &QAction::triggered, this, [this] {
         const int32_t before = drawing_.LastElementIndex;
         CurveThroughChains(drawing_, state_.WorkFolder);
@@ -625,6 +719,8 @@ void MainWindow::WireFileMenu() {
             drawWindow_->update();
         });
     };
+    // File New applies the default layers while the layer dialog's box is ticked.
+    connect(Action("mnuFNew"), &QAction::triggered, this, [this] { fileState_.AutoLayerTicked = layers_->Layer().AutoLayerTicked; });
     on("mnuFNew", &FileCommands::New);
     on("mnuFOpen", &FileCommands::Open);
     on("mnuFSave", &FileCommands::SaveAs);
@@ -638,7 +734,8 @@ void MainWindow::WireFileMenu() {
         });
     }
     on("mnuFExport", &FileCommands::Export);
-    connect(Action("mnuMWindowToFileChain"), &QAction::triggered, this, &MainWindow::RunGroupToChain);
+    connect(Action("mnuMWindowToFileChain"), &QAction::triggered, this, [this] { RunGroupToChain(); });
+    connect(Action("mnuMNest"), &QAction::triggered, this, &MainWindow::RunNest);
     isModified = [this] { return drawing_.DrawingModified != 0; };
     saveAs = [this] { fileCommands_.SaveAs(); };
 }
@@ -661,21 +758,75 @@ public:
         if (QMenu* m = w_.Menu("mnuPopUp")) m->exec(QCursor::pos());
     }
     void CancelCommand() override { draw::CancelCommand(w_.Session()); }
+    // Nesting offsets each closed chain by the allowance with rolled corners, through the
+    // machining side's offset engine.
+    bool OffsetChainForNesting(ChainBuffer& buffer, double distance) override {
+        if (buffer.Count() < 1) return false;
+        Machining& m = w_.TheMachining();
+        m.Buffer = buffer;
+        m.Read.ChainStartX = m.Read.ChainEndX = buffer.Records[1].Value[1];
+        m.Read.ChainStartY = m.Read.ChainEndY = buffer.Records[1].Value[2];
+        m.Read.ChainLayer = buffer.ChainLayer;
+        m.Read.ChainReadCancelled = 0;
+        m.Offset.OffsetIntersectionFault = 0;
+        const double corner = m.Parameter(18);
+        m.Parameter(18) = RollCorner;
+        double d = distance;
+        OffsetChain(m, d);
+        m.Parameter(18) = corner;
+        if (m.Offset.OffsetIntersectionFault != 0 || m.Read.ChainReadCancelled != 0 || m.Buffer.Count() < 1) return false;
+        buffer = m.Buffer;
+        return true;
+    }
+
+private:
+    MainWindow& w_;
+};
+
+// What Nest asks of the window.
+class WindowNestHost : public NestHost {
+public:
+    explicit WindowNestHost(MainWindow& w) : w_(w) {}
+    std::optional<std::string> AskAllowance(const std::string& caption, const std::string& label,
+                                            const std::string& text) override {
+        return w_.Ui().InputBox(label, caption, text);
+    }
+    bool ChainFilesExist() override { return !platform::ListFiles(w_.Chains().WorkFolder, "*.CB$").empty(); }
+    void DeleteChainFiles() override { draw::DeleteChainFiles(w_.TheDrawing(), w_.Chains()); }
+    void GroupToChain(double kerf) override { w_.RunGroupToChain(kerf); }
+    void MoveByMouse() override {
+        // The mouse palette that would drag the parts is not built: the offset chains stay.
+        const double kerf = w_.Session().NestKerf;
+        w_.Session().NestKerf = 0;
+        w_.SetPrompt(PlainCaption(Msg(125)) + ": not available yet; the chains are offset by " + platform::NumberForm(kerf));
+    }
 
 private:
     MainWindow& w_;
 };
 }  // namespace
 
-void MainWindow::RunGroupToChain() {
+void MainWindow::RunNest() {
+    if (renderer_.BusyFlag == -1) return;
+    WindowNestHost host(*this);
+    Nest(drawing_, session_.NestKerf, store_, host);
+    drawWindow_->update();
+}
+
+void MainWindow::RunGroupToChain(double nestingKerf) {
     if (renderer_.BusyFlag == -1) return;
     GroupToChainSettings settings;
+    settings.NestingKerf = nestingKerf;
+    // Nesting chains every group in the automatic mode: no branch choices.
+    const bool branch = chains_.Cursor.BranchMode;
+    if (nestingKerf != 0) chains_.Cursor.BranchMode = false;
     settings.WindowChainByLayer = static_cast<int16_t>(state_.Settings.WindowChainByLayer);
     settings.OrderByElement = state_.Settings.OrderByElement;
     settings.GravityField = state_.Settings.GravityField;
     settings.NoEscMenu = state_.Settings.NoEscMenu;
     WindowGroupHost host(*this);
     GroupToChain(drawing_, chains_, settings, host);
+    chains_.Cursor.BranchMode = branch;
     RefreshView(renderer_);
     UpdateGeometryMenus();
     drawWindow_->update();
@@ -883,6 +1034,10 @@ void MainWindow::changeEvent(QEvent* e) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == colourBar_ && event->type() == QEvent::MouseButtonDblClick) {
+        ShowColourDialog();
+        return true;
+    }
     if (watched == buttonBar_) {
         if (event->type() == QEvent::MouseButtonPress) {
             auto* me = static_cast<QMouseEvent*>(event);

@@ -10,6 +10,7 @@
 #include "draw/window/commands/command_session.h"
 #include "draw/window/companion_launcher.h"
 #include "draw/window/companions.h"
+#include "draw/window/layer_dialogs.h"
 #include "draw/window/machining_buttons.h"
 #include "draw/window/machining_services.h"
 #include "draw/paths/machining.h"
@@ -38,12 +39,15 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 namespace draw {
 
+class ColourWindow;
 class CuttingDialogs;
 class JobWindowDialog;
+class LayerWindow;
 class MachiningSide;
 
 // Which machining windows the machining side wired in offers; the buttons and menus of the
@@ -92,6 +96,10 @@ public:
     void ShowRecentFiles(const FileMenuState& s);
     void ShowRotationDialog();
     void SetColourBar(Rgb colour);
+    // frmLayer and frmColour, modal; the layer dialog does nothing while the canvas is busy.
+    void ShowLayerDialog();
+    void ShowColourDialog();
+    LayerDialogs& Layers() { return *layers_; }
 
     // A message from another copy or a companion ("raise|...", "close", "LoadShape|...").
     void HandleInstanceMessage(const QString& message);
@@ -107,6 +115,7 @@ public:
     JobWindowDialog& JobWindow();
     FileMenuState& FileState() { return fileState_; }
     ToldrawState& State() { return state_; }
+    platform::AppStore& Store() { return store_; }
     const BottomPanels& Panels() const { return panels_; }
     CompanionContext Companions();
     LauncherCompanions& CompanionLauncher() { return companions_; }
@@ -162,7 +171,13 @@ private:
     FileCommands fileCommands_{drawing_, files_, fileState_, state_.Ini, fileHost_};
     void WireFileMenu();
     void WireReasons();
-    void RunGroupToChain();
+    void RunNest();
+
+public:
+    // Group to Chain; with a nesting kerf every closed chain is also offset by it.
+    void RunGroupToChain(double nestingKerf = 0);
+
+private:
 
     void WireButtons();
     void EnableMachiningButtons();
@@ -192,6 +207,17 @@ private:
     bool smoothScroll_ = false;
     QWidget* tbShow_ = nullptr;
     QWidget* tbFunction_ = nullptr;
+
+    class LayerHost;
+    void WireLayers();
+    std::unique_ptr<LayerHost> layerHost_;
+    std::unique_ptr<LayerDialogs> layers_;
+    std::unique_ptr<LayerWindow> layerWindow_;
+    std::unique_ptr<ColourWindow> colourWindow_;
+    QPushButton* layerBox_ = nullptr;
+    QPushButton* pnlColour_ = nullptr;
+    QRadioButton* optXY_ = nullptr;
+    QRadioButton* optUV_ = nullptr;
 
     std::map<std::string, QAction*> actions_;
     std::map<std::string, QMenu*> menus_;

@@ -36,7 +36,11 @@ struct FakeWindow : FileMenuWindow {
     int16_t NewChain() override { return nextChain++; }
     void ZoomFit() override { ++zoomFits; }
     void ListSavedFile(const std::string& job) override { listed.push_back(job); }
+    std::string ToolpathImportProblem(const std::string&) override { return toolpathProblem; }
+    void BackplotImport(const std::string& path) override { toolpathImports.push_back(path); }
     std::vector<std::string> listed;
+    std::string toolpathProblem;
+    std::vector<std::string> toolpathImports;
 };
 
 struct FileCommandsTest : testing::FileTest {
@@ -159,6 +163,29 @@ TEST_F(FileCommandsTest, ImportedDxfMergesAsAGroup) {
     for (int32_t j = 12; j <= 15; ++j) EXPECT_EQ(d.Elements[j].Group, -5) << j;
     EXPECT_EQ(window.zoomFits, 1);
     EXPECT_EQ(window.choices[0].title, "Import");
+}
+
+TEST_F(FileCommandsTest, AToolpathIsReadOnlyWhenItCanBeAndOtherwiseCostsNothing) {
+    Put(d, TypePoint, 0, 7, 3, {1, 1, 0});
+    window.toolpathProblem = "Not a toolpath file [bad.pst]: line 1 is not a record code";
+    window.files = {ChosenFile{tmp.File("bad.pst"), 5}};
+    commands.Import();
+    // No replace question, nothing read, the drawing as it was; the reason in a box.
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, window.toolpathProblem);
+    EXPECT_TRUE(window.toolpathImports.empty());
+    EXPECT_EQ(d.LastElementIndex, 11);
+    EXPECT_EQ(d.Elements[11].Type(), TypePoint);
+
+    window.toolpathProblem.clear();
+    window.files = {ChosenFile{tmp.File("good.pst"), 5}};
+    ui.answers = {MsgAnswer::Yes};
+    commands.Import();
+    ASSERT_EQ(window.toolpathImports.size(), 1u);
+    EXPECT_EQ(window.toolpathImports[0], tmp.File("good.pst"));
+    EXPECT_EQ(d.LastElementIndex, CandidateSlotLast);  // replaced
+    EXPECT_EQ(d.PathImport, 0);
+    EXPECT_EQ(window.zoomFits, 1);
 }
 
 TEST_F(FileCommandsTest, DroppedTlmIsReadAsGeometryWhateverTheFilter) {

@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QRectF>
 #include <QLayout>
 #include <QScreen>
@@ -487,6 +489,75 @@ TEST_F(MainWindowTest, TheMachiningRowNamesItsButtonsInItsOrder) {
         {"tbButton_1", "Chain"}, {"tbButton_2", "Profile"}, {"tbButton_4", "Hole"}, {"tbButton_3", "Backplot"}};
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(Button(*window, "tbButton_10")->text(), "Machining");
+}
+
+TEST_F(MainWindowTest, TheLayerBoxChoosesHidesAndColoursLayers) {
+    QPushButton* layerBox = Button(*window, "LayerBox");
+    ASSERT_NE(layerBox, nullptr);
+    EXPECT_EQ(layerBox->text(), "Layer 0");  // the current layer's name from the start
+    ModalScript script({
+        {"frmLayer", [](QWidget* w) {
+             w->findChild<QRadioButton*>("selLayerOn_2")->click();
+             w->findChild<QCheckBox*>("chkVisable_3")->click();
+             w->findChild<QPushButton*>("SSCommand1")->click();  // the colour of layer 2
+         }},
+        {"frmColour", [](QWidget* w) {
+             QWidget* swatch = w->findChild<QWidget*>("PanelColour_6");
+             QTest::mouseClick(swatch, Qt::LeftButton);
+             Click(w, "cmdOK");
+         }},
+        {"frmLayer", [](QWidget* w) { Click(w, "cmdOK"); }},
+    });
+    layerBox->click();
+    const Drawing& d = window->TheDrawing();
+    EXPECT_EQ(d.CurrentLayer, 2);
+    EXPECT_EQ(d.CurrentColour, 6);
+    EXPECT_EQ(d.Layers[2].Colour, 6);
+    EXPECT_EQ(d.Layers[3].Visible, 0);
+    EXPECT_EQ(layerBox->text(), "Layer 2");
+    EXPECT_EQ(store->Read("Layer", "LayerOn"), "2");
+    EXPECT_EQ(store->Read("Layer", "Colour2"), "6");
+    EXPECT_EQ(script.seen, (std::vector<std::string>{"frmLayer", "frmColour", "frmLayer"}));
+}
+
+TEST_F(MainWindowTest, GeometryColourAndTheColourBarOpenTheColourSelector) {
+    {
+        ModalScript script({{"frmColour", [](QWidget* w) {
+                                 QTest::mouseDClick(w->findChild<QWidget*>("PanelColour_9"), Qt::LeftButton);  // accepts
+                             }}});
+        window->Action("mnuWGeomColour")->trigger();
+        EXPECT_EQ(script.seen, std::vector<std::string>{"frmColour"});
+    }
+    EXPECT_EQ(window->TheDrawing().CurrentColour, 9);
+    EXPECT_EQ(store->Read("Colour", "Pen"), "9");
+    ModalScript script({{"frmColour", [](QWidget* w) { Click(w, "cmdCancel"); }}});
+    QTest::mouseDClick(Button(*window, "ColourBar"), Qt::LeftButton);
+    EXPECT_EQ(script.seen, std::vector<std::string>{"frmColour"});
+    EXPECT_EQ(window->TheDrawing().CurrentColour, 9);  // cancelled
+}
+
+TEST_F(MainWindowTest, AutomaticLayersEnableThePlaneOptionsThatChooseOutsideOrInside) {
+    auto* xy = window->findChild<QRadioButton*>("optXY");
+    auto* uv = window->findChild<QRadioButton*>("optUV");
+    ASSERT_TRUE(xy && uv);
+    EXPECT_FALSE(uv->isEnabled());
+    state.Settings.AutoLayerSelection = true;
+    window->ApplyStartupState();
+    EXPECT_TRUE(uv->isEnabled());
+    EXPECT_EQ(Button(*window, "LayerBox")->text(), "Outsides");
+    window->TheDrawing().Layers[1].Visible = 0;
+    uv->click();
+    EXPECT_EQ(window->TheDrawing().CurrentLayer, 1);
+    EXPECT_EQ(window->TheDrawing().Layers[1].Visible, -1);
+    EXPECT_EQ(Button(*window, "LayerBox")->text(), "Insides");
+}
+
+TEST_F(MainWindowTest, TheLastImportFilterIsKeptForTheNextRun) {
+    EXPECT_EQ(window->FileMenu().w.LastImportFilter(), 0);  // none stored yet
+    window->FileMenu().w.StoreImportFilter(5);
+    EXPECT_EQ(store->Read("FilterToolPathBurn", "LastImport"), "5");
+    MainWindow next(state, *store, launcher);
+    EXPECT_EQ(next.FileMenu().w.LastImportFilter(), 5);
 }
 
 }  // namespace

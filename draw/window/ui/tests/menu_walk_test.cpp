@@ -7,6 +7,7 @@
 #include "draw/window/toldraw_startup.h"
 #include "draw/window/ui/main_window.h"
 #include "draw/window/ui/tests/window_fixture.h"
+#include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
 #include "platform/testing/scripted_ui_host.h"
 #include "platform/testing/temp_folder.h"
@@ -249,6 +250,37 @@ TEST_F(MenuWalkTest, AFileDroppedOnTheCanvasIsOpened) {
     QApplication::sendEvent(window->DrawWindow(), &drop);
     EXPECT_EQ(window->TheDrawing().Counters.Lines, 4);
     EXPECT_EQ(window->TheDrawing().Counters.Arcs, 1);
+}
+
+TEST_F(MenuWalkTest, AToolpathDroppedOnTheCanvasBecomesItsMovesAndTheJobsToolpath) {
+    const std::string path = home.Path() + "Burn Toolpath/Holes.pst";
+    const std::string records = "10\r\n1 7 0 2 0 0 2 1000 800 1 10 10 0 0 0 0 6 0\r\n81\r\n0 10 10 0 6 800 0 2 0 0 0 1.5\r\n"
+                                "0\r\n42 20 10 1.5 0\r\n80\r\n\r\n12\r\n1 7 0 2 0 0 2 1000 800 1 10 10 0 0 0 0 6 0 2.153\r\n";
+    ASSERT_TRUE(platform::WriteFileAtomically(path, records));
+    window->DrawWindow()->onDrop(path);
+    EXPECT_EQ(window->TheDrawing().Counters.Points, 2);
+    EXPECT_EQ(window->TheMachining().State.CurrentToolpath, path);
+    EXPECT_NE(window->findChild<QLabel*>("MessageBox")->text().toStdString().find("Loaded File"), std::string::npos);
+}
+
+TEST_F(MenuWalkTest, NestChainsTheClosedContoursAgainOffsetByTheStoredAllowance) {
+    SmallDrawing();
+    store->Write("Nest", "Kerf", "2");
+    opened = false;
+    window->Action("mnuMNest")->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);  // a stored allowance is not asked for
+    std::string chains;
+    for (const std::string& name : platform::ListFiles(state.WorkFolder, "*.CB$")) {
+        std::string bytes;
+        ASSERT_TRUE(platform::ReadFileBytes(state.WorkFolder + name, bytes));
+        chains += bytes;
+    }
+    // The square from 0 to 40 grew by the allowance on every side.
+    EXPECT_NE(chains.find("-2.0"), std::string::npos) << chains;
+    EXPECT_NE(chains.find("42.0"), std::string::npos) << chains;
+    EXPECT_NE(window->findChild<QLabel*>("MessageBox")->text().toStdString().find("offset by 2"), std::string::npos);
+    EXPECT_EQ(window->Session().NestKerf, 0);
 }
 
 }  // namespace
