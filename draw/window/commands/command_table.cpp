@@ -200,7 +200,8 @@ void ArmCommand(CommandSession& s, int32_t code) {
     Arm(s, code, e != nullptr && e->Prompt > 0 ? Msg(e->Prompt) : std::string());
     if (code == CmdHatch || code == CmdAnnotate) {
         // No pick: the first step runs at once and opens its dialog.
-        RequestValue(s, {ValueRequest::Dialog::Double, 0, e->Caption, {}, {}});
+        s.DoubleInputState = code == CmdHatch ? 7 : 12;
+        RequestValue(s, {ValueRequest::Dialog::Double, s.DoubleInputState, PlainCaption(e->Caption), {}, {}});
     }
 }
 

@@ -277,7 +277,7 @@ PromptOutcome DoubleOk(ValueSession& v, const PromptForm& form) {
             height = h.Value;
         }
         d.AnnotationHeight = height;
-        v.AnnotationText = form.Texts[0];
+        s.AnnotationText = form.Texts[0];
         d.Command.PromptText = Msg(878);
         s.ShowStatus();
         d.Command.CommandCode = CmdAnnotate;
