@@ -2,6 +2,7 @@
 // The commands' recording drawing with a value session over it: a prompt a command opens is
 // answered by the texts the test queues, through the same open and OK routines the windows
 // call.
+#include "draw/geometry/toldraw_messages.h"
 #include "draw/window/commands/tests/command_fixture.h"
 #include "draw/window/values/prompts.h"
 #include "draw/window/values/value_dialogs.h"
