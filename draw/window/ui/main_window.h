@@ -43,6 +43,7 @@ class QWidget;
 namespace draw {
 
 class CuttingDialogs;
+class ValueDialogs;
 class JobWindowDialog;
 class MachiningSide;
 
@@ -110,6 +111,8 @@ public:
     const BottomPanels& Panels() const { return panels_; }
     CompanionContext Companions();
     LauncherCompanions& CompanionLauncher() { return companions_; }
+    // The value dialogs and prompts of the drawing commands.
+    ValueDialogs& ValueDialogsOf() { return *valueDialogs_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -184,6 +187,8 @@ private:
     std::unique_ptr<JobWindowDialog> jobWindow_;
     std::unique_ptr<CuttingDialogs> cuttingDialogs_;
     std::unique_ptr<MachiningSide> machiningSide_;
+    std::unique_ptr<ValueDialogs> valueDialogs_;
+    void WireValueDialogs();
     LauncherCompanions companions_{launcher_};
     MachiningServices* services_ = nullptr;
     MachiningAvailability available_;

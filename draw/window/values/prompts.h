@@ -17,13 +17,6 @@ struct PromptForm {
     bool SecondEnabled = true;
 };
 
-// What the window does after OK: hide, or stay open with field (1 or 2) selected because its
-// expression is not valid.
-struct PromptOutcome {
-    bool Close = true;
-    int BadField = 0;
-};
-
 // The opener's part: caption, labels and default of the request's state.
 void OpenSinglePrompt(ValueSession& v, const ValueRequest& request, PromptForm& form);
 void OpenDoublePrompt(ValueSession& v, const ValueRequest& request, PromptForm& form);

@@ -158,6 +158,8 @@ PromptOutcome CircleValuesOk(ValueSession& v, const CircleValuesForm& f) {
 
 PromptOutcome RectangleOk(ValueSession& v, const RectangleForm& f) {
     Drawing& d = v.D;
+    // This keeps the menu showing the dialog again for the next rectangle.
+    v.FieldToFill = {DialogRectangle, 1};
     std::array<double, 5> t{};
     int bad = 0;
     if (!EvaluateAll(v, f.Texts, t, bad)) return StayFor(bad);
@@ -190,6 +192,8 @@ PromptOutcome RectangleOk(ValueSession& v, const RectangleForm& f) {
     SetNear(d, x1, y1);
     return {};
 }
+
+void RectangleCancel(ValueSession& v) { v.FieldToFill = {}; }
 
 PromptOutcome PitchCircleOk(ValueSession& v, const PitchCircleForm& f) {
     Drawing& d = v.D;
@@ -286,8 +290,14 @@ std::vector<std::string> MachiningFontList(const std::string& setting, const std
         const std::string name = rest.substr(0, comma);
         rest.erase(0, comma + 1);
         if (name.empty()) continue;
-        const std::string path = platform::ResolvePath(programFolder + name);
-        if (platform::FolderExists(path) || platform::FileExists(path)) fonts.push_back(Upper(name));
+        // Where the text loader finds a font: in the program folder or its Fonts folder.
+        for (const std::string& root : {programFolder, programFolder + "Fonts/"}) {
+            const std::string path = platform::ResolvePath(root + name);
+            if (platform::FolderExists(path) || platform::FileExists(path)) {
+                fonts.push_back(Upper(name));
+                break;
+            }
+        }
     }
     return fonts;
 }

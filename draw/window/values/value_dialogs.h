@@ -38,6 +38,8 @@ struct RectangleForm {
 // Close false keeps the dialog for the correction; otherwise the menu shows it again for the
 // next rectangle unless Cancel ended it.
 PromptOutcome RectangleOk(ValueSession& v, const RectangleForm& f);
+// Cancel ends the menu's run of rectangles.
+void RectangleCancel(ValueSession& v);
 
 // frmPCD: radius, number of points, start angle, increment; frmPOL: number of points.
 struct PitchCircleForm {

@@ -13,6 +13,13 @@
 
 namespace draw {
 
+// What a dialog does after OK: hide, or stay open, with the field (1 based) whose expression
+// is not valid selected, or (BadField 0) ready for the next values.
+struct PromptOutcome {
+    bool Close = true;
+    int BadField = 0;
+};
+
 struct EntryResult {
     double Value = 0;
     bool Ok = true;
