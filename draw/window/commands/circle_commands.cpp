@@ -157,6 +157,7 @@ void OnCorner(CommandSession& s) {
     // Rounding the corner goes through the chain offset in its fillet mode and a radius
     // typed in the corner dialog.
     d.FirstPick = 0;
+    s.PickedChain = 0;  // no corner chain is made here: the prompt then says so
     s.InputState = 115;
     RequestValue(s, {ValueRequest::Dialog::Single, 115, Msg(344), {" " + Msg(798)}, {}});
 }

@@ -441,7 +441,12 @@ void CornerFillet(ValueSession& v, double value) {
     CommandSession& s = v.S;
     Drawing& d = v.D;
     const double radius = std::fabs(value) - CornerRadiusShrink;
-    if (radius > 0) {
+    if (radius > 0 && s.PickedChain <= 0) {
+        // The corner's two elements were not made into a chain to round.
+        DissolveCornerChain(v);
+        d.Command.PromptText = ValueUnavailableText(Msg(344));
+        s.ShowStatus();
+    } else if (radius > 0) {
         d.Host->SetHourglass(true);
         s.Host->EndChain();
         d.Command.AbortFlag = 0;

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -200,11 +201,43 @@ TEST_F(ValueDialogsTest, APolylineByIncrementalValues) {
     EXPECT_NEAR(lines[1]->V[5], 60, 1e-9);
 }
 
-TEST_F(ValueDialogsTest, MachiningTextFromTheShippedFont) {
-    const QString from = QStringLiteral(TOLMARA_DIST_DIR) + "/Fonts/Text";
-    const QString to = QString::fromStdString(home.Path()) + "Fonts/Text";
-    QDir().mkpath(to);
-    for (const QString& name : QDir(from).entryList(QDir::Files)) QFile::copy(from + "/" + name, to + "/" + name);
+class MachiningTextTest : public ValueDialogsTest {
+protected:
+    MachiningTextTest() {
+        const QString from = QStringLiteral(TOLMARA_DIST_DIR) + "/Fonts/Text";
+        const QString to = QString::fromStdString(home.Path()) + "Fonts/Text";
+        QDir().mkpath(to);
+        for (const QString& name : QDir(from).entryList(QDir::Files)) QFile::copy(from + "/" + name, to + "/" + name);
+    }
+};
+
+TEST_F(MachiningTextTest, BentRoundTheTopOfAPickedCircle) {
+    double z = 0;
+    AddArc(window->TheDrawing(), 0, 0, z, 50, 0, 360);
+    window->View().ZoomFit();
+    window->UpdateGeometryMenus();
+    WaitForPendingRedraw();
+    Then("frmText", [](ValueDialog& d) {
+        d.findChild<QCheckBox*>("optTopOfArc")->setChecked(true);
+        EXPECT_FALSE(d.Field(4)->isEnabled());
+    });
+    Fill("frmText", {"AB", "10"});
+    window->Action("mnuDTolmaraFonts")->trigger();
+    ASSERT_TRUE(steps.empty());
+    EXPECT_EQ(window->TheDrawing().Command.PromptText, "Pick Arc");
+    const int32_t before = window->TheDrawing().LastElementIndex;
+    ClickAt(50, 0);
+    ASSERT_GT(window->TheDrawing().LastElementIndex, before);
+    // The letters stand round the circle, above its centre.
+    const Drawing& d = window->TheDrawing();
+    for (int32_t i = before + 1; i <= d.LastElementIndex; ++i) {
+        const auto& v = d.Elements[i].V;
+        EXPECT_GT(v[2], 30) << i;
+        EXPECT_LT(std::hypot(v[1], v[2]), 75) << i;
+    }
+}
+
+TEST_F(MachiningTextTest, StraightFromTheShippedFont) {
     Then("frmText", [this](ValueDialog& d) { Shot(d, "value-text"); });
     Fill("frmText", {"10", "", "", "5", "5"});
     window->Action("mnuDTolmaraFonts")->trigger();

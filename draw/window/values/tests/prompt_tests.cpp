@@ -403,3 +403,25 @@ TEST_F(PromptTest, PromptsShowTheirStatesCaptionsAndDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PromptTest, ACornerWithoutItsChainSaysSoAndBuildsNothing) {
+    Line(0, 0, 50, 0);
+    Line(0, 0, 0, 50);
+    s.PickedChain = 4;  // left over from an earlier chain offset
+    ArmCommand(s, CmdOnCorner);
+    Queue("5");
+    Click(0, 0);
+    EXPECT_TRUE(services.offsets.empty());
+    EXPECT_NE(Prompt().find("not available"), std::string::npos);
+    EXPECT_EQ(s.InputState, 0);
+    // A radius of 0 builds nothing and still ends the state.
+    Queue("0");
+    ArmCommand(s, CmdOnCorner);
+    Click(0, 0);
+    EXPECT_EQ(s.InputState, 0);
+    EXPECT_EQ(Added().size(), 2u);
+}
+
+}  // namespace
