@@ -86,8 +86,12 @@ public:
         m.OffsetCommand.OffsetCommandDistance = distance;
         m.OffsetCommand.OffsetPasses = passes;
         m.OffsetCommand.FilletChainMode = fillet;
+        // A fillet rolls round every corner; the cutting parameter is put back afterwards.
+        const double corner = m.Parameter(18);
+        if (fillet) m.Parameter(18) = RollCorner;
         m.Offset.InputState = passes == 0 ? CornerRadiusFillet : 0;
         OffsetChainCommand(m);
+        m.Parameter(18) = corner;
         m.Offset.InputState = 0;
         w_.UpdateGeometryMenus();
         w_.DrawWindow()->update();

@@ -2,6 +2,7 @@
 // clicked, keys pressed; the element table is read afterwards.
 #include "draw/geometry/adding.h"
 #include "draw/geometry/chains/chain_files.h"
+#include "draw/window/commands/command_table.h"
 #include "draw/window/ui/dialogs/value_dialog.h"
 #include "draw/window/ui/tests/window_fixture.h"
 #include "platform/file_lookup.h"
@@ -199,6 +200,32 @@ TEST_F(ValueDialogsTest, APolylineByIncrementalValues) {
     EXPECT_NEAR(lines[0]->V[4], 110, 1e-9);
     EXPECT_NEAR(lines[1]->V[4], 110, 1e-9);
     EXPECT_NEAR(lines[1]->V[5], 60, 1e-9);
+}
+
+TEST_F(ValueDialogsTest, FilletChainRoundsTheCornersOfAChainedPlate) {
+    Drawing& d = window->TheDrawing();
+    double z = 0;
+    AddLine(d, 0, 0, z, 100, 0, 0);
+    AddLine(d, 100, 0, z, 100, 50, 0);
+    AddLine(d, 100, 50, z, 0, 50, 0);
+    AddLine(d, 0, 50, z, 0, 0, 0);
+    window->View().ZoomFit();
+    window->UpdateGeometryMenus();
+    WaitForPendingRedraw();
+    // The plate chained: a click on it under the chain command, then the command again.
+    StartChainCommand(window->Session());
+    ClickAt(50, 0);
+    StartChainCommand(window->Session());
+    CancelCommand(window->Session());
+    ASSERT_NE(d.Elements[FirstDrawingSlot].Group, 0);
+    window->UpdateGeometryMenus();
+
+    Fill("frmDouble", {"5", "1"});
+    window->Action("mnuMFilletChain")->trigger();
+    ClickAt(50, 0);
+    ASSERT_TRUE(steps.empty());
+    EXPECT_EQ(Elements(TypeArc).size(), 4u) << ::testing::PrintToString(messages);
+    for (const ElementRecord* a : Elements(TypeArc)) EXPECT_NEAR(a->V[4], 5, 1e-6);
 }
 
 class MachiningTextTest : public ValueDialogsTest {
