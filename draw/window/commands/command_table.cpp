@@ -334,13 +334,14 @@ std::string ValueUnavailableText(const std::string& caption) {
     return PlainCaption(caption) + ": typed values are not available yet; nothing was built";
 }
 
-void RequestValue(CommandSession& s, const ValueRequest& request) {
+bool RequestValue(CommandSession& s, const ValueRequest& request) {
     Drawing& d = s.D;
     d.Command.PromptText.clear();
     s.ShowStatus();
     d.Command.PickStep = 0;
-    if (s.Host->OpenValueDialog(request)) return;
+    if (s.Host->OpenValueDialog(request)) return true;
     EndUnavailable(s, ValueUnavailableText(request.Caption));
+    return false;
 }
 
 void EndUnavailable(CommandSession& s, const std::string& text) {

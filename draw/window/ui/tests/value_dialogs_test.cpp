@@ -228,6 +228,31 @@ TEST_F(ValueDialogsTest, FilletChainRoundsTheCornersOfAChainedPlate) {
     for (const ElementRecord* a : Elements(TypeArc)) EXPECT_NEAR(a->V[4], 5, 1e-6);
 }
 
+TEST_F(ValueDialogsTest, OnCornerRoundsTheCornerWithTheTypedRadius) {
+    Drawing& d = window->TheDrawing();
+    // The same corner drawn both ways round.
+    const std::array<double, 4> corners[] = {{50, 0, 0, 50}, {0, 50, 50, 0}};
+    for (const auto& c : corners) {
+        SCOPED_TRACE(c[0]);
+        d.Reset();
+        double z = 0;
+        AddLine(d, c[0], c[1], z, 0, 0, 0);
+        AddLine(d, 0, 0, z, c[2], c[3], 0);
+        window->View().ZoomFit();
+        window->UpdateGeometryMenus();
+        WaitForPendingRedraw();
+        Fill("frmSingle", {"5"});
+        window->Action("mnuCCorner")->trigger();
+        ClickAt(0, 0);
+        ASSERT_TRUE(steps.empty());
+        ASSERT_EQ(Elements(TypeArc).size(), 1u) << ::testing::PrintToString(messages);
+        EXPECT_NEAR(Elements(TypeArc)[0]->V[4], 5, 1e-6);
+        EXPECT_EQ(d.Command.PromptText, "Pick Corner");
+        EXPECT_TRUE(platform::ListFiles(state.WorkFolder, "*.CB$").empty());
+        CancelCommand(window->Session());
+    }
+}
+
 class MachiningTextTest : public ValueDialogsTest {
 protected:
     MachiningTextTest() {

@@ -2,7 +2,10 @@
 // builds its elements from a small drawing, refuses what it must and re-arms its command.
 #include "draw/window/commands/command_codes.h"
 #include "draw/window/commands/command_table.h"
+#include "draw/geometry/chains/chain_files.h"
 #include "draw/window/values/tests/value_fixture.h"
+#include "platform/file_lookup.h"
+#include "platform/testing/temp_folder.h"
 
 #include <cmath>
 
@@ -406,22 +409,59 @@ TEST_F(PromptTest, PromptsShowTheirStatesCaptionsAndDefaults) {
 
 namespace {
 
-TEST_F(PromptTest, ACornerWithoutItsChainSaysSoAndBuildsNothing) {
-    Line(0, 0, 50, 0);
-    Line(0, 0, 0, 50);
-    s.PickedChain = 4;  // left over from an earlier chain offset
+class CornerTest : public PromptTest {
+protected:
+    CornerTest() {
+        s.Chains.WorkFolder = folder.Path();
+        s.Chains.MaximumChains = 99;
+        s.Chains.ResetTable();
+    }
+    platform::testing::TempFolder folder;
+};
+
+TEST_F(CornerTest, TheCornerIsChainedFilletedAndItsChainDropped) {
+    const int32_t a = Line(50, 0, 0, 0);
+    const int32_t b = Line(0, 0, 0, 50);
     ArmCommand(s, CmdOnCorner);
-    Queue("5");
+    int16_t chain = 0;
+    size_t records = 0;
+    host.dialog = [&](const ValueRequest& r) {
+        chain = s.PickedChain;
+        ChainBuffer buffer;
+        std::string error;
+        if (ReadChainFile(ChainFilePath(s.Chains, chain), buffer, error)) records = static_cast<size_t>(buffer.Count());
+        EXPECT_EQ(At(a).Group, chain);
+        EXPECT_EQ(At(b).Group, chain);
+        Queue("5");
+        return Answer(r);
+    };
     Click(0, 0);
-    EXPECT_TRUE(services.offsets.empty());
-    EXPECT_NE(Prompt().find("not available"), std::string::npos);
+    ASSERT_GT(chain, 0);
+    EXPECT_EQ(records, 3u);  // the start, A into the corner, B out of it
+    ASSERT_EQ(services.offsets.size(), 1u);
+    EXPECT_EQ(services.offsets[0].chain, chain);
+    EXPECT_NEAR(services.offsets[0].distance, 5, 1e-9);
+    EXPECT_TRUE(services.offsets[0].fillet);
+    // The temporary chain is gone and the corner command is armed again.
+    EXPECT_FALSE(platform::FileExists(ChainPathOnDisk(ChainFilePath(s.Chains, chain))));
+    EXPECT_EQ(At(a).Group, 0);
+    EXPECT_EQ(At(b).Group, 0);
     EXPECT_EQ(s.InputState, 0);
-    // A radius of 0 builds nothing and still ends the state.
+    EXPECT_EQ(Code(), CmdOnCorner);
+    EXPECT_EQ(Prompt(), "Pick Corner");
+    EXPECT_EQ(Step(), 1);
+}
+
+TEST_F(CornerTest, ARadiusOfZeroLeavesTheCornerAlone) {
+    Line(50, 0, 0, 0);
+    Line(0, 0, 0, 50);
     Queue("0");
     ArmCommand(s, CmdOnCorner);
     Click(0, 0);
+    EXPECT_TRUE(services.offsets.empty());
     EXPECT_EQ(s.InputState, 0);
     EXPECT_EQ(Added().size(), 2u);
+    for (const ElementRecord* r : Added()) EXPECT_EQ(r->Group, 0);
 }
 
 }  // namespace
