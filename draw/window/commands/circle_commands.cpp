@@ -1,4 +1,6 @@
 #include "draw/geometry/adding.h"
+#include "draw/geometry/chains/chain_assembly.h"
+#include "draw/geometry/chains/chain_files.h"
 #include "draw/geometry/deleting.h"
 #include "draw/geometry/drawing_host.h"
 #include "draw/geometry/geometry_support.h"
@@ -12,9 +14,12 @@
 #include "draw/window/commands/pick_dispatcher.h"
 #include "draw/window/commands/value_text.h"
 
+#include "platform/file_lookup.h"
 #include "platform/fnlib.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace draw {
 
@@ -131,6 +136,53 @@ void TakeLine(CommandSession& s, std::array<double, 3>& normal, double& angle) {
     angle = fnlib::KFANG(v[4] - v[1], v[5] - v[2]);
 }
 
+// The corner's chain: A from its far end into the corner, then B on from the corner, so that
+// the fillet offset rounds the corner between them.
+int16_t ChainTheCorner(CommandSession& s, int32_t a, const PickRegisters& pickA, int32_t b, const PickRegisters& pickB) {
+    Drawing& d = s.D;
+    ChainState& c = s.Chains;
+    c.Cursor.ChainSign = 1;
+    c.Cursor.PointChainMode = false;
+    PickRegisters reversed = pickA;
+    std::swap(reversed.NearX, reversed.FarX);
+    std::swap(reversed.NearY, reversed.FarY);
+    std::swap(reversed.ArcStart, reversed.ArcEnd);
+    reversed.ArcRadius = -reversed.ArcRadius;
+    reversed.PickedIndex = a;
+    d.Pick = reversed;
+    if (!StartChain(d, c)) return 0;
+    const int16_t chain = c.Cursor.CurrentChain;
+    d.Pick = pickB;
+    d.Pick.PickedIndex = b;
+    LoadElem(d, b);
+    c.RecordEndX = pickB.FarX, c.RecordEndY = pickB.FarY, c.RecordEndZ = pickB.FarZ;
+    if (d.CurrentElement.Type == TypeArc) {
+        WriteChainArc(d, c);
+    } else {
+        WriteChainLine(d, c);
+    }
+    d.CurrentElement.Group = chain;
+    SaveElem(d, b);
+    d.Host->DrawElementInColour(d.CurrentElement, ColourChain);
+    draw::EndChain(d, c);
+    return chain;
+}
+
+// After the corner prompt: the temporary chain goes, and what is left of it is free again.
+void DropCornerChain(CommandSession& s, int16_t chain, std::initializer_list<int32_t> members) {
+    Drawing& d = s.D;
+    platform::RemoveFile(ChainPathOnDisk(ChainFilePath(s.Chains, chain)));
+    s.Host->FreeChain(chain);
+    for (int32_t i : members) {
+        if (d.Elements[i].Type() < 0 || d.Elements[i].Group != chain) continue;
+        LoadElem(d, i);
+        d.CurrentElement.Group = 0;
+        SaveElem(d, i);
+        d.Host->DrawCurrentElement(d.CurrentElement);
+    }
+    d.Host->SetNotXorPen();
+}
+
 void OnCorner(CommandSession& s) {
     Drawing& d = s.D;
     d.FirstPick = d.SecondPick = 0;
@@ -141,24 +193,56 @@ void OnCorner(CommandSession& s) {
         s.ErrorBeep();
         return;
     }
-    const int32_t a = d.Pick.PickedIndex;
-    const double ax = d.Pick.NearX, ay = d.Pick.NearY;
+    int32_t a = d.Pick.PickedIndex;
+    PickRegisters pickA = d.Pick;
     d.FirstPick = a;
     if (!freeLineOrArc()) {
         d.FirstPick = 0;
         s.ErrorBeep();
         return;
     }
-    if (!SameAt(ax, d.Pick.NearX, ComparePlaces) || !SameAt(ay, d.Pick.NearY, ComparePlaces)) {
+    if (!SameAt(pickA.NearX, d.Pick.NearX, ComparePlaces) || !SameAt(pickA.NearY, d.Pick.NearY, ComparePlaces)) {
         d.FirstPick = 0;
         s.ErrorBeep();
         return;
     }
-    // Rounding the corner goes through the chain offset in its fillet mode and a radius
-    // typed in the corner dialog.
+    int32_t b = d.Pick.PickedIndex;
+    PickRegisters pickB = d.Pick;
+    for (PickRegisters* p : {&pickA, &pickB}) p->NearZ = p->FarZ = d.CurrentZ;
+    // A line comes first. Two lines are taken in the order that turns left at the corner:
+    // the fillet offset rounds a corner only from that side.
+    const bool lines = d.Elements[a].Type() == TypeLine && d.Elements[b].Type() == TypeLine;
+    const double turn = (pickA.NearX - pickA.FarX) * (pickB.FarY - pickB.NearY) -
+                        (pickA.NearY - pickA.FarY) * (pickB.FarX - pickB.NearX);
+    if ((d.Elements[a].Type() == TypeArc && d.Elements[b].Type() == TypeLine) || (lines && turn < 0)) {
+        std::swap(a, b);
+        std::swap(pickA, pickB);
+    }
     d.FirstPick = 0;
+    const int16_t chain = ChainTheCorner(s, a, pickA, b, pickB);
+    if (chain == 0) {
+        s.ErrorBeep();
+        return;
+    }
+    // The rounding goes through the chain offset in its fillet mode with the typed radius.
+    d.FirstPick = a;
+    d.SecondPick = b;
+    SaveOops(d);
+    s.PickedChain = chain;
     s.InputState = 115;
-    RequestValue(s, {ValueRequest::Dialog::Single, 115, Msg(344), {" " + Msg(798)}, {}});
+    d.Command.CommandCode = CmdOffsetChain;
+    d.Command.AbortFlag = 0;
+    d.GeometryErrorCode = 0;
+    const bool asked = RequestValue(s, {ValueRequest::Dialog::Single, 115, Msg(344), {" " + Msg(798)}, {}});
+    DropCornerChain(s, chain, {a, b});
+    s.PickedChain = 0;
+    s.InputState = 0;
+    d.FirstPick = d.SecondPick = 0;
+    if (!asked) return;
+    d.Command.CommandCode = CmdOnCorner;
+    d.Command.PromptText = Msg(702);
+    s.ShowStatus();
+    d.Command.PickStep = 1;
 }
 
 }  // namespace

@@ -149,6 +149,7 @@ public:
     int16_t RotationRequest = 0;  // +1, -1, 13 commit
     double DragClickX = 0, DragClickY = 0;
     double NestKerf = 0;
+    std::string AnnotationText;  // what the next pick of Annotate places
     int16_t SavedEndpointMarks = 0;
 
     // Save: whether the drawing's file is a whole drawing in the native format that the

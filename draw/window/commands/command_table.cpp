@@ -200,7 +200,8 @@ void ArmCommand(CommandSession& s, int32_t code) {
     Arm(s, code, e != nullptr && e->Prompt > 0 ? Msg(e->Prompt) : std::string());
     if (code == CmdHatch || code == CmdAnnotate) {
         // No pick: the first step runs at once and opens its dialog.
-        RequestValue(s, {ValueRequest::Dialog::Double, 0, e->Caption, {}, {}});
+        s.DoubleInputState = code == CmdHatch ? 7 : 12;
+        RequestValue(s, {ValueRequest::Dialog::Double, s.DoubleInputState, PlainCaption(e->Caption), {}, {}});
     }
 }
 
@@ -333,13 +334,14 @@ std::string ValueUnavailableText(const std::string& caption) {
     return PlainCaption(caption) + ": typed values are not available yet; nothing was built";
 }
 
-void RequestValue(CommandSession& s, const ValueRequest& request) {
+bool RequestValue(CommandSession& s, const ValueRequest& request) {
     Drawing& d = s.D;
     d.Command.PromptText.clear();
     s.ShowStatus();
     d.Command.PickStep = 0;
-    if (s.Host->OpenValueDialog(request)) return;
+    if (s.Host->OpenValueDialog(request)) return true;
     EndUnavailable(s, ValueUnavailableText(request.Caption));
+    return false;
 }
 
 void EndUnavailable(CommandSession& s, const std::string& text) {

@@ -44,8 +44,8 @@ void CancelCommand(CommandSession& s);
 void EndCommand(CommandSession& s, int firstPrompt);
 void EndCommand(CommandSession& s, const std::string& firstPrompt);
 // A command that needs a typed value asks for it; when no dialog answers, the command ends
-// with nothing half-built and the prompt line says why.
-void RequestValue(CommandSession& s, const ValueRequest& request);
+// with nothing half-built and the prompt line says why. True when the dialog was shown.
+bool RequestValue(CommandSession& s, const ValueRequest& request);
 // A menu caption as plain text: "&Trim or Extend" is "Trim or Extend", "&&" is "&".
 std::string PlainCaption(const std::string& caption);
 // The prompt shown when the value dialog a command needs is not there.

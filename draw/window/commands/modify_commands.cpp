@@ -247,6 +247,17 @@ bool ModifyCommandPick(CommandSession& s, int16_t step) {
     case CmdLineStyle: ToggleLineStyle(s); return true;
     case CmdModifyGroup: ModifyGroup(s); return true;
     case CmdMoveByPoint: MoveByPoint(s, step); return true;
+    case CmdAnnotate:
+        if (step != 2) return false;
+        // The text typed in the annotation prompt goes where the user clicks; the command
+        // then ends, as it began, without a prompt.
+        PointPick(s);
+        AddText(d, d.Pick.NearX, d.Pick.NearY, s.AnnotationText);
+        d.Command.PromptText.clear();
+        s.ShowStatus();
+        d.Command.PickStep = 0;
+        d.Command.CommandCode = 0;
+        return true;
     default: return false;
     }
 }

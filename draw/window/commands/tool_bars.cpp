@@ -7,6 +7,7 @@
 #include "draw/geometry/trim.h"
 #include "draw/window/commands/command_codes.h"
 #include "draw/window/commands/command_table.h"
+#include "draw/window/commands/drag_preview.h"
 
 #include <array>
 #include <cstdlib>
@@ -55,6 +56,11 @@ bool ToggleButtonClick(CommandSession& s, int tag) {
         bool& branch = s.Chains.Cursor.BranchMode;
         branch = !branch;
         second = branch;
+        return second;
+    }
+    if (tag == 5) {
+        // Copy or move: the prompt of a running move says which.
+        ToggleCopyMove(s);
         return second;
     }
     int16_t* state = ToggleState(s, tag);

@@ -1,5 +1,6 @@
 #include "draw/window/ui/command_host.h"
 
+#include "draw/window/ui/dialogs/value_dialogs_window.h"
 #include "draw/window/ui/main_window.h"
 #include "platform/text8.h"
 
@@ -72,6 +73,9 @@ void WindowCommandHost::ScreenCentre(int16_t, PixelPoint at) {
 void WindowCommandHost::RunMenu(const std::string& objectName) {
     if (QAction* a = w_.Action(objectName)) a->trigger();
 }
+
+bool WindowCommandHost::OpenValueDialog(const ValueRequest& request) { return w_.ValueDialogsOf().Open(request); }
+void WindowCommandHost::FollowArcWithText(double radius) { w_.ValueDialogsOf().FollowArcWithText(radius); }
 
 void WindowCommandHost::ReturnPickedPoint(const std::string& form, double x, double y) {
     w_.ReturnPickedPoint(form, x, y);

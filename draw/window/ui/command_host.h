@@ -27,6 +27,8 @@ public:
     void ScreenCentre(int16_t canvas, PixelPoint at) override;
     void RunMenu(const std::string& objectName) override;
     void ReturnPickedPoint(const std::string& form, double x, double y) override;
+    bool OpenValueDialog(const ValueRequest& request) override;
+    void FollowArcWithText(double radius) override;
 
 private:
     MainWindow& w_;

@@ -16,6 +16,7 @@
 #include "draw/window/nesting.h"
 #include "draw/paths/ui/cutting_dialogs.h"
 #include "draw/window/jobs/job_window_dialog.h"
+#include "draw/window/ui/dialogs/value_dialogs_window.h"
 #include "draw/window/ui/layer_windows.h"
 #include "draw/window/ui/menu_table.h"
 #include "draw/window/ui/rotation_window.h"
@@ -117,6 +118,7 @@ MainWindow::MainWindow(ToldrawState& state, platform::AppStore& store, platform:
     WireReasons();
     WireLayers();
     WireMachiningSide();
+    WireValueDialogs();
     // A child, so that a test can wait for a pending redraw by the timer's name.
     timerRedraw_.setParent(this);
     timerRedraw_.setObjectName("TimerRedraw");
@@ -495,6 +497,7 @@ void MainWindow::ApplyStartupState() {
     // AutoFit 1 in the store turns the automatic fit off at start, as its menu item would.
     Action("mnuWAutoFit")->setChecked(viewState_.AutoFitTicked != 0);
     if (s.AutoFit == 1 && viewState_.AutoFitTicked != 0) view_.ToggleAutoFit();
+    valueDialogs_->ApplySettings();
     ApplyPlacement();
     ArrangeMainWindow();
     UpdateGeometryMenus();
@@ -670,14 +673,8 @@ void MainWindow::WireCommands() {
 // Menu items whose windows or routines this program does not have yet say so when clicked,
 // rather than doing nothing; the value items name the typed values they would ask for.
 void MainWindow::WireReasons() {
-    for (const char* name : {"mnuPValues", "mnuLValues", "mnuCValues", "mnuLRectValues"}) {
-        QAction* a = Action(name);
-        connect(a, &QAction::triggered, this, [this, a] {
-            SetPrompt(ValueUnavailableText(platform::ToWindows1252(a->text())));
-        });
-    }
-    for (const char* name : {"mnuDDimFont", "mnuDTolmaraFonts", "mnuMMirrorChain", "mnuMXformChain", "mnuMMouse",
-                             "mnuMDeleteSimilarDuplicate", "mnuDeleteExactDuplicate",
+    for (const char* name : {"mnuMMirrorChain", "mnuMXformChain", "mnuMMouse", "mnuMDeleteSimilarDuplicate",
+                             "mnuDeleteExactDuplicate",
                              "mnuHSettings", "mnuHAbout"}) {
         QAction* a = Action(name);
         connect(a, &QAction::triggered, this, [this, a] {
@@ -704,6 +701,23 @@ void MainWindow::WireReasons() {
         const int16_t k = kind;
         connect(Action(name), &QAction::triggered, this, [this, k, nothingBack] {
             nothingBack([this, k] { UndeleteMenu(session_, k); });
+            UpdateGeometryMenus();
+            drawWindow_->update();
+        });
+    }
+}
+
+void MainWindow::WireValueDialogs() {
+    valueDialogs_ = std::make_unique<ValueDialogs>(*this, store_);
+    const std::pair<const char*, void (ValueDialogs::*)()> menus[] = {
+        {"mnuPValues", &ValueDialogs::PointValues},    {"mnuLValues", &ValueDialogs::LineValues},
+        {"mnuCValues", &ValueDialogs::CircleValues},   {"mnuLRectValues", &ValueDialogs::RectangleValues},
+        {"mnuDTolmaraFonts", &ValueDialogs::MachiningText}, {"mnuDDimFont", &ValueDialogs::DimensionFont},
+    };
+    for (const auto& [name, open] : menus) {
+        const auto run = open;
+        connect(Action(name), &QAction::triggered, this, [this, run] {
+            ((*valueDialogs_).*run)();
             UpdateGeometryMenus();
             drawWindow_->update();
         });
@@ -1128,6 +1142,7 @@ void MainWindow::AfterMachiningDialog() {
 }
 
 void MainWindow::ReturnPickedPoint(const std::string& form, double x, double y) {
+    if (valueDialogs_ && valueDialogs_->ReturnPickedPoint(form)) return;
     if (!machiningSide_ || (form != "frmBurn" && form != "frmHole")) return;
     machiningSide_->TakePickedPoint(x, y);
     timer3_.start();

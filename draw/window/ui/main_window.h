@@ -46,6 +46,7 @@ namespace draw {
 
 class ColourWindow;
 class CuttingDialogs;
+class ValueDialogs;
 class JobWindowDialog;
 class LayerWindow;
 class MachiningSide;
@@ -119,6 +120,8 @@ public:
     const BottomPanels& Panels() const { return panels_; }
     CompanionContext Companions();
     LauncherCompanions& CompanionLauncher() { return companions_; }
+    // The value dialogs and prompts of the drawing commands.
+    ValueDialogs& ValueDialogsOf() { return *valueDialogs_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -199,6 +202,8 @@ private:
     std::unique_ptr<JobWindowDialog> jobWindow_;
     std::unique_ptr<CuttingDialogs> cuttingDialogs_;
     std::unique_ptr<MachiningSide> machiningSide_;
+    std::unique_ptr<ValueDialogs> valueDialogs_;
+    void WireValueDialogs();
     LauncherCompanions companions_{launcher_};
     MachiningServices* services_ = nullptr;
     MachiningAvailability available_;

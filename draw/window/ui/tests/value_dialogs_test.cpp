@@ -1,0 +1,300 @@
+// The value dialogs in the main window, used as a user would: fields typed, OK and Cancel
+// clicked, keys pressed; the element table is read afterwards.
+#include "draw/geometry/adding.h"
+#include "draw/geometry/chains/chain_files.h"
+#include "draw/window/commands/command_table.h"
+#include "draw/window/ui/dialogs/value_dialog.h"
+#include "draw/window/ui/tests/window_fixture.h"
+#include "platform/file_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <cmath>
+#include <deque>
+#include <functional>
+
+using namespace draw;
+
+namespace {
+
+class ValueDialogsTest : public draw::testing::WindowFixture {
+protected:
+    ValueDialogsTest() : WindowFixture(900, 650) {
+        // Each step waits for its dialog to be the active modal window, then acts on it.
+        driver.setInterval(10);
+        QObject::connect(&driver, &QTimer::timeout, [this] {
+            // A message the dialog shows is noted and answered.
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                messages.push_back(box->text().toStdString());
+                box->accept();
+                return;
+            }
+            if (steps.empty()) return;
+            auto* dialog = qobject_cast<ValueDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible() || dialog->objectName() != steps.front().first) return;
+            auto step = steps.front().second;
+            steps.pop_front();
+            step(*dialog);
+        });
+        driver.start();
+    }
+
+    // Types the texts into the fields (empty: left as it is), then clicks OK.
+    void Fill(const std::string& dialog, std::vector<std::string> texts, bool ok = true) {
+        steps.push_back({QString::fromStdString(dialog), [texts, ok](ValueDialog& d) {
+                             for (size_t i = 0; i < texts.size(); ++i) {
+                                 if (texts[i].empty()) continue;
+                                 d.Field(static_cast<int>(i) + 1)->setText(QString::fromStdString(texts[i]));
+                             }
+                             // Later, so that a message OK shows finds the driver free.
+                             if (ok) QMetaObject::invokeMethod(d.OkButton(), "click", Qt::QueuedConnection);
+                         }});
+    }
+    void Then(const std::string& dialog, std::function<void(ValueDialog&)> act) {
+        steps.push_back({QString::fromStdString(dialog), std::move(act)});
+    }
+    void CancelOf(const std::string& dialog) {
+        Then(dialog, [](ValueDialog& d) {
+            QMetaObject::invokeMethod(d.findChild<QPushButton*>("Command3D2"), "click", Qt::QueuedConnection);
+        });
+    }
+    // A press on the canvas at a world position.
+    void ClickAt(double x, double y) {
+        double px = 0, py = 0;
+        WorldToCanvas(window->TheRenderer(), x, y, 0, px, py);
+        QTest::mouseClick(window->DrawWindow(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py))));
+    }
+    std::vector<const ElementRecord*> Elements(int16_t type) {
+        std::vector<const ElementRecord*> out;
+        const Drawing& d = window->TheDrawing();
+        for (int32_t i = FirstDrawingSlot; i <= d.LastElementIndex; ++i)
+            if (d.Elements[i].Type() == type) out.push_back(&d.Elements[i]);
+        return out;
+    }
+    void Shot(QWidget& w, const char* name) {
+        // Pictures for a look by eye, only when asked for.
+        const QByteArray folder = qgetenv("TOLMARA_SHOT_DIR");
+        if (!folder.isEmpty()) w.grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
+    }
+
+    QTimer driver;
+    std::vector<std::string> messages;
+    std::deque<std::pair<QString, std::function<void(ValueDialog&)>>> steps;
+};
+
+TEST_F(ValueDialogsTest, APlateWithAHoleAndABoltCircle) {
+    // A 200 by 100 plate from its lower-left corner.
+    Then("frmRect", [this](ValueDialog& d) {
+        d.findChild<QRadioButton*>("optDatum_0")->click();
+        Shot(d, "value-rectangle");
+    });
+    Fill("frmRect", {"0", "0", "200", "100", "0"});
+    CancelOf("frmRect");
+    window->Action("mnuLRectValues")->trigger();
+    ASSERT_TRUE(steps.empty());
+    const auto lines = Elements(TypeLine);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_NEAR(lines[0]->V[4], 200, 1e-9);
+    EXPECT_NEAR(lines[1]->V[5], 100, 1e-9);
+
+    // A hole of 22 at 40,50, typed as a diameter.
+    Fill("frmCircleValues", {"40", "50", "22/2", "0", "0"});
+    Then("frmCircleValues", [this](ValueDialog& d) { Shot(d, "value-circle"); });
+    CancelOf("frmCircleValues");
+    window->Action("mnuCValues")->trigger();
+    ASSERT_TRUE(steps.empty());
+    ASSERT_EQ(Elements(TypeArc).size(), 1u);
+    EXPECT_NEAR(Elements(TypeArc)[0]->V[4], 11, 1e-9);
+
+    // Six points on a pitch circle of 80 round a centre point, joined into a chain.
+    double z = 0;
+    AddPoint(window->TheDrawing(), 130, 50, z);
+    window->View().ZoomFit();
+    window->UpdateGeometryMenus();
+    WaitForPendingRedraw();
+    window->Action("mnuPOnPCD")->trigger();
+    Then("frmPCD", [this](ValueDialog& d) { Shot(d, "value-pitch-circle"); });
+    Fill("frmPCD", {"80/2", "6", "0", "0"});
+    ClickAt(130, 50);
+    ASSERT_TRUE(steps.empty());
+    const auto points = Elements(TypePoint);
+    ASSERT_EQ(points.size(), 7u);
+    EXPECT_NEAR(points[1]->V[1], 170, 1e-9);
+    EXPECT_NE(points[1]->Group, 0);
+    EXPECT_TRUE(platform::FileExists(ChainPathOnDisk(ChainFilePath(window->Chains(), points[1]->Group))));
+    EXPECT_EQ(window->TheDrawing().Command.PromptText, "Pick Centre Point");
+}
+
+TEST_F(ValueDialogsTest, ABadEntryKeepsTheDialogOpenWithTheTextSelected) {
+    bool stillOpen = false, selected = false;
+    Fill("frmCircleValues", {"40", "50", "22/", "0", "0"});
+    Then("frmCircleValues", [&](ValueDialog& d) {
+        stillOpen = d.isVisible();
+        selected = d.Field(3)->selectedText() == "22/" && d.focusWidget() == d.Field(3);
+        d.findChild<QPushButton*>("Command3D2")->click();
+    });
+    window->Action("mnuCValues")->trigger();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(selected);
+    EXPECT_EQ(messages, std::vector<std::string>{"Text box structure incorrect!"});
+    EXPECT_TRUE(Elements(TypeArc).empty());
+}
+
+TEST_F(ValueDialogsTest, EnterWalksToOkAndEscOnlyHides) {
+    double z = 0;
+    AddLine(window->TheDrawing(), 0, 0, z, 100, 100, 0);
+    window->View().ZoomFit();
+    window->UpdateGeometryMenus();
+    WaitForPendingRedraw();
+    window->Action("mnuCCentrePoint")->trigger();
+    bool okFocused = false;
+    Then("frmSingle", [&](ValueDialog& d) {
+        Shot(d, "value-single");
+        d.Field(1)->setText("5");
+        QTest::keyClick(d.Field(1), Qt::Key_Return);
+        okFocused = d.focusWidget() == d.OkButton();
+        QTest::keyClick(d.OkButton(), Qt::Key_Escape);
+    });
+    ClickAt(50, 50);
+    EXPECT_TRUE(okFocused);
+    EXPECT_TRUE(Elements(TypeArc).empty());
+    // Esc is not Cancel: the command waits for its next centre.
+    EXPECT_EQ(window->TheDrawing().Command.CommandCode, 5302);
+    // The same prompt again starts on OK, so Enter accepts what it shows.
+    bool startsOnOk = false;
+    Then("frmSingle", [&](ValueDialog& d) {
+        startsOnOk = d.focusWidget() == d.OkButton();
+        d.Field(1)->setText("5");
+        QMetaObject::invokeMethod(d.OkButton(), "click", Qt::QueuedConnection);
+    });
+    window->TheDrawing().Command.PickStep = 1;
+    ClickAt(50, 50);
+    EXPECT_TRUE(startsOnOk);
+    ASSERT_EQ(Elements(TypeArc).size(), 1u);
+    EXPECT_NEAR(Elements(TypeArc)[0]->V[4], 5, 1e-9);
+}
+
+TEST_F(ValueDialogsTest, APolylineByIncrementalValues) {
+    window->TheDrawing().Pick.NearX = 10;
+    window->TheDrawing().Pick.NearY = 10;
+    Then("frmLVal", [](ValueDialog& d) { d.findChild<QRadioButton*>("optIncremental")->click(); });
+    Fill("frmLVal", {"100", "0"});
+    Fill("frmLVal", {"0", "50"});
+    Then("frmLVal", [this](ValueDialog& d) { Shot(d, "value-polyline"); });
+    CancelOf("frmLVal");
+    window->Action("mnuLValues")->trigger();
+    const auto lines = Elements(TypeLine);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NEAR(lines[0]->V[4], 110, 1e-9);
+    EXPECT_NEAR(lines[1]->V[4], 110, 1e-9);
+    EXPECT_NEAR(lines[1]->V[5], 60, 1e-9);
+}
+
+TEST_F(ValueDialogsTest, FilletChainRoundsTheCornersOfAChainedPlate) {
+    Drawing& d = window->TheDrawing();
+    double z = 0;
+    AddLine(d, 0, 0, z, 100, 0, 0);
+    AddLine(d, 100, 0, z, 100, 50, 0);
+    AddLine(d, 100, 50, z, 0, 50, 0);
+    AddLine(d, 0, 50, z, 0, 0, 0);
+    window->View().ZoomFit();
+    window->UpdateGeometryMenus();
+    WaitForPendingRedraw();
+    // The plate chained: a click on it under the chain command, then the command again.
+    StartChainCommand(window->Session());
+    ClickAt(50, 0);
+    StartChainCommand(window->Session());
+    CancelCommand(window->Session());
+    ASSERT_NE(d.Elements[FirstDrawingSlot].Group, 0);
+    window->UpdateGeometryMenus();
+
+    Fill("frmDouble", {"5", "1"});
+    window->Action("mnuMFilletChain")->trigger();
+    ClickAt(50, 0);
+    ASSERT_TRUE(steps.empty());
+    EXPECT_EQ(Elements(TypeArc).size(), 4u) << ::testing::PrintToString(messages);
+    for (const ElementRecord* a : Elements(TypeArc)) EXPECT_NEAR(a->V[4], 5, 1e-6);
+}
+
+TEST_F(ValueDialogsTest, OnCornerRoundsTheCornerWithTheTypedRadius) {
+    Drawing& d = window->TheDrawing();
+    // The same corner drawn both ways round.
+    const std::array<double, 4> corners[] = {{50, 0, 0, 50}, {0, 50, 50, 0}};
+    for (const auto& c : corners) {
+        SCOPED_TRACE(c[0]);
+        d.Reset();
+        double z = 0;
+        AddLine(d, c[0], c[1], z, 0, 0, 0);
+        AddLine(d, 0, 0, z, c[2], c[3], 0);
+        window->View().ZoomFit();
+        window->UpdateGeometryMenus();
+        WaitForPendingRedraw();
+        Fill("frmSingle", {"5"});
+        window->Action("mnuCCorner")->trigger();
+        ClickAt(0, 0);
+        ASSERT_TRUE(steps.empty());
+        ASSERT_EQ(Elements(TypeArc).size(), 1u) << ::testing::PrintToString(messages);
+        EXPECT_NEAR(Elements(TypeArc)[0]->V[4], 5, 1e-6);
+        EXPECT_EQ(d.Command.PromptText, "Pick Corner");
+        EXPECT_TRUE(platform::ListFiles(state.WorkFolder, "*.CB$").empty());
+        CancelCommand(window->Session());
+    }
+}
+
+class MachiningTextTest : public ValueDialogsTest {
+protected:
+    MachiningTextTest() {
+        const QString from = QStringLiteral(TOLMARA_DIST_DIR) + "/Fonts/Text";
+        const QString to = QString::fromStdString(home.Path()) + "Fonts/Text";
+        QDir().mkpath(to);
+        for (const QString& name : QDir(from).entryList(QDir::Files)) QFile::copy(from + "/" + name, to + "/" + name);
+    }
+};
+
+TEST_F(MachiningTextTest, BentRoundTheTopOfAPickedCircle) {
+    double z = 0;
+    AddArc(window->TheDrawing(), 0, 0, z, 50, 0, 360);
+    window->View().ZoomFit();
+    window->UpdateGeometryMenus();
+    WaitForPendingRedraw();
+    Then("frmText", [](ValueDialog& d) {
+        d.findChild<QCheckBox*>("optTopOfArc")->setChecked(true);
+        EXPECT_FALSE(d.Field(4)->isEnabled());
+    });
+    Fill("frmText", {"AB", "10"});
+    window->Action("mnuDTolmaraFonts")->trigger();
+    ASSERT_TRUE(steps.empty());
+    EXPECT_EQ(window->TheDrawing().Command.PromptText, "Pick Arc");
+    const int32_t before = window->TheDrawing().LastElementIndex;
+    ClickAt(50, 0);
+    ASSERT_GT(window->TheDrawing().LastElementIndex, before);
+    // The letters stand round the circle, above its centre.
+    const Drawing& d = window->TheDrawing();
+    for (int32_t i = before + 1; i <= d.LastElementIndex; ++i) {
+        const auto& v = d.Elements[i].V;
+        EXPECT_GT(v[2], 30) << i;
+        EXPECT_LT(std::hypot(v[1], v[2]), 75) << i;
+    }
+}
+
+TEST_F(MachiningTextTest, StraightFromTheShippedFont) {
+    Then("frmText", [this](ValueDialog& d) { Shot(d, "value-text"); });
+    Fill("frmText", {"10", "", "", "5", "5"});
+    window->Action("mnuDTolmaraFonts")->trigger();
+    EXPECT_TRUE(steps.empty());
+    EXPECT_FALSE(Elements(TypeLine).empty() && Elements(TypeArc).empty());
+}
+
+}  // namespace
