@@ -2,6 +2,7 @@
 #include "platform/atomic_file.h"
 #include "platform/testing/scripted_ui_host.h"
 #include "platform/testing/temp_folder.h"
+#include "platform/testing/write_fault.h"
 #include "platform/text8.h"
 
 #include <gtest/gtest.h>
@@ -111,17 +112,11 @@ TEST(AppStore, AFailedWriteKeepsTheOldFileIsReportedOnceAndIsTriedAgain) {
         ASSERT_TRUE(store.Write("frmMain", "Left", "2"));
         const std::string old = folder.dir.Read("App.conf");
         {
-            std::unique_ptr<platform::ScopedWriteFailure> fault;
-            if (c.failAfter >= 0) {
-                fault = std::make_unique<platform::ScopedWriteFailure>(c.failAfter, c.error);
-            } else {
-                ASSERT_EQ(::chmod(folder.dir.Path().c_str(), 0555), 0);
-            }
+            platform::testing::WriteFault fault(folder.dir.Path(), c.failAfter, c.error);
             EXPECT_FALSE(store.Write("frmMain", "Top", "300")) << c.what;
             EXPECT_FALSE(store.Write("frmMain", "Width", "640")) << c.what;
             EXPECT_EQ(store.LastError(), std::strerror(c.error)) << c.what;
         }
-        ::chmod(folder.dir.Path().c_str(), 0700);
         EXPECT_EQ(folder.dir.Read("App.conf"), old) << c.what;
         ASSERT_EQ(ui.messages.size(), 1u) << c.what;
         EXPECT_NE(ui.messages[0].text.find(std::strerror(c.error)), std::string::npos) << c.what;

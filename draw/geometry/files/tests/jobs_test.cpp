@@ -4,13 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/atomic_file.h"
+#include "platform/testing/write_fault.h"
 
 #include <cerrno>
 #include <cstring>
 #include <deque>
-#include <memory>
-#include <sys/stat.h>
 
 namespace draw {
 namespace {
@@ -89,11 +87,8 @@ TEST_F(JobsTest, APlaceholderThatCannotBeWrittenKeepsTheOldPictureAndIsReported)
         ui.messages.clear();
         const std::string picture(4000, 'p');
         {
-            std::unique_ptr<platform::ScopedWriteFailure> fault;
-            if (c.failAfter >= 0) fault = std::make_unique<platform::ScopedWriteFailure>(c.failAfter, c.error);
-            if (c.failAfter < 0) ASSERT_EQ(::chmod((f.GeometryFolder + "/tmb").c_str(), 0555), 0);
+            platform::testing::WriteFault fault(f.GeometryFolder + "/tmb", c.failAfter, c.error);
             EXPECT_FALSE(WriteThumbnailFile(d, path, picture));
-            ::chmod((f.GeometryFolder + "/tmb").c_str(), 0700);
         }
         EXPECT_EQ(tmp.Read("geo/tmb/EMPTY.TMB"), "old picture");
         ASSERT_EQ(ui.messages.size(), 1u);

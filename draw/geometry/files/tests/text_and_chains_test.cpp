@@ -5,15 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
 #include "platform/testing/temp_folder.h"
+#include "platform/testing/write_fault.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <memory>
-#include <sys/stat.h>
 
 namespace draw {
 namespace {
@@ -151,12 +149,9 @@ TEST_F(MachiningTextTest, ChainFilesThatCannotBeWrittenKeepTheOldFileAndAreRepor
         ChainBlockSink sink(f, numbers);
         f.Chains = &sink;
         {
-            std::unique_ptr<platform::ScopedWriteFailure> fault;
-            if (c.failAfter >= 0) fault = std::make_unique<platform::ScopedWriteFailure>(c.failAfter, c.error);
-            if (c.failAfter < 0) ASSERT_EQ(::chmod(work.Path().c_str(), 0555), 0);
+            platform::testing::WriteFault fault(work.Path(), c.failAfter, c.error);
             std::string path = DataFile("two_chains.chn");
             LoadGeometryFile(d, f, path);
-            ::chmod(work.Path().c_str(), 0700);
         }
         f.Chains = nullptr;
         EXPECT_TRUE(sink.Written.empty()) << c.what;
