@@ -69,4 +69,22 @@ void BM_GroupToChain(benchmark::State& state) {
 }
 BENCHMARK(BM_GroupToChain)->Arg(800)->Arg(8000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// Numbering chains one after another, as Group to Chain and a chain-block load do: each new
+// chain takes the lowest free number, with every number below it in use.
+void BM_NewChainNumbers(benchmark::State& state) {
+    const int chains = static_cast<int>(state.range(0));
+    Drawing d;
+    ChainState s;
+    s.MaximumChains = static_cast<int16_t>(chains);
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.ResetTable();
+        state.ResumeTiming();
+        for (int n = 0; n < chains; ++n) NewChain(d, s);
+        if (s.Cursor.CurrentChain != chains) state.SkipWithError("a number was not given");
+    }
+    state.SetComplexityN(chains);
+}
+BENCHMARK(BM_NewChainNumbers)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity();
+
 }  // namespace

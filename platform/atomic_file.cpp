@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -209,6 +210,18 @@ std::vector<std::string> RemoveStaleProcessFiles(const std::string& folder, cons
 std::vector<std::string> RemoveStaleTemporaries(const std::string& folder) {
     const std::string mark = "." + TemporaryOwner() + "~";
     return RemoveStaleProcessFiles(folder, "*" + mark + "*.tmp", mark);
+}
+
+FileLock::FileLock(const std::string& path) {
+    const std::string lockPath = ResolvePath(path) + ".lock";
+    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
 
 ScopedWriteFailure::ScopedWriteFailure(long long afterBytes, int error) {

@@ -74,6 +74,21 @@ std::vector<std::string> RemoveStaleTemporaries(const std::string& folder);
 std::vector<std::string> RemoveStaleProcessFiles(const std::string& folder, const std::string& pattern,
                                                  const std::string& pidMark);
 
+// An advisory lock on "<path>.lock", held while it lives: a read, change and replace of a file
+// that several programs write goes under it. The file itself cannot carry the lock, as each
+// write replaces it. When no lock file can be made (a read-only folder) nothing is locked,
+// and the write that follows reports the folder's error.
+class FileLock {
+public:
+    explicit FileLock(const std::string& path);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 // Test seam: while one lives, the low-level writes of every AtomicFileWriter in this process
 // accept `afterBytes` bytes in all and then fail with `error` (ENOSPC for a full disk, EFBIG
 // for a file-size limit).

@@ -3,6 +3,7 @@
 #include "draw/geometry/adding.h"
 #include "draw/geometry/drawing_host.h"
 #include "draw/geometry/geometry_support.h"
+#include "draw/geometry/large_pages.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
@@ -48,8 +49,14 @@ ElementTable::ElementTable() { Reserve(InitialElementCapacity); }
 
 void ElementTable::Grow() { Reserve(capacity_ + ElementCapacityStep); }
 
+namespace {
+
+constexpr size_t BlockBytes(size_t records) { return LargePageBytes(records * sizeof(ElementRecord)); }
+
+}  // namespace
+
 ElementTable::Block::Block()
-    : Records(static_cast<ElementRecord*>(::operator new(BlockSize * sizeof(ElementRecord)))) {}
+    : Records(static_cast<ElementRecord*>(TakeLargePages(BlockBytes(BlockSize)))) {}
 
 ElementTable::Block::Block(Block&& other) noexcept
     : Records(std::exchange(other.Records, nullptr)), Made(std::exchange(other.Made, 0)) {}
@@ -57,7 +64,7 @@ ElementTable::Block::Block(Block&& other) noexcept
 ElementTable::Block::~Block() {
     if (!Records) return;
     std::destroy_n(Records, Made);
-    ::operator delete(Records);
+    GiveLargePages(Records, BlockBytes(BlockSize));
 }
 
 void ElementTable::Reserve(int32_t lastIndex) {

@@ -108,7 +108,10 @@ struct ElementRecord {
 // shrinks; the records live in fixed blocks, so that growing never moves or copies them. A
 // block's memory is taken whole but its records are made only as the capacity reaches them:
 // appending stays in memory the cache already holds, and a small drawing never pays for a
-// block it does not use.
+// block it does not use. The first touch of fresh memory costs more than writing the records
+// (a fault for every page), so block memory is asked for in large pages where the system has
+// them, and a dropped table's blocks are kept for the next table (the next drawing or file
+// read) up to a bound.
 class ElementTable {
 public:
     ElementTable();
@@ -125,7 +128,7 @@ public:
     }
 
 private:
-    static constexpr size_t BlockBits = 12;
+    static constexpr size_t BlockBits = 14;
     static constexpr size_t BlockSize = size_t{1} << BlockBits;
     static constexpr size_t BlockMask = BlockSize - 1;
     // Memory for BlockSize records, of which the first Made are constructed.

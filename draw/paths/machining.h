@@ -188,6 +188,7 @@ struct LineFileState {
     bool Open = false;
     std::string Path;
     std::string Text;
+    std::string Error;  // the system's text when the last write of the file failed
 };
 
 // How the machining side reaches the window beyond what DrawingHost gives (status line,

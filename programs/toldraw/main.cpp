@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
 
     draw::ToldrawState state;
     platform::QtUiHost startupUi;
+    platform::AppStore::ReportFailuresTo(&startupUi);
     draw::StartupContext ctx{startupUi,
                              store,
                              suite::InstallationFolder(),

@@ -24,6 +24,14 @@ void ChainState::ResetTable() {
     ChainTable.assign(static_cast<size_t>(MaximumChains) + 1, ChainTableEntry{});
 }
 
+int ChainNumberTable::LowestFree(int last) {
+    const size_t end = std::min(entries_.size(), static_cast<size_t>(std::max(last, 0)) + 1);
+    size_t n = std::max<size_t>(searchFrom_, 1);
+    while (n < end && entries_[n].X != FreeChainMarker) ++n;
+    searchFrom_ = n;
+    return n < end ? static_cast<int>(n) : 0;
+}
+
 bool ChainState::NumberInUse(int n) const {
     return n >= 1 && n < static_cast<int>(ChainTable.size()) && ChainTable[n].X != FreeChainMarker;
 }
@@ -143,13 +151,7 @@ std::string ColourField(int colour) { return std::to_string(colour > 0 ? colour 
 
 void NewChain(Drawing& d, ChainState& s) {
     s.Cursor.CurrentChain = 0;
-    int found = 0;
-    for (int n = 1; n <= s.MaximumChains && n < static_cast<int>(s.ChainTable.size()); ++n) {
-        if (s.ChainTable[n].X == FreeChainMarker) {
-            found = n;
-            break;
-        }
-    }
+    const int found = s.ChainTable.LowestFree(s.MaximumChains);
     if (found == 0) return;
     s.ChainTable[found].X = 0;
     s.Cursor.CurrentChain = static_cast<int16_t>(found);

@@ -6,6 +6,7 @@
 // routes the Drawing's host calls EndChain and DropChainFiles to the routines of that name.
 #include "draw/geometry/element_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -71,6 +72,31 @@ struct ChainTableEntry {
     double X = FreeChainMarker, Y = 0, Z = 0;
 };
 
+// The start points by chain number. Numbers are freed by writing the marker into an entry
+// from many places, so the table notes the lowest entry handed out for change since the last
+// search for a free number: every number below both that and where the last search ended is
+// still in use, and the next search starts there. Numbering thousands of chains one after
+// another is then linear, not a scan from 1 each time.
+class ChainNumberTable {
+public:
+    size_t size() const { return entries_.size(); }
+    void assign(size_t count, const ChainTableEntry& entry) {
+        entries_.assign(count, entry);
+        searchFrom_ = 1;
+    }
+    const ChainTableEntry& operator[](size_t n) const { return entries_[n]; }
+    ChainTableEntry& operator[](size_t n) {
+        searchFrom_ = std::min(searchFrom_, n);
+        return entries_[n];
+    }
+    // The lowest number 1..last whose entry holds the marker; 0 when there is none.
+    int LowestFree(int last);
+
+private:
+    std::vector<ChainTableEntry> entries_;
+    size_t searchFrom_ = 1;  // every number from 1 up to here (excluded) is in use
+};
+
 // A record of the chain buffer: kind 9 start, 0 point, 1 line, 2 arc. Value[0] is not used.
 // start: 1-3 x, y, z and 4-6 the same; point, line: 1-3 the previous end, 4-6 the end;
 // arc: 1-8 end x, end y, centre x, centre y, z, signed radius, start angle, end angle.
@@ -104,7 +130,7 @@ struct ChainState {
     std::string WorkFolder;  // with a trailing separator
 
     ChainCursor Cursor;
-    std::vector<ChainTableEntry> ChainTable;  // [0..MaximumChains]; 0 not used
+    ChainNumberTable ChainTable;  // [0..MaximumChains]; 0 not used
     int16_t ChainCount = 0;
     int16_t GroupCount = 0;
     int16_t ReleaseNumber = 0;

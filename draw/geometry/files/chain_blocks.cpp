@@ -1,6 +1,7 @@
 #include "draw/geometry/files/chain_blocks.h"
 
 #include "draw/geometry/drawing_host.h"
+#include "draw/geometry/files/geometry_file.h"
 #include "draw/geometry/geometry_support.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
@@ -152,10 +153,22 @@ void ChainBlockSink::Record(Drawing& d, int16_t kind, const GeoFields& g) {
     JoinDrawing(d, TypeArc, layer);
 }
 
-void ChainBlockSink::CloseBlock(Drawing&) {
+void ChainBlockSink::CloseBlock(Drawing& d) {
     if (fileOpen_) {
-        platform::WriteFileAtomically(ChainFilePath(f.WorkFolder, chain_), text_);
-        Written.push_back(chain_);
+        const std::string path = ChainFilePath(f.WorkFolder, chain_);
+        std::string error;
+        if (platform::WriteFileAtomically(path, text_, &error)) {
+            Written.push_back(chain_);
+            failing_ = false;
+        } else {
+            // Its elements are in the drawing all the same; a full disk fails every chain
+            // after it too, so the user is told once and not for each chain.
+            NotWritten.push_back(chain_);
+            if (!failing_)
+                ShowBox(d, "Chain file not written [" + path + "]: " + error, FileErrorTitle(ErrorPathFileAccess),
+                        platform::MsgIcon::Critical);
+            failing_ = true;
+        }
     }
     fileOpen_ = false;
     text_.clear();

@@ -44,9 +44,11 @@ struct ChainBlockSink {
     bool BlockOpen() const { return blockOpen_; }
     // kind: TypePoint, TypeLine or TypeArc; fields as the geometry record holds them.
     void Record(Drawing& d, int16_t kind, const GeoFields& g);
-    // Ends the chain being written (end of file or the next block's first element).
+    // Ends the chain being written (end of file or the next block's first element). A chain
+    // file that cannot be written keeps the old file of its name and is reported.
     void CloseBlock(Drawing& d);
-    std::vector<int16_t> Written;  // the chains made, in order
+    std::vector<int16_t> Written;     // the chains made, in order
+    std::vector<int16_t> NotWritten;  // the chains whose file could not be written
 
     DrawingFiles& f;
     ChainNumbers& numbers;
@@ -57,6 +59,7 @@ private:
     void JoinDrawing(Drawing& d, int16_t type, int16_t layer);
     bool blockOpen_ = false;
     bool fileOpen_ = false;
+    bool failing_ = false;  // the last chain file failed, and the user was told
     int16_t chain_ = 0;
     double startX_ = 0, startY_ = 0;
     std::string text_;

@@ -12,6 +12,8 @@
 #include "platform/file_lookup.h"
 #include "platform/fnlib.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -71,14 +73,14 @@ struct Vertex {
 class DxfImport {
 public:
     DxfImport(Drawing& d, DrawingFiles& f, const std::string& path) : d(d), f(f), path(path) {}
-    void Run(const std::string& bytes);
+    void Run(std::string_view bytes);
 
 private:
     Drawing& d;
     DrawingFiles& f;
     std::string path;
     bool full = false;
-    std::vector<DxfPair> pairs;
+    DxfPairs pairs;
     size_t pos = 0;
     size_t progressCounter = 0;
     bool aborted = false;
@@ -539,7 +541,7 @@ public:
     friend void ImportDxf(Drawing&, DrawingFiles&, std::string&);
 };
 
-void DxfImport::Run(const std::string& bytes) {
+void DxfImport::Run(std::string_view bytes) {
     full = f.DXFPolyline || f.DXFText;
     loadGroup = d.CurrentElement.Group;
     bool truncated = false;
@@ -645,6 +647,31 @@ void AddImportedElement(Drawing& d, DrawingFiles& f, int16_t mirrorX, int16_t mi
     CountElement(d);
 }
 
+namespace {
+
+// The file in one buffer of its own size: a drawing of a few hundred thousand entities is
+// tens of megabytes, and a second copy of it is as much fresh memory again.
+bool ReadWholeFile(const std::string& path, LargeVector<char>& out) {
+    QFile file(QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    out.resize(static_cast<size_t>(std::max<qint64>(file.size(), 0)));
+    size_t got = 0;
+    while (got < out.size()) {
+        const qint64 n = file.read(out.data() + got, static_cast<qint64>(out.size() - got));
+        if (n < 0) return false;
+        if (n == 0) break;  // shorter than it was a moment ago
+        got += static_cast<size_t>(n);
+    }
+    out.resize(got);
+    // A file that grew meanwhile is read to its end.
+    const QByteArray rest = file.readAll();
+    if (file.error() != QFileDevice::NoError) return false;
+    out.insert(out.end(), rest.begin(), rest.end());
+    return true;
+}
+
+}  // namespace
+
 void ImportDxf(Drawing& d, DrawingFiles& f, std::string& path) {
     d.CurrentElement.Colour = d.CurrentColour;
     d.CurrentElement.Layer = 0;
@@ -655,13 +682,14 @@ void ImportDxf(Drawing& d, DrawingFiles& f, std::string& path) {
         d.Host->ShowStatus(d.Command.PromptText);
         return;
     }
-    std::string bytes;
-    if (!platform::ReadFileBytes(resolved, bytes)) {
+    LargeVector<char> content;
+    if (!ReadWholeFile(resolved, content)) {
         ShowBox(d, "Path/File access error", FileErrorTitle(ErrorPathFileAccess), MsgIcon::Critical);
         return;
     }
+    const std::string_view bytes(content.data(), content.size());
     if (bytes.size() >= 51) {
-        std::string head = bytes.substr(0, 50);
+        std::string head(bytes.substr(0, 50));
         for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (head.find("binary") != std::string::npos) {
             ShowBox(d, Msg(664), Msg(408), MsgIcon::Information);

@@ -29,9 +29,9 @@ bool ParseCode(std::string_view line, int& code) {
 
 }  // namespace
 
-std::vector<DxfPair> TokenizeDxf(std::string_view bytes, bool& truncated) {
+DxfPairs TokenizeDxf(std::string_view bytes, bool& truncated) {
     truncated = false;
-    std::vector<DxfPair> pairs;
+    DxfPairs pairs;
     pairs.reserve(bytes.size() / 12);
     LineReader lines(bytes);
     std::string_view codeLine, value;

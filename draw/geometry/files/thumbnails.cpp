@@ -2,6 +2,7 @@
 
 #include "draw/geometry/files/geometry_file.h"
 #include "draw/geometry/geometry_support.h"
+#include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
 #include "suite/suite_settings.h"
 
@@ -40,6 +41,13 @@ void SaveThumbnail(Drawing& d, DrawingFiles& f, const std::string& filename) {
         ShowBox(d, error.empty() ? std::string("Path not found") : error, "SaveBMP", platform::MsgIcon::Information);
         d.Command.AbortFlag = -1;
     }
+}
+
+bool WriteThumbnailFile(Drawing& d, const std::string& path, const std::string& bytes) {
+    std::string error;
+    if (platform::WriteFileAtomically(path, bytes, &error)) return true;
+    ShowBox(d, error, "SaveBMP", platform::MsgIcon::Information);
+    return false;
 }
 
 const JobListItem* JobList::Find(const std::string& name) const {

@@ -18,6 +18,11 @@ std::string ThumbnailPath(const std::string& geometryFolder, const std::string& 
 // is missing. Another failure shows the error titled "SaveBMP" and sets AbortFlag to -1.
 void SaveThumbnail(Drawing& d, DrawingFiles& f, const std::string& filename);
 
+// Writes a picture already encoded (the job window's placeholder of an empty drawing) as the
+// thumbnail file at path. On a failure the old picture stays and the error is shown titled
+// "SaveBMP"; the command goes on.
+bool WriteThumbnailFile(Drawing& d, const std::string& path, const std::string& bytes);
+
 struct JobListItem {
     std::string Name, Date, Time;
 };

@@ -143,7 +143,10 @@ void MakeCutPath(Machining& m) {
     Trapped(m, [&] {
         const std::string lineFile = m.Settings.WorkFolder + LineFileName;
         EnsureWritable(m, lineFile);
-        if (m.D.Command.AbortFlag == -1 || !OpenLineFile(m)) throw std::runtime_error("Cannot create " + lineFile);
+        if (m.D.Command.AbortFlag == -1 || !OpenLineFile(m)) {
+            const std::string& error = m.LineFile.Error;
+            throw std::runtime_error("Cannot create " + lineFile + (error.empty() ? "" : " (" + error + ")"));
+        }
     });
     if (m.Driver.MachiningErrorCount > 0) {
         m.Driver.MachiningErrorCount = 0;

@@ -41,6 +41,28 @@ double DistanceToOriginal(const OriginalElement& e, double x, double y) {
                     Length(x - cx - radius * std::cos(a2), y - cy - radius * std::sin(a2)));
 }
 
+namespace {
+
+// Tables of grids that are done, for the next grid of the thread.
+thread_local std::vector<std::unique_ptr<ClearanceGrid::Storage>> spareStorage;
+constexpr size_t SpareStorageKept = 4;
+
+std::unique_ptr<ClearanceGrid::Storage> TakeStorage() {
+    if (spareStorage.empty()) return std::make_unique<ClearanceGrid::Storage>();
+    std::unique_ptr<ClearanceGrid::Storage> s = std::move(spareStorage.back());
+    spareStorage.pop_back();
+    return s;
+}
+
+}  // namespace
+
+ClearanceGrid::ClearanceGrid()
+    : storage_(TakeStorage()), table_(storage_->table), blockStarts_(storage_->blockStarts), entries_(storage_->entries) {}
+
+ClearanceGrid::~ClearanceGrid() {
+    if (spareStorage.size() < SpareStorageKept) spareStorage.push_back(std::move(storage_));
+}
+
 int64_t ClearanceGrid::Cell(double v) const { return static_cast<int64_t>(std::floor(v / cell_)); }
 
 int32_t ClearanceGrid::FindBlock(int64_t bi, int64_t bj) const {
@@ -97,14 +119,16 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     }
     cell_ = std::max({reach, total / (4.0 * std::max<size_t>(counted, 1)), 1e-6});
     blocks_ = 0;
-    // About one block for every two elements; the table grows when there are more.
+    // A chain passes about one block per element, and the table is kept at most half full:
+    // sized so from the start, it grows only for a chain that passes more.
     size_t slots = 1024;
-    while (slots < counted) slots *= 2;
+    while (slots < 2 * counted) slots *= 2;
     table_.assign(slots, Slot{NoKey, -1});
     recent_.fill(Slot{NoKey, -1});
     // Each element is entered in the cells its points pass, sampled at half a cell, as
     // (block, element * CellsPerBlock + local cell) in element order.
-    std::vector<std::pair<int32_t, uint32_t>> entries;
+    std::vector<std::pair<int32_t, uint32_t>>& entries = storage_->filed;
+    entries.clear();
     entries.reserve(counted * 6);
     for (size_t k = 0; k < elements.size(); ++k) {
         if (!entered[k]) continue;
@@ -133,7 +157,8 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     for (const auto& entry : entries) ++blockStarts_[static_cast<size_t>(entry.first) + 1];
     for (size_t b = 1; b < blockStarts_.size(); ++b) blockStarts_[b] += blockStarts_[b - 1];
     entries_.resize(entries.size());
-    std::vector<uint32_t> fill(blockStarts_.begin(), blockStarts_.end() - 1);
+    std::vector<uint32_t>& fill = storage_->fill;
+    fill.assign(blockStarts_.begin(), blockStarts_.end() - 1);
     for (const auto& entry : entries) entries_[fill[static_cast<size_t>(entry.first)]++] = entry.second;
     built_ = true;
 }

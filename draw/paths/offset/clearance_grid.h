@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace draw {
@@ -23,6 +25,11 @@ double DistanceToOriginal(const OriginalElement& e, double x, double y);
 
 class ClearanceGrid {
 public:
+    ClearanceGrid();
+    ~ClearanceGrid();
+    ClearanceGrid(const ClearanceGrid&) = delete;
+    ClearanceGrid& operator=(const ClearanceGrid&) = delete;
+
     // Files the elements k with entered[k] set, in cells no smaller than reach.
     void Build(const std::vector<OriginalElement>& elements, const char* entered, double reach);
     bool Built() const { return built_; }
@@ -37,6 +44,21 @@ private:
         int64_t Key;
         int32_t Block;
     };
+public:
+    // The grid's tables. A chain of 100,000 elements fills megabytes of them, and fresh
+    // memory costs a fault on its first touch for every page, more than the filing itself:
+    // the tables of a grid that is done serve the next one in the same thread.
+    struct Storage {
+        std::vector<Slot> table;              // block key to block number, open addressing
+        std::vector<uint32_t> blockStarts;    // where each block's entries begin in entries
+        // Each block's entries in element order, as element * CellsPerBlock + local cell: a
+        // block holds few, so testing each one's cell costs less than a table of its cells.
+        std::vector<uint32_t> entries;
+        std::vector<std::pair<int32_t, uint32_t>> filed;  // (block, entry) in filing order
+        std::vector<uint32_t> fill;
+    };
+
+private:
     int64_t Cell(double v) const;
     // Blocks are keyed in a square of 2^31 on a side; a chain never spans that many blocks.
     static int64_t BlockKey(int64_t bi, int64_t bj) { return (bi & 0x7fffffff) << 31 | (bj & 0x7fffffff); }
@@ -54,11 +76,10 @@ private:
     double cell_ = 1;
     bool built_ = false;
     int32_t blocks_ = 0;
-    std::vector<Slot> table_;             // block key to block number, open addressing
-    std::vector<uint32_t> blockStarts_;   // where each block's entries begin in entries_
-    // Each block's entries in element order, as element * CellsPerBlock + local cell: a
-    // block holds few, so testing each one's cell costs less than a table of its cells.
-    std::vector<uint32_t> entries_;
+    std::unique_ptr<Storage> storage_;
+    std::vector<Slot>& table_;
+    std::vector<uint32_t>& blockStarts_;
+    std::vector<uint32_t>& entries_;
     // The blocks last asked for, by their place in a square of CacheSide blocks: the next
     // questions are most often about the blocks around the last ones.
     static constexpr int64_t CacheSide = 16;

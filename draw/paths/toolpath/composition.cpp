@@ -216,7 +216,8 @@ void ChainComposer::Run() {
         if (CloseLineFile(m_)) {
             AcceptToolpath(m_, path_);
         } else {
-            compose::ReportNotSaved(m_, compose::FileAccessFailure, "Path/File access error");
+            const std::string& error = m_.LineFile.Error;
+            compose::ReportNotSaved(m_, compose::FileAccessFailure, error.empty() ? "Path/File access error" : error);
         }
     }
     d.CurrentLayer = layer;

@@ -57,10 +57,11 @@ bool OpenLineFile(Machining& m) {
     LineFileState& f = m.LineFile;
     f.Path = m.Settings.WorkFolder + LineFileName;
     f.Text.clear();
+    f.Error.clear();
     f.Open = false;
     EnsureWritable(m, f.Path);
     if (m.D.Command.AbortFlag == -1) return false;
-    if (!platform::WriteFileAtomically(f.Path, "")) return false;
+    if (!platform::WriteFileAtomically(f.Path, "", &f.Error)) return false;
     f.Open = true;
     return true;
 }
@@ -69,7 +70,7 @@ bool CloseLineFile(Machining& m) {
     LineFileState& f = m.LineFile;
     if (!f.Open) return true;
     f.Open = false;
-    return platform::WriteFileAtomically(f.Path, f.Text);
+    return platform::WriteFileAtomically(f.Path, f.Text, &f.Error);
 }
 
 ToolpathRecordWriter::ToolpathRecordWriter(Machining& m) : m_(m) {}

@@ -1,6 +1,7 @@
 #include "draw/window/ui/window_job_host.h"
 
 #include "draw/geometry/files/geometry_file.h"
+#include "draw/geometry/files/thumbnails.h"
 #include "draw/window/jobs/job_window_dialog.h"
 #include "draw/window/ui/main_window.h"
 #include "platform/file_lookup.h"
@@ -59,7 +60,7 @@ void WindowJobHost::WritePlaceholderThumbnail(const std::string& thumbnailPath) 
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (picture.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
-        platform::WriteFileAtomically(thumbnailPath, bytes.toStdString());
+        WriteThumbnailFile(w_.TheDrawing(), thumbnailPath, bytes.toStdString());
 }
 
 }  // namespace draw

@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <random>
+
 namespace draw::testing {
 namespace {
 
@@ -23,6 +25,41 @@ TEST(ChainNumberText, FollowsThePictureInEveryCase) {
                  {-1e-13, "0.0"}, {123456789.5, "123456789.5"}, {270, "270.0"}};
     for (const auto& c : cases) EXPECT_EQ(ChainNumber(c.value), c.text) << c.value;
     EXPECT_EQ(ChainFileName(7), "00007.CB$");
+}
+
+TEST(ChainNumberTable, FindsWhatAScanFromOneFindsWhateverIsFreedBetween) {
+    std::mt19937 random(1729);
+    for (int round = 0; round < 20; ++round) {
+        const int size = 1 + static_cast<int>(random() % 300);
+        ChainNumberTable table;
+        table.assign(static_cast<size_t>(size), ChainTableEntry{});
+        std::vector<bool> used(static_cast<size_t>(size), false);
+        for (int step = 0; step < 2000; ++step) {
+            const int n = static_cast<int>(random() % static_cast<unsigned>(size));
+            switch (random() % 4) {
+            case 0: {  // freed from outside, as the deleting commands do
+                table[static_cast<size_t>(n)].X = FreeChainMarker;
+                used[static_cast<size_t>(n)] = false;
+                break;
+            }
+            case 1:  // a start point set on a number in use
+                if (used[static_cast<size_t>(n)]) table[static_cast<size_t>(n)] = ChainTableEntry{1, 2, 3};
+                break;
+            default: {
+                const int last = static_cast<int>(random() % static_cast<unsigned>(size + 2)) - 1;
+                int expected = 0;
+                for (int k = 1; k <= last && k < size && expected == 0; ++k)
+                    if (!used[static_cast<size_t>(k)]) expected = k;
+                const int found = table.LowestFree(last);
+                ASSERT_EQ(found, expected) << "round " << round << " step " << step;
+                if (found) {
+                    table[static_cast<size_t>(found)].X = 0;
+                    used[static_cast<size_t>(found)] = true;
+                }
+            }
+            }
+        }
+    }
 }
 
 class ChainFiles : public ChainTest {};

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/write_fault.h"
+
+#include <cerrno>
+#include <cstring>
 #include <deque>
 
 namespace draw {
@@ -64,6 +68,35 @@ TEST_F(JobsTest, MissingThumbnailFolderIsMadeOnceOtherFailuresAreReported) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "SaveBMP");
     EXPECT_EQ(d.Command.AbortFlag, -1);
+}
+
+TEST_F(JobsTest, APlaceholderThatCannotBeWrittenKeepsTheOldPictureAndIsReported) {
+    const std::string path = f.GeometryFolder + "/tmb/EMPTY.TMB";
+    const struct {
+        const char* what;
+        long long failAfter;  // -1: a read-only thumbnail folder
+        int error;
+    } cases[] = {
+        {"full disk at once", 0, ENOSPC},
+        {"full disk midway", 50, ENOSPC},
+        {"read-only folder", -1, EACCES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tmp.Write("geo/tmb/EMPTY.TMB", "old picture");
+        ui.messages.clear();
+        const std::string picture(4000, 'p');
+        {
+            platform::testing::WriteFault fault(f.GeometryFolder + "/tmb", c.failAfter, c.error);
+            EXPECT_FALSE(WriteThumbnailFile(d, path, picture));
+        }
+        EXPECT_EQ(tmp.Read("geo/tmb/EMPTY.TMB"), "old picture");
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, std::strerror(c.error));
+        EXPECT_EQ(ui.messages[0].title, "SaveBMP");
+    }
+    EXPECT_TRUE(WriteThumbnailFile(d, path, "new picture"));
+    EXPECT_EQ(tmp.Read("geo/tmb/EMPTY.TMB"), "new picture");
 }
 
 TEST_F(JobsTest, BuildingAThumbnailLeavesTheDrawingAsItWas) {

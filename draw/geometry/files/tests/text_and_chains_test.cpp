@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_lookup.h"
+#include "platform/testing/temp_folder.h"
+#include "platform/testing/write_fault.h"
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace draw {
 namespace {
@@ -121,6 +127,41 @@ TEST_F(MachiningTextTest, ChainExportBlocksBecomeChainFilesAgain) {
     EXPECT_EQ(d.Elements[11].Group, 1);
     EXPECT_EQ(d.Elements[12].Type(), TypeArc);
     EXPECT_EQ(d.Elements[15].Group, 2);
+}
+
+TEST_F(MachiningTextTest, ChainFilesThatCannotBeWrittenKeepTheOldFileAndAreReportedOnce) {
+    struct Case {
+        const char* what;
+        long long failAfter;  // -1: a read-only work folder
+        int error;
+    } cases[] = {
+        {"full disk at once", 0, ENOSPC},
+        {"full disk within the first chain", 20, ENOSPC},
+        {"read-only folder", -1, EACCES},
+    };
+    for (const Case& c : cases) {
+        platform::testing::TempFolder work;
+        work.Write("00001.CB$", "old chain\r\n");
+        f.WorkFolder = work.Path();
+        d.Clear();
+        ui.messages.clear();
+        SimpleChainNumbers numbers(99);
+        ChainBlockSink sink(f, numbers);
+        f.Chains = &sink;
+        {
+            platform::testing::WriteFault fault(work.Path(), c.failAfter, c.error);
+            std::string path = DataFile("two_chains.chn");
+            LoadGeometryFile(d, f, path);
+        }
+        f.Chains = nullptr;
+        EXPECT_TRUE(sink.Written.empty()) << c.what;
+        EXPECT_EQ(sink.NotWritten, (std::vector<int16_t>{1, 2})) << c.what;
+        EXPECT_EQ(work.Read("00001.CB$"), "old chain\r\n") << c.what;
+        EXPECT_FALSE(platform::FileExists(work.File("00002.CB$"))) << c.what;
+        ASSERT_EQ(ui.messages.size(), 1u) << c.what;
+        EXPECT_NE(ui.messages[0].text.find("00001.CB$"), std::string::npos) << c.what;
+        EXPECT_NE(ui.messages[0].text.find(std::strerror(c.error)), std::string::npos) << c.what;
+    }
 }
 
 }  // namespace

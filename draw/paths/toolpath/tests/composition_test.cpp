@@ -2,11 +2,15 @@
 // byte with toolpath files written by hand.
 #include "toolpath_fixture.h"
 
+#include "platform/atomic_file.h"
 #include "platform/event_pump.h"
 #include "platform/file_lookup.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <sys/stat.h>
 #include <functional>
 
 namespace draw::testing {
@@ -239,6 +243,40 @@ TEST_F(Composition, EscClosesTheLineFileWithoutAQuestion) {
     EXPECT_FALSE(m.LineFile.Open);
     EXPECT_TRUE(m.Read.CurrentChainFile.empty());
     EXPECT_FALSE(platform::FileExists(m.State.CurrentToolpath));
+}
+
+TEST_F(Composition, ALineFileThatCannotBeWrittenIsReportedAndNoToolpathIsMade) {
+    const struct {
+        const char* what;
+        long long failAfter;
+        int error;
+    } cases[] = {
+        {"full disk at once", 0, ENOSPC},
+        {"full disk midway", 100, ENOSPC},
+        {"file-size limit", 200, EFBIG},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.messages.clear();
+        {
+            platform::ScopedWriteFailure fault(c.failAfter, c.error);
+            Cut({RolledOutsideSquare()});
+        }
+        EXPECT_FALSE(m.LineFile.Open);
+        EXPECT_EQ(ReadAll(m.LineFile.Path), "");  // as the run's start left it
+        EXPECT_FALSE(platform::FileExists(m.State.CurrentToolpath));
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.messages[0].text, std::strerror(c.error));
+    }
+}
+
+TEST_F(Composition, ALineFileInAReadOnlyFolderIsNotOpened) {
+    work.Write(LineFileName, "kept");
+    ASSERT_EQ(::chmod(work.Path().c_str(), 0555), 0);
+    EXPECT_FALSE(OpenLineFile(m));
+    ::chmod(work.Path().c_str(), 0700);
+    EXPECT_EQ(m.LineFile.Error, std::strerror(EACCES));
+    EXPECT_EQ(work.Read(LineFileName), "kept");
 }
 
 TEST_F(Composition, AnInvalidNumberStopsTheOperationWithTwoBoxes) {
