@@ -3,10 +3,13 @@
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <numbers>
 #include <string>
 
@@ -324,26 +327,57 @@ constexpr EiaPair kEia[] = {
     {' ', 0x10}, {'-', 0x40}, {'+', 0x70}, {'.', 0x6B}, {',', 0x3B}, {'/', 0x31}, {'%', 0x0B},
     {'(', 0x1A}, {')', 0x4A}, {'\t', 0x3E}, {'\n', 0x80}, {'\x7f', 0x7F},
 };
+
+// One lookup per byte instead of a walk along the pairs: the first pair for a code wins,
+// as the walk found it; -1 marks a byte that has no code and is dropped.
+struct EiaLookup {
+    std::array<int, 256> toEia{}, toIso{};
+    EiaLookup() {
+        toEia.fill(-1);
+        toIso.fill(-1);
+        for (auto it = std::rbegin(kEia); it != std::rend(kEia); ++it) {
+            toEia[static_cast<unsigned char>(it->iso)] = it->eia;
+            toIso[it->eia] = static_cast<unsigned char>(it->iso);
+        }
+        // Lower-case letters punch as their capitals.
+        for (int c = 'a'; c <= 'z'; ++c) toEia[static_cast<size_t>(c)] = toEia[static_cast<size_t>(c - 'a' + 'A')];
+    }
+};
+
+const EiaLookup& Eia() {
+    static const EiaLookup lookup;
+    return lookup;
+}
 }  // namespace
 
 std::string TOEIA(const std::string& text) {
-    std::string out;
+    const std::array<int, 256>& code = Eia().toEia;
+    std::string out(text.size(), '\0');
+    size_t n = 0;
     for (char c : text) {
-        char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (u == '\r') continue;  // CR LF is one end-of-block
-        for (const auto& p : kEia)
-            if (p.iso == u) { out += static_cast<char>(p.eia); break; }
+        const int e = code[static_cast<unsigned char>(c)];
+        if (e >= 0) out[n++] = static_cast<char>(e);
     }
+    out.resize(n);
     return out;
 }
 
 std::string TOISO(const std::string& text) {
-    std::string out;
+    const std::array<int, 256>& iso = Eia().toIso;
+    // Every end-of-block code grows to CR LF, so the text is counted for them first.
+    const size_t blocks = static_cast<size_t>(std::count(text.begin(), text.end(), '\x80'));
+    std::string out(text.size() + blocks, '\0');
+    size_t n = 0;
     for (unsigned char c : text) {
-        if (c == 0x80) { out += "\r\n"; continue; }
-        for (const auto& p : kEia)
-            if (p.eia == c) { out += p.iso; break; }
+        if (c == 0x80) {
+            out[n++] = '\r';
+            out[n++] = '\n';
+            continue;
+        }
+        const int i = iso[c];
+        if (i >= 0) out[n++] = static_cast<char>(i);
     }
+    out.resize(n);
     return out;
 }
 

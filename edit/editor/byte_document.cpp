@@ -102,8 +102,11 @@ bool ByteDocument::Undo() {
 
 void ByteDocument::Reindex() {
     lineStarts_.assign(1, 0);
-    for (size_t i = 0; i < bytes_.size(); ++i)
-        if (LineStartsAfter(bytes_, i)) lineStarts_.push_back(i + 1);
+    // Only CR and LF can start a line; most bytes are passed over with one comparison.
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes_.data());
+    const size_t n = bytes_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (b[i] <= '\r' && LineStartsAfter(bytes_, i)) lineStarts_.push_back(i + 1);
 }
 
 void ByteDocument::ClampSelection() {

@@ -3,6 +3,7 @@
 #include "platform/text8.h"
 
 #include <algorithm>
+#include <array>
 
 namespace toledit {
 
@@ -36,12 +37,23 @@ QString DisplayLines(const ByteDocument& doc, size_t first, size_t last, const D
 }
 
 QString DisplayAll(const ByteDocument& doc, const DisplayStyle& style) {
-    QString out;
-    out.reserve(static_cast<qsizetype>(doc.Size()));
+    // One pass over the bytes through a table of their characters: the whole program is
+    // shown at once, and a string per line made that slow for a large one.
+    std::array<char16_t, 256> shown;
+    for (int c = 0; c < 256; ++c) shown[static_cast<size_t>(c)] = platform::FromWindows1252(std::string(1, static_cast<char>(c)))[0].unicode();
+    shown[0] = style.nul.unicode();
+    const std::string& b = doc.Bytes();
+    QString out(static_cast<qsizetype>(b.size() + doc.LineCount()), Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
+    char16_t* const begin = to;
     for (size_t line = 0; line < doc.LineCount(); ++line) {
-        if (line > 0) out += QChar('\n');
-        AppendLine(out, doc, line, style);
+        if (line > 0) *to++ = u'\n';
+        const size_t start = doc.LineStart(line);
+        const unsigned char* from = reinterpret_cast<const unsigned char*>(b.data()) + start;
+        for (const unsigned char* end = from + doc.LineContentLength(line); from != end; ++from) *to++ = shown[*from];
+        if (doc.LineEndOf(line) == LineEnd::Cr) *to++ = LoneCrGlyph;
     }
+    out.truncate(static_cast<qsizetype>(to - begin));
     return out;
 }
 

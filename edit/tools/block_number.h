@@ -26,5 +26,9 @@ struct BlockNumbering {
 // `number`, which then moves on by the increment, and `renumbered` says so.
 std::string RenumberBlockLine(std::string_view line, const BlockNumbering& numbering, OldNumberEnd end,
                               long long& number, bool& renumbered);
+// The same, the new text appended to out: a run over a whole program builds one string
+// instead of one per line.
+void AppendRenumberedLine(std::string& out, std::string_view line, const BlockNumbering& numbering,
+                          OldNumberEnd end, long long& number, bool& renumbered);
 
 }  // namespace edit_tools

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
+#include <cstdlib>
 
 namespace edit_tools {
 namespace {
@@ -20,8 +21,11 @@ void PlainDecimal(double r, std::string& integer, std::string& decimals) {
         integer = "0";
         return;
     }
+    // The same text as printf's "%.14e", without the cost of the locale-aware printf path,
+    // which was most of a transform's time.
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", r);
+    const auto written = std::to_chars(buf, buf + sizeof buf - 1, r, std::chars_format::scientific, 14);
+    *written.ptr = '\0';
     std::string digits;
     digits += buf[0];
     digits.append(buf + 2, buf + 16);

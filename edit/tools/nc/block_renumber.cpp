@@ -77,8 +77,8 @@ RenumberResult RenumberText(std::string_view text, size_t caret, const BlockNumb
     while (pos < text.size()) {
         const size_t end = LineEndAfter(text, pos);
         bool renumbered = false;
-        out += RenumberBlockLine(text.substr(pos, end - pos), numbering, OldNumberEnd::AtLetterBlankOrBracket,
-                                 number, renumbered);
+        AppendRenumberedLine(out, text.substr(pos, end - pos), numbering, OldNumberEnd::AtLetterBlankOrBracket,
+                             number, renumbered);
         // The block numbers are 32-bit on the controls this editor feeds; a run that would
         // pass that writes nothing rather than numbers a control reads wrongly.
         if (renumbered && number - numbering.increment > kLongMax) {

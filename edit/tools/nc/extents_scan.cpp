@@ -46,7 +46,7 @@ ExtentsScan ScanExtents(std::string_view text, const std::function<void(const Ax
             float& lo = letter == 'X' ? e.minX : letter == 'Y' ? e.minY : e.minZ;
             float& hi = letter == 'X' ? e.maxX : letter == 'Y' ? e.maxY : e.maxZ;
             for (size_t at = line.find(letter); at != std::string_view::npos; at = line.find(letter, at + 1))
-                Take(static_cast<float>(platform::Val(std::string(line.substr(at + 1)))), lo, hi);
+                Take(static_cast<float>(ValueAt(line, at + 1)), lo, hi);
         }
         if (++counter < kLinesPerDrawing && more) continue;
         counter = 0;

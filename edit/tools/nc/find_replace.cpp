@@ -11,6 +11,15 @@ namespace {
 std::string SearchCopy(std::string_view text, bool matchCase) {
     return matchCase ? std::string(text) : toledit::UpperCaseBytes(std::string(text));
 }
+
+// The size of the text once every match from first on is replaced, so the result is
+// allocated once; a longer replacement must not make it grow again and again.
+size_t ReplacedSize(std::string_view hay, std::string_view pin, size_t replacement, size_t first) {
+    if (replacement <= pin.size()) return hay.size();
+    size_t matches = 0;
+    for (size_t at = first; at != std::string_view::npos; at = hay.find(pin, at + pin.size())) ++matches;
+    return hay.size() + matches * (replacement - pin.size());
+}
 }  // namespace
 
 std::optional<size_t> FindOccurrence(std::string_view text, std::string_view needle, size_t from, bool down,
@@ -51,13 +60,16 @@ size_t ReplaceAllText(toledit::ByteDocument& doc, const SearchState& state) {
     const std::string& find = state.FindText;
     if (find.empty()) return 0;
     const std::string& text = doc.Bytes();
-    const std::string hay = SearchCopy(text, state.MatchCase != 0);
-    const std::string pin = SearchCopy(find, state.MatchCase != 0);
+    // With Match Case the document itself is searched; only without is a copy made.
+    const bool matchCase = state.MatchCase != 0;
+    const std::string upper = matchCase ? std::string() : SearchCopy(text, false);
+    const std::string_view hay = matchCase ? std::string_view(text) : std::string_view(upper);
+    const std::string pin = SearchCopy(find, matchCase);
     std::string out;
     size_t count = 0, from = 0;
     size_t caret = doc.SelStart(), newCaret = caret;
-    for (size_t at = hay.find(pin); at != std::string::npos; at = hay.find(pin, from)) {
-        if (count == 0) out.reserve(text.size());
+    for (size_t at = hay.find(pin); at != std::string_view::npos; at = hay.find(pin, from)) {
+        if (count == 0) out.reserve(ReplacedSize(hay, pin, state.ReplacementText.size(), at));
         out.append(text, from, at - from);
         out += state.ReplacementText;
         // The cursor keeps its place in the text around it.

@@ -1,5 +1,9 @@
 #include "edit/tools/nc/tool_document.h"
 
+#include "platform/number_format.h"
+
+#include <algorithm>
+
 namespace edit_tools {
 
 void PutToolResult(toledit::ByteDocument& doc, std::string bytes, size_t caret) {
@@ -21,6 +25,15 @@ size_t ContentLength(std::string_view line) {
     if (n > 0 && line[n - 1] == '\n') --n;
     if (n > 0 && line[n - 1] == '\r') --n;
     return n;
+}
+
+double ValueAt(std::string_view text, size_t at) {
+    // Digits, signs, the point, exponent letters, "&H"/"&O" with hex digits, and the blanks.
+    static constexpr std::string_view kNumberChars = "0123456789+-.&HhOoEeDdAaBbCcFf \t\r\n";
+    at = std::min(at, text.size());
+    size_t end = text.find_first_not_of(kNumberChars, at);
+    if (end == std::string_view::npos) end = text.size();
+    return platform::Val(std::string(text.substr(at, end - at)));
 }
 
 int Percent(size_t done, size_t total) {

@@ -23,6 +23,12 @@ size_t LineEndAfter(std::string_view text, size_t pos);
 // The length of a line without its line end (CR LF, LF or CR).
 size_t ContentLength(std::string_view line);
 
+// platform::Val of the text from at on, reading only as far as a number can reach: up to the
+// first character that can be neither part of one nor a blank Val skips. A program with no
+// line feeds is one long line, and copying the rest of it for every value made the scan
+// grow with the square of its size.
+double ValueAt(std::string_view text, size_t at);
+
 int Percent(size_t done, size_t total);
 
 // Runs step every so many lines (and whenever the percentage moves), so a run over a long

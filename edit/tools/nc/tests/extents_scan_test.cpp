@@ -1,8 +1,11 @@
 #include "edit/tools/nc/extents_scan.h"
 
+#include "platform/number_format.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace edit_tools {
@@ -67,6 +70,18 @@ TEST(ScanExtents, DrawsEveryEighthLineWhenSomethingChanged) {
 
     const ExtentsScan cancelled = ScanExtents(program, {}, [](int) { return true; });
     EXPECT_TRUE(cancelled.cancelled);
+}
+
+// A value read from a position in a long line is the one Val reads from there to the end:
+// blanks inside the number, exponents, hex and octal words, a second point.
+TEST(ValueAt, ReadsAsFarAsValWouldAndNoFurther) {
+    const std::vector<std::string> texts = {"X1 2.5 Y3", "X-.5Y2", "X1 E5 Y2", "X1D2(", "X&HFfG1", "X&O17 9",
+                                            "X1.2.3", "X\t7\r\n8", "X+", "X", "XE", "X12e+3Z4", "X1\rX2"};
+    for (const std::string& t : texts) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(edit_tools::ValueAt(t, 1), platform::Val(t.substr(1)));
+    }
+    EXPECT_EQ(edit_tools::ValueAt("X5", 9), 0.0);
 }
 
 TEST(DrawEnvelope, IsometricBoxAroundTheOrigin) {
