@@ -1,4 +1,5 @@
 #include "draw/window/ui/main_window.h"
+#include "draw/window/ui/about_window.h"
 
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/geometry/chains/chain_files.h"
@@ -678,13 +679,14 @@ void MainWindow::WireReasons() {
     }
     for (const char* name : {"mnuDDimFont", "mnuDTolmaraFonts", "mnuMMirrorChain", "mnuMXformChain", "mnuMMouse",
                              "mnuMDeleteSimilarDuplicate", "mnuDeleteExactDuplicate",
-                             "mnuHSettings", "mnuHAbout"}) {
+                             "mnuHSettings"}) {
         QAction* a = Action(name);
         connect(a, &QAction::triggered, this, [this, a] {
             SetPrompt(UnavailableText(platform::ToWindows1252(a->text())));
         });
     }
     connect(colourBar_, &QPushButton::clicked, this, [this] { SetPrompt(ColourBarHint); });
+    connect(Action("mnuHAbout"), &QAction::triggered, this, [this] { ShowAboutBox(*this); });
     connect(Action("mnuLSpline"), &QAction::triggered, this, [this] {
         const int32_t before = drawing_.LastElementIndex;
         CurveThroughChains(drawing_, state_.WorkFolder);
