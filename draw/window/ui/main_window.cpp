@@ -1,6 +1,7 @@
 #include "draw/window/ui/main_window.h"
 #include "draw/window/ui/about_window.h"
 #include "draw/window/ui/print_window.h"
+#include "draw/window/ui/login_window.h"
 
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/geometry/chains/chain_files.h"
@@ -686,6 +687,7 @@ void MainWindow::WireReasons() {
     connect(Action("mnuHAbout"), &QAction::triggered, this, [this] { ShowAboutBox(*this); });
     connect(Action("mnuFPrint"), &QAction::triggered, this, [this] { RunPrint(*this, store_); });
     connect(Action("mnuFPrinters"), &QAction::triggered, this, [this] { RunPrinterSetup(*this); });
+    connect(Action("mnuUserCurrent"), &QAction::triggered, this, [this] { RunLogin(*this, nullptr); });
     connect(Action("mnuLSpline"), &QAction::triggered, this, [this] {
         const int32_t before = drawing_.LastElementIndex;
         CurveThroughChains(drawing_, state_.WorkFolder);
