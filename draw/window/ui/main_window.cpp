@@ -2,6 +2,7 @@
 #include "draw/window/ui/about_window.h"
 #include "draw/window/ui/print_window.h"
 #include "draw/window/ui/login_window.h"
+#include "draw/window/ui/options_window.h"
 
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/geometry/chains/chain_files.h"
@@ -676,8 +677,7 @@ void MainWindow::WireReasons() {
         });
     }
     for (const char* name : {"mnuDDimFont", "mnuDTolmaraFonts", "mnuMMirrorChain", "mnuMXformChain", "mnuMMouse",
-                             "mnuMDeleteSimilarDuplicate", "mnuDeleteExactDuplicate",
-                             "mnuHSettings"}) {
+                             "mnuMDeleteSimilarDuplicate", "mnuDeleteExactDuplicate"}) {
         QAction* a = Action(name);
         connect(a, &QAction::triggered, this, [this, a] {
             SetPrompt(UnavailableText(platform::ToWindows1252(a->text())));
@@ -687,7 +687,10 @@ void MainWindow::WireReasons() {
     connect(Action("mnuHAbout"), &QAction::triggered, this, [this] { ShowAboutBox(*this); });
     connect(Action("mnuFPrint"), &QAction::triggered, this, [this] { RunPrint(*this, store_); });
     connect(Action("mnuFPrinters"), &QAction::triggered, this, [this] { RunPrinterSetup(*this); });
-    connect(Action("mnuUserCurrent"), &QAction::triggered, this, [this] { RunLogin(*this, nullptr); });
+    connect(Action("mnuUserCurrent"), &QAction::triggered, this, [this] {
+        RunLogin(*this, [this] { RunSettingsDialog(*this, true); });
+    });
+    connect(Action("mnuHSettings"), &QAction::triggered, this, [this] { RunSettingsDialog(*this, false); });
     connect(Action("mnuLSpline"), &QAction::triggered, this, [this] {
         const int32_t before = drawing_.LastElementIndex;
         CurveThroughChains(drawing_, state_.WorkFolder);
