@@ -5,6 +5,7 @@
 #include "draw/window/toldraw_startup.h"
 #include "draw/window/ui/folder_picker.h"
 #include "draw/window/ui/main_window.h"
+#include "draw/window/ui/ok_cancel_row.h"
 #include "platform/file_lookup.h"
 #include "platform/text8.h"
 #include "suite/suite_settings.h"
@@ -175,18 +176,7 @@ public:
             const int at = tabs_->addTab(pages[i], Tabs[i].caption);
             tabs_->setTabToolTip(at, Tabs[i].tip);
         }
-        auto* buttons = new QHBoxLayout;
-        auto* ok = new QPushButton("OK", this);
-        ok->setObjectName("Command3D1");
-        ok->setToolTip("Ok");
-        auto* cancel = new QPushButton("Cancel", this);
-        cancel->setObjectName("Command3D2");
-        cancel->setToolTip("Cancel");
-        buttons->addWidget(ok);
-        buttons->addWidget(cancel);
-        column->addLayout(buttons);
-        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        column->addLayout(OkCancelRow(*this));
     }
 
     void Apply() {

@@ -5,6 +5,7 @@
 #include "draw/paths/machining.h"
 #include "draw/window/ui/layer_windows.h"
 #include "draw/window/ui/main_window.h"
+#include "draw/window/ui/ok_cancel_row.h"
 #include "draw/window/ui/print_page.h"
 #include "platform/number_format.h"
 #include "platform/text8.h"
@@ -90,23 +91,11 @@ PrintersDialog::PrintersDialog(platform::AppStore& store, QWidget* parent) : QDi
     chkPrintHeader_->setObjectName("chkPrintHeader");
     chkPrintHeader_->setChecked(true);
     column->addWidget(chkPrintHeader_);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("Command3D1");
-    ok->setToolTip("Ok");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->setObjectName("Command3D2");
-    cancel->setToolTip("Cancel");
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    column->addLayout(buttons);
+    column->addLayout(OkCancelRow(*this));
 
     connect(txtCopies_, &QLineEdit::editingFinished, this, &PrintersDialog::LeaveCopies);
     connect(up, &QToolButton::clicked, this, [this] { Spin(true); });
     connect(down, &QToolButton::clicked, this, [this] { Spin(false); });
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void PrintersDialog::LeaveCopies() {
