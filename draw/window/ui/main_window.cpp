@@ -1,4 +1,8 @@
 #include "draw/window/ui/main_window.h"
+#include "draw/window/ui/about_window.h"
+#include "draw/window/ui/print_window.h"
+#include "draw/window/ui/login_window.h"
+#include "draw/window/ui/options_window.h"
 
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/geometry/chains/chain_files.h"
@@ -36,7 +40,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -201,9 +204,6 @@ void MainWindow::BuildMenus() {
     actions_["mnuFRecentSeparator"] = recentSeparator;
     connect(Action("mnuFExit"), &QAction::triggered, this, &QWidget::close);
     Action("mnuWAxis")->setCheckable(true);
-    // Printing needs a printer; the file menus enable them only when one exists.
-    Action("mnuFPrint")->setEnabled(false);
-    Action("mnuFPrinters")->setEnabled(false);
 }
 
 void MainWindow::BuildPanels() {
@@ -674,14 +674,20 @@ void MainWindow::WireCommands() {
 // rather than doing nothing; the value items name the typed values they would ask for.
 void MainWindow::WireReasons() {
     for (const char* name : {"mnuMMirrorChain", "mnuMXformChain", "mnuMMouse", "mnuMDeleteSimilarDuplicate",
-                             "mnuDeleteExactDuplicate",
-                             "mnuHSettings", "mnuHAbout"}) {
+                             "mnuDeleteExactDuplicate"}) {
         QAction* a = Action(name);
         connect(a, &QAction::triggered, this, [this, a] {
             SetPrompt(UnavailableText(platform::ToWindows1252(a->text())));
         });
     }
     connect(colourBar_, &QPushButton::clicked, this, [this] { SetPrompt(ColourBarHint); });
+    connect(Action("mnuHAbout"), &QAction::triggered, this, [this] { ShowAboutBox(*this); });
+    connect(Action("mnuFPrint"), &QAction::triggered, this, [this] { RunPrint(*this, store_); });
+    connect(Action("mnuFPrinters"), &QAction::triggered, this, [this] { RunPrinterSetup(*this); });
+    connect(Action("mnuUserCurrent"), &QAction::triggered, this, [this] {
+        RunLogin(*this, [this] { RunSettingsDialog(*this, true); });
+    });
+    connect(Action("mnuHSettings"), &QAction::triggered, this, [this] { RunSettingsDialog(*this, false); });
     connect(Action("mnuLSpline"), &QAction::triggered, this, [this] {
         const int32_t before = drawing_.LastElementIndex;
         CurveThroughChains(drawing_, state_.WorkFolder);
@@ -934,7 +940,8 @@ void MainWindow::RunKeyAction(KeyAction action) {
 
 
 void MainWindow::UpdateGeometryMenus(const MenuCounters& counters) {
-    for (const auto& [name, on] : draw::UpdateGeometryMenus(counters, !QPrinterInfo::availablePrinterNames().isEmpty()))
+    // A PDF file counts as a printer, so the print items are there on every machine.
+    for (const auto& [name, on] : draw::UpdateGeometryMenus(counters, true))
         if (QAction* a = Action(name)) a->setEnabled(on);
 }
 

@@ -1,0 +1,235 @@
+#include "draw/window/ui/options_window.h"
+
+#include "draw/geometry/toldraw_messages.h"
+#include "draw/window/settings_options.h"
+#include "draw/window/toldraw_startup.h"
+#include "draw/window/ui/folder_picker.h"
+#include "draw/window/ui/main_window.h"
+#include "draw/window/ui/ok_cancel_row.h"
+#include "platform/file_lookup.h"
+#include "platform/text8.h"
+#include "suite/suite_settings.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace draw {
+
+namespace {
+
+QString Text(const std::string& s) { return platform::FromWindows1252(s); }
+
+struct Tab {
+    const char* key;
+    const char* caption;
+    const char* tip;
+    const char* edition;   // the executable whose presence shows the tab; null: always
+};
+
+const Tab Tabs[] = {
+    {"Group1", "General", "Settings that apply overall", nullptr},
+    {"Group2", "Folder", "Directory path structures", nullptr},
+    {"Group3", "Milling", "Settings that apply to Milling only", "Tolcarve.exe"},
+    {"Group4", "Turning", "Settings that apply to Turning only", "Tollathe.exe"},
+    {"Group5", "Wire", "Settings that apply to Wire only", "Tolspark.exe"},
+    {"Group6", "Burn", "Settings that apply to Burn only", nullptr},  // this program
+};
+
+// The page and caption of each control.
+struct Place {
+    int page;
+    const char* caption;
+};
+const std::map<std::string, Place>& Places() {
+    static const std::map<std::string, Place> places = {
+        {"chkOptions0", {0, "Button bar on left of screen"}},
+        {"chkOptions1", {0, "DXF Intelligent Import"}},
+        {"chkOptions12", {0, "Output DXF Header"}},
+        {"chkOptions9", {0, "Allow Toggle of Line Style"}},
+        {"chkOptions5", {0, "Use Graphic Pointer"}},
+        {"txtPath0", {2, "Geometry Milling"}},
+        {"txtPath2", {2, "Toolpath Milling"}},
+        {"txtPath1", {3, "Geometry Turning"}},
+        {"txtPath3", {3, "Toolpath Turning"}},
+        {"txtPath5", {4, "Geometry Wire"}},
+        {"txtPath4", {4, "Toolpath Wire"}},
+        {"txtPath6", {5, "Geometry Burn"}},
+        {"txtPath7", {5, "Toolpath Burn"}},
+        {"chkOptions6", {2, "Display Tools in backplot"}},
+        {"txtMillDelay", {2, "Draw delay"}},
+        {"chkOptions3", {3, "Geometry as Diameter"}},
+        {"chkOptions4", {3, "Geometry as Rear Toolpost"}},
+        {"chkOptions2", {3, "Display Tools in backplot"}},
+        {"txtTurnDelay", {3, "Draw delay"}},
+        {"txtPitchMultiplier", {3, "Pitch multiplier"}},
+        {"chkOptions7", {4, "Allow XY and UV Layer selection"}},
+        {"txtWireDelay", {4, "Draw delay"}},
+        {"chkOptions8", {5, "Allow Inside and Outside Layer selection"}},
+        {"chkOptions11", {5, "Use First Element Only in Group to Chain"}},
+        {"chkOptions10", {5, "Feed Points"}},
+        {"txtBurnDelay", {5, "Draw delay"}},
+    };
+    return places;
+}
+
+bool IsPath(const std::string& control) { return control.rfind("txtPath", 0) == 0; }
+
+// The folder a path field holds as the program uses it.
+std::string FolderOf(const std::string& field, const ToldrawState& s) { return AbsoluteFolder(field, s.ProgramFolder); }
+
+// Each folder exists afterwards, or the user is told which could not be made.
+bool MakeFolders(MainWindow& window, const std::vector<std::string>& folders) {
+    for (const std::string& f : folders) {
+        suite::MakeFolder(f);
+        if (!platform::FolderExists(f)) {
+            window.Ui().MessageBox("The folder " + f + " could not be created; the folders in use are kept.",
+                                   Msg(824), platform::MsgButtons::Ok, platform::MsgIcon::Critical);
+            return false;
+        }
+    }
+    return true;
+}
+
+class OptionsDialog : public QDialog {
+public:
+    OptionsDialog(MainWindow& window) : QDialog(&window), w_(window), s_(window.State()) {
+        setObjectName("frmOptions");
+        setWindowTitle(Text(Msg(898)));
+        setModal(true);
+        auto* column = new QVBoxLayout(this);
+        tabs_ = new QTabWidget(this);
+        tabs_->setObjectName("tbsOptions");
+        column->addWidget(tabs_);
+        QWidget* pages[6];
+        QFormLayout* forms[6];
+        for (int i = 0; i < 6; ++i) {
+            pages[i] = new QWidget(tabs_);
+            pages[i]->setObjectName(QString("picOptions%1").arg(i));
+            forms[i] = new QFormLayout(pages[i]);
+        }
+        bool shown[6];
+        for (int i = 0; i < 6; ++i)
+            shown[i] = i == 1 ? s_.Settings.AllowPathChanges
+                              : (Tabs[i].edition == nullptr || platform::FileExists(s_.ProgramFolder + Tabs[i].edition));
+        const OptionValues values = ReadOptions(s_);
+        for (const OptionField& f : OptionFields()) {
+            const Place& p = Places().at(f.Control);
+            const std::string& v = values.at(f.Control);
+            // A folder row shows on the Folder tab, for the installed editions only.
+            const int page = IsPath(f.Control) ? 1 : p.page;
+            if (!shown[page] || !shown[p.page]) continue;
+            if (f.Control[0] == 'c') {
+                auto* box = new QCheckBox(p.caption, pages[page]);
+                box->setObjectName(f.Control);
+                box->setChecked(v == "1");
+                forms[page]->addRow(box);
+                continue;
+            }
+            auto* edit = new QLineEdit(Text(v), pages[page]);
+            edit->setObjectName(f.Control);
+            if (!IsPath(f.Control)) {
+                forms[page]->addRow(p.caption, edit);
+                continue;
+            }
+            // The Burn fields show the folders in use when the user has none of their own.
+            if (v.empty() && p.page == 5) edit->setText(Text(f.Key[0] == 'G' ? s_.GeometryFolder : s_.ToolpathFolder));
+            auto* row = new QHBoxLayout;
+            row->addWidget(edit, 1);
+            auto* select = new QToolButton(pages[page]);
+            select->setText("...");
+            select->setObjectName("cmdSelect" + edit->objectName().mid(7));
+            connect(select, &QToolButton::clicked, this, [this, edit] {
+                if (auto chosen = FolderPicker::Choose(platform::ToWindows1252(edit->text()), s_.LanguageLoaded, this)) {
+                    std::string folder = *chosen;
+                    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+                    edit->setText(Text(folder));
+                }
+            });
+            row->addWidget(select);
+            forms[page]->addRow(p.caption, row);
+        }
+        // The mouse pointer of the drawing window.
+        mouseDefault_ = new QRadioButton("Default", pages[0]);
+        mouseDefault_->setObjectName("optMouse0");
+        mouseCross_ = new QRadioButton("Cross Hair", pages[0]);
+        mouseCross_->setObjectName("optMouse1");
+        (s_.Settings.MouseCursor == 2 ? mouseCross_ : mouseDefault_)->setChecked(true);
+        forms[0]->addRow("Mouse Cursor", mouseDefault_);
+        forms[0]->addRow("", mouseCross_);
+
+        for (int i = 0; i < 6; ++i) {
+            if (!shown[i]) {
+                pages[i]->hide();
+                continue;
+            }
+            const int at = tabs_->addTab(pages[i], Tabs[i].caption);
+            tabs_->setTabToolTip(at, Tabs[i].tip);
+        }
+        column->addLayout(OkCancelRow(*this));
+    }
+
+    void Apply() {
+        OptionValues values;
+        for (const OptionField& f : OptionFields()) {
+            if (auto* box = findChild<QCheckBox*>(f.Control)) values[f.Control] = box->isChecked() ? "1" : "0";
+            if (auto* edit = findChild<QLineEdit*>(f.Control)) values[f.Control] = platform::ToWindows1252(edit->text());
+        }
+        const bool finger = values["chkOptions5"] == "1";
+        const int pointer = finger ? (mouseCross_->isChecked() ? 2 : 99) : (mouseCross_->isChecked() ? 2 : 0);
+        s_.Settings.MouseCursor = pointer;
+        s_.Ini.WriteIni("Options" + s_.UserName, "MouseCursor", std::to_string(pointer));
+
+        // Folders change only where the user may change them, and only once they exist.
+        bool foldersWritten = false;
+        if (s_.Settings.AllowPathChanges) {
+            const std::string geometry = FolderOf(values["txtPath6"], s_);
+            const std::string toolpath = FolderOf(values["txtPath7"], s_);
+            bool keep = true;
+            if (!platform::FolderExists(geometry) || !platform::FolderExists(toolpath)) {
+                keep = w_.Ui().MessageBox(Msg(350), Msg(824), platform::MsgButtons::YesNo, platform::MsgIcon::Critical) ==
+                           platform::MsgAnswer::Yes &&
+                       MakeFolders(w_, {geometry, toolpath});
+            }
+            if (keep) {
+                s_.GeometryFolder = geometry;
+                s_.ToolpathFolder = toolpath;
+                s_.ImportFolder = platform::WithTrailingSeparator(geometry);
+                s_.RecentBaseFolder = s_.ImportFolder;
+                foldersWritten = true;
+            }
+        }
+        if (!foldersWritten)
+            for (auto it = values.begin(); it != values.end();) it = IsPath(it->first) ? values.erase(it) : std::next(it);
+        if (!WriteOptions(s_, values)) suite::CheckIniWrite(0, s_.Ini, w_.Ui());
+        w_.Action("mnuWLineStyle")->setVisible(s_.Settings.LineStyle);
+    }
+
+private:
+    MainWindow& w_;
+    ToldrawState& s_;
+    QTabWidget* tabs_ = nullptr;
+    QRadioButton* mouseDefault_ = nullptr;
+    QRadioButton* mouseCross_ = nullptr;
+};
+
+}  // namespace
+
+void RunSettingsDialog(MainWindow& window, bool newUser) {
+    OptionsDialog dialog(window);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    // A new user's profile is written even when they cancel.
+    if (ok || newUser) dialog.Apply();
+}
+
+}  // namespace draw

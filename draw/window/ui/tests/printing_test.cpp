@@ -1,0 +1,265 @@
+// Printing: the page drawn through the element renderer (heading, shift and shrink, hidden
+// layers, copies, Esc), the copy-count rules of frmPrinters, and a real print to a PDF file.
+#include "draw/geometry/adding.h"
+#include "draw/geometry/canvas/recording_canvas.h"
+#include "draw/window/ui/print_page.h"
+#include "draw/window/ui/print_window.h"
+#include "draw/window/ui/tests/window_fixture.h"
+#include "platform/event_pump.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+using namespace draw;
+
+namespace {
+
+struct PrintScene {
+    Drawing d;
+    Renderer r{d};
+    RecordingCanvas screen{400, 300};
+    RecordingCanvas page{4000, 5600, true};
+    PrintScene() {
+        r.Canvases[DrawingCanvas] = &screen;
+        r.TakeCanvasSize();
+        r.View.Current().ViewScale = 4;
+        r.View.Current().ViewOffsetX = 20;
+        r.View.Current().ViewOffsetY = 250;
+        double z = 0;
+        AddLine(d, 0, 0, z, 50, 0, 0);
+        AddLine(d, 50, 0, z, 50, 40, 0);
+    }
+    std::vector<CanvasCall> Print(PrintJob job) {
+        page.calls.clear();
+        PrintDrawing(r, page, job, 3);
+        return page.Of(CanvasCall::Line);
+    }
+};
+
+PrintJob Plain() {
+    PrintJob job;
+    job.Heading = false;
+    return job;
+}
+
+// Aborts the print the first time events are let through.
+struct EscPump : platform::EventPump {
+    Drawing& d;
+    explicit EscPump(Drawing& drawing) : d(drawing) {}
+    void ProcessEvents() override { d.Command.AbortFlag = -1; }
+};
+
+}  // namespace
+
+TEST(PrintDrawing, ScalesTheWindowViewToThePageWidth) {
+    PrintScene s;
+    const auto lines = s.Print(Plain());
+    ASSERT_EQ(lines.size(), 2u);
+    const double f = 4000.0 / 400;
+    EXPECT_NEAR(lines[0].x1, 20 * f, 1);
+    EXPECT_NEAR(lines[0].y1, 250 * f, 1);
+    EXPECT_NEAR(lines[0].x2, (20 + 50 * 4) * f, 1);
+    EXPECT_EQ(lines[0].mode, PenMode::Copy);
+    EXPECT_TRUE(s.page.Of(CanvasCall::Text).empty()) << "no heading asked for";
+}
+
+TEST(PrintDrawing, HeadingShiftsAndShrinksTheDrawing) {
+    PrintScene s;
+    const auto plain = s.Print(Plain());
+    PrintJob job;
+    job.FileName = "Bracket.Geo";
+    const auto headed = s.Print(job);
+    // The heading's underline comes first, then the drawing.
+    ASSERT_EQ(headed.size(), plain.size() + 1);
+    const double f = 4000.0 / 400;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_NEAR(headed[i + 1].x1, (plain[i].x1 + HeadingShiftX * f) * HeadingShrink, 1);
+        EXPECT_NEAR(headed[i + 1].y1, (plain[i].y1 + HeadingShiftY * f) * HeadingShrink, 1);
+    }
+    const auto texts = s.page.Of(CanvasCall::Text);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "Bracket.Geo");
+    EXPECT_EQ(texts[0].y1, 0) << "the heading is the first line";
+    double w = 0, h = 0;
+    s.page.TextExtent("Bracket.Geo", w, h);
+    EXPECT_NEAR(texts[0].x1, (4000 - w) / 2, 1) << "centred";
+    EXPECT_NEAR(headed[0].x1, texts[0].x1, 1) << "underlined";
+    EXPECT_NEAR(headed[0].x2, texts[0].x1 + w, 1);
+    EXPECT_NEAR(headed[0].y1, h, 1);
+}
+
+TEST(PrintDrawing, AHeadingWiderThanThePageStartsAtTheMargin) {
+    PrintScene s;
+    PrintJob job;
+    job.FileName = std::string(2000, 'W');
+    s.Print(job);
+    const auto texts = s.page.Of(CanvasCall::Text);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NEAR(texts[0].x1, HeadingMinimumTwips / s.page.TwipsPerPixelX(), 1e-9);
+}
+
+TEST(PrintDrawing, HiddenLayersAndDeletedElementsPrintNothing) {
+    PrintScene s;
+    s.d.CurrentLayer = 3;
+    double z = 0;
+    AddLine(s.d, 0, 10, z, 30, 10, 0);
+    s.d.Layers[3].Visible = 0;
+    EXPECT_EQ(s.Print(Plain()).size(), 2u);
+    s.d.Layers[3].Visible = -1;
+    EXPECT_EQ(s.Print(Plain()).size(), 3u);
+    LoadElem(s.d, FirstDrawingSlot);
+    s.d.CurrentElement.Type = -(TypeLine + 10);
+    SaveElem(s.d, FirstDrawingSlot);
+    EXPECT_EQ(s.Print(Plain()).size(), 2u);
+}
+
+TEST(PrintDrawing, EveryCopyIsAWholePageAndTheViewComesBack) {
+    PrintScene s;
+    const CanvasView before = s.r.View.Current();
+    int pages = 1;
+    PrintJob job;
+    job.FileName = "Plate.Geo";
+    job.Copies = 3;
+    job.NewPage = [&pages] { ++pages; };
+    EXPECT_EQ(s.Print(job).size(), 3u * (2 + 1)) << "two lines and the underline on each page";
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(s.page.Of(CanvasCall::Text).size(), 3u);
+    const CanvasView& after = s.r.View.Current();
+    EXPECT_EQ(after.ViewScale, before.ViewScale);
+    EXPECT_EQ(after.ViewOffsetX, before.ViewOffsetX);
+    EXPECT_EQ(after.ViewOffsetY, before.ViewOffsetY);
+    EXPECT_EQ(s.r.View.CanvasWidth, 400);
+    EXPECT_EQ(s.r.View.CanvasHeight, 300);
+    EXPECT_EQ(s.r.PrintingOn, 0);
+    EXPECT_EQ(s.r.BusyFlag, 0);
+    EXPECT_EQ(s.r.Printer, nullptr);
+}
+
+TEST(PrintDrawing, EscEndsThePageEarlyAndRestoresTheView) {
+    PrintScene s;
+    double z = 0;
+    for (int i = 0; i < 30; ++i) AddLine(s.d, 0, i, z, 10, i, 0);
+    EscPump pump(s.d);
+    s.r.Pump = &pump;
+    const CanvasView before = s.r.View.Current();
+    s.page.calls.clear();
+    EXPECT_FALSE(PrintDrawing(s.r, s.page, Plain(), 3));
+    // Slots 11 to 16 are drawn before the first look at the keyboard.
+    EXPECT_EQ(s.page.Of(CanvasCall::Line).size(), 6u);
+    EXPECT_EQ(s.r.View.Current().ViewOffsetX, before.ViewOffsetX);
+    EXPECT_EQ(s.d.Command.AbortFlag, 0);
+}
+
+TEST(PrintCopies, RangeAndSpinRules) {
+    struct Case { int value; int leave, up, down; } cases[] = {
+        {0, 1, 2, 99}, {1, 1, 2, 99}, {50, 50, 51, 49}, {99, 99, 1, 98}, {100, 99, 1, 98}, {-5, 1, 2, 99},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CopiesOnLeave(c.value), c.leave) << c.value;
+        EXPECT_EQ(SpinCopies(c.value, true), c.up) << c.value;
+        EXPECT_EQ(SpinCopies(c.value, false), c.down) << c.value;
+    }
+}
+
+TEST(PrintCopies, PenWidthFromTheSettings) {
+    platform::testing::TempFolder dir;
+    struct Case { std::string file; int width; } cases[] = {
+        {"", DefaultPrinterPenWidth},
+        {"[Options]\r\nPrinterPenWidth=5\r\n", 5},
+        {"[Options]\r\nPrinterPenWidth=1.6\r\n", 2},
+        {"[Options]\r\nPrinterPenWidth=\r\n", DefaultPrinterPenWidth},
+    };
+    for (const auto& c : cases) {
+        dir.Write("T.INI", c.file);
+        EXPECT_EQ(ReadPrinterPenWidth(suite::SuiteIni(dir.File("T.INI"))), c.width) << c.file;
+    }
+}
+
+class PdfPrintTest : public draw::testing::WindowFixture {
+protected:
+    QByteArray PrintPdf(const PrintChoice& choice, const std::string& name) {
+        Drawing& d = window->TheDrawing();
+        double z = 0;
+        AddLine(d, 0, 0, z, 80, 0, 0);
+        AddLine(d, 80, 0, z, 80, 50, 0);
+        AddArc(d, 40, 25, 0, 10, 0, 360);
+        window->View().ZoomFit();
+        window->FileState().CurrentFileName = "Flange Plate.Geo";
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        const std::string path = home.File(name);
+        printer.setOutputFileName(QString::fromStdString(path));
+        EXPECT_TRUE(PrintToPrinter(*window, printer, choice));
+        QFile f(QString::fromStdString(path));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    static int Pages(const QByteArray& pdf) {
+        return static_cast<int>(QString::fromLatin1(pdf).count(QRegularExpression("/Type\\s*/Page[^s]")));
+    }
+    // The first page's size in points, rounded: "595 x 842".
+    static QString MediaBox(const QByteArray& pdf) {
+        const auto m = QRegularExpression("/MediaBox\\s*\\[([^\\]]*)\\]").match(QString::fromLatin1(pdf));
+        const QStringList v = m.captured(1).simplified().split(' ');
+        if (v.size() != 4) return QString();
+        return QString("%1 x %2").arg(qRound(v[2].toDouble())).arg(qRound(v[3].toDouble()));
+    }
+};
+
+TEST_F(PdfPrintTest, PortraitA4WithCopiesAndHeading) {
+    PrintChoice choice;
+    choice.Printer = PdfPrinterName;
+    choice.Portrait = true;
+    choice.Copies = 3;
+    const QByteArray pdf = PrintPdf(choice, "portrait.pdf");
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_EQ(Pages(pdf), 3);
+    EXPECT_EQ(MediaBox(pdf), "595 x 842");
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (!pdftotext.isEmpty()) {
+        QProcess p;
+        p.start(pdftotext, {QString::fromStdString(home.File("portrait.pdf")), "-"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).count("Flange Plate.Geo"), 3);
+    }
+    EXPECT_EQ(window->TheRenderer().PrintingOn, 0);
+    EXPECT_EQ(window->Status().PromptText, "");
+}
+
+TEST_F(PdfPrintTest, LandscapeOnePage) {
+    PrintChoice choice;
+    choice.Printer = PdfPrinterName;
+    choice.Portrait = false;
+    choice.Copies = 1;
+    choice.Heading = false;
+    const QByteArray pdf = PrintPdf(choice, "landscape.pdf");
+    EXPECT_EQ(Pages(pdf), 1);
+    EXPECT_EQ(MediaBox(pdf), "842 x 595");
+}
+
+TEST_F(PdfPrintTest, AFileThatCannotBeWrittenIsReported) {
+    platform::testing::ScriptedUiHost ui;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(home.File("no such folder/x.pdf")));
+    PrintChoice choice;
+    // The error box is modal; it is closed as soon as it shows.
+    QTimer closer;
+    bool shown = false;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = true;
+            modal->close();
+        }
+    });
+    closer.start(20);
+    EXPECT_FALSE(PrintToPrinter(*window, printer, choice));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(window->Status().PromptText, "Error - PDF file");
+}
