@@ -49,6 +49,7 @@ class CuttingDialogs;
 class JobWindowDialog;
 class LayerWindow;
 class MachiningSide;
+class BackplotWindows;
 
 // Which machining windows the machining side wired in offers; the buttons and menus of the
 // others stay disabled.
@@ -199,6 +200,7 @@ private:
     std::unique_ptr<JobWindowDialog> jobWindow_;
     std::unique_ptr<CuttingDialogs> cuttingDialogs_;
     std::unique_ptr<MachiningSide> machiningSide_;
+    BackplotWindows* backplotWindows_ = nullptr;  // owned as a child
     LauncherCompanions companions_{launcher_};
     MachiningServices* services_ = nullptr;
     MachiningAvailability available_;
