@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <fstream>
 
 using namespace draw;
@@ -40,11 +41,16 @@ protected:
             if (!window->TheMachining().State.BackplotStepWait) return;
             const Qt::Key key = keys_.front();
             keys_.erase(keys_.begin());
+            if (key == Qt::Key_Escape) Keep(window.get(), "back22-backplot-step");
             QTest::keyClick(window->DrawWindow(), key);
         });
         timer->start(0);
     }
     std::vector<Qt::Key> keys_;
+    // With BACKPLOT_SHOTS naming a folder, keeps pictures of the window for a look by eye.
+    void Keep(QWidget* w, const char* name) {
+        if (const char* folder = std::getenv("BACKPLOT_SHOTS")) w->grab().save(QString(folder) + "/" + name + ".png");
+    }
     QString Readout(BackplotWindows& b) { return b.AnalyseWindow()->findChild<QLabel*>("lblAnalyse")->text(); }
 };
 
@@ -59,6 +65,8 @@ TEST_F(BackplotWindowTest, PlusPlotsToTheEndAndShowsTheStatistics) {
     EXPECT_TRUE(Readout(b).contains("Feed distance:160.0"));
     EXPECT_TRUE(Readout(b).contains("Feed Time:1.6"));
     EXPECT_TRUE(window->TheMachining().State.ToolpathShown);
+    Keep(window.get(), "back22-backplot-end");
+    Keep(b.AnalyseWindow(), "back22-analyse-statistics");
     // Closing the analysis window ends the shown toolpath.
     b.AnalyseWindow()->reject();
     EXPECT_FALSE(window->TheMachining().State.ToolpathShown);
@@ -67,7 +75,7 @@ TEST_F(BackplotWindowTest, PlusPlotsToTheEndAndShowsTheStatistics) {
 TEST_F(BackplotWindowTest, EscapeEndsTheReplayWithoutStatistics) {
     BackplotWindows b(*window);
     std::string path = WriteSquare();
-    PressWhileWaiting({Qt::Key_Escape});
+    PressWhileWaiting({Qt::Key_Space, Qt::Key_Space, Qt::Key_Escape});
     b.Backplot(path, false);
     EXPECT_NE(b.AnalyseWindow()->windowTitle(), "Backplot Complete");
     EXPECT_TRUE(Readout(b).startsWith("Path1 Line")) << Readout(b).toStdString();
