@@ -533,14 +533,11 @@ private:
         } else {
             stats_.FeedDistance += holeRetract_;
             stats_.FeedTime += holeRetract_ / holeFeed_;
-            const long long n = std::llround(std::fabs(holeBottom_) / holePeckStep_);
-            double depth = holeRetract_;
-            for (long long i = 0; i < n; ++i) {
-                stats_.FeedDistance += holePeckStep_;
-                stats_.FeedTime += holePeckStep_ / holeFeed_;
-                stats_.RapidDistance += 2 * depth;
-                depth += holePeckStep_;
-            }
+            // The pecks in closed form: a damaged file may ask for any number of them.
+            const double n = std::round(std::fabs(holeBottom_) / holePeckStep_);
+            stats_.FeedDistance += n * holePeckStep_;
+            stats_.FeedTime += n * holePeckStep_ / holeFeed_;
+            stats_.RapidDistance += 2 * (n * holeRetract_ + holePeckStep_ * n * (n - 1) / 2);
             stats_.RapidDistance -= d;
         }
         stats_.RapidDistance += 2 * std::fabs(holeApproach_ - holeRetract_);

@@ -266,6 +266,26 @@ TEST(Backplot, TruncatedFileEndsCleanlyNamingItsRecord) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(Backplot, PeckingHoleCountsEachPeck) {
+    const auto dir = std::filesystem::temp_directory_path() / "backplot_pecking";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "peck.pst").string();
+    // Home at the hole, bottom -3 in pecks of 1, retract 1, approach 5, plunge feed 100;
+    // HomeMoveOff keeps the closing move out of the figures.
+    std::ofstream(path, std::ios::binary) << "10\r\n1 7 0 1 0 0 0 0 100 0 0 0 0 0 0 0 0 0\r\n"
+                                             "81\r\n1 0 0 -3 0 100 1 0 0 0 1 5\r\n";
+    Replay r;
+    r.options.HomeMoveOff = true;
+    r.host.waits = {KeyPlotToEnd, KeyPlotToEnd};
+    const BackplotResult res = r.Go(path);
+    // Feed: the retract level, then three pecks. Rapid: approach to retract (4), twice the
+    // running depths 1, 2, 3 less the hole depth (12 - 4), and twice approach to retract (8).
+    EXPECT_NEAR(res.Stats.FeedDistance, 1 + 3, 1e-12);
+    EXPECT_NEAR(res.Stats.FeedTime, 4.0 / 100, 1e-12);
+    EXPECT_NEAR(res.Stats.RapidDistance, 4 + 8 + 8, 1e-12);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Backplot, GarbageEndsCleanly) {
     const auto dir = std::filesystem::temp_directory_path() / "backplot_garbage";
     std::filesystem::create_directories(dir);
