@@ -6,7 +6,9 @@
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -20,7 +22,7 @@ constexpr int SplitValues = 19;
 // The form-level value buffer: values a line does not hold keep their earlier contents.
 using ValueBuffer = std::array<double, SplitValues + 1>;
 
-void ParseInto(const std::string& line, ValueBuffer& v) {
+void ParseInto(std::string_view line, ValueBuffer& v) {
     std::string s = " ";
     for (char c : line) {
         if (c == ' ' && !s.empty() && s.back() == ' ') continue;
@@ -37,36 +39,30 @@ void ParseInto(const std::string& line, ValueBuffer& v) {
 }
 
 // Splits bytes into lines without their line ends (CR LF or LF); the line ends are kept
-// beside each line so that copied lines stay byte for byte.
+// beside each line so that copied lines stay byte for byte. The views point into bytes.
 struct Line {
-    std::string text, end;
+    std::string_view text, end;
 };
 
 std::vector<Line> Lines(const std::string& bytes) {
     std::vector<Line> out;
+    out.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+    const std::string_view all(bytes);
     size_t start = 0;
-    while (start < bytes.size()) {
-        size_t nl = bytes.find('\n', start);
-        Line l;
-        if (nl == std::string::npos) {
-            l.text = bytes.substr(start);
-            start = bytes.size();
-        } else {
-            l.text = bytes.substr(start, nl - start);
-            l.end = "\n";
-            start = nl + 1;
-        }
-        if (!l.text.empty() && l.text.back() == '\r') {
-            l.text.pop_back();
-            l.end = "\r" + l.end;
-        }
-        out.push_back(std::move(l));
+    while (start < all.size()) {
+        const size_t nl = all.find('\n', start);
+        const size_t stop = nl == std::string_view::npos ? all.size() : nl;
+        size_t textEnd = stop;
+        if (textEnd > start && all[textEnd - 1] == '\r') --textEnd;
+        const size_t next = nl == std::string_view::npos ? all.size() : nl + 1;
+        out.push_back({all.substr(start, textEnd - start), all.substr(textEnd, next - textEnd)});
+        start = next;
     }
     return out;
 }
 
-std::string RightTrimmed(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+std::string_view RightTrimmed(std::string_view s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
 }
 
@@ -79,8 +75,8 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
     return true;
 }
 
-bool IsTextRecord(const std::string& code) {
-    const std::string c = platform::Trim(code);
+bool IsTextRecord(std::string_view code) {
+    const std::string c = platform::Trim(std::string(code));
     return c == "4" || c == "13" || c == "15" || c == "18" || c == "99";
 }
 
@@ -125,14 +121,15 @@ int CountOperationEnds(const std::string& bytes) {
 }
 
 std::string RepairDecimalCommas(const std::string& bytes) {
-    std::vector<Line> lines = Lines(bytes);
+    const std::vector<Line> lines = Lines(bytes);
     std::string out;
     out.reserve(bytes.size());
     for (size_t i = 0; i < lines.size(); ++i) {
+        std::string text(lines[i].text);
         if (i % 2 == 1 && !IsTextRecord(lines[i - 1].text))
-            for (char& c : lines[i].text)
+            for (char& c : text)
                 if (c == ',') c = '.';
-        out += lines[i].text + lines[i].end;
+        out.append(text).append(lines[i].end);
     }
     return out;
 }
@@ -176,13 +173,13 @@ SplitResult SplitToolpath(const std::string& path, const std::string& workFolder
     };
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& code = lines[i];
-        files.back() += code.text + code.end;
+        files.back().append(code.text).append(code.end);
         if (i + 1 >= lines.size()) break;
         const Line& data = lines[++i];
-        files.back() += data.text + data.end;
-        const std::string c = RightTrimmed(code.text);
+        files.back().append(data.text).append(data.end);
+        const std::string_view c = RightTrimmed(code.text);
         if (c == "15") {
-            if (!data.text.empty()) comment = data.text;
+            if (!data.text.empty()) comment = std::string(data.text);
         } else if (c == "11" && n < MostOperationFiles) {
             ParseInto(data.text, v);
             a.CurrentToolNumber = v[6] - 4;
@@ -246,10 +243,10 @@ RewriteResult RewriteToolpath(const std::string& target, ArrangerState& a) {
         ValueBuffer v{};
         bool keepComment = false, droppedFiller = false;
         for (size_t i = 0; i < lines.size(); i += 2) {
-            std::string code = RightTrimmed(lines[i].text);
-            const std::string data = i + 1 < lines.size() ? lines[i + 1].text : std::string();
-            const std::string dataEnd = i + 1 < lines.size() ? lines[i + 1].end : std::string(ToolpathLineEnd);
-            const std::string codeEnd = lines[i].end.empty() ? std::string(ToolpathLineEnd) : lines[i].end;
+            std::string code(RightTrimmed(lines[i].text));
+            const std::string_view data = i + 1 < lines.size() ? lines[i + 1].text : std::string_view();
+            const std::string_view dataEnd = i + 1 < lines.size() ? lines[i + 1].end : std::string_view(ToolpathLineEnd);
+            const std::string_view codeEnd = lines[i].end.empty() ? std::string_view(ToolpathLineEnd) : lines[i].end;
             const bool filler = code == "70" || code == "71" || code == "72";
             if (filler && holeWritten && !droppedFiller) {
                 droppedFiller = true;
@@ -262,7 +259,7 @@ RewriteResult RewriteToolpath(const std::string& target, ArrangerState& a) {
                 const bool same = e.Offset == a.OperationTable[static_cast<size_t>(k - 1)].Offset;
                 code = same ? "14" : "10";
             }
-            std::string written = data;
+            std::string written(data);
             if (code == "15") {
                 if (!keepComment) written = e.Comment;
             } else if (code == "30" || code == "31" || code == "60" || code == "61" || code == "62" || filler) {
@@ -309,7 +306,7 @@ RewriteResult RewriteToolpath(const std::string& target, ArrangerState& a) {
                 if (code == "12") written += " " + Single(a.Version) + "#";
                 keepComment = false;
             }
-            out += code + codeEnd + written + dataEnd;
+            out.append(code).append(codeEnd).append(written).append(dataEnd);
         }
     }
     platform::AtomicFileWriter w;
