@@ -17,11 +17,17 @@ MachiningSide::MachiningSide(Machining& m, JobHost& jobs, CuttingWindows& window
     : m_(m), windows_(windows), session_(m, jobs) {}
 
 bool MachiningSide::Available(MachiningFeature feature) const {
+    if (feature == MachiningFeature::Backplot) return replay_ != nullptr;
+    if (feature == MachiningFeature::Arranger) return replay_ && replay_->HasArranger();
     return feature == MachiningFeature::ProfileCutting || feature == MachiningFeature::HoleCutting;
 }
 
-void MachiningSide::Backplot(std::string&, bool) {}
-void MachiningSide::ShowArranger() {}
+void MachiningSide::Backplot(std::string& path, bool pathImport) {
+    if (replay_) replay_->Backplot(path, pathImport);
+}
+void MachiningSide::ShowArranger() {
+    if (replay_) replay_->ShowArranger();
+}
 void MachiningSide::ShowAutoLayout() {}
 void MachiningSide::ShowPlateDatabase() {}
 

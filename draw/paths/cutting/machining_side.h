@@ -1,8 +1,9 @@
 #pragma once
 // The machining side as the drawing window sees it: forwards each operation to the chain
-// reader, the offset engine, the fill, the job and the cutting dialogs. The replay, the
-// arranger, the grid layout and the plate database are not part of this build: those calls
-// do nothing and Available() says so, so the window keeps their buttons disabled.
+// reader, the offset engine, the fill, the job and the cutting dialogs. The replay and the
+// arranger are forwarded to the window that provides them (UseReplay); the grid layout and
+// the plate database are not part of this build: those calls do nothing and Available() says
+// so, so the window keeps their buttons disabled.
 #include "draw/paths/cutting/cutting_session.h"
 #include "draw/paths/cutting/cutting_windows.h"
 #include "draw/paths/cutting/job_host.h"
@@ -12,11 +13,21 @@ namespace draw {
 
 enum class MachiningFeature { Backplot, Arranger, AutoLayout, PlateDatabase, ProfileCutting, HoleCutting };
 
+// The backplot and the arranger, as a window provides them.
+class ReplayServices {
+public:
+    virtual ~ReplayServices() = default;
+    virtual void Backplot(std::string& path, bool pathImport) = 0;
+    virtual bool HasArranger() const { return false; }
+    virtual void ShowArranger() {}
+};
+
 class MachiningSide : public MachiningServices {
 public:
     MachiningSide(Machining& m, JobHost& jobs, CuttingWindows& windows);
 
     bool Available(MachiningFeature feature) const;
+    void UseReplay(ReplayServices* replay) { replay_ = replay; }
 
     void Backplot(std::string& path, bool pathImport) override;
     void StartToolpathSession() override;
@@ -57,6 +68,7 @@ private:
     Machining& m_;
     CuttingWindows& windows_;
     CuttingSession session_;
+    ReplayServices* replay_ = nullptr;
 };
 
 }  // namespace draw

@@ -20,6 +20,7 @@
 #include "draw/window/nesting.h"
 #include "draw/paths/ui/cutting_dialogs.h"
 #include "draw/window/jobs/job_window_dialog.h"
+#include "draw/window/ui/backplot_window.h"
 #include "draw/window/ui/dialogs/value_dialogs_window.h"
 #include "draw/window/ui/layer_windows.h"
 #include "draw/window/ui/menu_table.h"
@@ -1116,6 +1117,8 @@ void MainWindow::WireMachiningSide() {
     cuttingDialogs_ = std::make_unique<CuttingDialogs>(&store_, this);
     machiningSide_ = std::make_unique<MachiningSide>(machining_, jobHost_, *cuttingDialogs_);
     MachiningSide& side = *machiningSide_;
+    backplotWindows_ = new BackplotWindows(*this);
+    side.UseReplay(backplotWindows_);
     MachiningAvailability a;
     a.Profile = side.Available(MachiningFeature::ProfileCutting);
     a.Hole = side.Available(MachiningFeature::HoleCutting);
@@ -1300,6 +1303,11 @@ void MainWindow::BottomButtonClick(int index) {
 
 void MainWindow::RunBackplotButton() {
     if (!services_ || !available_.Backplot) return;
+    if (backplotWindows_) {
+        std::string none;
+        if (backplotWindows_->Running()) return services_->Backplot(none, false);  // next operation
+        backplotWindows_->CloseAnalyse();
+    }
     // The toolpath is chosen without changing folders.
     QWidget* folders = JobWindow().findChild<QWidget*>("fraDirectory");
     if (folders) folders->hide();

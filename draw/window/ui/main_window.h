@@ -50,6 +50,7 @@ class ValueDialogs;
 class JobWindowDialog;
 class LayerWindow;
 class MachiningSide;
+class BackplotWindows;
 
 // Which machining windows the machining side wired in offers; the buttons and menus of the
 // others stay disabled.
@@ -204,6 +205,7 @@ private:
     std::unique_ptr<MachiningSide> machiningSide_;
     std::unique_ptr<ValueDialogs> valueDialogs_;
     void WireValueDialogs();
+    BackplotWindows* backplotWindows_ = nullptr;  // owned as a child
     LauncherCompanions companions_{launcher_};
     MachiningServices* services_ = nullptr;
     MachiningAvailability available_;

@@ -1,0 +1,99 @@
+// The backplot run from the main window: keys of the window step it, frmAnalyse shows the
+// read-out and the statistics.
+#include "draw/window/ui/backplot_window.h"
+#include "draw/window/ui/tests/window_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <fstream>
+
+using namespace draw;
+
+namespace {
+
+// One tool, a square of feed moves and the way home.
+const char* Square =
+    "11\r\n0 1 5 1 5 1\r\n"
+    "10\r\n1 7 0 1 0 0 0 1 100 0 0 0 0 0 0 0 0 0\r\n"
+    "0\r\n0 10 10 0 0\r\n"
+    "1\r\n0 50 10 0 100\r\n1\r\n0 50 50 0 100\r\n1\r\n0 10 50 0 100\r\n1\r\n0 10 10 0 100\r\n"
+    "12\r\n1 7 0 1 0 0 0 1 100 0 0 0 0 0 0 0 0 0 2.153\r\n";
+
+class BackplotWindowTest : public draw::testing::WindowFixture {
+protected:
+    std::string WriteSquare() {
+        const std::string path = state.WorkFolder + "square.pst";
+        std::ofstream(path, std::ios::binary) << Square;
+        return path;
+    }
+    // Presses each key once the replay waits for a key.
+    void PressWhileWaiting(std::vector<Qt::Key> keys) {
+        keys_ = std::move(keys);
+        auto* timer = new QTimer(window.get());
+        QObject::connect(timer, &QTimer::timeout, window.get(), [this, timer] {
+            if (keys_.empty()) return timer->deleteLater();
+            if (!window->TheMachining().State.BackplotStepWait) return;
+            const Qt::Key key = keys_.front();
+            keys_.erase(keys_.begin());
+            if (key == Qt::Key_Escape) Keep(window.get(), "back22-backplot-step");
+            QTest::keyClick(window->DrawWindow(), key);
+        });
+        timer->start(0);
+    }
+    std::vector<Qt::Key> keys_;
+    // With BACKPLOT_SHOTS naming a folder, keeps pictures of the window for a look by eye.
+    void Keep(QWidget* w, const char* name) {
+        if (const char* folder = std::getenv("BACKPLOT_SHOTS")) w->grab().save(QString(folder) + "/" + name + ".png");
+    }
+    QString Readout(BackplotWindows& b) { return b.AnalyseWindow()->findChild<QLabel*>("lblAnalyse")->text(); }
+};
+
+TEST_F(BackplotWindowTest, PlusPlotsToTheEndAndShowsTheStatistics) {
+    BackplotWindows b(*window);
+    std::string path = WriteSquare();
+    PressWhileWaiting({Qt::Key_Plus});
+    b.Backplot(path, false);
+    ASSERT_TRUE(b.AnalyseWindow()->isVisible());
+    EXPECT_EQ(b.AnalyseWindow()->windowTitle(), "Backplot Complete");
+    EXPECT_TRUE(Readout(b).contains("Rapid distance:28.28")) << Readout(b).toStdString();
+    EXPECT_TRUE(Readout(b).contains("Feed distance:160.0"));
+    EXPECT_TRUE(Readout(b).contains("Feed Time:1.6"));
+    EXPECT_TRUE(window->TheMachining().State.ToolpathShown);
+    Keep(window.get(), "back22-backplot-end");
+    Keep(b.AnalyseWindow(), "back22-analyse-statistics");
+    // Closing the analysis window ends the shown toolpath.
+    b.AnalyseWindow()->reject();
+    EXPECT_FALSE(window->TheMachining().State.ToolpathShown);
+}
+
+TEST_F(BackplotWindowTest, EscapeEndsTheReplayWithoutStatistics) {
+    BackplotWindows b(*window);
+    std::string path = WriteSquare();
+    PressWhileWaiting({Qt::Key_Space, Qt::Key_Space, Qt::Key_Escape});
+    b.Backplot(path, false);
+    EXPECT_NE(b.AnalyseWindow()->windowTitle(), "Backplot Complete");
+    EXPECT_TRUE(Readout(b).startsWith("Path1 Line")) << Readout(b).toStdString();
+    EXPECT_FALSE(window->TheMachining().State.ToolpathShown);
+    EXPECT_FALSE(b.Running());
+}
+
+TEST(BackplotKeys, WindowKeysBecomeSteppingCodes) {
+    const struct {
+        int key;
+        const char* text;
+        int code;
+    } cases[] = {
+        {Qt::Key_Space, " ", KeyNextMove}, {Qt::Key_Plus, "+", KeyPlotToEnd}, {Qt::Key_A, "a", KeyAutoStep},
+        {Qt::Key_S, "s", KeySingleStep},   {Qt::Key_Escape, "", KeyCancel},   {Qt::Key_Q, "q", 'Q'},
+        {Qt::Key_Z, "z", 0},               {Qt::Key_D, "d", 0},               {Qt::Key_Shift, "", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BackplotKeyCode(c.key, c.text), c.code) << c.text;
+}
+
+}  // namespace
