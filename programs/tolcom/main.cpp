@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
     platform::QtEventPump pump;
     platform::AppStore store(title);
     platform::QtUiHost ui;
+    // A settings change that cannot be stored is shown, not lost silently.
+    platform::AppStore::ReportFailuresTo(&ui);
     tolcom::TolcomWindow window;
     ui.SetParent(&window);
     tolcom::Tolcom terminal(port, clock, pump, ui, window, store, programFolder);

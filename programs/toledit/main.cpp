@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
     }
     const std::string programFolder = platform::WithTrailingSeparator(suite::InstallationFolder());
     platform::QtUiHost ui;
+    // A settings change that cannot be stored is shown, not lost silently.
+    platform::AppStore::ReportFailuresTo(&ui);
     if (!suite::CheckDllVersion(suite::ToleditVersion, fnlib::KFABOUT(0), ui, [] { return false; }, programFolder))
         return 0;
 

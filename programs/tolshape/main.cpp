@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
     QDir::setCurrent(QString::fromLocal8Bit(programFolder.c_str()));
 
     shape::ShapeUiHost ui;
+    // A settings change that cannot be stored is shown, not lost silently.
+    platform::AppStore::ReportFailuresTo(&ui);
     if (!suite::CheckDllVersion(suite::TolshapeVersion, fnlib::KFABOUT(0), ui, [] { return false; }, programFolder))
         return 0;
 

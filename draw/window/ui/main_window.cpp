@@ -34,6 +34,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QDir>
@@ -875,10 +876,16 @@ void MainWindow::SaveCanvasPicture() {
     const std::string folder = state_.ProgramFolder + "Bitmaps/";
     QDir().mkpath(Text(folder));
     const std::string path = folder + name + ".bmp";
-    if (drawWindow_->Canvas().Image().save(Text(path), "BMP")) {
+    // The picture is made in memory and replaces an older one only when written whole.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    std::string error;
+    if (drawWindow_->Canvas().Image().save(&buffer, "BMP") &&
+        platform::WriteFileAtomically(path, bytes.toStdString(), &error)) {
         SetPrompt(path);
     } else {
-        SetPrompt("Picture not saved [" + path + "]");
+        SetPrompt("Picture not saved [" + path + "]" + (error.empty() ? "" : " (" + error + ")"));
     }
     status_.ErrorBeep();
     hosts_->SetHourglass(false);

@@ -6,15 +6,19 @@
 #include "draw/window/toldraw_startup.h"
 #include "draw/window/ui/main_window.h"
 #include "draw/window/ui/tests/window_fixture.h"
+#include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
 #include "platform/testing/scripted_ui_host.h"
 #include "platform/testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QLineEdit>
@@ -561,3 +565,26 @@ TEST_F(MainWindowTest, TheLastImportFilterIsKeptForTheNextRun) {
 }
 
 }  // namespace
+
+// Ctrl+B keeps the canvas as a picture; a write that fails leaves the older picture whole
+// and says so on the status line.
+TEST_F(MainWindowTest, CanvasPictureIsReplacedOnlyWhenWrittenWhole) {
+    DrawARectangle();
+    QWidget* canvas = window->DrawWindow();
+    QTest::keyClick(canvas, Qt::Key_B, Qt::ControlModifier);
+    const std::string saved = window->Status().PromptText;
+    ASSERT_NE(saved.find("Bitmaps/"), std::string::npos) << saved;
+    QFile first(QString::fromStdString(saved));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly)) << saved;
+    const QByteArray before = first.readAll();
+    first.close();
+    ASSERT_GT(before.size(), 54);
+    {
+        platform::ScopedWriteFailure full(100, ENOSPC);
+        QTest::keyClick(canvas, Qt::Key_B, Qt::ControlModifier);
+    }
+    EXPECT_NE(window->Status().PromptText.find("Picture not saved"), std::string::npos)
+        << window->Status().PromptText;
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), before);
+}
