@@ -17,13 +17,15 @@ MachiningSide::MachiningSide(Machining& m, JobHost& jobs, CuttingWindows& window
     : m_(m), windows_(windows), session_(m, jobs) {}
 
 bool MachiningSide::Available(MachiningFeature feature) const {
+    if (feature == MachiningFeature::AutoLayout || feature == MachiningFeature::PlateDatabase)
+        return windows_.HasLayoutWindows();
     return feature == MachiningFeature::ProfileCutting || feature == MachiningFeature::HoleCutting;
 }
 
 void MachiningSide::Backplot(std::string&, bool) {}
 void MachiningSide::ShowArranger() {}
-void MachiningSide::ShowAutoLayout() {}
-void MachiningSide::ShowPlateDatabase() {}
+void MachiningSide::ShowAutoLayout() { windows_.ShowAutoLayout(m_); }
+void MachiningSide::ShowPlateDatabase() { windows_.ShowPlateDatabase(m_); }
 
 void MachiningSide::StartToolpathSession() { draw::StartToolpathSession(session_); }
 
