@@ -28,7 +28,7 @@ namespace {
 
 const char* const Headings[11] = {"Plate",      "Status",      " Length", " Width",   "Thickness", " Material",
                                   " Cast Number", "SG",        "C-Length", "C-Width", "Corner"};
-const int Widths[11] = {1, 50, 57, 57, 57, 172, 286, 40, 50, 50, 40};  // pixels, from the twips widths
+const int Widths[11] = {1, 64, 57, 57, 57, 172, 286, 40, 50, 50, 40};  // pixels, from the twips widths
 const PlateOrder Orders[11] = {PlateOrder::Index,     PlateOrder::Status,     PlateOrder::Length, PlateOrder::Width,
                                PlateOrder::Thickness, PlateOrder::Material,   PlateOrder::CastNumber,
                                PlateOrder::SG,        PlateOrder::Index,      PlateOrder::Index, PlateOrder::Index};
@@ -60,6 +60,8 @@ PlateWindow::PlateWindow(Machining& m, platform::AppStore* store, QWidget* paren
         grid_->setHorizontalHeaderItem(c, h);
         grid_->setColumnWidth(c, Widths[c]);
     }
+    // The plate number stays in the grid for every operation on the row, out of sight.
+    grid_->setColumnHidden(0, true);
     grid_->verticalHeader()->hide();
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);

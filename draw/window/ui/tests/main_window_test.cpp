@@ -100,11 +100,12 @@ TEST_F(MainWindowTest, EmptyDrawingMenusAndControls) {
     EXPECT_FALSE(window->Action("mnuUser")->isVisible());
     EXPECT_NE(window->findChild<QWidget*>("MessageBox"), nullptr);
     EXPECT_NE(window->findChild<QWidget*>("MouseBox"), nullptr);
-    // What the machining side offers is enabled; the replay, the arranger, the layout and
-    // the plate database are not part of it yet.
-    for (const char* name : {"tbButton_1", "tbButton_2", "tbButton_4", "tbFunctionButton_2"})
+    // What the machining side offers is enabled (the cutting dialogs, the layout and the plate
+    // database); the replay and the arranger are not part of it yet.
+    for (const char* name : {"tbButton_1", "tbButton_2", "tbButton_4", "tbFunctionButton_2", "tbFunctionButton_1",
+                             "tbFunctionButton_6"})
         EXPECT_TRUE(window->findChild<QWidget*>(name)->isEnabled()) << name;
-    for (const char* name : {"tbButton_3", "tbFunctionButton_0", "tbFunctionButton_1", "tbFunctionButton_6"})
+    for (const char* name : {"tbButton_3", "tbFunctionButton_0"})
         EXPECT_FALSE(window->findChild<QWidget*>(name)->isEnabled()) << name;
 }
 
