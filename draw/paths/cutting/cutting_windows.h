@@ -4,6 +4,7 @@
 namespace draw {
 
 struct CuttingSession;
+struct Machining;
 
 class CuttingWindows {
 public:
@@ -11,6 +12,10 @@ public:
     // Shows the dialog modally over the session's forms; returns when it is hidden.
     virtual void ShowProfileCutting(CuttingSession& session) = 0;
     virtual void ShowHoleCutting(CuttingSession& session) = 0;
+    // The Auto Layout and plate database windows, where this build has them.
+    virtual bool HasLayoutWindows() const { return false; }
+    virtual void ShowAutoLayout(Machining&) {}
+    virtual void ShowPlateDatabase(Machining&) {}
 };
 
 }  // namespace draw

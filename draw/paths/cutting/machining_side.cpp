@@ -19,6 +19,8 @@ MachiningSide::MachiningSide(Machining& m, JobHost& jobs, CuttingWindows& window
 bool MachiningSide::Available(MachiningFeature feature) const {
     if (feature == MachiningFeature::Backplot) return replay_ != nullptr;
     if (feature == MachiningFeature::Arranger) return replay_ && replay_->HasArranger();
+    if (feature == MachiningFeature::AutoLayout || feature == MachiningFeature::PlateDatabase)
+        return windows_.HasLayoutWindows();
     return feature == MachiningFeature::ProfileCutting || feature == MachiningFeature::HoleCutting;
 }
 
@@ -28,8 +30,8 @@ void MachiningSide::Backplot(std::string& path, bool pathImport) {
 void MachiningSide::ShowArranger() {
     if (replay_) replay_->ShowArranger();
 }
-void MachiningSide::ShowAutoLayout() {}
-void MachiningSide::ShowPlateDatabase() {}
+void MachiningSide::ShowAutoLayout() { windows_.ShowAutoLayout(m_); }
+void MachiningSide::ShowPlateDatabase() { windows_.ShowPlateDatabase(m_); }
 
 void MachiningSide::StartToolpathSession() { draw::StartToolpathSession(session_); }
 

@@ -1,5 +1,10 @@
 #include "draw/paths/ui/cutting_dialogs.h"
 
+#include "draw/paths/ui/layout_window.h"
+#include "draw/paths/ui/plate_window.h"
+
+#include <QFileInfo>
+
 #include "draw/paths/cutting/cutting_dialogs.h"
 #include "draw/paths/cutting/toolpath_job.h"
 #include "platform/app_store.h"
@@ -421,7 +426,7 @@ void HoleWindow::ChangeTool() {
 // ---- The two together ----
 
 CuttingDialogs::CuttingDialogs(platform::AppStore* store, QWidget* parent)
-    : burn_(new BurnWindow(store, parent)), hole_(new HoleWindow(store, parent)) {}
+    : burn_(new BurnWindow(store, parent)), hole_(new HoleWindow(store, parent)), store_(store), parent_(parent) {}
 
 CuttingDialogs::~CuttingDialogs() {
     if (!burn_->parent()) delete burn_;
@@ -445,6 +450,17 @@ void CuttingDialogs::ShowHoleCutting(CuttingSession& session) {
     session.MachiningForm = MachiningFormKind::Hole;
     hole_->RequestReshow = [this, &session] { Reshow(session); };
     hole_->Run(session);
+}
+
+void CuttingDialogs::ShowAutoLayout(Machining& m) {
+    LayoutWindow window(m, store_, parent_);
+    const std::string& input = m.State.CurrentToolpath;
+    window.Run(!input.empty() && QFileInfo::exists(QString::fromStdString(input)) ? input : std::string());
+}
+
+void CuttingDialogs::ShowPlateDatabase(Machining& m) {
+    PlateWindow window(m, store_, parent_);
+    window.Run();
 }
 
 }  // namespace draw

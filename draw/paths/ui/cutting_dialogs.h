@@ -80,6 +80,9 @@ public:
     ~CuttingDialogs() override;
     void ShowProfileCutting(CuttingSession& session) override;
     void ShowHoleCutting(CuttingSession& session) override;
+    bool HasLayoutWindows() const override { return true; }
+    void ShowAutoLayout(Machining& m) override;
+    void ShowPlateDatabase(Machining& m) override;
 
     BurnWindow* Burn() { return burn_; }
     HoleWindow* Hole() { return hole_; }
@@ -88,6 +91,8 @@ private:
     void Reshow(CuttingSession& session);
     BurnWindow* burn_;
     HoleWindow* hole_;
+    platform::AppStore* store_;
+    QWidget* parent_;
 };
 
 }  // namespace draw

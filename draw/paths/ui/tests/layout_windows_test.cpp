@@ -1,0 +1,175 @@
+// frmLayout and frmPlateDatabase under the offscreen platform, driven through their controls.
+// With TOLMARA_SHOTS naming a folder, the windows are also saved there as pictures.
+#include "draw/paths/ui/layout_window.h"
+#include "draw/paths/ui/plate_window.h"
+#include "draw/paths/ui/preview_canvas.h"
+
+#include "draw/geometry/chains/chain_state.h"
+#include "platform/app_store.h"
+#include "platform/testing/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace draw {
+namespace {
+
+std::string Fixture(const std::string& name) {
+    // The layout's own fixtures, beside the module's tests.
+    const QString path = QDir::cleanPath(QString(TEST_DATA_DIR) + "/../../../layout/tests/data/" + name.c_str());
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Shot(QWidget* w, const char* name) {
+    const QString folder = qEnvironmentVariable("TOLMARA_SHOTS");
+    if (!folder.isEmpty()) w->grab().save(folder + "/" + name + ".png");
+}
+
+// Answers the next message box with `button` as soon as it is up.
+void AnswerNextBox(QMessageBox::StandardButton button, std::string* text = nullptr) {
+    QTimer::singleShot(0, [button, text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return AnswerNextBox(button, text);
+        if (text) *text = box->text().toStdString();
+        box->button(button)->click();
+    });
+}
+
+class LayoutWindowsTest : public ::testing::Test {
+protected:
+    LayoutWindowsTest() {
+        qputenv("TOLMARA_STORE_DIR", QByteArray::fromStdString(storeDir.Path()));
+        qputenv("TOLMARA_HOME", QByteArray::fromStdString(home.Path()));
+        store = std::make_unique<platform::AppStore>("Tolmara 2000");
+        m.Settings.ToolpathFolder = work.Path() + "paths";
+    }
+    ~LayoutWindowsTest() override {
+        qunsetenv("TOLMARA_STORE_DIR");
+        qunsetenv("TOLMARA_HOME");
+    }
+    template <typename W>
+    W* Get(QWidget* parent, const char* name) {
+        W* w = parent->findChild<W*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    platform::testing::TempFolder storeDir, home, work;
+    std::unique_ptr<platform::AppStore> store;
+    Drawing d;
+    ChainState chains;
+    Machining m{d, chains};
+};
+
+TEST_F(LayoutWindowsTest, AutoLayoutProposesTheCountsAndWritesTheAcceptedLayout) {
+    work.Write("part.pst", Fixture("part_300x200.pst"));
+    LayoutWindow w(m, store.get());
+    w.resize(1100, 600);
+    w.show();
+    w.SetInput(work.File("part.pst"));
+    w.SetOutput(work.File("Layout.pst"));
+    EXPECT_EQ(Get<QLabel>(&w, "lblMaxX")->text(), "300.0");
+    EXPECT_EQ(Get<QLabel>(&w, "lblMaxY")->text(), "200.0");
+    EXPECT_EQ(Get<QLabel>(&w, "Label1")->text(), " 10");
+    Shot(&w, "plate23-layout-input");
+
+    Get<QLineEdit>(&w, "txtTool_1")->setText("1000");  // length of plate, along Y
+    Get<QLineEdit>(&w, "txtTool_2")->setText("2000");
+    Get<QPushButton>(&w, "cmdProcess")->click();
+    EXPECT_TRUE(Get<QGroupBox>(&w, "fraNumber")->isVisible());
+    EXPECT_EQ(Get<QLineEdit>(&w, "txtX")->text(), "6");
+    EXPECT_EQ(Get<QLineEdit>(&w, "txtY")->text(), "4");
+
+    AnswerNextBox(QMessageBox::Yes);
+    Get<QPushButton>(&w, "cmdOK")->click();
+    Shot(&w, "plate23-layout-copies");
+    EXPECT_FALSE(Get<QGroupBox>(&w, "fraNumber")->isVisible());
+    EXPECT_EQ(Get<QLabel>(&w, "prompt")->text().toStdString(),
+              "Number in X 6,  Number in Y 4,  Unused Plate  X80,  Y120");
+    const std::string out = work.Read("Layout.pst");
+    EXPECT_NE(out.find("62\r\n6 4\r\n"), std::string::npos);
+    EXPECT_EQ(store->Read("Plate", "Length"), "1000");
+    EXPECT_EQ(m.State.JobName, work.File("Layout.pst"));
+    EXPECT_EQ(m.State.ContinueMark, 1);
+    EXPECT_FALSE(Get<QLineEdit>(&w, "txtTool_0")->isEnabled());
+}
+
+TEST_F(LayoutWindowsTest, DecliningTheLayoutLeavesNoOutput) {
+    work.Write("part.pst", Fixture("part_300x200.pst"));
+    LayoutWindow w(m, store.get());
+    w.SetInput(work.File("part.pst"));
+    w.SetOutput(work.File("Layout.pst"));
+    Get<QPushButton>(&w, "cmdProcess")->click();
+    std::string asked;
+    AnswerNextBox(QMessageBox::No, &asked);
+    Get<QPushButton>(&w, "cmdOK")->click();
+    EXPECT_EQ(asked, "Accept Toolpath");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(work.File("Layout.pst"))));
+    EXPECT_TRUE(m.State.JobName.empty());
+}
+
+TEST_F(LayoutWindowsTest, PlateDatabaseOffersANewDatabaseThenListsTheStockWithWeights) {
+    PlateWindow w(m, store.get());
+    w.resize(1000, 520);
+    AnswerNextBox(QMessageBox::Yes);
+    ASSERT_TRUE(w.FillPlateGrid());
+    EXPECT_EQ(Get<QLabel>(&w, "Info")->text(), " Total Weight for all Plate = 0.0");
+    PlateDatabase& db = w.Database();
+    PlateRecord plates[3];
+    const double sizes[3][3] = {{4000, 2000, 10}, {3000, 1500, 5}, {2500, 1250, 12}};
+    for (int i = 0; i < 3; ++i) {
+        plates[i].PlateLength = sizes[i][0], plates[i].PlateWidth = sizes[i][1], plates[i].PlateThickness = sizes[i][2];
+        plates[i].PlateMaterial = "Steel";
+        plates[i].PlateCastNumber = "C-" + std::to_string(i + 1);
+        ASSERT_EQ(db.Add(plates[i]), PlateResult::Ok) << db.Error();
+    }
+    ASSERT_EQ(db.SetCorner(3, 2, 500, 400), PlateResult::Ok);
+    ASSERT_TRUE(w.FillPlateGrid());
+    QTableWidget* grid = w.Grid();
+    EXPECT_EQ(grid->item(0, 2)->text(), "4000");
+    EXPECT_EQ(grid->item(2, 1)->text(), "Remnant");
+    EXPECT_EQ(grid->item(2, 10)->text(), "2");
+    // 0.632 + 0.177750 + 0.29625 (every plate steel at 7.9)
+    EXPECT_EQ(Get<QLabel>(&w, "Info")->text(), " Total Weight for all Plate = 1.106");
+    grid->setCurrentCell(0, 6);
+    emit grid->cellClicked(0, 6);
+    EXPECT_EQ(Get<QLabel>(&w, "Info")->text(), " Weight of Plate C-1 = 0.632");
+    // Thickness twice: ascending, then descending.
+    emit grid->horizontalHeader()->sectionClicked(4);
+    EXPECT_EQ(grid->item(0, 4)->text(), "5");
+    emit grid->horizontalHeader()->sectionClicked(4);
+    EXPECT_EQ(grid->item(0, 4)->text(), "12");
+    w.show();
+    Shot(&w, "plate23-plates");
+}
+
+TEST_F(LayoutWindowsTest, PlateDatabaseThatIsNotADatabaseIsReportedAndKept) {
+    home.Write(PlateDatabaseFileName, "not a database at all, just some words of a letter to a friend\n");
+    PlateWindow w(m, store.get());
+    std::string shown;
+    AnswerNextBox(QMessageBox::Ok, &shown);
+    EXPECT_FALSE(w.FillPlateGrid());
+    EXPECT_NE(shown.find("not a database"), std::string::npos) << shown;
+    EXPECT_EQ(home.Read(PlateDatabaseFileName), "not a database at all, just some words of a letter to a friend\n");
+}
+
+}  // namespace
+}  // namespace draw
