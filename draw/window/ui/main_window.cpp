@@ -16,9 +16,11 @@
 #include "draw/window/nesting.h"
 #include "draw/paths/ui/cutting_dialogs.h"
 #include "draw/window/jobs/job_window_dialog.h"
+#include "draw/window/ui/duplicate_window.h"
 #include "draw/window/ui/layer_windows.h"
 #include "draw/window/ui/menu_table.h"
 #include "draw/window/ui/rotation_window.h"
+#include "draw/window/ui/transform_windows.h"
 #include "draw/window/ui/twips.h"
 #include "platform/file_lookup.h"
 #include "platform/fnlib.h"
@@ -115,6 +117,8 @@ MainWindow::MainWindow(ToldrawState& state, platform::AppStore& store, platform:
     WireFileMenu();
     WireButtons();
     WireReasons();
+    WireDuplicateRemoval(*this);
+    WireTransformDialogs(*this);
     WireLayers();
     WireMachiningSide();
     // A child, so that a test can wait for a pending redraw by the timer's name.
@@ -676,8 +680,7 @@ void MainWindow::WireReasons() {
             SetPrompt(ValueUnavailableText(platform::ToWindows1252(a->text())));
         });
     }
-    for (const char* name : {"mnuDDimFont", "mnuDTolmaraFonts", "mnuMMirrorChain", "mnuMXformChain", "mnuMMouse",
-                             "mnuMDeleteSimilarDuplicate", "mnuDeleteExactDuplicate",
+    for (const char* name : {"mnuDDimFont", "mnuDTolmaraFonts", "mnuMMouse",
                              "mnuHSettings", "mnuHAbout"}) {
         QAction* a = Action(name);
         connect(a, &QAction::triggered, this, [this, a] {
