@@ -22,9 +22,11 @@
 #include "draw/window/jobs/job_window_dialog.h"
 #include "draw/window/ui/backplot_window.h"
 #include "draw/window/ui/dialogs/value_dialogs_window.h"
+#include "draw/window/ui/duplicate_window.h"
 #include "draw/window/ui/layer_windows.h"
 #include "draw/window/ui/menu_table.h"
 #include "draw/window/ui/rotation_window.h"
+#include "draw/window/ui/transform_windows.h"
 #include "draw/window/ui/twips.h"
 #include "platform/file_lookup.h"
 #include "platform/fnlib.h"
@@ -121,6 +123,8 @@ MainWindow::MainWindow(ToldrawState& state, platform::AppStore& store, platform:
     WireFileMenu();
     WireButtons();
     WireReasons();
+    WireDuplicateRemoval(*this);
+    WireTransformDialogs(*this);
     WireLayers();
     WireMachiningSide();
     WireValueDialogs();
@@ -675,8 +679,7 @@ void MainWindow::WireCommands() {
 // Menu items whose windows or routines this program does not have yet say so when clicked,
 // rather than doing nothing; the value items name the typed values they would ask for.
 void MainWindow::WireReasons() {
-    for (const char* name : {"mnuMMirrorChain", "mnuMXformChain", "mnuMMouse", "mnuMDeleteSimilarDuplicate",
-                             "mnuDeleteExactDuplicate"}) {
+    for (const char* name : {"mnuMMouse"}) {
         QAction* a = Action(name);
         connect(a, &QAction::triggered, this, [this, a] {
             SetPrompt(UnavailableText(platform::ToWindows1252(a->text())));
