@@ -82,13 +82,13 @@ void StoreFlags(platform::AppStore& store, const TerminalProperties& props) {
 
 std::string ReadTable(const std::string& programFolder, const char* name, term::XlatTable& table) {
     const std::string shown = FolderWithoutSeparator(programFolder) + "/" + name;
-    const term::TableRead read = term::ReadCodeTableFile(shown, table);
+    const term::TableRead read = term::ReadCodeTableFile(shown, table, term::TableLayout::CommasToo);
     switch (read.status) {
     case term::TableStatus::Ok: return "";
     case term::TableStatus::Missing: return shown + " not found!";
     case term::TableStatus::Unreadable: return shown + " cannot be read";
     case term::TableStatus::WrongLength:
-        return shown + " holds " + std::to_string(read.line) + " lines, not the 256 codes of a table";
+        return shown + " holds " + std::to_string(read.line) + " codes, not the 256 of a table";
     case term::TableStatus::OutOfRange:
         return shown + ": line " + std::to_string(read.line) + " is not a code from 0 to 255";
     }

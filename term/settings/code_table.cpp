@@ -36,16 +36,49 @@ std::string DecodeCharSpec(const std::string& spec) {
     return out;
 }
 
-TableRead ReadCodeTableFile(const std::string& path, XlatTable& table) {
+namespace {
+
+struct TableItem {
+    std::string text;
+    int line;  // 1-based
+};
+
+std::vector<TableItem> TableItems(const std::vector<std::string>& lines, TableLayout layout) {
+    std::vector<TableItem> items;
+    items.reserve(lines.size());
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const int line = static_cast<int>(k + 1);
+        const std::string& text = lines[k];
+        if (layout == TableLayout::OnePerLine) {
+            items.push_back({text, line});
+            continue;
+        }
+        size_t start = 0;
+        for (;;) {
+            const size_t comma = text.find(',', start);
+            if (comma == std::string::npos) {
+                if (start == 0 || start < text.size()) items.push_back({text.substr(start), line});
+                break;
+            }
+            items.push_back({text.substr(start, comma - start), line});
+            start = comma + 1;
+        }
+    }
+    return items;
+}
+
+}  // namespace
+
+TableRead ReadCodeTableFile(const std::string& path, XlatTable& table, TableLayout layout) {
     if (!platform::FileExists(path)) return {TableStatus::Missing, 0};
     std::string bytes;
     if (!platform::ReadFileBytes(platform::ResolvePath(path), bytes)) return {TableStatus::Unreadable, 0};
-    const std::vector<std::string> lines = platform::SplitLines(bytes);
-    if (lines.size() != static_cast<size_t>(TableEntries)) return {TableStatus::WrongLength, static_cast<int>(lines.size())};
+    const std::vector<TableItem> items = TableItems(platform::SplitLines(bytes), layout);
+    if (items.size() != static_cast<size_t>(TableEntries)) return {TableStatus::WrongLength, static_cast<int>(items.size())};
     XlatTable read{};
-    for (size_t k = 0; k < lines.size(); ++k) {
-        const std::optional<int32_t> v = platform::RoundedWhole<int32_t>(NumericValue(lines[k]));
-        if (!v || *v < 0 || *v > 255) return {TableStatus::OutOfRange, static_cast<int>(k + 1)};
+    for (size_t k = 0; k < items.size(); ++k) {
+        const std::optional<int32_t> v = platform::RoundedWhole<int32_t>(NumericValue(items[k].text));
+        if (!v || *v < 0 || *v > 255) return {TableStatus::OutOfRange, items[k].line};
         read[k] = *v;
     }
     table = read;

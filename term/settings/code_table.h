@@ -21,14 +21,21 @@ enum class TableStatus { Ok, Missing, Unreadable, WrongLength, OutOfRange };
 
 struct TableRead {
     TableStatus status = TableStatus::Ok;
-    int line = 0;  // the 1-based line at fault (OutOfRange), or the number of lines (WrongLength)
+    int line = 0;  // the 1-based line at fault (OutOfRange), or the number of entries found (WrongLength)
 };
 
 inline constexpr int TableEntries = 256;
 
-// Reads a table file: exactly 256 lines (a last line end is optional), each the number at
-// its start, 0 to 255; text after the number is ignored and an empty line is 0. The table
-// changes only when the whole file is good, and then every entry comes from the file.
-TableRead ReadCodeTableFile(const std::string& path, XlatTable& table);
+// How a table file lays out its entries. Tolterm and Toledit take the number at the start of
+// each line; Tolcom's tape-code tables may also hold several numbers on a line, separated by
+// commas.
+enum class TableLayout { OnePerLine, CommasToo };
+
+// Reads a table file: exactly 256 entries (a last line end is optional), each the number at
+// the start of its line (or, with CommasToo, of its comma-separated item), 0 to 255; text
+// after the number is ignored and an empty line or item is 0. With CommasToo a comma that
+// ends a line separates nothing. The table changes only when the whole file is good, and then
+// every entry comes from the file.
+TableRead ReadCodeTableFile(const std::string& path, XlatTable& table, TableLayout layout = TableLayout::OnePerLine);
 
 }  // namespace term

@@ -2,7 +2,12 @@
 // the check points that stop start-up, the code tables and the profile menu.
 #include "rig.h"
 
+#include "edit/tools/tape_code.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace tolcom {
 namespace {
@@ -157,9 +162,51 @@ TEST(Startup, MissingOrDamagedTablesSwitchTranslationOff) {
     rig.WriteTable("Eia-Asc.tbl", 2);
     rig.Start();
     ASSERT_EQ(rig.ui.messages.size(), 1u);
-    EXPECT_NE(rig.ui.messages[0].text.find("holds 3 lines"), std::string::npos);
+    EXPECT_NE(rig.ui.messages[0].text.find("holds 3 codes"), std::string::npos);
     EXPECT_FALSE(rig.com->props.AscEia);
     EXPECT_EQ(rig.com->tables.AscEiaTable[1], 0);
+}
+
+TEST(Startup, TheInstalledTapeTablesAreToleditsBuiltInOnes) {
+    auto shipped = [](const std::string& name) {
+        std::ifstream in(std::string(TOLMARA_DIST_DIR) + "/" + name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    // Toledit reads them one code a line, so the shipped files keep that layout.
+    std::string error;
+    EXPECT_EQ(edit_tools::LoadCodeTable(std::string(TOLMARA_DIST_DIR) + "/", edit_tools::AsciiToEiaFileName, {}, &error),
+              edit_tools::AsciiToEiaTable());
+    EXPECT_EQ(edit_tools::LoadCodeTable(std::string(TOLMARA_DIST_DIR) + "/", edit_tools::EiaToAsciiFileName, {}, &error),
+              edit_tools::EiaToAsciiTable());
+    EXPECT_EQ(error, "");
+
+    // The same codes sixteen to a line, separated by commas, read the same in Tolcom.
+    auto commaRows = [](const term::XlatTable& t) {
+        std::string text;
+        for (int k = 0; k < 256; ++k) text += std::to_string(t[static_cast<size_t>(k)]) + (k % 16 == 15 ? "\r\n" : ",");
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string ascEia, eiaAsc;
+    } cases[] = {
+        {"as installed", shipped(edit_tools::AsciiToEiaFileName), shipped(edit_tools::EiaToAsciiFileName)},
+        {"in rows", commaRows(edit_tools::AsciiToEiaTable()), commaRows(edit_tools::EiaToAsciiTable())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        rig.store->Write("Properties", "AscEia", "True");
+        rig.folder.Write("asc-eia.tbl", c.ascEia);
+        rig.folder.Write("eia-asc.tbl", c.eiaAsc);
+        rig.Start();
+        EXPECT_TRUE(rig.MessageTexts().empty()) << rig.MessageTexts().front();
+        EXPECT_TRUE(rig.com->props.AscEia);
+        EXPECT_EQ(rig.com->tables.AscEiaTable, edit_tools::AsciiToEiaTable());
+        EXPECT_EQ(rig.com->tables.EiaAscTable, edit_tools::EiaToAsciiTable());
+    }
 }
 
 TEST(Startup, BothTablesAreReadWhenTranslationIsOn) {

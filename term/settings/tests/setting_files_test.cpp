@@ -233,4 +233,51 @@ TEST(CodeTable, BadTablesAreRefusedAndChangeNothing) {
 }
 
 }  // namespace
+TEST(CodeTable, CommasSeparateEntriesOnlyWhereTheLayoutAllowsThem) {
+    // The same 256 codes, entry k = 255 - k, laid out in several ways.
+    auto codes = [](int from, int to, const std::string& sep) {
+        std::string text;
+        for (int k = from; k < to; ++k) text += std::to_string(255 - k) + (k + 1 < to ? sep : "");
+        return text;
+    };
+    std::string rows, trailing;
+    for (int r = 0; r < 16; ++r) {
+        rows += codes(r * 16, r * 16 + 16, ", ") + "\r\n";
+        trailing += codes(r * 16, r * 16 + 16, ",") + ",\r\n";
+    }
+    struct Case {
+        const char* what;
+        std::string text;
+        TableStatus oneByLine, commasToo;
+        int lineCommasToo;
+    } cases[] = {
+        {"sixteen rows of sixteen", rows, TableStatus::WrongLength, TableStatus::Ok, 0},
+        {"a comma ending each row", trailing, TableStatus::WrongLength, TableStatus::Ok, 0},
+        {"one line", codes(0, 256, ","), TableStatus::WrongLength, TableStatus::Ok, 0},
+        {"one code a line", codes(0, 256, "\r\n"), TableStatus::Ok, TableStatus::Ok, 0},
+        {"an empty item is a code", codes(0, 1, "") + ",," + codes(1, 256, ","), TableStatus::WrongLength,
+         TableStatus::WrongLength, 257},
+        {"one code too many", codes(0, 256, ",") + ",7", TableStatus::WrongLength, TableStatus::WrongLength, 257},
+        {"a bad code names its line", rows.substr(0, rows.size() - 3) + "300\r\n", TableStatus::WrongLength,
+         TableStatus::OutOfRange, 16},
+    };
+    platform::testing::TempFolder dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.Write("T.TBL", c.text);
+        XlatTable t = IdentityTable();
+        EXPECT_EQ(ReadCodeTableFile(dir.File("T.TBL"), t).status, c.oneByLine);
+        if (c.oneByLine != TableStatus::Ok) EXPECT_EQ(t, IdentityTable());
+        t = IdentityTable();
+        const TableRead r = ReadCodeTableFile(dir.File("T.TBL"), t, TableLayout::CommasToo);
+        EXPECT_EQ(r.status, c.commasToo);
+        if (c.commasToo != TableStatus::Ok) {
+            EXPECT_EQ(r.line, c.lineCommasToo);
+            EXPECT_EQ(t, IdentityTable());
+            continue;
+        }
+        for (int k = 0; k < 256; ++k) ASSERT_EQ(t[static_cast<size_t>(k)], 255 - k) << k;
+    }
+}
+
 }  // namespace term
