@@ -157,7 +157,9 @@ void ChainBlockSink::CloseBlock(Drawing& d) {
     if (fileOpen_) {
         const std::string path = ChainFilePath(f.WorkFolder, chain_);
         std::string error;
-        if (platform::WriteFileAtomically(path, text_, &error)) {
+        // Chain files are scratch files of the session, as the chain writer treats them: a
+        // drawing with many chain blocks must not wait for a disk sync per chain.
+        if (platform::WriteFileAtomically(path, text_, &error, platform::FileDurability::Scratch)) {
             Written.push_back(chain_);
             failing_ = false;
         } else {
