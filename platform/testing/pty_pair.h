@@ -17,4 +17,9 @@ struct PtyPair {
     std::string device;
 };
 
+// A program's start-up may open its port, close it and open it again for good; a test that
+// plays the machine speaks once the process has held the device for a few checks in a row.
+// False when that has not happened within a minute.
+bool WaitUntilProcessHoldsDevice(long long pid, const std::string& device);
+
 }  // namespace platform::testing

@@ -2,6 +2,7 @@
 // pseudo-terminal: the stored properties open the port with echo on, and what the machine
 // sends comes back to it byte for byte.
 #include "platform/app_store.h"
+#include "platform/testing/pty_pair.h"
 #include "platform/testing/temp_folder.h"
 
 #include <QDir>
@@ -51,20 +52,8 @@ TEST(TolcomProgram, OpensTheStoredPortAndEchoesTheMachine) {
     ASSERT_TRUE(tolcom.waitForStarted(5000));
 
     // Start-up tries the port, closes it and opens it for good: speak once it stays open.
-    const auto portHeld = [&] {
-        const QString fds = QString("/proc/%1/fd").arg(tolcom.processId());
-        for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::System | QDir::NoDotAndDotDot))
-            if (fd.symLinkTarget() == QString(device)) return true;
-        return false;
-    };
-    QElapsedTimer waited;
-    waited.start();
-    int heldChecks = 0;
-    while (heldChecks < 3 && waited.elapsed() < 60000) {
-        heldChecks = portHeld() ? heldChecks + 1 : 0;
-        QThread::msleep(50);
-    }
-    ASSERT_EQ(heldChecks, 3) << "Tolcom never opened " << device;
+    ASSERT_TRUE(platform::testing::WaitUntilProcessHoldsDevice(tolcom.processId(), device))
+        << "Tolcom never opened " << device;
 
     std::string line = "N10 G01 X5\r";
     line += static_cast<char>(0xB0);

@@ -1,6 +1,7 @@
 // Tolterm as a user starts it, with "/S" and a machine's setting file, against a machine
 // control on the other end of a pseudo-terminal: the machine asks for a program by name and
 // gets it, then announces one and Tolterm stores it beside the existing one.
+#include "platform/testing/pty_pair.h"
 #include "platform/testing/temp_folder.h"
 
 #include <QDir>
@@ -69,20 +70,8 @@ TEST(ToltermProgram, MachineAsksForAndAnnouncesPrograms) {
     // The setting file configures machine requests, so Tolterm opens the port for them once
     // it runs. Its start-up probe opens and closes the port before that, and a close throws
     // away what came in, so the machine speaks only once the port stays open.
-    const auto portHeld = [&] {
-        const QString fds = QString("/proc/%1/fd").arg(tolterm.processId());
-        for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::System | QDir::NoDotAndDotDot))
-            if (fd.symLinkTarget() == QString(device)) return true;
-        return false;
-    };
-    QElapsedTimer waited;
-    waited.start();
-    int heldChecks = 0;
-    while (heldChecks < 3 && waited.elapsed() < 60000) {
-        heldChecks = portHeld() ? heldChecks + 1 : 0;
-        QThread::msleep(50);
-    }
-    ASSERT_EQ(heldChecks, 3) << "Tolterm never opened " << device;
+    ASSERT_TRUE(platform::testing::WaitUntilProcessHoldsDevice(tolterm.processId(), device))
+        << "Tolterm never opened " << device;
     // A machine control asks again when nothing comes back: on a loaded machine the request
     // can still meet the port being set up anew by the start-up, which empties its input.
     const std::string ask = "%O1234\r";
