@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -40,7 +41,9 @@ protected:
                 box->accept();
                 return;
             }
-            if (steps.empty()) return;
+            // A click still queued belongs to the step before: the dialog may stay for the next
+            // values, and the next step must not type over the fields before the click read them.
+            if (steps.empty() || clickPending) return;
             auto* dialog = qobject_cast<ValueDialog*>(QApplication::activeModalWidget());
             if (dialog == nullptr || !dialog->isVisible() || dialog->objectName() != steps.front().first) return;
             auto step = steps.front().second;
@@ -52,22 +55,30 @@ protected:
 
     // Types the texts into the fields (empty: left as it is), then clicks OK.
     void Fill(const std::string& dialog, std::vector<std::string> texts, bool ok = true) {
-        steps.push_back({QString::fromStdString(dialog), [texts, ok](ValueDialog& d) {
+        steps.push_back({QString::fromStdString(dialog), [this, texts, ok](ValueDialog& d) {
                              for (size_t i = 0; i < texts.size(); ++i) {
                                  if (texts[i].empty()) continue;
                                  d.Field(static_cast<int>(i) + 1)->setText(QString::fromStdString(texts[i]));
                              }
-                             // Later, so that a message OK shows finds the driver free.
-                             if (ok) QMetaObject::invokeMethod(d.OkButton(), "click", Qt::QueuedConnection);
+                             if (ok) ClickLater(d.OkButton());
                          }});
     }
     void Then(const std::string& dialog, std::function<void(ValueDialog&)> act) {
         steps.push_back({QString::fromStdString(dialog), std::move(act)});
     }
     void CancelOf(const std::string& dialog) {
-        Then(dialog, [](ValueDialog& d) {
-            QMetaObject::invokeMethod(d.findChild<QPushButton*>("Command3D2"), "click", Qt::QueuedConnection);
-        });
+        Then(dialog, [this](ValueDialog& d) { ClickLater(d.findChild<QPushButton*>("Command3D2")); });
+    }
+    // Later, so that a message the click shows finds the driver free to answer it.
+    void ClickLater(QPushButton* button) {
+        clickPending = true;
+        QMetaObject::invokeMethod(
+            &driver,
+            [this, button = QPointer<QPushButton>(button)] {
+                if (button) button->click();
+                clickPending = false;
+            },
+            Qt::QueuedConnection);
     }
     // A press on the canvas at a world position.
     void ClickAt(double x, double y) {
@@ -90,6 +101,7 @@ protected:
     }
 
     QTimer driver;
+    bool clickPending = false;
     std::vector<std::string> messages;
     std::deque<std::pair<QString, std::function<void(ValueDialog&)>>> steps;
 };
@@ -177,7 +189,7 @@ TEST_F(ValueDialogsTest, EnterWalksToOkAndEscOnlyHides) {
     Then("frmSingle", [&](ValueDialog& d) {
         startsOnOk = d.focusWidget() == d.OkButton();
         d.Field(1)->setText("5");
-        QMetaObject::invokeMethod(d.OkButton(), "click", Qt::QueuedConnection);
+        ClickLater(d.OkButton());
     });
     window->TheDrawing().Command.PickStep = 1;
     ClickAt(50, 50);
