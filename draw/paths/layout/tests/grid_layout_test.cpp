@@ -82,7 +82,7 @@ protected:
 };
 
 TEST_F(GridLayoutTest, WorkedExampleFitsSixByEighteenCopiesFramedByCopyRecords) {
-    const std::string input = Input(Fixture("part_300x200.pst"));
+    const std::string input = Input(Fixture("plate_job_300x200.pst"));
     ASSERT_TRUE(layout.Prepare(input, LayoutPlate{}, error)) << error;
     EXPECT_DOUBLE_EQ(layout.PitchX(), 320);
     EXPECT_DOUBLE_EQ(layout.PitchY(), 220);
@@ -93,7 +93,7 @@ TEST_F(GridLayoutTest, WorkedExampleFitsSixByEighteenCopiesFramedByCopyRecords) 
     ASSERT_TRUE(layout.Accept(error)) << error;
 
     const std::vector<std::string> out = Lines(work.Read("out.pst"));
-    const std::vector<std::string> in = Lines(Fixture("part_300x200.pst"));
+    const std::vector<std::string> in = Lines(Fixture("plate_job_300x200.pst"));
     ASSERT_GT(out.size(), 12u);
     EXPECT_EQ(std::vector<std::string>(out.begin(), out.begin() + 8), std::vector<std::string>(in.begin(), in.begin() + 8));
     EXPECT_EQ(out[8], "62");
@@ -113,8 +113,8 @@ TEST_F(GridLayoutTest, TwoByTwoLayoutMatchesTheHandWrittenFile) {
     plate.PlateX = 700;
     plate.PlateY = 500;
     plate.ProgramNumber = 7;
-    ASSERT_TRUE(Run(Input(Fixture("part_300x200.pst")), plate, -1, -1)) << error;
-    EXPECT_EQ(work.Read("out.pst"), Fixture("part_2x2_program7.pst"));
+    ASSERT_TRUE(Run(Input(Fixture("plate_job_300x200.pst")), plate, -1, -1)) << error;
+    EXPECT_EQ(work.Read("out.pst"), Fixture("plate_copies_2x2_program7.pst"));
     EXPECT_EQ(prompt, "Number in X 2,  Number in Y 2,  Unused Plate  X60,  Y60");
     // The plate, the used area, then the four cuts of each copy.
     ASSERT_EQ(preview.calls.size(), 1u + 4 + 4 + 4 * 4);
@@ -125,7 +125,7 @@ TEST_F(GridLayoutTest, TwoByTwoLayoutMatchesTheHandWrittenFile) {
 }
 
 TEST_F(GridLayoutTest, TypedCountsBelowOneLayOutOneCopyButThePromptShowsThem) {
-    ASSERT_TRUE(layout.Prepare(Input(Fixture("part_300x200.pst")), LayoutPlate{}, error)) << error;
+    ASSERT_TRUE(layout.Prepare(Input(Fixture("plate_job_300x200.pst")), LayoutPlate{}, error)) << error;
     ASSERT_TRUE(layout.Generate(work.File("out.pst"), false, 0, -3, preview, 1, prompt, error)) << error;
     ASSERT_TRUE(layout.Accept(error)) << error;
     const std::vector<std::string> out = Lines(work.Read("out.pst"));
@@ -136,19 +136,19 @@ TEST_F(GridLayoutTest, TypedCountsBelowOneLayOutOneCopyButThePromptShowsThem) {
 
 TEST_F(GridLayoutTest, DecliningOrFailingLeavesTheOutputAsItWas) {
     work.Write("out.pst", "old content\r\n");
-    ASSERT_TRUE(Run(Input(Fixture("part_300x200.pst")), LayoutPlate{}, 2, 2, false)) << error;
+    ASSERT_TRUE(Run(Input(Fixture("plate_job_300x200.pst")), LayoutPlate{}, 2, 2, false)) << error;
     EXPECT_EQ(work.Read("out.pst"), "old content\r\n");
 
     // The same file by another spelling is still the input.
     ASSERT_TRUE(layout.Prepare(work.File("in.pst"), LayoutPlate{}, error));
     EXPECT_FALSE(layout.Generate(work.Path() + "./in.pst", false, 1, 1, preview, 1, prompt, error));
     EXPECT_EQ(error, "Filenames Must be different");
-    EXPECT_EQ(work.Read("in.pst"), Fixture("part_300x200.pst"));
+    EXPECT_EQ(work.Read("in.pst"), Fixture("plate_job_300x200.pst"));
 }
 
 TEST_F(GridLayoutTest, AppendingKeepsTheEarlierToolpathInFront) {
     work.Write("out.pst", "15\r\nEarlier\r\n");
-    ASSERT_TRUE(layout.Prepare(Input(Fixture("part_300x200.pst")), LayoutPlate{}, error));
+    ASSERT_TRUE(layout.Prepare(Input(Fixture("plate_job_300x200.pst")), LayoutPlate{}, error));
     ASSERT_TRUE(layout.Generate(work.File("out.pst"), true, 1, 1, preview, 1, prompt, error)) << error;
     ASSERT_TRUE(layout.Accept(error));
     const std::string out = work.Read("out.pst");
@@ -156,7 +156,7 @@ TEST_F(GridLayoutTest, AppendingKeepsTheEarlierToolpathInFront) {
 }
 
 TEST_F(GridLayoutTest, BadInputIsRefusedWithAMessageAndNothingWritten) {
-    const std::string part = Fixture("part_300x200.pst");
+    const std::string part = Fixture("plate_job_300x200.pst");
     const std::string header = part.substr(0, part.find("0\n0 0.0"));
     struct Case {
         const char* what;
@@ -190,7 +190,7 @@ TEST_F(GridLayoutTest, BadInputIsRefusedWithAMessageAndNothingWritten) {
 // Two operations: a second one with a new tool record is a section of its own, laid out on the
 // first section's pitch; one with a same-tool record of equal tool sums merges into the first.
 TEST_F(GridLayoutTest, OperationsBecomeSectionsUnlessTheyShareTheTool) {
-    const std::string part = Fixture("part_300x200.pst");
+    const std::string part = Fixture("plate_job_300x200.pst");
     const std::string second = "15\nHole\n5\n2 0 0 0 0\n11\n0 2 5 1 5 1\n";
     const std::string moves = "0\n0 50.0 50.0 0 0\n1\n41 100.0 50.0 0 1000\n12\n1 2.153\n";
     struct Case {
@@ -219,7 +219,7 @@ TEST_F(GridLayoutTest, OperationsBecomeSectionsUnlessTheyShareTheTool) {
 }
 
 TEST_F(GridLayoutTest, ArcsHolesAndChainMarkers) {
-    const std::string part = Fixture("part_300x200.pst");
+    const std::string part = Fixture("plate_job_300x200.pst");
     const std::string header = part.substr(0, part.find("0\n0 0.0"));
     // A feed before the first rapid is dropped; a clockwise full circle still widens the
     // extents all round; chain markers alternate whatever they said.

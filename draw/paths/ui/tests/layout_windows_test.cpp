@@ -80,7 +80,7 @@ protected:
 };
 
 TEST_F(LayoutWindowsTest, AutoLayoutProposesTheCountsAndWritesTheAcceptedLayout) {
-    work.Write("part.pst", Fixture("part_300x200.pst"));
+    work.Write("part.pst", Fixture("plate_job_300x200.pst"));
     LayoutWindow w(m, store.get());
     w.resize(1100, 600);
     w.show();
@@ -113,7 +113,7 @@ TEST_F(LayoutWindowsTest, AutoLayoutProposesTheCountsAndWritesTheAcceptedLayout)
 }
 
 TEST_F(LayoutWindowsTest, DecliningTheLayoutLeavesNoOutput) {
-    work.Write("part.pst", Fixture("part_300x200.pst"));
+    work.Write("part.pst", Fixture("plate_job_300x200.pst"));
     LayoutWindow w(m, store.get());
     w.SetInput(work.File("part.pst"));
     w.SetOutput(work.File("Layout.pst"));
