@@ -1,5 +1,9 @@
 #include "platform/testing/temp_folder.h"
 
+#include "platform/file_lookup.h"
+
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +19,12 @@ std::string TempFolder::Read(const std::string& name) const {
     std::ostringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+std::string ReadTestData(const std::string& path) {
+    std::string bytes;
+    EXPECT_TRUE(platform::ReadFileBytes(path, bytes)) << path;
+    return bytes;
 }
 
 }  // namespace platform::testing

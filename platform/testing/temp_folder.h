@@ -18,4 +18,7 @@ private:
     QTemporaryDir dir_;
 };
 
+// The bytes of a test's data file; a file that cannot be read fails the test.
+std::string ReadTestData(const std::string& path);
+
 }  // namespace platform::testing

@@ -11,10 +11,7 @@ namespace tolcom {
 namespace {
 
 std::string Fixture(const std::string& name) {
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return platform::testing::ReadTestData(std::string(TEST_DATA_DIR) + "/" + name);
 }
 
 ControlProfile Fanuc() {

@@ -15,10 +15,7 @@ namespace draw {
 namespace {
 
 std::string Fixture(const std::string& name) {
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return platform::testing::ReadTestData(std::string(TEST_DATA_DIR) + "/" + name);
 }
 
 struct RecordingPreview : LayoutPreview {

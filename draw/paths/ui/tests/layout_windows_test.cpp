@@ -32,10 +32,7 @@ namespace {
 std::string Fixture(const std::string& name) {
     // The layout's own fixtures, beside the module's tests.
     const QString path = QDir::cleanPath(QString(TEST_DATA_DIR) + "/../../../layout/tests/data/" + name.c_str());
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return platform::testing::ReadTestData(path.toStdString());
 }
 
 void Shot(QWidget* w, const char* name) {

@@ -5,6 +5,8 @@
 #include "edit/tools/nc/extents_scan.h"
 #include "platform/file_lookup.h"
 
+#include "platform/testing/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -13,9 +15,7 @@ namespace edit_tools {
 namespace {
 
 std::string Fixture(const std::string& name) {
-    std::string bytes;
-    EXPECT_TRUE(platform::ReadFileBytes(std::string(TEST_DATA_DIR) + "/" + name, bytes)) << name;
-    return bytes;
+    return platform::testing::ReadTestData(std::string(TEST_DATA_DIR) + "/" + name);
 }
 
 // "none" for an axis the reader found no value for.
