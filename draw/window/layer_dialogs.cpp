@@ -36,8 +36,12 @@ void LayerDialogs::Load() {
     host_.SetColourBar(d_.CurrentColour);
 }
 
+void LayerDialogs::LockAutomaticNames(bool locked) {
+    layer_.NameLocked[OutsideLayer] = layer_.NameLocked[InsideLayer] = locked;
+}
+
 void LayerDialogs::ApplyAutoLayerSelection() {
-    layer_.NameLocked[OutsideLayer] = layer_.NameLocked[InsideLayer] = false;
+    LockAutomaticNames(false);
     if (d_.AutoLayerSelection <= 0) return;
     for (const auto& [layer, message] : {std::pair<int16_t, int>{OutsideLayer, 677}, {InsideLayer, 524}}) {
         layer_.Names[At(layer)] = Msg(message);
@@ -47,7 +51,7 @@ void LayerDialogs::ApplyAutoLayerSelection() {
     ActivateLayers();
     ChooseLayer(OutsideLayer, true);
     d_.AutoLayerSelection = 1;
-    layer_.NameLocked[OutsideLayer] = layer_.NameLocked[InsideLayer] = true;
+    LockAutomaticNames(true);
 }
 
 void LayerDialogs::ActivateLayers() {

@@ -65,6 +65,8 @@ public:
     // selection (layers 0 and 1 renamed and locked, layer 0 chosen).
     void Load();
     void ApplyAutoLayerSelection();
+    // The names of layers 0 and 1 locked (their names are set automatically) or free.
+    void LockAutomaticNames(bool locked);
 
     // frmLayer.
     void ActivateLayers();

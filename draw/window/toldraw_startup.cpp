@@ -114,6 +114,10 @@ StartupOutcome RunStartup(ToldrawState& s, StartupContext& ctx) {
     s.ImportFolder = platform::WithTrailingSeparator(s.GeometryFolder);
     s.RecentBaseFolder = s.ImportFolder;
     ReadGroupB(s.Settings, src);
+    // Every chain number starts free, so no chain file of an earlier run may stay: the
+    // program folder's go first, as the work folder is not settled yet (those of a run that
+    // worked there), the work folder's below.
+    DeleteFiles(s.ProgramFolder, "*" + s.ChainExtension);
     // The work folder always ends with a separator before names are appended to it.
     s.WorkFolder = platform::WithTrailingSeparator(s.Settings.TempDirectory.empty() ? s.ProgramFolder
                                                                                      : s.Settings.TempDirectory);

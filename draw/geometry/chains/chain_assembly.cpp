@@ -106,6 +106,9 @@ void EndChain(Drawing& d, ChainState& s) {
         const bool written = CloseChainFile(d, s);
         s.Cursor.ChainInProgress = false;
         if (!written) ReleaseUnwrittenChain(d, s, number);
+        // A chain made by picking can be offset, reversed or filleted like one of Group to
+        // Chain: the start-up left those menus off.
+        else EnableChainMenus(d, s);
     }
 }
 

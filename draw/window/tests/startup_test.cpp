@@ -89,7 +89,10 @@ TEST_F(ToldrawStart, PerUserSectionsAndTheWorkFolderSeparator) {
     QDir().mkpath(QString::fromStdString(home.Path() + "Ann Paths"));
     work.Write("old.CB$", "chain");
     work.Write("keep.geo", "drawing");
+    // A chain file a run with the default work folder left in the program folder.
+    home.Write("00002.CB$", "chain");
     ASSERT_EQ(Start(), StartupOutcome::Ready);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(home.File("00002.CB$"))));
     EXPECT_EQ(state.UserName, "ann");
     EXPECT_EQ(state.GeometryFolder, home.Path() + "Ann Geo");
     // The setting lacks its separator; chain files of the folder itself are cleared, never

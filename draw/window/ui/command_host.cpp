@@ -2,6 +2,7 @@
 
 #include "draw/window/ui/dialogs/value_dialogs_window.h"
 #include "draw/window/ui/main_window.h"
+#include "draw/window/ui/user_window_options.h"
 #include "platform/text8.h"
 
 #include <QAction>
@@ -25,7 +26,7 @@ PointerView WindowCommandHost::ViewOf(int16_t canvas) {
 }
 
 void WindowCommandHost::FocusDrawWindow() { w_.DrawWindow()->setFocus(); }
-void WindowCommandHost::RestoreCanvasPointer(bool) { w_.DrawWindow()->setCursor(Qt::CrossCursor); }
+void WindowCommandHost::RestoreCanvasPointer(bool) { ApplyCanvasPointer(w_); }
 void WindowCommandHost::ShowPopUpMenu() {
     if (QMenu* m = w_.Menu("mnuPopUp")) m->exec(QCursor::pos());
 }

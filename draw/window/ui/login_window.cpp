@@ -1,6 +1,7 @@
 #include "draw/window/ui/login_window.h"
 
 #include "draw/window/ui/main_window.h"
+#include "draw/window/ui/user_window_options.h"
 #include "draw/window/user_login.h"
 #include "platform/number_format.h"
 #include "platform/text8.h"
@@ -27,6 +28,15 @@ const char* RefusalText(UserNameFault fault) {
     case UserNameFault::LineBreak: return "A user name cannot contain a line break.";
     default: return "";
     }
+}
+
+// What a login changes on the window beyond the options every user has.
+void ApplyLoginOptions(MainWindow& window, const LoginSettings& got) {
+    ApplyUserOptions(window, true);
+    window.TheMachining().Settings.DiameterInput = got.DiameterInput > 0;
+    window.Session().DiameterMode = got.DiameterInput > 0 ? -1 : 0;
+    ApplyLoginLayers(window);
+    if (got.BarLeft != window.State().Settings.BarLeft) window.SwitchBarSide();
 }
 
 }  // namespace
@@ -120,10 +130,7 @@ bool LoginAs(MainWindow& window, LoginWindow& login, const std::string& name,
     window.Action("mnuUserCurrent")->setText(Text(s.UserName));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const LoginSettings got = ReadLoginSettings(s, s.NtFamily);
-    window.Action("mnuWLineStyle")->setVisible(s.Settings.LineStyle);
-    MachiningSettings& m = window.TheMachining().Settings;
-    m.DiameterInput = got.DiameterInput > 0;
-    m.AutoLayerSelection = s.Settings.AutoLayerSelection;
+    ApplyLoginOptions(window, got);
     QApplication::restoreOverrideCursor();
     return true;
 }
@@ -142,7 +149,7 @@ void RunLogin(MainWindow& window, const std::function<void()>& newUserSettings) 
             window.State().UserName.clear();
             window.State().Settings.CurrentUser.clear();
             window.Action("mnuUserCurrent")->setText("Login");
-            ReadLoginSettings(window.State(), window.State().NtFamily);
+            ApplyLoginOptions(window, ReadLoginSettings(window.State(), window.State().NtFamily));
             return;
         }
         typed = out.NextUser;

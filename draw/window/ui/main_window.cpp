@@ -3,6 +3,7 @@
 #include "draw/window/ui/print_window.h"
 #include "draw/window/ui/login_window.h"
 #include "draw/window/ui/options_window.h"
+#include "draw/window/ui/user_window_options.h"
 
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/geometry/chains/chain_files.h"
@@ -93,8 +94,7 @@ public:
         r.TakeCanvasSize();
         RedrawAll(r);
         DrawAxesGrid(r);
-        MachiningState& m = w_.machining_.State;
-        if (m.ToolpathShown && w_.services_ && w_.available_.Backplot) w_.services_->Backplot(m.CurrentToolpath, false);
+        w_.ReplayShownToolpath();
         w_.drawWindow_->update();
     }
     void ShowColourDialog() override { w_.ShowColourDialog(); }
@@ -507,6 +507,7 @@ void MainWindow::ApplyStartupState() {
     ApplyPlacement();
     ArrangeMainWindow();
     UpdateGeometryMenus();
+    ApplyStartupSteps(*this);
 }
 
 void MainWindow::ShowRecentFiles(const FileMenuState& s) {
@@ -1010,6 +1011,11 @@ void MainWindow::SwitchBarSide() {
     suite::CheckIniWrite(state_.Ini.WriteIni("Options" + state_.UserName, "BarLeft", state_.Settings.BarLeft ? "1" : "0"), state_.Ini, ui_);
     ArrangeMainWindow();
     timerRedraw_.start();
+}
+
+void MainWindow::ReplayShownToolpath() {
+    MachiningState& m = machining_.State;
+    if (m.ToolpathShown && services_ && available_.Backplot) services_->Backplot(m.CurrentToolpath, false);
 }
 
 void MainWindow::OnMenuTitle(QMenu* menu) {

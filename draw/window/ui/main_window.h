@@ -123,6 +123,10 @@ public:
     LauncherCompanions& CompanionLauncher() { return companions_; }
     // The value dialogs and prompts of the drawing commands.
     ValueDialogs& ValueDialogsOf() { return *valueDialogs_; }
+    // The button bar's side switch: BarLeft inverted, stored for the user, the window rearranged.
+    void SwitchBarSide();
+    // While a toolpath is shown, replays it onto the canvas drawn on (the printer while printing).
+    void ReplayShownToolpath();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -136,7 +140,6 @@ private:
     void BuildButtonBars();
     void ArrangeMainWindow();
     void ApplyPlacement();
-    void SwitchBarSide();
     void OnMenuTitle(QMenu* menu);
     WindowPlacement CurrentPlacement() const;
 

@@ -6,7 +6,9 @@
 #include "draw/window/ui/folder_picker.h"
 #include "draw/window/ui/main_window.h"
 #include "draw/window/ui/ok_cancel_row.h"
+#include "draw/window/ui/user_window_options.h"
 #include "platform/file_lookup.h"
+#include "platform/number_format.h"
 #include "platform/text8.h"
 #include "suite/suite_settings.h"
 
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QKeyEvent>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -46,41 +49,58 @@ const Tab Tabs[] = {
     {"Group6", "Burn", "Settings that apply to Burn only", nullptr},  // this program
 };
 
-// The page and caption of each control.
+// The page and default caption of each control, and the message-table entries that caption
+// it when a language file is loaded: first, then second joined with join (a folder row joins
+// its frame's caption and its panel's label).
 struct Place {
     int page;
     const char* caption;
+    int message = 0;
+    int second = 0;
+    const char* join = "";
 };
 const std::map<std::string, Place>& Places() {
     static const std::map<std::string, Place> places = {
-        {"chkOptions0", {0, "Button bar on left of screen"}},
-        {"chkOptions1", {0, "DXF Intelligent Import"}},
+        {"chkOptions0", {0, "Button bar on left of screen", 271}},
+        {"chkOptions1", {0, "DXF Intelligent Import", 413}},
         {"chkOptions12", {0, "Output DXF Header"}},
-        {"chkOptions9", {0, "Allow Toggle of Line Style"}},
-        {"chkOptions5", {0, "Use Graphic Pointer"}},
-        {"txtPath0", {2, "Geometry Milling"}},
-        {"txtPath2", {2, "Toolpath Milling"}},
-        {"txtPath1", {3, "Geometry Turning"}},
-        {"txtPath3", {3, "Toolpath Turning"}},
-        {"txtPath5", {4, "Geometry Wire"}},
-        {"txtPath4", {4, "Toolpath Wire"}},
-        {"txtPath6", {5, "Geometry Burn"}},
-        {"txtPath7", {5, "Toolpath Burn"}},
-        {"chkOptions6", {2, "Display Tools in backplot"}},
-        {"txtMillDelay", {2, "Draw delay"}},
-        {"chkOptions3", {3, "Geometry as Diameter"}},
-        {"chkOptions4", {3, "Geometry as Rear Toolpost"}},
-        {"chkOptions2", {3, "Display Tools in backplot"}},
-        {"txtTurnDelay", {3, "Draw delay"}},
-        {"txtPitchMultiplier", {3, "Pitch multiplier"}},
-        {"chkOptions7", {4, "Allow XY and UV Layer selection"}},
-        {"txtWireDelay", {4, "Draw delay"}},
-        {"chkOptions8", {5, "Allow Inside and Outside Layer selection"}},
+        {"chkOptions9", {0, "Allow Toggle of Line Style", 213}},
+        {"chkOptions5", {0, "Use Graphic Pointer", 1007}},
+        {"txtPath0", {2, "Geometry Milling", 485, 56}},
+        {"txtPath2", {2, "Toolpath Milling", 984, 56}},
+        {"txtPath1", {3, "Geometry Turning", 485, 92}},
+        {"txtPath3", {3, "Toolpath Turning", 984, 92}},
+        {"txtPath5", {4, "Geometry Wire", 485, 102}},
+        {"txtPath4", {4, "Toolpath Wire", 984, 102}},
+        {"txtPath6", {5, "Geometry Burn", 485, 24}},
+        {"txtPath7", {5, "Toolpath Burn", 984, 24}},
+        {"chkOptions6", {2, "Display Tools in backplot", 394}},
+        {"txtMillDelay", {2, "Draw delay", 28}},
+        {"chkOptions3", {3, "Geometry as Diameter", 481}},
+        {"chkOptions4", {3, "Geometry as Rear Toolpost", 482}},
+        {"chkOptions2", {3, "Display Tools in backplot", 394}},
+        {"txtTurnDelay", {3, "Draw delay", 28}},
+        {"txtPitchMultiplier", {3, "Pitch multiplier", 68}},
+        {"chkOptions7", {4, "Allow XY and UV Layer selection", 214}},
+        {"txtWireDelay", {4, "Draw delay", 28}},
+        {"chkOptions8", {5, "Allow Inside and Outside Layer selection", 212}},
         {"chkOptions11", {5, "Use First Element Only in Group to Chain"}},
-        {"chkOptions10", {5, "Feed Points"}},
-        {"txtBurnDelay", {5, "Draw delay"}},
+        {"chkOptions10", {5, "Feed Points", 460, 771, " "}},
+        {"txtBurnDelay", {5, "Draw delay", 28}},
+        {"optMouse0", {0, "Default", 366}},
+        {"optMouse1", {0, "Cross Hair", 353}},
+        {"fraMouse", {0, "Mouse Cursor", 618}},
     };
     return places;
+}
+
+// The caption a control shows: the language file's texts when one is loaded, else the form's.
+QString Caption(const std::string& control, bool languageLoaded) {
+    const Place& p = Places().at(control);
+    if (!languageLoaded || p.message == 0) return p.caption;
+    std::string text = Msg(p.message);
+    if (p.second != 0) text += p.join + Msg(p.second);
+    return Text(platform::Trim(text));
 }
 
 bool IsPath(const std::string& control) { return control.rfind("txtPath", 0) == 0; }
@@ -125,12 +145,13 @@ public:
         const OptionValues values = ReadOptions(s_);
         for (const OptionField& f : OptionFields()) {
             const Place& p = Places().at(f.Control);
+            const QString caption = Caption(f.Control, s_.LanguageLoaded);
             const std::string& v = values.at(f.Control);
             // A folder row shows on the Folder tab, for the installed editions only.
             const int page = IsPath(f.Control) ? 1 : p.page;
             if (!shown[page] || !shown[p.page]) continue;
             if (f.Control[0] == 'c') {
-                auto* box = new QCheckBox(p.caption, pages[page]);
+                auto* box = new QCheckBox(caption, pages[page]);
                 box->setObjectName(f.Control);
                 box->setChecked(v == "1");
                 forms[page]->addRow(box);
@@ -139,7 +160,7 @@ public:
             auto* edit = new QLineEdit(Text(v), pages[page]);
             edit->setObjectName(f.Control);
             if (!IsPath(f.Control)) {
-                forms[page]->addRow(p.caption, edit);
+                forms[page]->addRow(caption, edit);
                 continue;
             }
             // The Burn fields show the folders in use when the user has none of their own.
@@ -157,15 +178,16 @@ public:
                 }
             });
             row->addWidget(select);
-            forms[page]->addRow(p.caption, row);
+            forms[page]->addRow(caption, row);
         }
         // The mouse pointer of the drawing window.
-        mouseDefault_ = new QRadioButton("Default", pages[0]);
+        const bool language = s_.LanguageLoaded;
+        mouseDefault_ = new QRadioButton(Caption("optMouse0", language), pages[0]);
         mouseDefault_->setObjectName("optMouse0");
-        mouseCross_ = new QRadioButton("Cross Hair", pages[0]);
+        mouseCross_ = new QRadioButton(Caption("optMouse1", language), pages[0]);
         mouseCross_->setObjectName("optMouse1");
-        (s_.Settings.MouseCursor == 2 ? mouseCross_ : mouseDefault_)->setChecked(true);
-        forms[0]->addRow("Mouse Cursor", mouseDefault_);
+        (s_.Settings.MouseCursor == CrossPointer ? mouseCross_ : mouseDefault_)->setChecked(true);
+        forms[0]->addRow(Caption("fraMouse", language), mouseDefault_);
         forms[0]->addRow("", mouseCross_);
 
         for (int i = 0; i < 6; ++i) {
@@ -177,6 +199,26 @@ public:
             tabs_->setTabToolTip(at, Tabs[i].tip);
         }
         column->addLayout(OkCancelRow(*this));
+        if (language) {
+            findChild<QPushButton*>("Command3D1")->setToolTip(Text(Msg(660)));
+            findChild<QPushButton*>("Command3D2")->setToolTip(Text(Msg(287)));
+        }
+        // The form sees every key before its controls do.
+        installEventFilter(this);
+        for (QWidget* control : findChildren<QWidget*>()) control->installEventFilter(this);
+    }
+
+    // Ctrl+Tab moves to the next tab shown, after the last one to the first, wherever the
+    // focus is.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+                tabs_->setCurrentIndex((tabs_->currentIndex() + 1) % tabs_->count());
+                return true;
+            }
+        }
+        return QDialog::eventFilter(watched, event);
     }
 
     void Apply() {
@@ -186,7 +228,8 @@ public:
             if (auto* edit = findChild<QLineEdit*>(f.Control)) values[f.Control] = platform::ToWindows1252(edit->text());
         }
         const bool finger = values["chkOptions5"] == "1";
-        const int pointer = finger ? (mouseCross_->isChecked() ? 2 : 99) : (mouseCross_->isChecked() ? 2 : 0);
+        const int pointer =
+            mouseCross_->isChecked() ? CrossPointer : (finger ? CustomPointer : DefaultPointer);
         s_.Settings.MouseCursor = pointer;
         s_.Ini.WriteIni("Options" + s_.UserName, "MouseCursor", std::to_string(pointer));
 
@@ -211,8 +254,15 @@ public:
         }
         if (!foldersWritten)
             for (auto it = values.begin(); it != values.end();) it = IsPath(it->first) ? values.erase(it) : std::next(it);
+        const bool barLeft = s_.Settings.BarLeft;
         if (!WriteOptions(s_, values)) suite::CheckIniWrite(0, s_.Ini, w_.Ui());
-        w_.Action("mnuWLineStyle")->setVisible(s_.Settings.LineStyle);
+        ApplyUserOptions(w_, foldersWritten);
+        ApplyLayerLocking(w_);
+        // The side switch inverts BarLeft itself and rearranges the window.
+        if (s_.Settings.BarLeft != barLeft) {
+            s_.Settings.BarLeft = barLeft;
+            w_.SwitchBarSide();
+        }
     }
 
 private:

@@ -11,6 +11,8 @@ namespace {
 
 // Events run and Esc is seen every this many slots.
 constexpr int32_t PrintYieldSlots = 17;
+// The progress bar's maximum is this much more than the number of element slots.
+constexpr double ProgressHeadroom = 1.1;
 // The heading's type size in twips (10 points).
 constexpr double HeadingTwips = 200;
 
@@ -103,9 +105,15 @@ bool PrintDrawing(Renderer& r, Canvas& page, const PrintJob& job, int penWidth) 
         r.BusyFlag = -1;
         d.Command.AbortFlag = 0;
         if (d.Host) d.Host->SetHourglass(true);
+        // The bar runs a tenth past the elements, leaving room for the toolpath.
+        const int progressMaximum = static_cast<int>((d.LastElementIndex - (FirstDrawingSlot - 1)) * ProgressHeadroom);
+        if (job.Progress) job.Progress(0, progressMaximum);
 
         for (int32_t i = FirstDrawingSlot; i <= d.LastElementIndex; ++i) {
-            if (i % PrintYieldSlots == 0) r.RunEvents();
+            if (i % PrintYieldSlots == 0) {
+                if (job.Progress) job.Progress(i - (FirstDrawingSlot - 1), progressMaximum);
+                r.RunEvents();
+            }
             if (d.Command.AbortFlag != 0) {
                 finished = false;
                 break;
@@ -117,7 +125,8 @@ bool PrintDrawing(Renderer& r, Canvas& page, const PrintJob& job, int penWidth) 
             int16_t code = PrintColour(r, e);
             DrawElement(r, code);
         }
-        if (finished && r.Plot.ToolpathShown && job.Backplot) job.Backplot();
+        if (finished && job.Backplot) job.Backplot();
+        if (job.Progress) job.Progress(progressMaximum, progressMaximum);
     }
 
     d.Command.AbortFlag = 0;

@@ -25,7 +25,11 @@ struct PrintJob {
     std::string FileName;       // CurrentFileName
     int Copies = 1;             // pages to draw when the device cannot make copies itself
     std::function<void()> NewPage;    // between copies
-    std::function<void()> Backplot;   // the toolpath shown, drawn onto the page
+    // The toolpath shown over the drawing, replayed onto the page after the elements; left
+    // empty when none is shown.
+    std::function<void()> Backplot;
+    // The prompt panel's progress bar: value and maximum, from the start of each page.
+    std::function<void(int value, int maximum)> Progress;
 };
 
 // PrinterPenWidth of section Options as a whole number; 3 when it holds nothing.

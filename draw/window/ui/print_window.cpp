@@ -3,6 +3,7 @@
 #include "draw/geometry/canvas/printer_canvas.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/paths/machining.h"
+#include "draw/window/ui/duplicate_window.h"
 #include "draw/window/ui/layer_windows.h"
 #include "draw/window/ui/main_window.h"
 #include "draw/window/ui/ok_cancel_row.h"
@@ -20,6 +21,7 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -159,10 +161,20 @@ bool PrintToPrinter(MainWindow& window, QPrinter& printer, const PrintChoice& ch
     job.FileName = window.FileState().CurrentFileName;
     job.Copies = ownCopies ? choice.Copies : 1;
     job.NewPage = [&printer] { printer.newPage(); };
+    if (window.TheMachining().State.ToolpathShown) job.Backplot = [&window] { window.ReplayShownToolpath(); };
+    QProgressBar* bar = MainProgressBar(window);
+    job.Progress = [bar](int value, int maximum) {
+        if (!bar) return;
+        bar->setMaximum(maximum);
+        bar->setValue(value);
+        bar->setVisible(true);
+    };
     PrintDrawing(r, page, job, ReadPrinterPenWidth(window.State().Ini));
     page.End();
     RefreshView(r);
+    window.ReplayShownToolpath();
     window.DrawWindow()->update();
+    if (bar) bar->setVisible(false);
     window.SetPrompt("");
     return true;
 }

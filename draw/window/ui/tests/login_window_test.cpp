@@ -90,3 +90,38 @@ TEST_F(LoginWindowTest, DeleteLogsInTheLastListedUser) {
     EXPECT_EQ(state.Ini.ReadIni("ToolPathBurnAnna", "GeometryDirectory"), "");
     EXPECT_EQ(state.Ini.ReadIni("ToolPathBurn", "DrawDelay"), "10") << "the shared section stays";
 }
+
+TEST_F(LoginWindowTest, TheUsersPointersBarSideLayersAndFoldersTakeEffect) {
+    const bool barLeft = state.Settings.BarLeft;
+    state.Ini.WriteIni("ToolPathBurnAnna", "ToolPathDirectory", "Anna Paths");
+    state.Ini.WriteIni("ToolPathBurnAnna", "AutoLayerSelection", "1");
+    state.Ini.WriteIni("OptionsAnna", "PointerFinger", "1");
+    state.Ini.WriteIni("OptionsAnna", "MouseCursor", "99");
+    state.Ini.WriteIni("OptionsAnna", "BarLeft", barLeft ? "0" : "1");
+    state.Ini.WriteIni("OptionsAnna", "DXFPolyline", "1");
+    Login([](LoginWindow& w) { Type(w, "Anna"); });
+    EXPECT_EQ(window->DrawWindow()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(window->findChild<QWidget*>("tbButton_0")->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(state.Settings.BarLeft, !barLeft) << "the bar moved to Anna's side";
+    const LayerDialogState& layers = window->Layers().Layer();
+    EXPECT_EQ(layers.Names[0], "Outsides");
+    EXPECT_EQ(layers.Names[1], "Insides");
+    EXPECT_TRUE(layers.NameLocked[0] && layers.NameLocked[1]);
+    EXPECT_TRUE(window->findChild<QWidget*>("optUV")->isEnabled());
+    // Every copy of the folders and options is Anna's.
+    EXPECT_EQ(window->Files().GeometryFolder, home.Path() + "Anna Geo");
+    EXPECT_EQ(window->TheMachining().Settings.ToolpathFolder, home.Path() + "Anna Paths");
+    EXPECT_EQ(window->FileState().ImportFolder, home.Path() + "Anna Geo/");
+    EXPECT_TRUE(window->Files().DXFPolyline);
+
+    // Deleting Anna leaves nobody: the shared sections' options, the normal pointers.
+    Login([](LoginWindow& w) {
+        auto* list = w.findChild<QListWidget*>("lstUsers");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        w.findChild<QPushButton*>("cmdDelete")->click();
+    });
+    EXPECT_EQ(state.UserName, "");
+    EXPECT_FALSE(window->findChild<QWidget*>("tbButton_0")->testAttribute(Qt::WA_SetCursor));
+    EXPECT_EQ(window->TheMachining().Settings.ToolpathFolder, home.Path() + "Burn Toolpath");
+    EXPECT_FALSE(window->Layers().Layer().NameLocked[0]);
+}

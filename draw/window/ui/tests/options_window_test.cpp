@@ -1,13 +1,17 @@
 // frmOptions driven as a user would: a ticked box takes effect and is stored; new folders are
 // made on Yes, and a folder that cannot be made is reported while the old ones stay in use.
+#include "draw/geometry/toldraw_messages.h"
 #include "draw/window/ui/options_window.h"
 #include "draw/window/ui/tests/window_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 
 using namespace draw;
@@ -98,4 +102,100 @@ TEST_F(OptionsWindowTest, NewFoldersAreMadeAndABadOneKeepsTheOld) {
     EXPECT_NE(questions[1].find("could not be created"), std::string::npos);
     EXPECT_EQ(state.GeometryFolder, geometry);
     EXPECT_EQ(state.Ini.ReadIni("ToolPathBurnBob", "GeometryDirectory"), geometry);
+}
+
+TEST_F(OptionsWindowTest, OkGivesThePointersTheBarSideAndTheLayerLockAtOnce) {
+    state.UserName = "Bob";
+    QWidget* bar = window->findChild<QWidget*>("ButtonBar");
+    QWidget* layerBox = window->findChild<QWidget*>("LayerBox");
+    auto* optXY = window->findChild<QRadioButton*>("optXY");
+    const bool barLeft = state.Settings.BarLeft;
+    auto barOnLeft = [&] {
+        QApplication::processEvents();
+        return bar->mapTo(window.get(), QPoint()).x() < window->DrawWindow()->mapTo(window.get(), QPoint()).x();
+    };
+    ASSERT_EQ(barOnLeft(), barLeft);
+
+    Settings([&](QDialog& d) {
+        d.findChild<QCheckBox*>("chkOptions5")->setChecked(true);
+        d.findChild<QRadioButton*>("optMouse0")->setChecked(true);
+        d.findChild<QCheckBox*>("chkOptions0")->setChecked(!barLeft);
+        d.findChild<QCheckBox*>("chkOptions8")->setChecked(true);
+        d.findChild<QPushButton*>("Command3D1")->click();
+    });
+    // The graphic pointer with the default choice: the finger everywhere.
+    EXPECT_EQ(window->DrawWindow()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(layerBox->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(state.Ini.ReadIni("OptionsBob", "MouseCursor"), "99");
+    EXPECT_EQ(state.Ini.ReadIni("OptionsBob", "PointerFinger"), "1");
+    EXPECT_EQ(state.Settings.BarLeft, !barLeft);
+    EXPECT_EQ(barOnLeft(), !barLeft);
+    EXPECT_EQ(state.Ini.ReadIni("OptionsBob", "BarLeft"), !barLeft ? "1" : "0");
+    EXPECT_TRUE(window->Layers().Layer().NameLocked[0]);
+    EXPECT_TRUE(window->Layers().Layer().NameLocked[1]);
+    EXPECT_TRUE(optXY->isEnabled());
+
+    Settings([&](QDialog& d) {
+        d.findChild<QCheckBox*>("chkOptions5")->setChecked(false);
+        d.findChild<QRadioButton*>("optMouse1")->setChecked(true);
+        d.findChild<QCheckBox*>("chkOptions0")->setChecked(barLeft);
+        d.findChild<QCheckBox*>("chkOptions8")->setChecked(false);
+        d.findChild<QPushButton*>("Command3D1")->click();
+    });
+    EXPECT_EQ(window->DrawWindow()->cursor().shape(), Qt::CrossCursor);
+    EXPECT_FALSE(layerBox->testAttribute(Qt::WA_SetCursor)) << "the bars' own pointer again";
+    EXPECT_EQ(state.Ini.ReadIni("OptionsBob", "MouseCursor"), "2");
+    EXPECT_EQ(barOnLeft(), barLeft);
+    EXPECT_FALSE(window->Layers().Layer().NameLocked[0]);
+    EXPECT_FALSE(optXY->isEnabled());
+}
+
+TEST_F(OptionsWindowTest, CtrlTabSelectsTheNextTabAndWrapsRound) {
+    state.Settings.AllowPathChanges = true;
+    std::vector<int> seen;
+    Settings([&](QDialog& d) {
+        auto* tabs = d.findChild<QTabWidget*>("tbsOptions");
+        ASSERT_EQ(tabs->count(), 3);
+        // From a box on the first page, then from the OK button outside the tabs.
+        QTest::keyClick(d.findChild<QCheckBox*>("chkOptions9"), Qt::Key_Tab, Qt::ControlModifier);
+        seen.push_back(tabs->currentIndex());
+        auto* ok = d.findChild<QPushButton*>("Command3D1");
+        QTest::keyClick(ok, Qt::Key_Tab, Qt::ControlModifier);
+        seen.push_back(tabs->currentIndex());
+        QTest::keyClick(ok, Qt::Key_Tab, Qt::ControlModifier);
+        seen.push_back(tabs->currentIndex());
+        d.findChild<QPushButton*>("Command3D2")->click();
+    });
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 0}));
+}
+
+TEST_F(OptionsWindowTest, ALanguageFileCaptionsTheDialog) {
+    state.Settings.AllowPathChanges = true;
+    state.LanguageLoaded = true;
+    const std::pair<int, const char*> texts[] = {{271, "Knoppenbalk links"}, {460, "Voer"},  {771, "punten"},
+                                                 {366, "Standaard"},        {660, "Goed"},  {485, "Tekening"},
+                                                 {24, " Brand"}};
+    std::vector<std::pair<int, std::string>> builtIn;
+    for (const auto& [n, text] : texts) {
+        builtIn.emplace_back(n, Msg(n));
+        Messages().Set(n, text);
+    }
+    QString folderLabel;
+    Settings([&](QDialog& d) {
+        EXPECT_EQ(d.findChild<QCheckBox*>("chkOptions0")->text(), "Knoppenbalk links");
+        EXPECT_EQ(d.findChild<QCheckBox*>("chkOptions10")->text(), "Voer punten");
+        EXPECT_EQ(d.findChild<QRadioButton*>("optMouse0")->text(), "Standaard");
+        EXPECT_EQ(d.findChild<QPushButton*>("Command3D1")->toolTip(), "Goed");
+        EXPECT_EQ(d.findChild<QCheckBox*>("chkOptions12")->text(), "Output DXF Header") << "no entry of its own";
+        auto* form = qobject_cast<QFormLayout*>(d.findChild<QWidget*>("picOptions1")->layout());
+        QLineEdit* path = d.findChild<QLineEdit*>("txtPath6");
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+            if (field && field->layout() && field->layout()->indexOf(path) >= 0)
+                folderLabel = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget())->text();
+        }
+        d.findChild<QPushButton*>("Command3D2")->click();
+    });
+    for (const auto& [n, text] : builtIn) Messages().Set(n, text);
+    EXPECT_EQ(folderLabel, "Tekening Brand");
 }

@@ -3,6 +3,7 @@
 #include "draw/geometry/adding.h"
 #include "draw/geometry/canvas/recording_canvas.h"
 #include "draw/window/ui/print_page.h"
+#include "draw/paths/machining.h"
 #include "draw/window/ui/print_window.h"
 #include "draw/window/ui/tests/window_fixture.h"
 #include "platform/event_pump.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -155,6 +157,51 @@ TEST(PrintDrawing, EscEndsThePageEarlyAndRestoresTheView) {
     EXPECT_EQ(s.d.Command.AbortFlag, 0);
 }
 
+TEST(PrintDrawing, TheToolpathShownIsReplayedOntoThePageAfterTheElements) {
+    PrintScene s;
+    const auto elements = s.Print(Plain());
+    // The replay draws as the backplot does, through the renderer, while the page is current.
+    PrintJob job = Plain();
+    job.Backplot = [&s] {
+        Rgb feed = 0x0000ff;
+        DrawLine(s.r, 0, 0, 0, 40, 0, 0, feed);
+    };
+    const auto lines = s.Print(job);
+    ASSERT_EQ(lines.size(), elements.size() + 1);
+    const CanvasCall& move = lines.back();
+    EXPECT_EQ(move.colour, 0x0000ff);
+    // The page's view: the window's scaled to the page width, as for the elements.
+    EXPECT_NEAR(move.x1, elements[0].x1, 1);
+    EXPECT_NEAR(move.y1, elements[0].y1, 1);
+    EXPECT_NEAR(move.x2, move.x1, 1);
+    EXPECT_NEAR(move.y1 - move.y2, 40 * 4 * 4000.0 / 400, 1);
+    EXPECT_EQ(s.r.PrintingOn, 0);
+
+    // Esc during the elements ends the page without the toolpath.
+    double z = 0;
+    for (int i = 0; i < 30; ++i) AddLine(s.d, 0, i, z, 10, i, 0);
+    EscPump pump(s.d);
+    s.r.Pump = &pump;
+    bool replayed = false;
+    job.Backplot = [&replayed] { replayed = true; };
+    EXPECT_FALSE(PrintDrawing(s.r, s.page, job, 3));
+    EXPECT_FALSE(replayed);
+}
+
+TEST(PrintDrawing, ProgressRunsOverTheSlotsWithATenthToSpare) {
+    PrintScene s;
+    double z = 0;
+    for (int i = 0; i < 38; ++i) AddLine(s.d, 0, i, z, 10, i, 0);
+    ASSERT_EQ(s.d.LastElementIndex, 50);
+    std::vector<std::pair<int, int>> seen;
+    PrintJob job = Plain();
+    job.Progress = [&seen](int value, int maximum) { seen.emplace_back(value, maximum); };
+    s.Print(job);
+    // Slots 11 to 50: shown at 0, at slots 17 and 34 (the moments events run), then full.
+    const std::vector<std::pair<int, int>> expected = {{0, 44}, {7, 44}, {24, 44}, {44, 44}};
+    EXPECT_EQ(seen, expected);
+}
+
 TEST(PrintCopies, RangeAndSpinRules) {
     struct Case { int value; int leave, up, down; } cases[] = {
         {0, 1, 2, 99}, {1, 1, 2, 99}, {50, 50, 51, 49}, {99, 99, 1, 98}, {100, 99, 1, 98}, {-5, 1, 2, 99},
@@ -230,6 +277,66 @@ TEST_F(PdfPrintTest, PortraitA4WithCopiesAndHeading) {
     }
     EXPECT_EQ(window->TheRenderer().PrintingOn, 0);
     EXPECT_EQ(window->Status().PromptText, "");
+}
+
+namespace {
+
+// Paper is white; light colours such as yellow still print darker than this.
+constexpr int InkedGrey = 245;
+
+// The first page rendered in grey, or a null image when pdftoppm is missing.
+QImage RenderPage(const std::string& pdf) {
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    if (pdftoppm.isEmpty()) return {};
+    const QString stem = QString::fromStdString(pdf) + "-page";
+    QProcess p;
+    p.start(pdftoppm, {"-r", "50", "-gray", "-singlefile", QString::fromStdString(pdf), stem});
+    if (!p.waitForFinished(60000)) return {};
+    return QImage(stem + ".pgm");
+}
+
+// The box of the pixels that are inked in one picture only, or of every inked pixel of a.
+QRect DarkBox(const QImage& a, const QImage* other = nullptr) {
+    QRect box;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const bool dark = qGray(a.pixel(x, y)) < InkedGrey;
+            const bool differs = other && dark != (qGray(other->pixel(x, y)) < InkedGrey);
+            if (other ? differs : dark) box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+}  // namespace
+
+TEST_F(PdfPrintTest, TheToolpathShownPrintsWhereTheScreenShowsIt) {
+    PrintChoice choice;
+    choice.Printer = PdfPrinterName;
+    choice.Heading = false;
+    PrintPdf(choice, "plain.pdf");
+    // A square of feed moves inside the drawing, from (10, 10) to (50, 50).
+    const std::string toolpath = state.WorkFolder + "square.pst";
+    home.Write("square.pst",
+               "11\r\n0 1 5 1 5 1\r\n10\r\n1 7 0 1 0 0 0 1 100 0 0 0 0 0 0 0 0 0\r\n0\r\n0 10 10 0 0\r\n"
+               "1\r\n0 50 10 0 100\r\n1\r\n0 50 50 0 100\r\n1\r\n0 10 50 0 100\r\n1\r\n0 10 10 0 100\r\n"
+               "12\r\n1 7 0 1 0 0 0 1 100 0 0 0 0 0 0 0 0 0 2.153\r\n");
+    ASSERT_EQ(state.WorkFolder, home.Path());
+    MachiningState& m = window->TheMachining().State;
+    m.CurrentToolpath = toolpath;
+    m.ToolpathShown = true;
+    PrintPdf(choice, "toolpath.pdf");
+    EXPECT_FALSE(window->findChild<QWidget*>("ProgressBar")->isVisible()) << "hidden once the page is done";
+    const QImage plain = RenderPage(home.File("plain.pdf")), withPath = RenderPage(home.File("toolpath.pdf"));
+    if (plain.isNull() || withPath.isNull()) GTEST_SKIP() << "pdftoppm is not installed";
+    ASSERT_EQ(plain.size(), withPath.size());
+    const QRect drawing = DarkBox(plain), moves = DarkBox(withPath, &plain);
+    ASSERT_FALSE(moves.isEmpty()) << "the toolpath is on the page";
+    // The drawing runs from x 0 to 80 and y 0 to 50; the square's right and top edges lie at
+    // x 50 and y 50 of it.
+    const double unit = drawing.width() / 80.0;
+    EXPECT_NEAR(moves.right(), drawing.left() + 50 * unit, 3 * unit);
+    EXPECT_NEAR(moves.top(), drawing.top(), 3 * unit);
+    EXPECT_LE(moves.bottom(), drawing.bottom() + unit);
 }
 
 TEST_F(PdfPrintTest, LandscapeOnePage) {
