@@ -1,5 +1,7 @@
 #include "draw/window/settings_options.h"
 
+#include "draw/geometry/toldraw_messages.h"
+
 #include "draw/window/setting_rules.h"
 #include "platform/number_format.h"
 
@@ -26,6 +28,12 @@ auto StateOf(State& s, const std::string& control) -> decltype(&s.Settings.BarLe
     if (control == "chkOptions8") return &o.AutoLayerSelection;
     return nullptr;
 }
+
+// The message that names each folder field's default folder.
+const std::pair<const char*, int> FolderDefaults[] = {
+    {"txtPath0", 603}, {"txtPath2", 604}, {"txtPath1", 995}, {"txtPath3", 996},
+    {"txtPath5", 1025}, {"txtPath4", 1027}, {"txtPath6", 269}, {"txtPath7", 270},
+};
 
 }  // namespace
 
@@ -78,6 +86,12 @@ OptionValues ReadOptions(const ToldrawState& s) {
     }
     // Feed points is a running option too.
     out["chkOptions10"] = Box(s.Settings.FeedPoints > 0);
+    // A folder the user has not set shows the technology's folder under the program folder;
+    // never the folders in use, which may be another user's.
+    for (const auto& [control, message] : FolderDefaults) {
+        std::string& v = out[control];
+        if (v.empty()) v = s.ProgramFolder + Msg(message);
+    }
     return out;
 }
 

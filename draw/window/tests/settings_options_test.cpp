@@ -66,9 +66,16 @@ TEST_F(OptionsFile, MissingKeysShowTheirDefaults) {
         {"chkOptions5", "0"},   // a missing number counts as 0
         {"chkOptions3", "0"},
         {"chkOptions4", "1"},
-        {"txtPath6", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(v.at(c.control), c.shown) << c.control;
+    // Folders the user has not set: the technology's folder under the program folder, not
+    // the folders in use (another user's, right after a new user's login).
+    s.ProgramFolder = "/opt/tolmara/";
+    s.GeometryFolder = "/cnc/anna";
+    const OptionValues folders = ReadOptions(s);
+    EXPECT_EQ(folders.at("txtPath6"), s.ProgramFolder + "Burn Geometry");
+    EXPECT_EQ(folders.at("txtPath7"), s.ProgramFolder + "Burn Toolpath");
+    EXPECT_EQ(folders.at("txtPath0"), s.ProgramFolder + "Mill Geometry");
 }
 
 TEST_F(OptionsFile, RunningOptionsFollowTheBoxes) {

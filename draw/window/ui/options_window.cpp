@@ -163,8 +163,6 @@ public:
                 forms[page]->addRow(caption, edit);
                 continue;
             }
-            // The Burn fields show the folders in use when the user has none of their own.
-            if (v.empty() && p.page == 5) edit->setText(Text(f.Key[0] == 'G' ? s_.GeometryFolder : s_.ToolpathFolder));
             auto* row = new QHBoxLayout;
             row->addWidget(edit, 1);
             auto* select = new QToolButton(pages[page]);
