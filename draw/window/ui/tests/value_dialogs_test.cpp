@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -263,6 +264,78 @@ TEST_F(ValueDialogsTest, OnCornerRoundsTheCornerWithTheTypedRadius) {
         EXPECT_TRUE(platform::ListFiles(state.WorkFolder, "*.CB$").empty());
         CancelCommand(window->Session());
     }
+}
+
+TEST_F(ValueDialogsTest, OnCornerRoundsALineAndAnArcWhicheverWayTheyMeet) {
+    Drawing& d = window->TheDrawing();
+    // The corner at the origin between a line along the X axis and an arc of radius 30 root 2
+    // that leaves the origin upwards, from its start or from its end.
+    const double r = 30 * std::sqrt(2.0);
+    struct Case {
+        double lineX;                       // the line runs from (lineX, 0) into the origin
+        double cx, cy, start, end;          // the arc
+    } cases[] = {
+        {50, -30, 30, 315, 360},   // an acute corner, the arc leaving anticlockwise
+        {-50, -30, 30, 315, 360},  // an obtuse one
+        {50, 30, 30, 180, 225},    // the arc leaving clockwise from its end
+        {-50, 30, 30, 180, 225},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.lineX << " " << c.cx);
+        d.Reset();
+        double z = 0;
+        AddLine(d, c.lineX, 0, z, 0, 0, 0);
+        AddArc(d, c.cx, c.cy, z, r, c.start, c.end);
+        window->View().ZoomFit();
+        window->UpdateGeometryMenus();
+        WaitForPendingRedraw();
+        messages.clear();
+        Fill("frmSingle", {"5"});
+        window->Action("mnuCCorner")->trigger();
+        ClickAt(0, 0);
+        ASSERT_TRUE(steps.empty());
+        // One fillet of radius 5, touching the line and the arc.
+        std::vector<const ElementRecord*> fillets;
+        for (const ElementRecord* a : Elements(TypeArc))
+            if (std::fabs(a->V[4] - 5) < 1e-6) fillets.push_back(a);
+        ASSERT_EQ(fillets.size(), 1u) << ::testing::PrintToString(messages);
+        const auto& f = fillets[0]->V;
+        EXPECT_NEAR(std::fabs(f[2]), 5, 1e-6);
+        EXPECT_NEAR(std::fabs(std::hypot(f[1] - c.cx, f[2] - c.cy) - r), 5, 1e-6);
+        EXPECT_EQ(d.Command.PromptText, "Pick Corner");
+        CancelCommand(window->Session());
+
+        // Oops puts the corner back as it was.
+        window->findChild<QAbstractButton*>("barSelect_2")->click();
+        ASSERT_EQ(Elements(TypeLine).size(), 1u);
+        ASSERT_EQ(Elements(TypeArc).size(), 1u);
+        const auto& line = Elements(TypeLine)[0]->V;
+        EXPECT_NEAR(std::hypot(line[1] - c.lineX, line[2]) + std::hypot(line[4], line[5]), 0, 1e-6);
+        const auto& arc = Elements(TypeArc)[0]->V;
+        EXPECT_NEAR(arc[4], r, 1e-6);
+        EXPECT_NEAR(arc[5], c.start, 1e-6);
+        EXPECT_NEAR(arc[6], c.end, 1e-6);
+    }
+}
+
+TEST_F(ValueDialogsTest, OnCornerRefusesACornerOfThreeElements) {
+    Drawing& d = window->TheDrawing();
+    double z = 0;
+    AddLine(d, 50, 0, z, 0, 0, 0);
+    AddLine(d, 0, 0, z, 0, 50, 0);
+    AddLine(d, 0, 0, z, -40, -40, 0);
+    window->View().ZoomFit();
+    window->UpdateGeometryMenus();
+    WaitForPendingRedraw();
+    const int32_t last = d.LastElementIndex;
+    window->Action("mnuCCorner")->trigger();
+    ClickAt(0, 0);
+    EXPECT_EQ(d.Command.PromptText, "Mulltiple choice corner, remove excess Geometry and try again");
+    EXPECT_EQ(d.LastElementIndex, last);
+    EXPECT_TRUE(Elements(TypeArc).empty());
+    EXPECT_EQ(d.FirstPick, 0);
+    EXPECT_EQ(d.SecondPick, 0);
+    EXPECT_TRUE(platform::ListFiles(state.WorkFolder, "*.CB$").empty());
 }
 
 class MachiningTextTest : public ValueDialogsTest {

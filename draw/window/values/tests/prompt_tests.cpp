@@ -462,6 +462,9 @@ TEST_F(CornerTest, ARadiusOfZeroLeavesTheCornerAlone) {
     EXPECT_EQ(s.InputState, 0);
     EXPECT_EQ(Added().size(), 2u);
     for (const ElementRecord* r : Added()) EXPECT_EQ(r->Group, 0);
+    // Nothing was rounded, so Oops has nothing of the corner's to put back.
+    EXPECT_EQ(d.Oops.OopsFirst, 0);
+    EXPECT_EQ(d.Oops.OopsAdded, 0);
 }
 
 }  // namespace
