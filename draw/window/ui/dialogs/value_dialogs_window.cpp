@@ -11,6 +11,7 @@
 #include "draw/window/ui/dialogs/value_dialog.h"
 #include "draw/window/ui/main_window.h"
 #include "platform/app_store.h"
+#include "platform/event_pump.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
 #include "platform/text8.h"
@@ -107,6 +108,11 @@ public:
         w_.UpdateGeometryMenus();
         w_.DrawWindow()->update();
         return true;
+    }
+    void WaitSeconds(double seconds) override {
+        platform::SteadyClock clock;
+        platform::QtEventPump pump;
+        platform::WaitSeconds(seconds, clock, pump);
     }
     bool LoadMachiningText(const MachiningTextRequest& request) override {
         Drawing& d = w_.TheDrawing();
