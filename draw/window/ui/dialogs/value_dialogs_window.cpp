@@ -1,6 +1,7 @@
 #include "draw/window/ui/dialogs/value_dialogs_window.h"
 
 #include "draw/geometry/chains/chain_files.h"
+#include "draw/geometry/files/chain_blocks.h"
 #include "draw/geometry/drawing_host.h"
 #include "draw/geometry/files/geometry_file.h"
 #include "draw/geometry/toldraw_messages.h"
@@ -44,6 +45,22 @@ constexpr const char* NoChainFileText = "Offset: the group has no chain file; Gr
 constexpr const char* NoFontsText = "Machining Fonts: no font folder is installed";
 
 }  // namespace
+
+// The text loader numbers a straight text's group from the drawing's own chain table, so no
+// chain or group takes that number after it, and Group to Chain counts the text as a group.
+class TextGroupNumbers : public ChainNumbers {
+public:
+    explicit TextGroupNumbers(CommandHost& host) : host_(host) {}
+    int16_t NewChain() override {
+        const int16_t n = host_.NewChain();
+        if (n != 0) host_.GroupAdded();
+        return n;
+    }
+    void SetChainStart(int16_t number, double x, double y, double /*z*/) override { host_.SetGroupStart(number, x, y); }
+
+private:
+    CommandHost& host_;
+};
 
 // What the OK buttons reach in the window.
 class ValueDialogs::Services : public ValueServices {
@@ -128,7 +145,11 @@ public:
         }
         const double cx = d.Pick.NearX, cy = d.Pick.NearY;
         std::string path = request.FontRequest;
+        TextGroupNumbers numbers(*w_.Session().Host);
+        ChainNumbers* const kept = f.Numbers;
+        if (kept == nullptr) f.Numbers = &numbers;
         LoadGeometryFile(d, f, path);
+        f.Numbers = kept;
         d.Pick.NearX = cx, d.Pick.NearY = cy;
         f.TextAsGroup = 0;
         f.ArcTextMode = 0;

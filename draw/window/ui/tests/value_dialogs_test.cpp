@@ -371,7 +371,10 @@ TEST_F(MachiningTextTest, BentRoundTheTopOfAPickedCircle) {
         const auto& v = d.Elements[i].V;
         EXPECT_GT(v[2], 30) << i;
         EXPECT_LT(std::hypot(v[1], v[2]), 75) << i;
+        // One window group, like a straight text.
+        EXPECT_EQ(d.Elements[i].Group, d.Elements[d.LastElementIndex].Group) << i;
     }
+    EXPECT_LT(d.Elements[d.LastElementIndex].Group, 0);
 }
 
 TEST_F(MachiningTextTest, StraightFromTheShippedFont) {
@@ -380,6 +383,14 @@ TEST_F(MachiningTextTest, StraightFromTheShippedFont) {
     window->Action("mnuDTolmaraFonts")->trigger();
     EXPECT_TRUE(steps.empty());
     EXPECT_FALSE(Elements(TypeLine).empty() && Elements(TypeArc).empty());
+    // The letters form one window group, of a number no later chain takes.
+    const Drawing& d = window->TheDrawing();
+    const int16_t group = d.Elements[d.LastElementIndex].Group;
+    EXPECT_LT(group, 0);
+    for (const auto type : {TypeLine, TypeArc})
+        for (const ElementRecord* e : Elements(type)) EXPECT_EQ(e->Group, group);
+    EXPECT_TRUE(window->Chains().NumberInUse(static_cast<int16_t>(-group)));
+    EXPECT_TRUE(window->Action("mnuMWindowToFileChain")->isEnabled());
 }
 
 }  // namespace
