@@ -119,6 +119,12 @@ void ValueDialog::Run() {
     if (!placed_) {
         Place();
         placed_ = true;
+        if (onLoaded) {
+            setEnabled(false);
+            show();
+            onLoaded();
+            setEnabled(true);
+        }
     }
     Activate();
     exec();

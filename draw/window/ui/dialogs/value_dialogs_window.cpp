@@ -21,6 +21,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QGridLayout>
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -41,6 +43,8 @@ std::string Label(int message) { return " " + Msg(message); }
 // The Corner prompt runs the offset once, in fillet mode, as the corner radius.
 constexpr int CornerRadiusFillet = 115;
 constexpr int ReshowMilliseconds = 150;
+// The font list's progress moves on every so many names: often enough to be seen moving.
+constexpr int FontProgressStep = 17;
 constexpr const char* NoChainFileText = "Offset: the group has no chain file; Group to Chain makes one";
 constexpr const char* NoFontsText = "Machining Fonts: no font folder is installed";
 
@@ -539,14 +543,27 @@ void ValueDialogs::MachiningText() {
     dlg.Run();
 }
 
+namespace {
+
+void ShowFontSample(ValueDialog& dlg, const QString& face) {
+    if (auto* sample = dlg.findChild<QLabel*>("pnlScreen")) sample->setFont(QFont(face));
+    if (auto* name = dlg.findChild<QLabel*>("lblFont")) name->setText(face);
+}
+
+// The screen font selected in the list when it is there; its name is shown either way.
+void SelectScreenFont(ValueDialog& dlg, const QString& face) {
+    auto* list = dlg.findChild<QListWidget*>("ScreenFont");
+    const auto found = list->findItems(face, Qt::MatchExactly);
+    list->setCurrentItem(found.isEmpty() ? nullptr : found.front());
+    ShowFontSample(dlg, face);
+}
+
+}  // namespace
+
 void ValueDialogs::DimensionFont() {
     ValueSession& v = *values_;
     const bool fresh = !fonts_;
     ValueDialog& dlg = Dialog(fonts_, "frmFonts", DialogNone, {"10", "3"});
-    auto setSample = [&dlg](const QString& face) {
-        if (auto* sample = dlg.findChild<QLabel*>("pnlScreen")) sample->setFont(QFont(face));
-        if (auto* name = dlg.findChild<QLabel*>("lblFont")) name->setText(face);
-    };
     if (fresh) {
         dlg.SetCaption(Msg(884));
         dlg.SetLabel(1, Label(504));
@@ -554,16 +571,39 @@ void ValueDialogs::DimensionFont() {
         auto* list = new QListWidget(&dlg);
         list->setObjectName("ScreenFont");
         list->setSortingEnabled(true);
-        list->addItems(QFontDatabase::families());
         auto* sample = new QLabel(Q(Msg(881)), &dlg);
         sample->setObjectName("pnlScreen");
         sample->setFrameShape(QFrame::Panel);
+        // The chosen name, and in its place while the list fills, the progress of the filling.
         auto* name = new QLabel(&dlg);
         name->setObjectName("lblFont");
+        auto* progress = new QProgressBar(&dlg);
+        progress->setObjectName("barFonts");
+        progress->hide();
+        auto* nameRow = new QHBoxLayout;
+        nameRow->addWidget(name);
+        nameRow->addWidget(progress);
         dlg.Extras()->addWidget(list);
         dlg.Extras()->addWidget(sample);
-        dlg.Extras()->addWidget(name);
-        connect(list, &QListWidget::currentTextChanged, &dlg, setSample);
+        dlg.Extras()->addLayout(nameRow);
+        connect(list, &QListWidget::currentTextChanged, &dlg, [&dlg](const QString& face) { ShowFontSample(dlg, face); });
+        dlg.onLoaded = [this, &dlg, list, name, progress] {
+            const QStringList families = QFontDatabase::families();
+            name->hide();
+            progress->setRange(0, static_cast<int>(families.size()));
+            progress->setValue(0);
+            progress->show();
+            QCoreApplication::processEvents();
+            list->clear();
+            for (int i = 0; i < families.size(); ++i) {
+                list->addItem(families[i]);
+                if (i % FontProgressStep == 0) progress->setValue(i);
+            }
+            SelectScreenFont(dlg, Q(w_.State().Settings.FontName));
+            progress->hide();
+            name->show();
+            QCoreApplication::processEvents();
+        };
         dlg.onActivate = [] { return FocusTarget::Unchanged; };
         dlg.onOk = [this, &dlg, list] {
             FontsForm f;
@@ -580,11 +620,7 @@ void ValueDialogs::DimensionFont() {
     FontsLoad(v, f, face);
     dlg.SetText(1, f.Texts[0]);
     dlg.SetText(2, f.Texts[1]);
-    auto* list = dlg.findChild<QListWidget*>("ScreenFont");
-    const auto found = list->findItems(Q(face), Qt::MatchExactly);
-    if (!found.isEmpty()) list->setCurrentItem(found.front());
-    else list->setCurrentItem(nullptr);
-    setSample(Q(face));
+    SelectScreenFont(dlg, Q(face));
     dlg.Run();
 }
 

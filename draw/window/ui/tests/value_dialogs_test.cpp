@@ -15,6 +15,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -46,7 +50,10 @@ protected:
             // values, and the next step must not type over the fields before the click read them.
             if (steps.empty() || clickPending) return;
             auto* dialog = qobject_cast<ValueDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || !dialog->isVisible() || dialog->objectName() != steps.front().first) return;
+            // A dialog still loading (frmFonts filling its list) takes no input yet.
+            if (dialog == nullptr || !dialog->isVisible() || !dialog->isEnabled() ||
+                dialog->objectName() != steps.front().first)
+                return;
             auto step = steps.front().second;
             steps.pop_front();
             step(*dialog);
@@ -336,6 +343,30 @@ TEST_F(ValueDialogsTest, OnCornerRefusesACornerOfThreeElements) {
     EXPECT_EQ(d.FirstPick, 0);
     EXPECT_EQ(d.SecondPick, 0);
     EXPECT_TRUE(platform::ListFiles(state.WorkFolder, "*.CB$").empty());
+}
+
+TEST_F(ValueDialogsTest, TheDimensionFontListFillsUnderAProgressBar) {
+    const int families = static_cast<int>(QFontDatabase::families().size());
+    ASSERT_GT(families, 0);
+    const std::string face = QFontDatabase::families().front().toStdString();
+    window->State().Settings.FontName = face;
+    bool seen = false;
+    Then("frmFonts", [&](ValueDialog& d) {
+        seen = true;
+        auto* bar = d.findChild<QProgressBar*>("barFonts");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_FALSE(bar->isVisible());
+        EXPECT_EQ(bar->maximum(), families);
+        // The bar moved on every 17th name and stopped at the last of them.
+        EXPECT_EQ(bar->value(), (families - 1) / 17 * 17);
+        EXPECT_EQ(d.findChild<QListWidget*>("ScreenFont")->count(), families);
+        EXPECT_EQ(d.findChild<QLabel*>("lblFont")->text().toStdString(), face);
+        EXPECT_EQ(d.findChild<QListWidget*>("ScreenFont")->currentItem()->text().toStdString(), face);
+        ClickLater(d.findChild<QPushButton*>("Command3D2"));
+    });
+    window->Action("mnuDDimFont")->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(steps.empty());
 }
 
 class MachiningTextTest : public ValueDialogsTest {
