@@ -80,6 +80,7 @@ private:
     QPushButton* cancel_ = nullptr;
     QVBoxLayout* extras_ = nullptr;
     bool placed_ = false;
+    bool acting_ = false;  // OK's handler runs
 };
 
 }  // namespace draw

@@ -369,6 +369,28 @@ TEST_F(ValueDialogsTest, TheDimensionFontListFillsUnderAProgressBar) {
     EXPECT_TRUE(steps.empty());
 }
 
+TEST(ValueDialog, AClickWhileOkStillBuildsIsIgnored) {
+    Drawing d;
+    CommandSession s(d);
+    ValueSession v(s);
+    ValueDialog dialog("frmSingle", DialogSingle, v, nullptr, {"0"}, nullptr);
+    int oks = 0, cancels = 0;
+    // OK's work lets events run, and the user clicks OK and Cancel again meanwhile.
+    dialog.onOk = [&] {
+        ++oks;
+        dialog.OkButton()->click();
+        dialog.findChild<QPushButton*>("Command3D2")->click();
+        return PromptOutcome{};
+    };
+    dialog.onCancel = [&] { ++cancels; };
+    dialog.OkButton()->click();
+    EXPECT_EQ(oks, 1);
+    EXPECT_EQ(cancels, 0);
+    // Afterwards both act again.
+    dialog.findChild<QPushButton*>("Command3D2")->click();
+    EXPECT_EQ(cancels, 1);
+}
+
 class MachiningTextTest : public ValueDialogsTest {
 protected:
     MachiningTextTest() {
