@@ -183,51 +183,85 @@ void DropCornerChain(CommandSession& s, int16_t chain, std::initializer_list<int
     d.Host->SetNotXorPen();
 }
 
+// The direction in which an element leaves the corner at its near end, towards its far end.
+// For an arc it is the tangent there: anticlockwise from its start angle, clockwise from its
+// end angle.
+std::pair<double, double> LeavingDirection(const ElementRecord& e, const PickRegisters& p) {
+    if (e.Type() != TypeArc) return {p.FarX - p.NearX, p.FarY - p.NearY};
+    const double rx = p.NearX - e.V[1], ry = p.NearY - e.V[2];
+    const double start = fnlib::KFDEGTORAD(e.V[5]), end = fnlib::KFDEGTORAD(e.V[6]);
+    const double toStart = std::hypot(e.V[1] + e.V[4] * std::cos(start) - p.NearX, e.V[2] + e.V[4] * std::sin(start) - p.NearY);
+    const double toEnd = std::hypot(e.V[1] + e.V[4] * std::cos(end) - p.NearX, e.V[2] + e.V[4] * std::sin(end) - p.NearY);
+    return toStart <= toEnd ? std::pair{-ry, rx} : std::pair{ry, -rx};
+}
+
+// Positive when the path from A's far end through the corner on along B turns left.
+double CornerTurn(const Drawing& d, int32_t a, const PickRegisters& pickA, int32_t b, const PickRegisters& pickB) {
+    const auto [ax, ay] = LeavingDirection(d.Elements[a], pickA);
+    const auto [bx, by] = LeavingDirection(d.Elements[b], pickB);
+    return -ax * by + ay * bx;
+}
+
 void OnCorner(CommandSession& s) {
     Drawing& d = s.D;
     d.FirstPick = d.SecondPick = 0;
     const auto freeLineOrArc = [&] {
         return PickElementOf(s, {TypeLine, TypeArc}) && d.CurrentElement.Group == 0;
     };
-    if (!freeLineOrArc()) {
+    const auto refuse = [&] {
+        d.FirstPick = d.SecondPick = 0;
         s.ErrorBeep();
+    };
+    if (!freeLineOrArc()) {
+        refuse();
         return;
     }
     int32_t a = d.Pick.PickedIndex;
     PickRegisters pickA = d.Pick;
     d.FirstPick = a;
     if (!freeLineOrArc()) {
-        d.FirstPick = 0;
-        s.ErrorBeep();
+        refuse();
         return;
     }
     if (!SameAt(pickA.NearX, d.Pick.NearX, ComparePlaces) || !SameAt(pickA.NearY, d.Pick.NearY, ComparePlaces)) {
-        d.FirstPick = 0;
-        s.ErrorBeep();
+        refuse();
         return;
     }
     int32_t b = d.Pick.PickedIndex;
     PickRegisters pickB = d.Pick;
+    // A third element at the corner: which two of them the user meant cannot be told, so
+    // nothing is rounded until the excess is removed.
+    d.SecondPick = b;
+    if (freeLineOrArc()) {
+        d.Command.PromptText = Msg(625);
+        s.ShowStatus();
+        refuse();
+        return;
+    }
     for (PickRegisters* p : {&pickA, &pickB}) p->NearZ = p->FarZ = d.CurrentZ;
-    // A line comes first. Two lines are taken in the order that turns left at the corner:
-    // the fillet offset rounds a corner only from that side.
-    const bool lines = d.Elements[a].Type() == TypeLine && d.Elements[b].Type() == TypeLine;
-    const double turn = (pickA.NearX - pickA.FarX) * (pickB.FarY - pickB.NearY) -
-                        (pickA.NearY - pickA.FarY) * (pickB.FarX - pickB.NearX);
-    if ((d.Elements[a].Type() == TypeArc && d.Elements[b].Type() == TypeLine) || (lines && turn < 0)) {
+    // The fillet offset rounds an open corner only where the chain turns left, so the corner
+    // is chained in the direction that turns left there; where it does not turn at all, a line
+    // comes first.
+    const double turn = CornerTurn(d, a, pickA, b, pickB);
+    if (turn < 0 || (turn == 0 && d.Elements[a].Type() == TypeArc && d.Elements[b].Type() == TypeLine)) {
         std::swap(a, b);
         std::swap(pickA, pickB);
     }
-    d.FirstPick = 0;
+    d.FirstPick = d.SecondPick = 0;
     const int16_t chain = ChainTheCorner(s, a, pickA, b, pickB);
     if (chain == 0) {
         s.ErrorBeep();
         return;
     }
-    // The rounding goes through the chain offset in its fillet mode with the typed radius.
+    // The rounding goes through the chain offset in its fillet mode with the typed radius. It
+    // replaces the corner by the first element, the fillet and the second element, added in
+    // that order: Oops puts the old ends back into the two and takes the fillet away.
     d.FirstPick = a;
     d.SecondPick = b;
     SaveOops(d);
+    d.Oops.OopsFirst = d.LastElementIndex + 1;
+    d.Oops.OopsAdded = d.LastElementIndex + 2;
+    d.Oops.OopsSecond = d.LastElementIndex + 3;
     s.PickedChain = chain;
     s.InputState = 115;
     d.Command.CommandCode = CmdOffsetChain;
@@ -235,6 +269,10 @@ void OnCorner(CommandSession& s) {
     d.GeometryErrorCode = 0;
     const bool asked = RequestValue(s, {ValueRequest::Dialog::Single, 115, Msg(344), {" " + Msg(798)}, {}});
     DropCornerChain(s, chain, {a, b});
+    if (d.LastElementIndex < d.Oops.OopsSecond) {
+        // Nothing was rounded: Oops must not write the corner's old ends into empty slots.
+        d.Oops.OopsFirst = d.Oops.OopsSecond = d.Oops.OopsAdded = 0;
+    }
     s.PickedChain = 0;
     s.InputState = 0;
     d.FirstPick = d.SecondPick = 0;

@@ -27,6 +27,11 @@ void SingleCancel(ValueSession& v);
 PromptOutcome DoubleOk(ValueSession& v, const PromptForm& form);
 void DoubleCancel(ValueSession& v);
 
+// After the candidates of a circle through a point touching an arc: when the candidates in
+// slots 2, 3 and 4 have the same angles, the one in slot 4 is turned half round, so that the
+// user sees the other side, and the prompt says so for a moment.
+void TurnRepeatedPointArcCandidate(ValueSession& v);
+
 // Leaving the first chamfer field: the second takes the same text.
 void DoubleFirstFieldLeft(ValueSession& v, PromptForm& form);
 

@@ -26,6 +26,9 @@ constexpr double CornerRadiusShrink = 3.17e-12;
 // Two circles whose gap is above this (negative) amount count as apart for the side rule.
 constexpr double TouchingGap = -0.00001;
 constexpr int RadiusPlaces = 4;
+constexpr const char* InArcCheckText = "In Arc.Check:";
+// Long enough to read the prompt before the candidates are offered.
+constexpr double InArcCheckSeconds = 2;
 
 double Sign(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
 double Deg(double radians) { return fnlib::KFRADTODEG(radians); }
@@ -282,8 +285,33 @@ void TangentCircles(ValueSession& v, double R) {
             run.Add(cx, cy, R, facing(c1, r1), facing(c2, r2));
         }
     }
+    if (pointArc) TurnRepeatedPointArcCandidate(v);
     run.Finish();
 }
+
+}  // namespace
+
+void TurnRepeatedPointArcCandidate(ValueSession& v) {
+    Drawing& d = v.D;
+    if (d.CandidateCount < 3) return;
+    auto angle = [&](int32_t slot, int k) { return fnlib::KFROUND(d.Elements[slot].V[static_cast<size_t>(k)], AnglePlaces); };
+    for (int k : {5, 6}) {
+        if (angle(2, k) != angle(3, k) || angle(3, k) != angle(4, k)) return;
+    }
+    LoadElem(d, 4);
+    d.Host->HighlightElement(d.CurrentElement);  // the old drawing goes
+    d.CurrentElement.V[5] += 180;
+    d.CurrentElement.V[6] += 180;
+    NormaliseArcAngles(d);
+    SaveElem(d, 4);
+    d.Host->HighlightElement(d.CurrentElement);
+    d.Command.PromptText = InArcCheckText;
+    v.S.ShowStatus();
+    v.S.ErrorBeep();
+    v.Services->WaitSeconds(InArcCheckSeconds);
+}
+
+namespace {
 
 double QuarterTurn(double lineAngle, double offset) {
     double a = Deg(lineAngle) + 90 * Sign(offset);

@@ -367,9 +367,11 @@ void FollowArcWithText(ValueSession& v, double radius) {
     Drawing& d = v.D;
     MachiningTextRequest request = v.PendingText;
     request.ArcRadius = radius;
-    request.AsGroup = v.S.TextAsGroup != 0;
+    // A bent text is one window group as a straight one is.
+    request.AsGroup = true;
     SetNear(d, d.CurrentElement.V[1], d.CurrentElement.V[2]);
     v.Services->LoadMachiningText(request);
+    if (d.Host->AutoFitTicked()) d.Host->ZoomFit();
     d.Host->UpdateGeometryMenus();
 }
 

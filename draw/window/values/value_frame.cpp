@@ -113,7 +113,11 @@ FocusTarget ActivateValueDialog(ValueSession& v, int16_t dialog, int16_t state) 
     return target;
 }
 
-void MarkFieldToFill(ValueSession& v, FieldRef field) { v.FieldToFill = field; }
+void MarkFieldToFill(ValueSession& v, FieldRef field) {
+    // The machining text's string, height and spacing are no places a pick could fill.
+    if (field.Dialog == DialogText && field.Field < TextPositionField) return;
+    v.FieldToFill = field;
+}
 
 bool TableWouldOverflow(ValueSession& v, int32_t count) {
     Drawing& d = v.D;

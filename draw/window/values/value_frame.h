@@ -51,7 +51,10 @@ enum class FocusTarget { OkButton, FirstField, Unchanged };
 // prompts and ignored for the others. Sets ActiveValueDialog and forgets FieldToFill.
 FocusTarget ActivateValueDialog(ValueSession& v, int16_t dialog, int16_t state = 0);
 
-// A "?" or "`" typed into a field: the field is the one a later pick may fill.
+// frmText's X field; the Y field follows it.
+inline constexpr int16_t TextPositionField = 4;
+// A "?" or "`" typed into a field: the field is the one a later pick may fill. In frmText
+// only the X and Y fields take it.
 void MarkFieldToFill(ValueSession& v, FieldRef field);
 
 // The table is full before a dialog adds count elements: the table-full message, true.

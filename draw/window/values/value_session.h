@@ -82,6 +82,8 @@ public:
     virtual void CancelCutPathValue() {}
     // frmMove's offset field shows the nesting allowance.
     virtual void ShowNestKerf(const std::string& /*text*/) {}
+    // Lets the given seconds pass while window events run.
+    virtual void WaitSeconds(double /*seconds*/) {}
     // The machining-font text loader; false when it is not there.
     virtual bool LoadMachiningText(const MachiningTextRequest& /*request*/) { return false; }
 };

@@ -119,13 +119,24 @@ void ValueDialog::Run() {
     if (!placed_) {
         Place();
         placed_ = true;
+        if (onLoaded) {
+            setEnabled(false);
+            show();
+            onLoaded();
+            setEnabled(true);
+        }
     }
     Activate();
     exec();
 }
 
 void ValueDialog::Ok() {
+    // What OK builds may let window events run (a pause on the prompt line, a long offset):
+    // a second click of OK or Cancel meanwhile must not act on a half-done construction.
+    if (acting_) return;
+    acting_ = true;
     const PromptOutcome outcome = onOk ? onOk() : PromptOutcome{};
+    acting_ = false;
     if (outcome.Close) {
         hide();
         return;
@@ -140,6 +151,7 @@ void ValueDialog::Ok() {
 }
 
 void ValueDialog::Cancel() {
+    if (acting_) return;
     hide();
     if (onCancel) onCancel();
 }

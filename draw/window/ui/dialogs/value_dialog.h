@@ -48,6 +48,9 @@ public:
     std::function<FocusTarget()> onActivate;
     // After the fields lost the focus to another control (the chamfer's equal lengths).
     std::function<void(int field)> onFieldLeft;
+    // Run the first time the dialog shows after it was loaded, visible but not yet taking
+    // input (frmFonts fills its font list there under a progress bar).
+    std::function<void()> onLoaded;
     // Whether the dialog keeps a place of its own in the store (frmText does not).
     bool KeepsPlace = true;
 
@@ -77,6 +80,7 @@ private:
     QPushButton* cancel_ = nullptr;
     QVBoxLayout* extras_ = nullptr;
     bool placed_ = false;
+    bool acting_ = false;  // OK's handler runs
 };
 
 }  // namespace draw

@@ -1,6 +1,7 @@
 #include "draw/window/ui/dialogs/value_dialogs_window.h"
 
 #include "draw/geometry/chains/chain_files.h"
+#include "draw/geometry/files/chain_blocks.h"
 #include "draw/geometry/drawing_host.h"
 #include "draw/geometry/files/geometry_file.h"
 #include "draw/geometry/toldraw_messages.h"
@@ -11,6 +12,7 @@
 #include "draw/window/ui/dialogs/value_dialog.h"
 #include "draw/window/ui/main_window.h"
 #include "platform/app_store.h"
+#include "platform/event_pump.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
 #include "platform/text8.h"
@@ -19,6 +21,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QGridLayout>
@@ -26,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -39,10 +43,28 @@ std::string Label(int message) { return " " + Msg(message); }
 // The Corner prompt runs the offset once, in fillet mode, as the corner radius.
 constexpr int CornerRadiusFillet = 115;
 constexpr int ReshowMilliseconds = 150;
+// The font list's progress moves on every so many names: often enough to be seen moving.
+constexpr int FontProgressStep = 17;
 constexpr const char* NoChainFileText = "Offset: the group has no chain file; Group to Chain makes one";
 constexpr const char* NoFontsText = "Machining Fonts: no font folder is installed";
 
 }  // namespace
+
+// The text loader numbers a straight text's group from the drawing's own chain table, so no
+// chain or group takes that number after it, and Group to Chain counts the text as a group.
+class TextGroupNumbers : public ChainNumbers {
+public:
+    explicit TextGroupNumbers(CommandHost& host) : host_(host) {}
+    int16_t NewChain() override {
+        const int16_t n = host_.NewChain();
+        if (n != 0) host_.GroupAdded();
+        return n;
+    }
+    void SetChainStart(int16_t number, double x, double y, double /*z*/) override { host_.SetGroupStart(number, x, y); }
+
+private:
+    CommandHost& host_;
+};
 
 // What the OK buttons reach in the window.
 class ValueDialogs::Services : public ValueServices {
@@ -108,6 +130,11 @@ public:
         w_.DrawWindow()->update();
         return true;
     }
+    void WaitSeconds(double seconds) override {
+        platform::SteadyClock clock;
+        platform::QtEventPump pump;
+        platform::WaitSeconds(seconds, clock, pump);
+    }
     bool LoadMachiningText(const MachiningTextRequest& request) override {
         Drawing& d = w_.TheDrawing();
         DrawingFiles& f = w_.Files();
@@ -122,7 +149,11 @@ public:
         }
         const double cx = d.Pick.NearX, cy = d.Pick.NearY;
         std::string path = request.FontRequest;
+        TextGroupNumbers numbers(*w_.Session().Host);
+        ChainNumbers* const kept = f.Numbers;
+        if (kept == nullptr) f.Numbers = &numbers;
         LoadGeometryFile(d, f, path);
+        f.Numbers = kept;
         d.Pick.NearX = cx, d.Pick.NearY = cy;
         f.TextAsGroup = 0;
         f.ArcTextMode = 0;
@@ -512,14 +543,27 @@ void ValueDialogs::MachiningText() {
     dlg.Run();
 }
 
+namespace {
+
+void ShowFontSample(ValueDialog& dlg, const QString& face) {
+    if (auto* sample = dlg.findChild<QLabel*>("pnlScreen")) sample->setFont(QFont(face));
+    if (auto* name = dlg.findChild<QLabel*>("lblFont")) name->setText(face);
+}
+
+// The screen font selected in the list when it is there; its name is shown either way.
+void SelectScreenFont(ValueDialog& dlg, const QString& face) {
+    auto* list = dlg.findChild<QListWidget*>("ScreenFont");
+    const auto found = list->findItems(face, Qt::MatchExactly);
+    list->setCurrentItem(found.isEmpty() ? nullptr : found.front());
+    ShowFontSample(dlg, face);
+}
+
+}  // namespace
+
 void ValueDialogs::DimensionFont() {
     ValueSession& v = *values_;
     const bool fresh = !fonts_;
     ValueDialog& dlg = Dialog(fonts_, "frmFonts", DialogNone, {"10", "3"});
-    auto setSample = [&dlg](const QString& face) {
-        if (auto* sample = dlg.findChild<QLabel*>("pnlScreen")) sample->setFont(QFont(face));
-        if (auto* name = dlg.findChild<QLabel*>("lblFont")) name->setText(face);
-    };
     if (fresh) {
         dlg.SetCaption(Msg(884));
         dlg.SetLabel(1, Label(504));
@@ -527,16 +571,39 @@ void ValueDialogs::DimensionFont() {
         auto* list = new QListWidget(&dlg);
         list->setObjectName("ScreenFont");
         list->setSortingEnabled(true);
-        list->addItems(QFontDatabase::families());
         auto* sample = new QLabel(Q(Msg(881)), &dlg);
         sample->setObjectName("pnlScreen");
         sample->setFrameShape(QFrame::Panel);
+        // The chosen name, and in its place while the list fills, the progress of the filling.
         auto* name = new QLabel(&dlg);
         name->setObjectName("lblFont");
+        auto* progress = new QProgressBar(&dlg);
+        progress->setObjectName("barFonts");
+        progress->hide();
+        auto* nameRow = new QHBoxLayout;
+        nameRow->addWidget(name);
+        nameRow->addWidget(progress);
         dlg.Extras()->addWidget(list);
         dlg.Extras()->addWidget(sample);
-        dlg.Extras()->addWidget(name);
-        connect(list, &QListWidget::currentTextChanged, &dlg, setSample);
+        dlg.Extras()->addLayout(nameRow);
+        connect(list, &QListWidget::currentTextChanged, &dlg, [&dlg](const QString& face) { ShowFontSample(dlg, face); });
+        dlg.onLoaded = [this, &dlg, list, name, progress] {
+            const QStringList families = QFontDatabase::families();
+            name->hide();
+            progress->setRange(0, static_cast<int>(families.size()));
+            progress->setValue(0);
+            progress->show();
+            QCoreApplication::processEvents();
+            list->clear();
+            for (int i = 0; i < families.size(); ++i) {
+                list->addItem(families[i]);
+                if (i % FontProgressStep == 0) progress->setValue(i);
+            }
+            SelectScreenFont(dlg, Q(w_.State().Settings.FontName));
+            progress->hide();
+            name->show();
+            QCoreApplication::processEvents();
+        };
         dlg.onActivate = [] { return FocusTarget::Unchanged; };
         dlg.onOk = [this, &dlg, list] {
             FontsForm f;
@@ -553,11 +620,7 @@ void ValueDialogs::DimensionFont() {
     FontsLoad(v, f, face);
     dlg.SetText(1, f.Texts[0]);
     dlg.SetText(2, f.Texts[1]);
-    auto* list = dlg.findChild<QListWidget*>("ScreenFont");
-    const auto found = list->findItems(Q(face), Qt::MatchExactly);
-    if (!found.isEmpty()) list->setCurrentItem(found.front());
-    else list->setCurrentItem(nullptr);
-    setSample(Q(face));
+    SelectScreenFont(dlg, Q(face));
     dlg.Run();
 }
 

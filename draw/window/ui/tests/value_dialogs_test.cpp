@@ -9,11 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -45,7 +50,10 @@ protected:
             // values, and the next step must not type over the fields before the click read them.
             if (steps.empty() || clickPending) return;
             auto* dialog = qobject_cast<ValueDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || !dialog->isVisible() || dialog->objectName() != steps.front().first) return;
+            // A dialog still loading (frmFonts filling its list) takes no input yet.
+            if (dialog == nullptr || !dialog->isVisible() || !dialog->isEnabled() ||
+                dialog->objectName() != steps.front().first)
+                return;
             auto step = steps.front().second;
             steps.pop_front();
             step(*dialog);
@@ -265,6 +273,124 @@ TEST_F(ValueDialogsTest, OnCornerRoundsTheCornerWithTheTypedRadius) {
     }
 }
 
+TEST_F(ValueDialogsTest, OnCornerRoundsALineAndAnArcWhicheverWayTheyMeet) {
+    Drawing& d = window->TheDrawing();
+    // The corner at the origin between a line along the X axis and an arc of radius 30 root 2
+    // that leaves the origin upwards, from its start or from its end.
+    const double r = 30 * std::sqrt(2.0);
+    struct Case {
+        double lineX;                       // the line runs from (lineX, 0) into the origin
+        double cx, cy, start, end;          // the arc
+    } cases[] = {
+        {50, -30, 30, 315, 360},   // an acute corner, the arc leaving anticlockwise
+        {-50, -30, 30, 315, 360},  // an obtuse one
+        {50, 30, 30, 180, 225},    // the arc leaving clockwise from its end
+        {-50, 30, 30, 180, 225},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.lineX << " " << c.cx);
+        d.Reset();
+        double z = 0;
+        AddLine(d, c.lineX, 0, z, 0, 0, 0);
+        AddArc(d, c.cx, c.cy, z, r, c.start, c.end);
+        window->View().ZoomFit();
+        window->UpdateGeometryMenus();
+        WaitForPendingRedraw();
+        messages.clear();
+        Fill("frmSingle", {"5"});
+        window->Action("mnuCCorner")->trigger();
+        ClickAt(0, 0);
+        ASSERT_TRUE(steps.empty());
+        // One fillet of radius 5, touching the line and the arc.
+        std::vector<const ElementRecord*> fillets;
+        for (const ElementRecord* a : Elements(TypeArc))
+            if (std::fabs(a->V[4] - 5) < 1e-6) fillets.push_back(a);
+        ASSERT_EQ(fillets.size(), 1u) << ::testing::PrintToString(messages);
+        const auto& f = fillets[0]->V;
+        EXPECT_NEAR(std::fabs(f[2]), 5, 1e-6);
+        EXPECT_NEAR(std::fabs(std::hypot(f[1] - c.cx, f[2] - c.cy) - r), 5, 1e-6);
+        EXPECT_EQ(d.Command.PromptText, "Pick Corner");
+        CancelCommand(window->Session());
+
+        // Oops puts the corner back as it was.
+        window->findChild<QAbstractButton*>("barSelect_2")->click();
+        ASSERT_EQ(Elements(TypeLine).size(), 1u);
+        ASSERT_EQ(Elements(TypeArc).size(), 1u);
+        const auto& line = Elements(TypeLine)[0]->V;
+        EXPECT_NEAR(std::hypot(line[1] - c.lineX, line[2]) + std::hypot(line[4], line[5]), 0, 1e-6);
+        const auto& arc = Elements(TypeArc)[0]->V;
+        EXPECT_NEAR(arc[4], r, 1e-6);
+        EXPECT_NEAR(arc[5], c.start, 1e-6);
+        EXPECT_NEAR(arc[6], c.end, 1e-6);
+    }
+}
+
+TEST_F(ValueDialogsTest, OnCornerRefusesACornerOfThreeElements) {
+    Drawing& d = window->TheDrawing();
+    double z = 0;
+    AddLine(d, 50, 0, z, 0, 0, 0);
+    AddLine(d, 0, 0, z, 0, 50, 0);
+    AddLine(d, 0, 0, z, -40, -40, 0);
+    window->View().ZoomFit();
+    window->UpdateGeometryMenus();
+    WaitForPendingRedraw();
+    const int32_t last = d.LastElementIndex;
+    window->Action("mnuCCorner")->trigger();
+    ClickAt(0, 0);
+    EXPECT_EQ(d.Command.PromptText, "Mulltiple choice corner, remove excess Geometry and try again");
+    EXPECT_EQ(d.LastElementIndex, last);
+    EXPECT_TRUE(Elements(TypeArc).empty());
+    EXPECT_EQ(d.FirstPick, 0);
+    EXPECT_EQ(d.SecondPick, 0);
+    EXPECT_TRUE(platform::ListFiles(state.WorkFolder, "*.CB$").empty());
+}
+
+TEST_F(ValueDialogsTest, TheDimensionFontListFillsUnderAProgressBar) {
+    const int families = static_cast<int>(QFontDatabase::families().size());
+    ASSERT_GT(families, 0);
+    const std::string face = QFontDatabase::families().front().toStdString();
+    window->State().Settings.FontName = face;
+    bool seen = false;
+    Then("frmFonts", [&](ValueDialog& d) {
+        seen = true;
+        auto* bar = d.findChild<QProgressBar*>("barFonts");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_FALSE(bar->isVisible());
+        EXPECT_EQ(bar->maximum(), families);
+        // The bar moved on every 17th name and stopped at the last of them.
+        EXPECT_EQ(bar->value(), (families - 1) / 17 * 17);
+        EXPECT_EQ(d.findChild<QListWidget*>("ScreenFont")->count(), families);
+        EXPECT_EQ(d.findChild<QLabel*>("lblFont")->text().toStdString(), face);
+        EXPECT_EQ(d.findChild<QListWidget*>("ScreenFont")->currentItem()->text().toStdString(), face);
+        ClickLater(d.findChild<QPushButton*>("Command3D2"));
+    });
+    window->Action("mnuDDimFont")->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(steps.empty());
+}
+
+TEST(ValueDialog, AClickWhileOkStillBuildsIsIgnored) {
+    Drawing d;
+    CommandSession s(d);
+    ValueSession v(s);
+    ValueDialog dialog("frmSingle", DialogSingle, v, nullptr, {"0"}, nullptr);
+    int oks = 0, cancels = 0;
+    // OK's work lets events run, and the user clicks OK and Cancel again meanwhile.
+    dialog.onOk = [&] {
+        ++oks;
+        dialog.OkButton()->click();
+        dialog.findChild<QPushButton*>("Command3D2")->click();
+        return PromptOutcome{};
+    };
+    dialog.onCancel = [&] { ++cancels; };
+    dialog.OkButton()->click();
+    EXPECT_EQ(oks, 1);
+    EXPECT_EQ(cancels, 0);
+    // Afterwards both act again.
+    dialog.findChild<QPushButton*>("Command3D2")->click();
+    EXPECT_EQ(cancels, 1);
+}
+
 class MachiningTextTest : public ValueDialogsTest {
 protected:
     MachiningTextTest() {
@@ -298,7 +424,10 @@ TEST_F(MachiningTextTest, BentRoundTheTopOfAPickedCircle) {
         const auto& v = d.Elements[i].V;
         EXPECT_GT(v[2], 30) << i;
         EXPECT_LT(std::hypot(v[1], v[2]), 75) << i;
+        // One window group, like a straight text.
+        EXPECT_EQ(d.Elements[i].Group, d.Elements[d.LastElementIndex].Group) << i;
     }
+    EXPECT_LT(d.Elements[d.LastElementIndex].Group, 0);
 }
 
 TEST_F(MachiningTextTest, StraightFromTheShippedFont) {
@@ -307,6 +436,14 @@ TEST_F(MachiningTextTest, StraightFromTheShippedFont) {
     window->Action("mnuDTolmaraFonts")->trigger();
     EXPECT_TRUE(steps.empty());
     EXPECT_FALSE(Elements(TypeLine).empty() && Elements(TypeArc).empty());
+    // The letters form one window group, of a number no later chain takes.
+    const Drawing& d = window->TheDrawing();
+    const int16_t group = d.Elements[d.LastElementIndex].Group;
+    EXPECT_LT(group, 0);
+    for (const auto type : {TypeLine, TypeArc})
+        for (const ElementRecord* e : Elements(type)) EXPECT_EQ(e->Group, group);
+    EXPECT_TRUE(window->Chains().NumberInUse(static_cast<int16_t>(-group)));
+    EXPECT_TRUE(window->Action("mnuMWindowToFileChain")->isEnabled());
 }
 
 }  // namespace

@@ -254,6 +254,7 @@ TEST_F(DialogTest, MachiningTextStraightOrRoundACircle) {
     EXPECT_EQ(services.texts[0].Spacing, 2);
     EXPECT_EQ(services.texts[0].X, 5);
     EXPECT_EQ(services.texts[0].ArcTextMode, 0);
+    EXPECT_TRUE(services.texts[0].AsGroup);
     // Bent round a circle: the text waits for the arc pick.
     f.BottomOfArc = true;
     TextOk(v, f, r);
@@ -267,6 +268,7 @@ TEST_F(DialogTest, MachiningTextStraightOrRoundACircle) {
     ASSERT_EQ(services.texts.size(), 2u);
     EXPECT_EQ(services.texts[1].ArcTextMode, -1);
     EXPECT_EQ(services.texts[1].ArcRadius, 50);
+    EXPECT_TRUE(services.texts[1].AsGroup);
 }
 
 TEST_F(DialogTest, FontsOkStoresAndRedrawsOnlyWithAnnotations) {

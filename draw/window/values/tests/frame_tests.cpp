@@ -121,6 +121,13 @@ TEST_F(FrameTest, AQuestionMarkFieldIsForgottenByTheNextActivation) {
     // The points-on-line prompt has no field to keep.
     MarkFieldToFill(v, {DialogPointsOnLine, 1});
     EXPECT_EQ(ActivateValueDialog(v, DialogPointsOnLine), FocusTarget::FirstField);
+    // The machining text takes it in its X and Y fields only.
+    for (int16_t field = 1; field <= 5; ++field) {
+        SCOPED_TRACE(field);
+        MarkFieldToFill(v, {DialogText, field});
+        EXPECT_EQ(v.FieldToFill.Dialog, field >= 4 ? DialogText : DialogNone);
+        v.FieldToFill = {};
+    }
 }
 
 TEST_F(FrameTest, TheSinglePromptEndsAWaitingPickLoop) {

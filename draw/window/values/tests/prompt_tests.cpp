@@ -176,6 +176,38 @@ TEST_F(PromptTest, LineArcAndLinePointCircles) {
     }
 }
 
+TEST_F(PromptTest, PointArcCandidatesThatEndAlikeHaveTheLastTurnedRound) {
+    // Three candidates with the same angles: the one in slot 4 is turned half round and the
+    // prompt says so for two seconds, waited through the window's events.
+    struct Case {
+        double thirdStart;
+        bool turned;
+    } cases[] = {{30, true}, {30.0004, true}, {31, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.thirdStart);
+        d.Reset();
+        services.waits.clear();
+        drawHost.beeps = 0;
+        s.SavedLastIndex = d.LastElementIndex;
+        d.LastElementIndex = 1;
+        d.CandidateCount = 0;
+        d.Command.CommandCode = CmdCirclePointArc;
+        for (double cx : {0.0, 10.0, 20.0}) {
+            d.Pick.ArcStart = cx == 20 ? c.thirdStart : 30;
+            d.Pick.ArcEnd = 120;
+            AddCandidateArc(d, cx, 0, 5);
+        }
+        TurnRepeatedPointArcCandidate(v);
+        const auto& third = d.Elements[4].V;
+        EXPECT_NEAR(third[5], c.thirdStart + (c.turned ? 180 : 0), 1e-9);
+        EXPECT_NEAR(third[6], c.turned ? 300 : 120, 1e-9);
+        EXPECT_NEAR(d.Elements[3].V[5], 30, 1e-9);
+        EXPECT_EQ(services.waits, c.turned ? std::vector<double>{2} : std::vector<double>{});
+        EXPECT_EQ(drawHost.beeps, c.turned ? 1 : 0);
+        if (c.turned) EXPECT_EQ(drawHost.statuses.back(), "In Arc.Check:");
+    }
+}
+
 TEST_F(PromptTest, OffsetALineTowardsTheSidePoint) {
     const int32_t line = Line(0, 0, 100, 0);
     for (const int16_t copy : {int16_t(-1), int16_t(0)}) {
@@ -462,6 +494,9 @@ TEST_F(CornerTest, ARadiusOfZeroLeavesTheCornerAlone) {
     EXPECT_EQ(s.InputState, 0);
     EXPECT_EQ(Added().size(), 2u);
     for (const ElementRecord* r : Added()) EXPECT_EQ(r->Group, 0);
+    // Nothing was rounded, so Oops has nothing of the corner's to put back.
+    EXPECT_EQ(d.Oops.OopsFirst, 0);
+    EXPECT_EQ(d.Oops.OopsAdded, 0);
 }
 
 }  // namespace

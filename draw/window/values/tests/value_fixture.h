@@ -32,6 +32,7 @@ public:
         return true;
     }
     void TakeCutPathValue(double value) override { cutPathValues.push_back(value); }
+    void WaitSeconds(double seconds) override { waits.push_back(seconds); }
     bool LoadMachiningText(const MachiningTextRequest& r) override {
         texts.push_back(r);
         return true;
@@ -46,7 +47,7 @@ public:
     std::vector<bool> redraws;
     double grid = -1;
     std::map<std::string, std::string> stored, suite;
-    std::vector<double> fontHeights, cutPathValues;
+    std::vector<double> fontHeights, cutPathValues, waits;
     std::vector<Offset> offsets;
     std::vector<std::pair<double, double>> fills;
     std::vector<MachiningTextRequest> texts;
