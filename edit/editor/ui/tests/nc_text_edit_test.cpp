@@ -49,6 +49,15 @@ struct HeldEdit {
         edit.SyncSelectionToDocument();
         return {doc.SelStart(), doc.SelLength()};
     }
+    void ClickTopLine(Qt::KeyboardModifiers modifiers) {
+        QTextCursor top(edit.document()->findBlockByNumber(static_cast<int>(edit.TopLine() - edit.FirstHeldLine())));
+        const QPoint at = edit.cursorRect(top).center() + QPoint(1, 0);
+        const QPoint global = edit.viewport()->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, modifiers);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, modifiers);
+        QApplication::sendEvent(edit.viewport(), &press);
+        QApplication::sendEvent(edit.viewport(), &release);
+    }
     // The control shows exactly the held lines of the bytes, and its scroll bar the view.
     void ExpectShowsTheBytes(int step = 0) {
         ASSERT_EQ(edit.toPlainText(), DisplayLines(doc, edit.FirstHeldLine(),
@@ -114,15 +123,12 @@ TEST(NcTextEditHeldLines, SelectionAndCursorOutliveTheHeldLines) {
     e.edit.DocumentScrollBar()->setValue(120);
     EXPECT_EQ(e.edit.TopLine(), 120u);
     e.ExpectShowsTheBytes();
-    QTextCursor top(e.edit.document()->findBlockByNumber(static_cast<int>(120 - e.edit.FirstHeldLine())));
-    const QPoint at = e.edit.cursorRect(top).center() + QPoint(1, 0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, e.edit.viewport()->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, e.edit.viewport()->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(e.edit.viewport(), &press);
-    QApplication::sendEvent(e.edit.viewport(), &release);
+    e.ClickTopLine(Qt::NoModifier);
     EXPECT_EQ(e.Selection(), std::make_pair(e.doc.LineStart(120), size_t{0}));
+    // Shift+click far away, after a scroll, selects from the cursor that scrolled out.
+    e.edit.ScrollToLine(15);
+    e.ClickTopLine(Qt::ShiftModifier);
+    EXPECT_EQ(e.Selection(), std::make_pair(e.doc.LineStart(15), e.doc.LineStart(120) - e.doc.LineStart(15)));
 }
 
 // Find and the tools put the document's selection anywhere; it is shown in view.
