@@ -88,9 +88,11 @@ void NcTextEdit::Fill(size_t centreLine) {
     // follow the view until the caller has put it in place.
     const bool was = updating_;
     updating_ = true;
+    const int across = horizontalScrollBar()->value();
     setPlainText(DisplayLines(document_, heldFirst_, heldLast_, style_));
     PlaceScrollBar();
     ProjectSelection();
+    horizontalScrollBar()->setValue(across);
     updating_ = was;
 }
 

@@ -131,6 +131,20 @@ TEST(NcTextEditHeldLines, SelectionAndCursorOutliveTheHeldLines) {
     EXPECT_EQ(e.Selection(), std::make_pair(e.doc.LineStart(15), e.doc.LineStart(120) - e.doc.LineStart(15)));
 }
 
+TEST(NcTextEditHeldLines, AJumpKeepsTheSidewaysScroll) {
+    HeldEdit e(0);
+    e.edit.EditBytes(0, e.doc.Size(), [] {
+        std::string wide;
+        for (int n = 0; n < 400; ++n) wide += "N" + std::to_string(n) + std::string(300, 'X') + "\r\n";
+        return wide;
+    }());
+    e.edit.horizontalScrollBar()->setValue(120);
+    e.edit.ScrollToLine(350);
+    EXPECT_EQ(e.edit.TopLine(), 350u);
+    EXPECT_EQ(e.edit.horizontalScrollBar()->value(), 120);
+    e.ExpectShowsTheBytes();
+}
+
 // Find and the tools put the document's selection anywhere; it is shown in view.
 TEST(NcTextEditHeldLines, DocumentSelectionIsShownWhereverItIs) {
     HeldEdit e(400);
