@@ -184,7 +184,7 @@ void NcTextEdit::ScrollToLine(size_t line) {
 }
 
 void NcTextEdit::FollowView() {
-    // While the mouse selects, the control scrolls itself; it is refilled once the button is up.
+    // While the mouse selects, the moves of the mouse refill the control.
     if (!dragging_ && !HeldWhole()) {
         const size_t top = TopLine();
         if (!HoldsComfortably(top, std::min(top + VisibleLines(), document_.LineCount() - 1))) {
@@ -416,6 +416,19 @@ void NcTextEdit::mousePressEvent(QMouseEvent* event) {
     shownCaret_ = c.position();
     shownAnchor_ = c.anchor();
     setCursorWidth(1);
+}
+
+void NcTextEdit::mouseMoveEvent(QMouseEvent* event) {
+    // A selection dragged past the held lines (the control scrolls while the mouse is held
+    // outside it) carries on over lines filled in around the view; its anchor is kept in bytes.
+    QPlainTextEdit::mouseMoveEvent(event);
+    if (!dragging_ || HeldWhole()) return;
+    const size_t top = TopLine();
+    if (!HoldsComfortably(top, std::min(top + VisibleLines(), document_.LineCount() - 1))) {
+        Fill(top + VisibleLines() / 2);
+        SetTopLine(top);
+    }
+    SyncScrollBar();
 }
 
 void NcTextEdit::mouseReleaseEvent(QMouseEvent* event) {

@@ -49,14 +49,14 @@ struct HeldEdit {
         edit.SyncSelectionToDocument();
         return {doc.SelStart(), doc.SelLength()};
     }
-    void ClickTopLine(Qt::KeyboardModifiers modifiers) {
+    void ClickTopLine(Qt::KeyboardModifiers modifiers, bool release = true) {
         QTextCursor top(edit.document()->findBlockByNumber(static_cast<int>(edit.TopLine() - edit.FirstHeldLine())));
         const QPoint at = edit.cursorRect(top).center() + QPoint(1, 0);
         const QPoint global = edit.viewport()->mapToGlobal(at);
         QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, modifiers);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, modifiers);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, modifiers);
         QApplication::sendEvent(edit.viewport(), &press);
-        QApplication::sendEvent(edit.viewport(), &release);
+        if (release) QApplication::sendEvent(edit.viewport(), &up);
     }
     // The control shows exactly the held lines of the bytes, and its scroll bar the view.
     void ExpectShowsTheBytes(int step = 0) {
@@ -143,6 +143,30 @@ TEST(NcTextEditHeldLines, AJumpKeepsTheSidewaysScroll) {
     EXPECT_EQ(e.edit.TopLine(), 350u);
     EXPECT_EQ(e.edit.horizontalScrollBar()->value(), 120);
     e.ExpectShowsTheBytes();
+}
+
+// The mouse held below the view drags the selection on, past the lines first held.
+TEST(NcTextEditHeldLines, MouseSelectionRunsPastTheHeldLines) {
+    HeldEdit e(400);
+    e.edit.ScrollToLine(10);
+    e.ClickTopLine(Qt::NoModifier, /*release=*/false);
+    const QPoint below(5, e.edit.viewport()->height() + 20);
+    for (int n = 0; n < 60; ++n) {
+        // What the control's own scrolling does while the mouse is held outside it.
+        e.edit.verticalScrollBar()->setValue(e.edit.verticalScrollBar()->value() + 5);
+        QMouseEvent move(QEvent::MouseMove, below, e.edit.viewport()->mapToGlobal(below), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e.edit.viewport(), &move);
+        e.ExpectShowsTheBytes(n);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, below, e.edit.viewport()->mapToGlobal(below), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(e.edit.viewport(), &release);
+    const size_t end = e.CaretLine();
+    EXPECT_GT(end, 250u) << "far past the lines held at the press";
+    const auto [start, length] = e.Selection();
+    EXPECT_EQ(start, e.doc.LineStart(10));
+    EXPECT_EQ(start + length, e.doc.LineStart(end)) << "the mouse is at the lines' start";
 }
 
 // Find and the tools put the document's selection anywhere; it is shown in view.
