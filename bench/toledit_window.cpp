@@ -1,5 +1,6 @@
-// Toledit's document window: putting a 2 MB and a 20 MB program into the text control, and
-// one typed character there (the bytes and the display brought up to date together).
+// Toledit's document window: putting a 2 MB and a 20 MB program into the text control, one
+// typed character there (the bytes and the display brought up to date together), and a jump
+// of the view to a far line.
 #include "edit/editor/byte_document.h"
 #include "edit/editor/ui/nc_text_edit.h"
 
@@ -54,7 +55,19 @@ void BM_TypeOneCharacter(benchmark::State& st) {
     }
 }
 
+// A jump of the view to a far line (the scroll bar dragged, Find, Ctrl+End): the control is
+// filled anew there.
+void BM_ScrollFar(benchmark::State& st) {
+    NeedApplication();
+    toledit::ByteDocument doc(Program(st.range(0)));
+    toledit::NcTextEdit edit(doc, toledit::MakeDisplayStyle(248));
+    const size_t lines = doc.LineCount();
+    size_t n = 0;
+    for (auto _ : st) edit.ScrollToLine(++n % 2 ? lines - 1 : lines / 3);
+}
+
 BENCHMARK(BM_ShowProgram)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_TypeOneCharacter)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollFar)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 }  // namespace

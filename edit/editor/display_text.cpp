@@ -14,48 +14,30 @@ DisplayStyle MakeDisplayStyle(int asciiNullChar) {
     return DisplayStyle{c.isEmpty() ? QChar(0xF8) : c[0]};
 }
 
-namespace {
-void AppendLine(QString& out, const ByteDocument& doc, size_t line, const DisplayStyle& style) {
-    const std::string& b = doc.Bytes();
-    const size_t start = doc.LineStart(line);
-    const size_t length = doc.LineContentLength(line);
-    QString text = platform::FromWindows1252(b.substr(start, length));
-    if (text.contains(QChar(0))) text.replace(QChar(0), style.nul);
-    out += text;
-    if (doc.LineEndOf(line) == LineEnd::Cr) out += QChar(LoneCrGlyph);
-}
-}  // namespace
-
 QString DisplayLines(const ByteDocument& doc, size_t first, size_t last, const DisplayStyle& style) {
-    QString out;
-    last = std::min(last, doc.LineCount() - 1);
-    for (size_t line = first; line <= last; ++line) {
-        if (line > first) out += QChar('\n');
-        AppendLine(out, doc, line, style);
-    }
-    return out;
-}
-
-QString DisplayAll(const ByteDocument& doc, const DisplayStyle& style) {
-    // One pass over the bytes through a table of their characters: the whole program is
-    // shown at once, and a string per line made that slow for a large one.
+    // One pass over the bytes through a table of their characters: a string per line made
+    // showing a large program slow.
     std::array<char16_t, 256> shown;
     for (int c = 0; c < 256; ++c) shown[static_cast<size_t>(c)] = platform::FromWindows1252(std::string(1, static_cast<char>(c)))[0].unicode();
     shown[0] = style.nul.unicode();
+    last = std::min(last, doc.LineCount() - 1);
+    if (first > last) return {};
     const std::string& b = doc.Bytes();
-    QString out(static_cast<qsizetype>(b.size() + doc.LineCount()), Qt::Uninitialized);
+    const size_t end = last + 1 < doc.LineCount() ? doc.LineStart(last + 1) : b.size();
+    QString out(static_cast<qsizetype>(end - doc.LineStart(first) + (last - first) + 1), Qt::Uninitialized);
     char16_t* to = reinterpret_cast<char16_t*>(out.data());
     char16_t* const begin = to;
-    for (size_t line = 0; line < doc.LineCount(); ++line) {
-        if (line > 0) *to++ = u'\n';
-        const size_t start = doc.LineStart(line);
-        const unsigned char* from = reinterpret_cast<const unsigned char*>(b.data()) + start;
-        for (const unsigned char* end = from + doc.LineContentLength(line); from != end; ++from) *to++ = shown[*from];
+    for (size_t line = first; line <= last; ++line) {
+        if (line > first) *to++ = u'\n';
+        const unsigned char* from = reinterpret_cast<const unsigned char*>(b.data()) + doc.LineStart(line);
+        for (const unsigned char* stop = from + doc.LineContentLength(line); from != stop; ++from) *to++ = shown[*from];
         if (doc.LineEndOf(line) == LineEnd::Cr) *to++ = LoneCrGlyph;
     }
     out.truncate(static_cast<qsizetype>(to - begin));
     return out;
 }
+
+QString DisplayAll(const ByteDocument& doc, const DisplayStyle& style) { return DisplayLines(doc, 0, doc.LineCount() - 1, style); }
 
 size_t BytePosition(const ByteDocument& doc, size_t line, size_t column) {
     if (line >= doc.LineCount()) return doc.Size();

@@ -58,12 +58,11 @@ FrmToledit::FrmToledit(FrmMdi& frame, EditorState& state, int slot, QWidget* par
     layout->addWidget(menuBar_);
     text1_ = new NcTextEdit(document_, MakeDisplayStyle(state_.AsciiNullChar), this);
     text1_->setObjectName("Text1");
-    // The design font is Terminal; where it is missing a fixed font that has the line-end
-    // glyph stands in.
+    // The design font is Terminal, 9 points.
     QFont font("Terminal", 9);
-    font.setFamilies({"Terminal", "DejaVu Sans Mono", "Monospace"});
     font.setStyleHint(QFont::Monospace);
     text1_->setFont(font);
+    UseTerminalFont(true);
     layout->addWidget(text1_);
     text1_->onChanged = [this] { TextChanged(); };
     text1_->installEventFilter(this);
@@ -162,13 +161,7 @@ void FrmToledit::BuildOptionsAndWindowMenus() {
     connect(select, &QAction::triggered, this, &FrmToledit::SelectFont);
     QAction* terminal = options->addAction("&Font Style Terminal");
     terminal->setObjectName("mnuOTerminal");
-    connect(terminal, &QAction::triggered, this, [this] {
-        QFont font = text1_->font();
-        font.setFamilies({"Terminal", "DejaVu Sans Mono", "Monospace"});
-        font.setBold(false);
-        font.setItalic(false);
-        text1_->setFont(font);
-    });
+    connect(terminal, &QAction::triggered, this, [this] { UseTerminalFont(true); });
 
     QMenu* window = menuBar_->addMenu(T(m[28]));
     window->setObjectName("mnuWindow");
@@ -209,6 +202,18 @@ void FrmToledit::BuildOptionsAndWindowMenus() {
             });
         }
     });
+}
+
+void FrmToledit::UseTerminalFont(bool plain) {
+    QFont font = text1_->font();
+    // Where Terminal is missing, a fixed font that has the line-end glyph stands in.
+    font.setFamilies({"Terminal", "DejaVu Sans Mono", "Monospace"});
+    if (plain) {
+        font.setBold(false);
+        font.setItalic(false);
+    }
+    text1_->setFont(font);
+    text1_->viewport()->update();
 }
 
 void FrmToledit::SetWrap(bool on) {
@@ -276,11 +281,10 @@ void FrmToledit::SetLineDisplay(bool on) { mnuOLineDisplay_->setChecked(on); }
 bool FrmToledit::LineDisplay() const { return mnuOLineDisplay_->isChecked(); }
 
 void FrmToledit::ShowPosition() {
-    const QTextCursor c = text1_->textCursor();
-    const int line = c.blockNumber() + 1;
-    const int column = std::max(0, c.positionInBlock());
+    size_t line = 0, column = 0;
+    text1_->CursorLineAndColumn(line, column);
     const suite::MessageTable& m = state_.Messages;
-    frame_.ShowPosition(" " + m[142] + " " + std::to_string(line) + m[143] + " " + std::to_string(column));
+    frame_.ShowPosition(" " + m[142] + " " + std::to_string(line + 1) + m[143] + " " + std::to_string(column));
 }
 
 void FrmToledit::BuildMenus() {

@@ -88,6 +88,8 @@ private:
     void HideBlankMenuItems();
     void ApplyFontSettings();
     void SelectFont();
+    // The text's font named Terminal again; plain also takes bold and italic away.
+    void UseTerminalFont(bool plain);
     void SetWrap(bool on);
     bool PrintOnce();
     void ChoosePrinter();

@@ -90,9 +90,9 @@ void FrmToledit::PutToolResult(std::string bytes) {
 }
 
 void FrmToledit::InsertCharacter(char c) {
-    QTextCursor cursor = text1_->textCursor();
-    cursor.setPosition(cursor.selectionStart());
-    text1_->setTextCursor(cursor);
+    text1_->SyncSelectionToDocument();
+    document_.Select(document_.SelStart(), 0);
+    text1_->ShowDocumentSelection();
     document_.TakeSnapshot();
     state_.KeepUndoSnapshot = -1;
     text1_->ReplaceSelectionBytes(std::string(1, c));
@@ -146,6 +146,8 @@ void FrmToledit::ToggleEasyView() {
     }
     PutToolResult(std::move(*layout));
     text1_->setFocus();
+    // The layout is drawn in the Terminal font, whatever the text's font held before.
+    UseTerminalFont(false);
 }
 
 }  // namespace toledit

@@ -92,9 +92,19 @@ TEST(CodeTools, EasyViewSwitchesBothWaysAndEscLeavesTheText) {
     EXPECT_FALSE(easyView->isChecked());
     EXPECT_EQ(e.Doc().Document().Bytes(), std::string("G1\0\r\nM30", 8));
     EXPECT_EQ(e.state.ConfirmReply, 3);
+    // The switch in leaves the text in the Terminal font, its size and style kept.
+    QFont terminalOnly = e.Doc().Text1().font();
+    terminalOnly.setFamilies({"Terminal"});
+    terminalOnly.setPointSizeF(12);
+    terminalOnly.setBold(true);
+    e.Doc().Text1().setFont(terminalOnly);
     easyView->trigger();
     EXPECT_TRUE(easyView->isChecked());
     EXPECT_EQ(e.Doc().Document().Bytes(), "\xFF\tG1<0>\r\n\xFF\tM30");
+    const QStringList terminal{"Terminal", "DejaVu Sans Mono", "Monospace"};
+    EXPECT_EQ(e.Doc().Text1().font().families(), terminal);
+    EXPECT_DOUBLE_EQ(e.Doc().Text1().font().pointSizeF(), 12);
+    EXPECT_TRUE(e.Doc().Text1().font().bold());
     easyView->trigger();
     EXPECT_FALSE(easyView->isChecked());
     EXPECT_EQ(e.Doc().Document().Bytes(), std::string("G1\0\r\nM30", 8));

@@ -309,6 +309,34 @@ TEST(FrmToledit, LineDisplayIsSharedAndShowsLineAndColumn) {
     EXPECT_FALSE(editor.Windows().back()->LineDisplay());
 }
 
+// A program longer than the text control holds at once: the window's commands still reach
+// every byte, and moving through it and saving leaves the file as it was.
+TEST(FrmToledit, LongProgramIsWorkedWhole) {
+    TempFolder dir;
+    std::string program;
+    for (int n = 1; n <= 20000; ++n) program += "N" + std::to_string(n) + (n % 3 ? " G1\r\n" : " G0\r");
+    dir.Write("LONG.NC", program);
+    Editor editor;
+    ASSERT_TRUE(editor.frame.LoadDocument(dir.File("LONG.NC")));
+    FrmToledit* w = editor.frame.ActiveDocument();
+    ASSERT_TRUE(w);
+    ASSERT_LT(w->Text1().HeldLineCount(), w->Document().LineCount());
+    for (int key : {Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home})
+        for (int n = 0; n < 40; ++n) Key(&w->Text1(), key);
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(&w->Text1(), &end);
+    w->findChild<QAction*>("mnuOLineDisplay")->trigger();
+    EXPECT_EQ(editor.frame.findChild<QLabel*>("CP")->text(), " Cursor on Line: 20001  Col: 0");
+    ASSERT_TRUE(w->Save());
+    EXPECT_EQ(dir.Read("LONG.NC"), program);
+    w->findChild<QAction*>("mnuESelectAll")->trigger();
+    w->findChild<QAction*>("mnuOAllCaps")->trigger();
+    w->findChild<QAction*>("mnuECut")->trigger();
+    EXPECT_EQ(w->Document().Bytes(), "");
+    w->findChild<QAction*>("mnuEPaste")->trigger();
+    EXPECT_EQ(w->Document().Bytes(), program) << "cut and paste carried the whole program";
+}
+
 TEST(FrmToledit, PrintAsksThenWritesTheJob) {
     TempFolder dir;
     Editor editor;
