@@ -123,6 +123,9 @@ public:
     LauncherCompanions& CompanionLauncher() { return companions_; }
     // The value dialogs and prompts of the drawing commands.
     ValueDialogs& ValueDialogsOf() { return *valueDialogs_; }
+    // The backplot's windows, with frmAnalyse; the analysis log switched by Ctrl+O.
+    BackplotWindows* Backplots() const { return backplotWindows_; }
+    bool AnalyseLogOn() const { return analyseLogOn_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
