@@ -168,6 +168,12 @@ void HatchLinesToLines(CommandSession& s) {
         return;
     }
     d.TargetGroup = d.Elements[d.Pick.PickedIndex].Group;
+    // The group is shown highlighted while it changes; restyling it takes the highlight away.
+    for (int32_t i = FirstDrawingSlot; i <= d.LastElementIndex; ++i) {
+        if (d.Elements[i].Type() < 0 || d.Elements[i].Group != d.TargetGroup) continue;
+        LoadElem(d, i);
+        d.Host->HighlightElement(d.CurrentElement);
+    }
     HatchToLines(d);
     d.Host->UpdateGeometryMenus();
     if (d.Counters.HatchLines > 0) {

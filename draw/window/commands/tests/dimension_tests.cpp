@@ -224,7 +224,11 @@ TEST_F(DimensionTest, HatchToLinesTakesTheGroupAndEndsWhenNoneIsLeft) {
     ArmCommand(s, CmdHatchToLines);
     Click(5, 50);  // an ordinary line
     EXPECT_EQ(drawHost.beeps, 1);
+    drawHost.highlights.clear();
     Click(5, 0);
+    // Each line of the group is highlighted while it changes and left without a highlight.
+    ASSERT_EQ(drawHost.highlights.size(), 4u);
+    EXPECT_EQ(drawHost.highlights[0].V, drawHost.highlights[2].V);
     EXPECT_EQ(TypeAt(a1), TypeLine);
     EXPECT_EQ(TypeAt(a2), TypeLine);
     EXPECT_EQ(At(a2).Group, 0);
