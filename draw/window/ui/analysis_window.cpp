@@ -148,6 +148,8 @@ void AnalysisWindow::CopyText() {
 bool WindowCommandHost::DrawDimension(std::array<double, 7>& v, int16_t code, double& leaderThird) {
     Renderer& r = w_.TheRenderer();
     r.DimensionPlaced = 0;
+    // Drawn as a redraw would draw it: never in the background colour.
+    ShownColour(r, code);
     draw::DrawDimension(r, v[1], v[2], v[3], v[4], v[5], v[6], code);
     leaderThird = r.LeaderThirdValue;
     w_.DrawWindow()->update();

@@ -1,6 +1,7 @@
 // The Dimension menu in the main window: dimensions placed by the real canvas, frmAnalyse's
 // text and place, and what closing it does.
 #include "draw/geometry/adding.h"
+#include "draw/geometry/canvas/named_colours.h"
 #include "draw/window/ui/analysis_window.h"
 #include "draw/window/ui/backplot_window.h"
 #include "draw/window/ui/tests/window_fixture.h"
@@ -37,6 +38,12 @@ protected:
 TEST_F(AnalysisWindowTest, PointsDimensionOfALineIsPlacedByTheCanvas) {
     DrawLine(0, 0, 100, 0);
     Drawing& d = window->TheDrawing();
+    // A current colour that is the background's: the dimension still shows, as a redraw
+    // would show it.
+    const Rgb background = window->TheRenderer().Colours.Background();
+    for (int16_t code = 0; code < 16; ++code)
+        if (PaletteColour(code) == background) d.CurrentColour = code;
+    ASSERT_EQ(PaletteColour(d.CurrentColour), background);
     window->Action("mnuDPoints")->trigger();
     ClickAt(0, 0);
     ClickAt(100, 0);
@@ -52,6 +59,13 @@ TEST_F(AnalysisWindowTest, PointsDimensionOfALineIsPlacedByTheCanvas) {
     EXPECT_NEAR(dim.V[5], 50, 1e-9);  // the middle of the dimension line
     EXPECT_NEAR(dim.V[6], 20, 1.5);
     EXPECT_EQ(d.Counters.Annotations, 1);
+    EXPECT_EQ(dim.Colour, d.CurrentColour);
+    // The extension line at the first point, halfway up.
+    double px = 0, py = 0;
+    WorldToCanvas(window->TheRenderer(), 0, 10, 0, px, py);
+    const QRgb seen = window->DrawWindow()->Canvas().Image().pixel(static_cast<int>(std::lround(px)),
+                                                                   static_cast<int>(std::lround(py)));
+    EXPECT_NE(PackRgb(qRed(seen), qGreen(seen), qBlue(seen)), background);
 }
 
 TEST_F(AnalysisWindowTest, AnalyseShowsTheLineAndClosingDisarms) {
