@@ -10,6 +10,8 @@
 #include <cmath>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QTest>
 
@@ -97,6 +99,13 @@ TEST_F(AnalysisWindowTest, AStoredPlaceOffTheScreenIsBroughtBack) {
     Analysis().reject();
     EXPECT_EQ(store->Read("frmAnalyse", "Top"), std::to_string(PixelsToTwips(60, &Analysis())));
     EXPECT_EQ(store->Read("frmAnalyse", "Left"), std::to_string(PixelsToTwips(40, &Analysis())));
+}
+
+TEST_F(AnalysisWindowTest, ADoubleClickCopiesTheText) {
+    Analysis().Show({"Distance: ", "X:1.0", "L:5.0"}, "");
+    QLabel* panel = Analysis().findChild<QLabel*>("pnlAnalyse");
+    QTest::mouseDClick(panel, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), "Distance:\nX:1.0\nL:5.0");
 }
 
 }  // namespace
