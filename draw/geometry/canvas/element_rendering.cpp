@@ -357,6 +357,23 @@ void DrawTextElement(Renderer& r, double x, double y, const std::string& text, R
     MakeScreenFont(r, r.D.TextHeight, 0);
 }
 
+Rgb ShownColour(Renderer& r, int16_t& code) {
+    const int16_t currentColour = r.D.CurrentColour;
+    const int32_t fudge = r.Settings.ColourFudge;
+    // An element in the background colour would be invisible: it takes the next code. A
+    // dimension of the second style is judged by its colour proper and keeps its style.
+    const bool styled = code >= SecondDimensionStyle;
+    int16_t proper = styled ? static_cast<int16_t>(code - SecondDimensionStyle) : code;
+    Rgb seen = r.Resolver.Resolve(proper, r.Colours, currentColour, fudge);
+    for (int guard = 0; seen == r.Colours.Background() && guard < 40; ++guard) {
+        proper = static_cast<int16_t>(proper + 1);
+        if (proper > 18) proper = 0;
+        seen = r.Resolver.Resolve(proper, r.Colours, currentColour, fudge);
+    }
+    code = styled ? static_cast<int16_t>(proper + SecondDimensionStyle) : proper;
+    return seen;
+}
+
 void DrawElement(Renderer& r, int16_t& code) {
     Canvas* c = r.Current();
     if (!c) return;
@@ -365,20 +382,7 @@ void DrawElement(Renderer& r, int16_t& code) {
     const int16_t currentColour = r.D.CurrentColour;
     const int32_t fudge = r.Settings.ColourFudge;
     Rgb rgb = r.Resolver.Resolve(code, r.Colours, currentColour, fudge);
-    if (!r.EraseMode) {
-        // An element in the background colour would be invisible: it takes the next code. A
-        // dimension of the second style is judged by its colour proper and keeps its style.
-        const bool styled = code >= SecondDimensionStyle;
-        int16_t proper = styled ? static_cast<int16_t>(code - SecondDimensionStyle) : code;
-        Rgb seen = styled ? r.Resolver.Resolve(proper, r.Colours, currentColour, fudge) : rgb;
-        for (int guard = 0; seen == r.Colours.Background() && guard < 40; ++guard) {
-            proper = static_cast<int16_t>(proper + 1);
-            if (proper > 18) proper = 0;
-            seen = r.Resolver.Resolve(proper, r.Colours, currentColour, fudge);
-        }
-        code = styled ? static_cast<int16_t>(proper + SecondDimensionStyle) : proper;
-        rgb = seen;
-    }
+    if (!r.EraseMode) rgb = ShownColour(r, code);
     if (r.PrintingOn && code == 15) {
         code = 0;
         rgb = Black;

@@ -186,6 +186,9 @@ void PublishView(Renderer& r);
 
 // ---- Element rendering ----
 void DrawElement(Renderer& r, int16_t& code);
+// The colour an element of that code is drawn in: a code whose colour is the background's
+// becomes the next visible one (in code).
+Rgb ShownColour(Renderer& r, int16_t& code);
 void DrawLine(Renderer& r, double x1, double y1, double x2, double y2, double z1, double z2, Rgb& rgb);
 void DrawArc(Renderer& r, double cx, double cy, double z, double startDeg, double endDeg, double radius, Rgb& rgb);
 void DrawPointMarker(Renderer& r, double x, double y, double z, Rgb& rgb);

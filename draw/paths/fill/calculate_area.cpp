@@ -70,8 +70,8 @@ std::string CalculateAreaText(Machining& m) {
     // Left set, the next Hatch would measure instead of drawing.
     f.AreaMode = false;
     if (!measured) return Msg(263) + platform::StrNumber(boundary);
-    return Msg(233) + platform::StrNumber(RoundAt(f.FillTotal * spacing, AreaPlaces)) + ",   " +
-           platform::NumberForm(boundary);
+    return Msg(233) + platform::StrNumber(RoundAt(f.FillTotal * spacing, AreaPlaces)) + ",   " + Msg(263) +
+           platform::StrNumber(boundary);
 }
 
 }  // namespace draw

@@ -11,6 +11,8 @@ bool PointCommandPick(CommandSession& s, int16_t step);
 bool LineCommandPick(CommandSession& s, int16_t step);
 bool CircleCommandPick(CommandSession& s, int16_t step);
 bool ModifyCommandPick(CommandSession& s, int16_t step);
+bool DimensionCommandPick(CommandSession& s, int16_t step);
+bool AnalysisCommandPick(CommandSession& s, int16_t step);
 
 // PickElement; true when it found an element of one of the types (loaded in CurrentElement).
 bool PickElementOf(CommandSession& s, std::initializer_list<int16_t> types);

@@ -116,6 +116,8 @@ public:
     double Circle1X = 0, Circle1Y = 0, Circle1R = 0;
     double ChamferFoot1X = 0, ChamferFoot1Y = 0, ChamferFoot2X = 0, ChamferFoot2Y = 0;
     double LastOffset = 0, LastRadius = 0;
+    // The dimension picks' A, B, C, D (what each holds depends on the command).
+    std::array<double, 4> DimensionBuild{};
     double TangentZ1 = 0, TangentZ2 = 0;
     int32_t TangentPass = 0;
     int16_t InputState = 0, DoubleInputState = 0;
@@ -232,6 +234,22 @@ public:
     // Oops of a released chain: puts the chain file back from its copy, or allocates a new
     // group number when the copy is gone; returns the number the members take.
     virtual int16_t RestoreReleasedChain(int16_t number) { return number; }
+
+    // Dimensions and analysis.
+    // The dimension in CurrentElement (v its values, code the colour code as the dimension
+    // drawing takes it) drawn on the current canvas; true when its text could be placed.
+    // v changes as the drawing moves the position; leaderThird is what a new leader keeps
+    // as its third value. Without a canvas nothing can be judged: refused, and said so.
+    virtual bool DrawDimension(std::array<double, 7>& v, int16_t code, double& leaderThird);
+    // The values lines of the analysis and the named values of the value dialogs from
+    // CurrentElement.
+    virtual void FillAnalysis(std::array<std::string, 3>& /*text*/) {}
+    // frmAnalyse shows the text; layerLine, when not empty, follows as its own line.
+    // Without the window the values go to the prompt line.
+    virtual void ShowAnalysis(const std::array<std::string, 3>& text, const std::string& layerLine);
+    // CloseAnalyse, and the caption frmAnalyse takes for the command armed next.
+    virtual void CloseAnalyse() {}
+    virtual void SetAnalyseCaption(const std::string& /*caption*/) {}
 };
 
 CommandHost& SilentCommandHost();

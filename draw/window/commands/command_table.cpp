@@ -192,12 +192,16 @@ void ArmCommand(CommandSession& s, int32_t code) {
         return;
     }
     if (code == CmdGridValue) {
+        if (s.BusyFlag == -1) return;
         d.Command.CommandCode = code;
         RequestValue(s, {ValueRequest::Dialog::Single, 1, "Grid Spacing", {}, {}});
         return;
     }
+    const bool analysis = code == CmdAnalyse || code == CmdDistance;
+    if (analysis) s.Host->CloseAnalyse();
     const CommandEntry* e = FindCommand(code);
     Arm(s, code, e != nullptr && e->Prompt > 0 ? Msg(e->Prompt) : std::string());
+    if (analysis) s.Host->SetAnalyseCaption(Msg(code == CmdAnalyse ? 221 : 397));
     if (code == CmdHatch || code == CmdAnnotate) {
         // No pick: the first step runs at once and opens its dialog.
         s.DoubleInputState = code == CmdHatch ? 7 : 12;

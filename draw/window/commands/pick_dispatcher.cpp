@@ -113,10 +113,10 @@ void Dispatch(CommandSession& s) {
     const int16_t step = s.D.Command.PickStep;
     if (step == 1) s.D.Command.FirstPrompt = s.D.Command.PromptText;
     if (PointCommandPick(s, step) || LineCommandPick(s, step) || CircleCommandPick(s, step) ||
-        ModifyCommandPick(s, step))
+        ModifyCommandPick(s, step) || DimensionCommandPick(s, step) || AnalysisCommandPick(s, step))
         return;
-    // The dimension and analysis commands have their picks elsewhere; until they are
-    // there, they end instead of showing the state box.
+    // A command of the table at a step it has no pick for (its dialog was not answered)
+    // ends instead of showing the state box.
     if (const CommandEntry* e = FindCommand(s.D.Command.CommandCode)) {
         EndUnavailable(s, PlainCaption(e->Caption) + ": not available yet");
         return;

@@ -1,5 +1,6 @@
 #include "draw/window/ui/backplot_window.h"
 
+#include "draw/window/ui/analysis_window.h"
 #include "draw/window/ui/main_window.h"
 #include "platform/number_format.h"
 #include "suite/suite_settings.h"
@@ -41,16 +42,7 @@ int BackplotKeyCode(int qtKey, const std::string& text) {
 }
 
 BackplotWindows::BackplotWindows(MainWindow& w) : QObject(&w), w_(w) {
-    analyse_ = new QDialog(&w, Qt::Tool);
-    analyse_->setObjectName("frmAnalyse");
-    analyse_->setWindowTitle("Analyse");
-    auto* layout = new QVBoxLayout(analyse_);
-    text_ = new QLabel(analyse_);
-    text_->setObjectName("lblAnalyse");
-    text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    text_->setMinimumWidth(280);
-    layout->addWidget(text_);
+    analyse_ = new AnalysisWindow(w);
     // Closing the analysis window ends the shown toolpath.
     connect(analyse_, &QDialog::finished, this, [this] {
         if (!running_) CloseAnalyse();
@@ -130,19 +122,15 @@ void BackplotWindows::WaitSeconds(double seconds) {
     while (t.elapsed() < seconds * 1000 && key_ == 0) QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+QDialog* BackplotWindows::AnalyseWindow() const { return analyse_; }
+
 void BackplotWindows::ShowAnalysis(const std::array<std::string, 3>& text, const std::string& caption) {
-    std::string all = text[0];
-    for (size_t i = 1; i < text.size(); ++i)
-        if (!text[i].empty()) all += (all.empty() || all.back() == '\n' ? "" : "\n") + text[i];
-    text_->setText(QString::fromLatin1(all.c_str()));
-    if (!caption.empty()) analyse_->setWindowTitle(QString::fromLatin1(caption.c_str()));
-    if (!analyse_->isVisible()) analyse_->show();
-    analyse_->adjustSize();
+    analyse_->Show(text, "", caption);
 }
 
 void BackplotWindows::CloseAnalyse() {
     MachiningState& st = w_.TheMachining().State;
-    analyse_->hide();
+    analyse_->HideAnalysis();
     st.ToolpathShown = false;
     ResetToolpathExtents(st.ToolpathExtents);
     w_.TheMachining().Host->EnableAnalyseMenus(true);

@@ -8,10 +8,10 @@
 #include <QObject>
 
 class QDialog;
-class QLabel;
 
 namespace draw {
 
+class AnalysisWindow;
 class MainWindow;
 
 // Stepping key of a key press during a replay (0: not a stepping key, left to the window).
@@ -43,7 +43,8 @@ public:
              double halfWidth) override;
     void Circle(double cx, double cy, double z, double radius, int16_t colour) override;
 
-    QDialog* AnalyseWindow() const { return analyse_; }
+    QDialog* AnalyseWindow() const;
+    AnalysisWindow& Analysis() { return *analyse_; }
     BackplotMemory& Memory() { return memory_; }
     bool Running() const { return running_; }
 
@@ -54,8 +55,7 @@ private:
     BackplotOptions ReadOptions() const;
     MainWindow& w_;
     BackplotMemory memory_;
-    QDialog* analyse_ = nullptr;
-    QLabel* text_ = nullptr;
+    AnalysisWindow* analyse_ = nullptr;  // frmAnalyse, a child of the main window
     bool running_ = false;
     int key_ = 0;
 };

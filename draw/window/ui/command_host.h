@@ -29,6 +29,12 @@ public:
     void ReturnPickedPoint(const std::string& form, double x, double y) override;
     bool OpenValueDialog(const ValueRequest& request) override;
     void FollowArcWithText(double radius) override;
+    // Dimensions and frmAnalyse (analysis_window.cpp).
+    bool DrawDimension(std::array<double, 7>& v, int16_t code, double& leaderThird) override;
+    void FillAnalysis(std::array<std::string, 3>& text) override;
+    void ShowAnalysis(const std::array<std::string, 3>& text, const std::string& layerLine) override;
+    void CloseAnalyse() override;
+    void SetAnalyseCaption(const std::string& caption) override;
 
 private:
     MainWindow& w_;

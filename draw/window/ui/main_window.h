@@ -127,6 +127,9 @@ public:
     void SwitchBarSide();
     // While a toolpath is shown, replays it onto the canvas drawn on (the printer while printing).
     void ReplayShownToolpath();
+    // The backplot's windows, with frmAnalyse; the analysis log switched by Ctrl+O.
+    BackplotWindows* Backplots() const { return backplotWindows_; }
+    bool AnalyseLogOn() const { return analyseLogOn_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -292,8 +292,9 @@ TEST_F(FillTest, CalculateAreaUsesAThousandthOfTheBoundaryAndGivesTheSpacingBack
 
         const double area = m.Fill.FillTotal * c.boundary * 0.001;
         EXPECT_NEAR(area, c.area, 0.005 * c.area);
-        EXPECT_EQ(text, "Approximate Area: " + platform::NumberForm(std::round(area * 10) / 10) + ",   " +
-                            platform::NumberForm(std::round(c.boundary * 10000) / 10000));
+        // Both numbers are labelled: the area, then the boundary length.
+        EXPECT_EQ(text, "Approximate Area: " + platform::NumberForm(std::round(area * 10) / 10) +
+                            ",   Boundary Length: " + platform::NumberForm(std::round(c.boundary * 10000) / 10000));
         EXPECT_EQ(m.Fill.HatchSpacing, 7);
         EXPECT_EQ(m.Fill.HatchAngle, 45);
         EXPECT_FALSE(m.Fill.HatchMode);

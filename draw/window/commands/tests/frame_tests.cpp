@@ -163,12 +163,15 @@ TEST(PlainCaptionTest, AcceleratorsGoAndDoubledAmpersandsStay) {
 }
 
 TEST_F(FrameTest, ACommandWhosePicksAreNotBuiltEndsWithoutTheStateBox) {
+    // Hatch has no pick of its own: a press while it is armed (its dialog was not answered)
+    // ends it.
     Line(0, 0, 10, 0);
-    ArmCommand(s, CmdAnalyse);
+    d.Command.CommandCode = CmdHatch;
+    d.Command.PickStep = 1;
     Click(5, 0);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(Code(), 0);
-    EXPECT_EQ(Prompt(), "Analyse: not available yet");
+    EXPECT_EQ(Prompt(), "Hatch: not available yet");
 }
 
 }  // namespace

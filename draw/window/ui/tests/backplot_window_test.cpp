@@ -51,7 +51,7 @@ protected:
     void Keep(QWidget* w, const char* name) {
         if (const char* folder = std::getenv("BACKPLOT_SHOTS")) w->grab().save(QString(folder) + "/" + name + ".png");
     }
-    QString Readout(BackplotWindows& b) { return b.AnalyseWindow()->findChild<QLabel*>("lblAnalyse")->text(); }
+    QString Readout(BackplotWindows& b) { return b.AnalyseWindow()->findChild<QLabel*>("pnlAnalyse")->text(); }
 };
 
 TEST_F(BackplotWindowTest, PlusPlotsToTheEndAndShowsTheStatistics) {
@@ -78,7 +78,7 @@ TEST_F(BackplotWindowTest, EscapeEndsTheReplayWithoutStatistics) {
     PressWhileWaiting({Qt::Key_Space, Qt::Key_Space, Qt::Key_Escape});
     b.Backplot(path, false);
     EXPECT_NE(b.AnalyseWindow()->windowTitle(), "Backplot Complete");
-    EXPECT_TRUE(Readout(b).startsWith("Path1 Line")) << Readout(b).toStdString();
+    EXPECT_TRUE(Readout(b).simplified().startsWith("Path1 Line")) << Readout(b).toStdString();
     EXPECT_FALSE(window->TheMachining().State.ToolpathShown);
     EXPECT_FALSE(b.Running());
 }

@@ -1,0 +1,181 @@
+#include "draw/window/ui/analysis_window.h"
+
+#include "draw/geometry/canvas/renderer.h"
+#include "draw/geometry/toldraw_messages.h"
+#include "draw/window/ui/backplot_window.h"
+#include "draw/window/ui/command_host.h"
+#include "draw/window/ui/dialogs/value_dialogs_window.h"
+#include "draw/window/ui/main_window.h"
+#include "draw/window/ui/twips.h"
+#include "draw/window/values/value_frame.h"
+#include "platform/number_format.h"
+#include "platform/text8.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace draw {
+
+namespace {
+
+constexpr const char* FormName = "frmAnalyse";
+constexpr int FocusBackMilliseconds = 100;
+constexpr int HighlightMilliseconds = 200;
+// The analysis height setting is a font size, taken only from this size up.
+constexpr int SmallestAnalyseHeight = 8;
+
+QString Q(const std::string& s) { return platform::FromWindows1252(s); }
+
+}  // namespace
+
+AnalysisWindow::AnalysisWindow(MainWindow& w)
+    : QDialog(&w, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                      Qt::WindowCloseButtonHint),
+      w_(w) {
+    setObjectName(FormName);
+    setWindowTitle(Q(Msg(221)));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    panel_ = new QLabel(this);
+    panel_->setObjectName("pnlAnalyse");
+    panel_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    panel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    panel_->setAutoFillBackground(true);
+    panel_->installEventFilter(this);
+    layout->addWidget(panel_);
+    timer1_.setObjectName("Timer1");
+    timer1_.setParent(this);
+    timer1_.setSingleShot(true);
+    timer1_.setInterval(FocusBackMilliseconds);
+    connect(&timer1_, &QTimer::timeout, this, [this] {
+        w_.activateWindow();
+        w_.DrawWindow()->setFocus();
+    });
+    // Unload: the place is kept, then the main window's close routine runs.
+    connect(this, &QDialog::finished, this, [this] {
+        SavePlace();
+        shown_ = false;
+        CloseAnalysisPanel(w_.Session());
+        w_.DrawWindow()->update();
+    });
+}
+
+void AnalysisWindow::Place() {
+    if (w_.Session().LanguageLoaded) panel_->setToolTip(Q(Msg(400)));
+    const std::string top = w_.Store().Read(FormName, "Top"), left = w_.Store().Read(FormName, "Left");
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const DialogPlace p =
+        PlaceDialog(top, left, TwipsPerPixel(this), area.width(), area.height(), width(), height());
+    move(p.Left, p.Top);
+    placed_ = true;
+}
+
+void AnalysisWindow::SavePlace() {
+    w_.Store().Write(FormName, "Top", std::to_string(PixelsToTwips(y(), this)));
+    w_.Store().Write(FormName, "Left", std::to_string(PixelsToTwips(x(), this)));
+}
+
+void AnalysisWindow::Show(const AnalysisText& text, const std::string& layerLine, const std::string& caption) {
+    if (!caption.empty()) setWindowTitle(Q(caption));
+    const int size = w_.State().Settings.AnalyseHeight;
+    if (size >= SmallestAnalyseHeight) {
+        QFont f = panel_->font();
+        f.setPointSize(size);
+        panel_->setFont(f);
+    }
+    const QFontMetrics metrics(panel_->font());
+    auto extent = [&](const std::string& s, double& width, double& height) {
+        width = metrics.horizontalAdvance(Q(s));
+        height = metrics.height();
+    };
+    const double tpp = TwipsPerPixel(this);
+    const AnalysisLayout l = LayOutAnalysis(text, layerLine, extent, tpp, tpp);
+    if (l.WordWrap && (x() < 0 || y() < 0)) move(std::max(0, x()), std::max(0, y()));
+    QString shown = Q(l.Text);
+    shown.replace("\r\n", "\n");
+    panel_->setText(shown);
+    setFixedSize(TwipsToPixels(l.FormWidth, this), TwipsToPixels(l.FormHeight, this));
+    if (!placed_) Place();
+    if (!isVisible()) show();
+    raise();
+    shown_ = true;
+    if (w_.AnalyseLogOn()) {
+        std::string error;
+        if (!AppendAnalyseLog(w_.State().ProgramFolder + Msg(224), text, &error))
+            w_.SetPrompt(Msg(224) + " not written" + (error.empty() ? "" : " (" + error + ")"), false);
+    }
+    timer1_.start();
+}
+
+void AnalysisWindow::HideAnalysis() {
+    shown_ = false;
+    hide();
+}
+
+void AnalysisWindow::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    // The panel never keeps the keyboard.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) timer1_.start();
+}
+
+bool AnalysisWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == panel_ && event->type() == QEvent::MouseButtonDblClick) {
+        CopyText();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void AnalysisWindow::CopyText() {
+    QApplication::clipboard()->setText(panel_->text());
+    // A short flash in the highlight colour says the text was taken.
+    const QPalette kept = panel_->palette();
+    QPalette flash = kept;
+    flash.setColor(QPalette::Window, kept.color(QPalette::Highlight));
+    panel_->setPalette(flash);
+    QTimer::singleShot(HighlightMilliseconds, panel_, [this, kept] { panel_->setPalette(kept); });
+}
+
+// The commands' side of dimensions and analysis in the main window.
+
+bool WindowCommandHost::DrawDimension(std::array<double, 7>& v, int16_t code, double& leaderThird) {
+    Renderer& r = w_.TheRenderer();
+    r.DimensionPlaced = 0;
+    // Drawn as a redraw would draw it: never in the background colour.
+    ShownColour(r, code);
+    draw::DrawDimension(r, v[1], v[2], v[3], v[4], v[5], v[6], code);
+    leaderThird = r.LeaderThirdValue;
+    w_.DrawWindow()->update();
+    return r.DimensionPlaced == 1;
+}
+
+void WindowCommandHost::FillAnalysis(std::array<std::string, 3>& text) {
+    ValueSession& v = w_.ValueDialogsOf().Values();
+    v.ToolpathShown = w_.TheMachining().State.ToolpathShown;
+    FillEntryValues(v);
+    v.AnalyseText[0] = text[0];
+    text[1] = v.AnalyseText[1];
+    text[2] = v.AnalyseText[2];
+}
+
+void WindowCommandHost::ShowAnalysis(const std::array<std::string, 3>& text, const std::string& layerLine) {
+    if (BackplotWindows* b = w_.Backplots()) b->Analysis().Show(text, layerLine);
+}
+
+void WindowCommandHost::CloseAnalyse() {
+    BackplotWindows* b = w_.Backplots();
+    if (b && b->Analysis().Shown()) b->CloseAnalyse();
+}
+
+void WindowCommandHost::SetAnalyseCaption(const std::string& caption) {
+    if (BackplotWindows* b = w_.Backplots()) b->Analysis().setWindowTitle(Q(caption));
+}
+
+}  // namespace draw
