@@ -29,6 +29,11 @@ public:
     void ReturnPickedPoint(const std::string& form, double x, double y) override;
     bool OpenValueDialog(const ValueRequest& request) override;
     void FollowArcWithText(double radius) override;
+    bool DragPreview(double x, double y) override;
+    const ChainBuffer* MoveBuffer() override;
+    const std::vector<int16_t>* MoveLayers() override;
+    void CloseMoveFrame() override;
+    void ApplyNestMove() override;
 
 private:
     MainWindow& w_;
