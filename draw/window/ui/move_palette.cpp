@@ -16,6 +16,7 @@
 #include "platform/number_format.h"
 #include "platform/text8.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -42,6 +43,12 @@ constexpr int PaletteWidthTwips = 1270;
 constexpr int FocusBackMilliseconds = 100;
 
 QString Q(const std::string& s) { return platform::FromWindows1252(s); }
+
+// The drawing again without the ghost.
+void Repaint(MainWindow& w) {
+    RedrawAll(w.TheRenderer());
+    DrawAxesGrid(w.TheRenderer());
+}
 
 // A typed value, or nothing while the text is not (yet) a valid expression: the fields act
 // as they are typed, so a half-typed entry is passed over without a message.
@@ -267,7 +274,13 @@ private:
 
 }  // namespace
 
-MoveByMouseWindow::MoveByMouseWindow(MainWindow& w) : QObject(&w), w_(w) {}
+MoveByMouseWindow::MoveByMouseWindow(MainWindow& w) : QObject(&w), w_(w) {
+    // Redraw repaints the canvas without the ghost.
+    if (QAction* redraw = w.Action("mnuWRedraw"))
+        connect(redraw, &QAction::triggered, this, [this] {
+            if (w_.Session().DragActive != 0 && !m_.Preview.SkipFirstErase) m_.Preview.GhostStale = true;
+        });
+}
 MoveByMouseWindow::~MoveByMouseWindow() = default;
 
 MovePalette& MoveByMouseWindow::Palette() {
@@ -279,9 +292,15 @@ void MoveByMouseWindow::RunMouse() {
     if (w_.TheRenderer().BusyFlag == -1) return;
     CommandSession& s = w_.Session();
     MovePalette& palette = Palette();
+    // By Mouse again while a drag runs: the old ghost goes and everything is gathered anew.
+    if (s.DragActive != 0) {
+        StopDrag(s);
+        Repaint(w_);
+    }
     const bool started = StartMoveByMouse(s, m_, w_.State().Settings.MaximumElements);
     w_.UpdateGeometryMenus();
     if (started) palette.ShowFor(s.NestKerf);
+    else if (palette.isVisible()) palette.hide();
     w_.DrawWindow()->update();
 }
 
@@ -304,6 +323,10 @@ void MoveByMouseWindow::Nest(bool datumFixed) {
 }
 
 bool MoveByMouseWindow::DragPreview(double& x, double& y) {
+    const auto& view = w_.TheRenderer().View.Canvases[0];
+    const std::array<double, 3> now{view.ViewScale, view.ViewOffsetX, view.ViewOffsetY};
+    if (now != ghostView_ && !m_.Preview.SkipFirstErase) m_.Preview.GhostStale = true;
+    ghostView_ = now;
     const bool moved = draw::DragPreview(w_.Session(), m_.Preview, m_.Gather.Buffer, x, y);
     w_.DrawWindow()->update();
     return moved;
@@ -316,14 +339,14 @@ void MoveByMouseWindow::ClosePalette() {
     CloseMovePalette(w_.Session());
     if (palette_) palette_->hide();
     // The ghost goes with the drag.
-    RedrawAll(w_.TheRenderer());
+    Repaint(w_);
     w_.UpdateGeometryMenus();
     w_.DrawWindow()->update();
 }
 
 void MoveByMouseWindow::ApplyNestMove() {
     draw::ApplyNestMove(w_.TheDrawing(), m_);
-    RedrawAll(w_.TheRenderer());
+    Repaint(w_);
     w_.UpdateGeometryMenus();
     w_.DrawWindow()->update();
 }
@@ -336,7 +359,7 @@ void MoveByMouseWindow::Rotate(int16_t direction) {
 void MoveByMouseWindow::ChooseCorner(NestCorner corner) {
     if (w_.Session().NestKerf == 0) return;
     SetNestDatum(m_, corner);
-    RedrawAll(w_.TheRenderer());
+    Repaint(w_);
     Nest(true);
 }
 
@@ -347,7 +370,7 @@ void MoveByMouseWindow::SetAllowance(const std::string& text) {
     if (!kerf || *kerf == 0) return;
     s.NestKerf = *kerf;
     w_.Store().Write(NestSection, "Kerf", platform::Trim(text));
-    RedrawAll(w_.TheRenderer());
+    Repaint(w_);
     Nest(true);
 }
 

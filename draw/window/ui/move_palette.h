@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include <array>
 #include <memory>
 
 namespace draw {
@@ -44,6 +45,8 @@ private:
     MainWindow& w_;
     MoveByMouse m_;
     std::unique_ptr<MovePalette> palette_;
+    // The view the ghost was last drawn in: a zoom repaints the canvas, and the ghost with it.
+    std::array<double, 3> ghostView_{};
 };
 
 }  // namespace draw
