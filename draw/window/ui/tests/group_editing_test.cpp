@@ -26,7 +26,7 @@ class GroupEditingTest : public WindowFixture {
 protected:
     GroupEditingTest() : WindowFixture(1000, 700) {
         Drawing& d = window->TheDrawing();
-        // Part 1: 40 by 30 at the origin; part 2: 30 by 30 at x 60.
+        // The first part is 40 by 30 at the origin, the second 30 by 30 at x 60.
         for (auto [x, y, w, h] : {std::array<double, 4>{0, 0, 40, 30}, {60, 0, 30, 30}}) {
             const double p[5][2] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, {x, y}};
             for (int k = 0; k < 4; ++k) {
@@ -121,8 +121,8 @@ TEST_F(GroupEditingTest, OffsetAChainTwiceWithRolledCorners) {
         Shot("group20-offset-dialog", dlg);
         Press(dlg, "Command3D1");
     });
-    Click(20, 0);  // the bottom edge of part 1
-    // Two passes round part 1, each four lines and four rolled corners of 3 and 6.
+    Click(20, 0);  // the bottom edge of the first part
+    // Two passes round the first part, each four lines and four rolled corners of 3 and 6.
     EXPECT_EQ(Live(TypeLine), 8 + 8);
     EXPECT_EQ(Live(TypeArc), 8);
     std::vector<double> radii;
@@ -147,10 +147,10 @@ TEST_F(GroupEditingTest, TransformWithRepeatsThenMirror) {
     window->Action("mnuMXformChain")->trigger();
     // Two copies of both parts: shifted 100 and turned 30 degrees, then 200 and 60.
     EXPECT_EQ(Live(TypeLine), 8 * 3);
-    // The origin turns onto itself: the copies of part 1 start at x 100 and 200.
+    // The origin turns onto itself: the copies of the first part start at x 100 and 200.
     EXPECT_TRUE(HasLineFrom(100, 0));
     EXPECT_TRUE(HasLineFrom(200, 0));
-    // Part 2's corner (60, 0) turned 30 degrees about the origin and shifted by 100.
+    // The second part's corner (60, 0) turned 30 degrees about the origin and shifted by 100.
     EXPECT_TRUE(HasLineFrom(100 + 60 * std::sqrt(3.0) / 2, 30));
     window->Action("mnuWZoomFit")->trigger();
     Shot("group20-transform");
@@ -160,7 +160,7 @@ TEST_F(GroupEditingTest, TransformWithRepeatsThenMirror) {
         Press(dlg, "cmdOK");
     });
     window->Action("mnuMMirrorChain")->trigger();
-    // Moved, not copied, about the rotation centre's y of 0: part 1 now lies below the axis.
+    // Moved, not copied, about the rotation centre's y of 0: the first part now lies below the axis.
     EXPECT_EQ(Live(TypeLine), 8 * 3);
     EXPECT_TRUE(HasLineFrom(40, 0) || HasLineFrom(0, 0));
     EXPECT_FALSE(HasLineFrom(0, 30));
