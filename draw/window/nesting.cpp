@@ -29,17 +29,19 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-void Nest(Drawing& d, double& nestKerf, platform::AppStore& store, NestHost& host) {
+void Nest(Drawing& d, double& nestKerf, platform::AppStore& store, NestHost& host, bool datumFixed) {
     d.Command.AbortFlag = 0;
-    const std::string stored = store.Read(NestSection, "Kerf");
-    nestKerf = Allowance(stored);
-    if (nestKerf == 0) {
-        const std::optional<std::string> typed = host.AskAllowance(Msg(631), " " + Msg(397), stored);
-        if (!typed) {
-            d.Command.AbortFlag = -1;
-        } else if (const double value = Allowance(*typed); value != 0) {
-            nestKerf = value;
-            store.Write(NestSection, "Kerf", Trimmed(*typed));
+    if (!datumFixed) {
+        const std::string stored = store.Read(NestSection, "Kerf");
+        nestKerf = Allowance(stored);
+        if (nestKerf == 0) {
+            const std::optional<std::string> typed = host.AskAllowance(Msg(631), " " + Msg(397), stored);
+            if (!typed) {
+                d.Command.AbortFlag = -1;
+            } else if (const double value = Allowance(*typed); value != 0) {
+                nestKerf = value;
+                store.Write(NestSection, "Kerf", Trimmed(*typed));
+            }
         }
     }
     if (d.Command.AbortFlag == 0) {

@@ -26,7 +26,9 @@ public:
     virtual void MoveByMouse() = 0;
 };
 
-// nestKerf is the program's NestKerf; 0 again when the prompt was cancelled.
-void Nest(Drawing& d, double& nestKerf, platform::AppStore& store, NestHost& host);
+// nestKerf is the program's NestKerf; 0 again when the prompt was cancelled. datumFixed: the
+// palette chains the parts again after a change of its allowance or datum; nothing is asked
+// and the allowance is the one in nestKerf.
+void Nest(Drawing& d, double& nestKerf, platform::AppStore& store, NestHost& host, bool datumFixed = false);
 
 }  // namespace draw

@@ -50,25 +50,32 @@ std::optional<double> EvaluateField(Drawing& d, const std::string& text) {
     return value;
 }
 
+namespace {
+std::optional<double> Evaluated(Drawing& d, const EntryEvaluator& evaluate, const std::string& text) {
+    return evaluate ? evaluate(text) : EvaluateField(d, text);
+}
+}  // namespace
+
 void RunMirror(Drawing& d, MirrorChoice choice) {
     const int16_t aboutX = choice == MirrorChoice::XAndY || choice == MirrorChoice::XOnly ? -1 : 0;
     const int16_t aboutY = choice == MirrorChoice::XAndY || choice == MirrorChoice::YOnly ? -1 : 0;
     if (aboutX != 0 || aboutY != 0) MirrorElements(d, aboutX, aboutY);
 }
 
-XformOutcome RunXform(Drawing& d, const XformEntry& entry, const std::function<void()>& deleteChainFiles) {
+XformOutcome RunXform(Drawing& d, const XformEntry& entry, const std::function<void()>& deleteChainFiles,
+                      const EntryEvaluator& evaluate) {
     // The scale may end in the letter of the one axis it applies to ("2X").
     const int16_t axis = ScaleAxisOf(entry.Scale);
     const std::string scaleText = axis != 0 ? entry.Scale.substr(0, entry.Scale.size() - 1) : entry.Scale;
-    const auto shiftX = EvaluateField(d, entry.ShiftX);
+    const auto shiftX = Evaluated(d, evaluate, entry.ShiftX);
     if (!shiftX) return XformOutcome::BadEntry;
-    const auto shiftY = EvaluateField(d, entry.ShiftY);
+    const auto shiftY = Evaluated(d, evaluate, entry.ShiftY);
     if (!shiftY) return XformOutcome::BadEntry;
-    const auto scale = EvaluateField(d, scaleText);
+    const auto scale = Evaluated(d, evaluate, scaleText);
     if (!scale) return XformOutcome::BadEntry;
-    const auto angle = EvaluateField(d, entry.Angle);
+    const auto angle = Evaluated(d, evaluate, entry.Angle);
     if (!angle) return XformOutcome::BadEntry;
-    const auto repeats = EvaluateField(d, entry.Repetitions);
+    const auto repeats = Evaluated(d, evaluate, entry.Repetitions);
     if (!repeats) return XformOutcome::BadEntry;
 
     const double repetitions = std::max(1.0, std::round(*repeats));
@@ -106,10 +113,10 @@ XformOutcome RunXform(Drawing& d, const XformEntry& entry, const std::function<v
     return XformOutcome::Done;
 }
 
-std::optional<OffsetRequest> ReadOffsetEntry(Drawing& d, const OffsetEntry& entry) {
-    const auto distance = EvaluateField(d, entry.Distance);
+std::optional<OffsetRequest> ReadOffsetEntry(Drawing& d, const OffsetEntry& entry, const EntryEvaluator& evaluate) {
+    const auto distance = Evaluated(d, evaluate, entry.Distance);
     if (!distance) return std::nullopt;
-    const auto passes = EvaluateField(d, entry.Repetitions);
+    const auto passes = Evaluated(d, evaluate, entry.Repetitions);
     if (!passes) return std::nullopt;
     OffsetRequest r;
     r.OffsetDistance = entry.Right ? -std::fabs(*distance) : std::fabs(*distance);

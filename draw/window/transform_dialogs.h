@@ -28,10 +28,16 @@ enum class XformOutcome {
     TableFull,            // the copies would not fit the element table; refused
 };
 
+// How a dialog's typed entry becomes a value: nothing (already reported) when it does not
+// evaluate. The window hands in the value dialogs' own evaluation, so that an entry may use
+// the named values of the element analysed last; without one EvaluateField is used.
+using EntryEvaluator = std::function<std::optional<double>(const std::string&)>;
+
 // Reads the fields into the transform parameters and transforms every chained or grouped
 // element; afterwards the chain files go (deleteChainFiles). A refusal is shown in a message
 // box and changes nothing.
-XformOutcome RunXform(Drawing& d, const XformEntry& entry, const std::function<void()>& deleteChainFiles);
+XformOutcome RunXform(Drawing& d, const XformEntry& entry, const std::function<void()>& deleteChainFiles,
+                      const EntryEvaluator& evaluate = {});
 
 // frmOffset's choices, and the offset request they make.
 struct OffsetEntry {
@@ -47,7 +53,7 @@ struct OffsetRequest {
     bool FilletMode = false;
 };
 // Nothing when a field does not evaluate (reported) or the distance is 0.
-std::optional<OffsetRequest> ReadOffsetEntry(Drawing& d, const OffsetEntry& entry);
+std::optional<OffsetRequest> ReadOffsetEntry(Drawing& d, const OffsetEntry& entry, const EntryEvaluator& evaluate = {});
 
 // A typed value as the value dialogs read it: nothing (reported as a badly formed entry) when
 // it does not evaluate.

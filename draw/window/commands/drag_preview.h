@@ -9,7 +9,7 @@
 namespace draw {
 
 struct DragPreviewState {
-    double RotationStep = 15;         // degrees a rotation request turns
+    double RotationStep = 30;         // degrees a rotation request turns
     double DragTargetX = 0, DragTargetY = 0;  // where the datum has been moved to
     double LastDragX = 0, LastDragY = 0;      // the position of the last preview
     bool SkipFirstErase = false;      // no ghost yet to take away

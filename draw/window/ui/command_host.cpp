@@ -1,5 +1,9 @@
 #include "draw/window/ui/command_host.h"
 
+#include "draw/window/commands/command_codes.h"
+#include "draw/window/ui/move_palette.h"
+#include "draw/window/ui/offset_window.h"
+
 #include "draw/window/ui/dialogs/value_dialogs_window.h"
 #include "draw/window/ui/main_window.h"
 #include "draw/window/ui/user_window_options.h"
@@ -75,8 +79,20 @@ void WindowCommandHost::RunMenu(const std::string& objectName) {
     if (QAction* a = w_.Action(objectName)) a->trigger();
 }
 
-bool WindowCommandHost::OpenValueDialog(const ValueRequest& request) { return w_.ValueDialogsOf().Open(request); }
+bool WindowCommandHost::OpenValueDialog(const ValueRequest& request) {
+    // Offset Chain asks its side and corners too: frmOffset in place of the two-value prompt.
+    if (request.Kind == ValueRequest::Dialog::Double && request.State == OffsetChainValues &&
+        w_.TheDrawing().Command.CommandCode == CmdOffsetChain)
+        return ShowOffsetDialog(w_);
+    return w_.ValueDialogsOf().Open(request);
+}
 void WindowCommandHost::FollowArcWithText(double radius) { w_.ValueDialogsOf().FollowArcWithText(radius); }
+
+bool WindowCommandHost::DragPreview(double x, double y) { return w_.Mover().DragPreview(x, y); }
+const ChainBuffer* WindowCommandHost::MoveBuffer() { return w_.Mover().Buffer(); }
+const std::vector<int16_t>* WindowCommandHost::MoveLayers() { return w_.Mover().Layers(); }
+void WindowCommandHost::CloseMoveFrame() { w_.Mover().ClosePalette(); }
+void WindowCommandHost::ApplyNestMove() { w_.Mover().ApplyNestMove(); }
 
 void WindowCommandHost::ReturnPickedPoint(const std::string& form, double x, double y) {
     w_.ReturnPickedPoint(form, x, y);

@@ -35,6 +35,11 @@ public:
     void ShowAnalysis(const std::array<std::string, 3>& text, const std::string& layerLine) override;
     void CloseAnalyse() override;
     void SetAnalyseCaption(const std::string& caption) override;
+    bool DragPreview(double x, double y) override;
+    const ChainBuffer* MoveBuffer() override;
+    const std::vector<int16_t>* MoveLayers() override;
+    void CloseMoveFrame() override;
+    void ApplyNestMove() override;
 
 private:
     MainWindow& w_;

@@ -1,4 +1,5 @@
 #include "draw/window/ui/main_window.h"
+#include "draw/window/ui/move_palette.h"
 #include "draw/window/ui/about_window.h"
 #include "draw/window/ui/print_window.h"
 #include "draw/window/ui/login_window.h"
@@ -18,7 +19,6 @@
 #include "draw/paths/cutting/machining_side.h"
 #include "draw/paths/fill/fill.h"
 #include "draw/paths/offset/offset_engine.h"
-#include "draw/window/nesting.h"
 #include "draw/paths/ui/cutting_dialogs.h"
 #include "draw/window/jobs/job_window_dialog.h"
 #include "draw/window/ui/backplot_window.h"
@@ -61,7 +61,6 @@ constexpr const char* CurveNeedsPointsText = "Curve: the chain files hold fewer 
 constexpr const char* NothingToBringBackText = "Nothing to bring back";
 constexpr int FirstStartScreenPercent = 80;
 
-std::string UnavailableText(const std::string& caption) { return PlainCaption(caption) + ": not available yet"; }
 
 QString Text(const std::string& s) { return platform::FromWindows1252(s); }
 
@@ -680,12 +679,8 @@ void MainWindow::WireCommands() {
 // Menu items whose windows or routines this program does not have yet say so when clicked,
 // rather than doing nothing; the value items name the typed values they would ask for.
 void MainWindow::WireReasons() {
-    for (const char* name : {"mnuMMouse"}) {
-        QAction* a = Action(name);
-        connect(a, &QAction::triggered, this, [this, a] {
-            SetPrompt(UnavailableText(platform::ToWindows1252(a->text())));
-        });
-    }
+    mover_ = new MoveByMouseWindow(*this);
+    connect(Action("mnuMMouse"), &QAction::triggered, this, [this] { mover_->RunMouse(); });
     connect(colourBar_, &QPushButton::clicked, this, [this] { SetPrompt(ColourBarHint); });
     connect(Action("mnuHAbout"), &QAction::triggered, this, [this] { ShowAboutBox(*this); });
     connect(Action("mnuFPrint"), &QAction::triggered, this, [this] { RunPrint(*this, store_); });
@@ -809,40 +804,15 @@ private:
     MainWindow& w_;
 };
 
-// What Nest asks of the window.
-class WindowNestHost : public NestHost {
-public:
-    explicit WindowNestHost(MainWindow& w) : w_(w) {}
-    std::optional<std::string> AskAllowance(const std::string& caption, const std::string& label,
-                                            const std::string& text) override {
-        return w_.Ui().InputBox(label, caption, text);
-    }
-    bool ChainFilesExist() override { return !platform::ListFiles(w_.Chains().WorkFolder, "*.CB$").empty(); }
-    void DeleteChainFiles() override { draw::DeleteChainFiles(w_.TheDrawing(), w_.Chains()); }
-    void GroupToChain(double kerf) override { w_.RunGroupToChain(kerf); }
-    void MoveByMouse() override {
-        // The mouse palette that would drag the parts is not built: the offset chains stay.
-        const double kerf = w_.Session().NestKerf;
-        w_.Session().NestKerf = 0;
-        w_.SetPrompt(PlainCaption(Msg(125)) + ": not available yet; the chains are offset by " + platform::NumberForm(kerf));
-    }
-
-private:
-    MainWindow& w_;
-};
 }  // namespace
 
-void MainWindow::RunNest() {
-    if (renderer_.BusyFlag == -1) return;
-    WindowNestHost host(*this);
-    Nest(drawing_, session_.NestKerf, store_, host);
-    drawWindow_->update();
-}
+void MainWindow::RunNest() { mover_->RunNest(); }
 
-void MainWindow::RunGroupToChain(double nestingKerf) {
-    if (renderer_.BusyFlag == -1) return;
+GroupToChainResult MainWindow::RunGroupToChain(double nestingKerf, bool datumFixed) {
+    if (renderer_.BusyFlag == -1) return {};
     GroupToChainSettings settings;
     settings.NestingKerf = nestingKerf;
+    settings.NestDatumFixed = datumFixed;
     // Nesting chains every group in the automatic mode: no branch choices.
     const bool branch = chains_.Cursor.BranchMode;
     if (nestingKerf != 0) chains_.Cursor.BranchMode = false;
@@ -851,11 +821,12 @@ void MainWindow::RunGroupToChain(double nestingKerf) {
     settings.GravityField = state_.Settings.GravityField;
     settings.NoEscMenu = state_.Settings.NoEscMenu;
     WindowGroupHost host(*this);
-    GroupToChain(drawing_, chains_, settings, host);
+    const GroupToChainResult result = GroupToChain(drawing_, chains_, settings, host);
     chains_.Cursor.BranchMode = branch;
     RefreshView(renderer_);
     UpdateGeometryMenus();
     drawWindow_->update();
+    return result;
 }
 
 void MainWindow::OpenPendingDrawing() {

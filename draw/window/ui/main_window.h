@@ -7,6 +7,7 @@
 #include "draw/geometry/element_table.h"
 #include "draw/window/menu_state.h"
 #include "draw/geometry/chains/chain_state.h"
+#include "draw/geometry/chains/group_to_chain.h"
 #include "draw/window/commands/command_session.h"
 #include "draw/window/companion_launcher.h"
 #include "draw/window/companions.h"
@@ -46,6 +47,7 @@ namespace draw {
 
 class ColourWindow;
 class CuttingDialogs;
+class MoveByMouseWindow;
 class ValueDialogs;
 class JobWindowDialog;
 class LayerWindow;
@@ -184,8 +186,11 @@ private:
     void RunNest();
 
 public:
-    // Group to Chain; with a nesting kerf every closed chain is also offset by it.
-    void RunGroupToChain(double nestingKerf = 0);
+    // Group to Chain; with a nesting kerf every closed chain is also offset by it, and the
+    // nest datum is taken from the chains unless datumFixed.
+    GroupToChainResult RunGroupToChain(double nestingKerf = 0, bool datumFixed = false);
+    // By Mouse, Nest and the palette of the drag.
+    MoveByMouseWindow& Mover() { return *mover_; }
 
 private:
 
@@ -211,6 +216,7 @@ private:
     std::unique_ptr<MachiningSide> machiningSide_;
     std::unique_ptr<ValueDialogs> valueDialogs_;
     void WireValueDialogs();
+    MoveByMouseWindow* mover_ = nullptr;  // owned as a child
     BackplotWindows* backplotWindows_ = nullptr;  // owned as a child
     LauncherCompanions companions_{launcher_};
     MachiningServices* services_ = nullptr;

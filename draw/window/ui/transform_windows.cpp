@@ -5,7 +5,9 @@
 #include "draw/window/status_line.h"
 #include "draw/window/transform_dialogs.h"
 #include "draw/window/ui/canvas_widget.h"
+#include "draw/window/ui/dialogs/value_dialogs_window.h"
 #include "draw/window/ui/main_window.h"
+#include "draw/window/values/value_frame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -140,6 +142,7 @@ public:
     }
     void Run() {
         Activate();
+        ActivateValueDialog(w_.ValueDialogsOf().Values(), DialogMirror);
         exec();
     }
 
@@ -180,7 +183,7 @@ public:
     void Run() {
         Activate();
         for (QLineEdit* f : fields_) f->selectAll();
-        fields_[0]->setFocus();
+        if (ActivateValueDialog(w_.ValueDialogsOf().Values(), DialogXform) == FocusTarget::FirstField) fields_[0]->setFocus();
         exec();
     }
 
@@ -196,7 +199,7 @@ private:
         e.Move = move_->isChecked();
         Drawing& d = w_.TheDrawing();
         ChainState& chains = w_.Chains();
-        const XformOutcome outcome = RunXform(d, e, [&d, &chains] { DeleteChainFiles(d, chains); });
+        const XformOutcome outcome = RunXform(d, e, [&d, &chains] { DeleteChainFiles(d, chains); }, DialogEntries(w_));
         if (outcome != XformOutcome::Done) return;  // the box said why; the dialog stays
         accept();
         Finish();
@@ -213,6 +216,14 @@ Window& Loaded(MainWindow& w, const char* name) {
 }
 
 }  // namespace
+
+EntryEvaluator DialogEntries(MainWindow& w) {
+    return [&w](const std::string& text) -> std::optional<double> {
+        const EntryResult r = EvaluateEntry(w.ValueDialogsOf().Values(), text);
+        if (!r.Ok) return std::nullopt;
+        return r.Value;
+    };
+}
 
 void ShowMirrorDialog(MainWindow& w) {
     w.SetPrompt("");

@@ -118,7 +118,7 @@ TEST_F(DragPreviewTest, CopyOrMoveChangesTheFirstWordOfXformByPoint) {
     // During a move by mouse the move prompt says it.
     s.DragActive = -1;
     ToggleCopyMove(s, &st);
-    EXPECT_EQ(Prompt(), "Mouse Xform [Move]  Rotation Angle:15");
+    EXPECT_EQ(Prompt(), "Mouse Xform [Move]  Rotation Angle:30");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "draw/window/commands/command_table.h"
 #include "draw/window/toldraw_startup.h"
 #include "draw/window/ui/main_window.h"
+#include "draw/window/ui/move_palette.h"
+#include "draw/window/commands/pick_dispatcher.h"
 #include "draw/window/ui/tests/window_fixture.h"
 #include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
@@ -28,6 +30,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -270,17 +273,30 @@ TEST_F(MenuWalkTest, NestChainsTheClosedContoursAgainOffsetByTheStoredAllowance)
     window->Action("mnuMNest")->trigger();
     QApplication::processEvents();
     EXPECT_FALSE(opened);  // a stored allowance is not asked for
-    std::string chains;
-    for (const std::string& name : platform::ListFiles(state.WorkFolder, "*.CB$")) {
-        std::string bytes;
-        ASSERT_TRUE(platform::ReadFileBytes(state.WorkFolder + name, bytes));
-        chains += bytes;
+    // The chains went into the drag: the square from 0 to 40 grown by the allowance on every
+    // side is the ghost, dragged by the lower left corner of the parts.
+    const ChainBuffer& ghost = window->Mover().State().Gather.Buffer;
+    ASSERT_GT(ghost.Count(), 1);
+    bool low = false, high = false;
+    for (const ChainRecord& r : ghost.Records) {
+        for (double v : r.Value) low = low || std::abs(v + 2) < 1e-6, high = high || std::abs(v - 42) < 1e-6;
     }
-    // The square from 0 to 40 grew by the allowance on every side.
-    EXPECT_NE(chains.find("-2.0"), std::string::npos) << chains;
-    EXPECT_NE(chains.find("42.0"), std::string::npos) << chains;
-    EXPECT_NE(window->findChild<QLabel*>("MessageBox")->text().toStdString().find("offset by 2"), std::string::npos);
+    EXPECT_TRUE(low && high);
+    EXPECT_DOUBLE_EQ(ghost.Records[1].Value[1], 0);
+    EXPECT_DOUBLE_EQ(ghost.Records[1].Value[2], 0);
+    EXPECT_TRUE(platform::ListFiles(state.WorkFolder, "*.CB$").empty());
+    auto* palette = window->findChild<QWidget*>("frmMove");
+    ASSERT_NE(palette, nullptr);
+    EXPECT_TRUE(palette->isVisible());
+    EXPECT_TRUE(window->findChild<QWidget*>("txtOffset")->isVisible());
+    EXPECT_EQ(window->Session().NestKerf, 2);
+    // The right button places the parts where the ghost is (nothing moved) and ends the drag.
+    MouseDown(window->Session(), 0, RightButton, 0, 10, 10);
+    QApplication::processEvents();
     EXPECT_EQ(window->Session().NestKerf, 0);
+    EXPECT_EQ(window->Session().DragActive, 0);
+    EXPECT_FALSE(palette->isVisible());
+    EXPECT_DOUBLE_EQ(window->TheDrawing().Elements[12].V[4], 40);
 }
 
 }  // namespace

@@ -1,0 +1,247 @@
+// Group editing as a user does it in the main window: two parts chained, offset twice with
+// rolled corners, transformed with repeats, mirrored, moved by the mouse as a copy, and
+// nested with an allowance. Every result is read back from the element table. With
+// GROUP_SHOTS naming a folder the window is pictured at each step.
+#include "draw/geometry/adding.h"
+#include "draw/window/commands/pointer_tracking.h"
+#include "draw/window/ui/move_palette.h"
+#include "draw/window/ui/tests/window_fixture.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+namespace draw::testing {
+namespace {
+
+class GroupEditingTest : public WindowFixture {
+protected:
+    GroupEditingTest() : WindowFixture(1000, 700) {
+        Drawing& d = window->TheDrawing();
+        // The first part is 40 by 30 at the origin, the second 30 by 30 at x 60.
+        for (auto [x, y, w, h] : {std::array<double, 4>{0, 0, 40, 30}, {60, 0, 30, 30}}) {
+            const double p[5][2] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, {x, y}};
+            for (int k = 0; k < 4; ++k) {
+                double z = 0;
+                AddLine(d, p[k][0], p[k][1], z, p[k + 1][0], p[k + 1][1], 0);
+            }
+        }
+        // On a real display the window may still be mapped and resized.
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        WaitForPendingRedraw();
+        window->Action("mnuWZoomFit")->trigger();
+        WaitForPendingRedraw();
+        // Ctrl+G and a window round both parts, then Group to Chain.
+        QTest::keyClick(window->DrawWindow(), Qt::Key_G, Qt::ControlModifier);
+        Click(-2, -2);
+        Move(50, 20);
+        Click(92, 32);
+        window->Action("mnuMWindowToFileChain")->trigger();
+        QApplication::processEvents();
+        EXPECT_GT(d.Elements[11].Group, 0);
+        EXPECT_GT(d.Elements[15].Group, 0);
+    }
+
+    void Shot(const char* name, QWidget* w = nullptr) {
+        QApplication::processEvents();
+        if (const char* folder = std::getenv("GROUP_SHOTS")) (w ? w : window.get())->grab().save(QString(folder) + "/" + name + ".png");
+    }
+    QPoint At(double x, double y) {
+        const PixelPoint p = WorldToPixel(window->Session().Host->ViewOf(0), x, y);
+        return {p.X, p.Y};
+    }
+    // Mouse events are handed to the canvas at once, as the window system would deliver them,
+    // so that a real display behaves as the offscreen one.
+    void Send(QEvent::Type type, double x, double y, Qt::MouseButton button, Qt::MouseButtons held) {
+        QWidget* canvas = window->DrawWindow();
+        const QPointF p = At(x, y);
+        QMouseEvent e(type, p, canvas->mapToGlobal(p), button, held, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &e);
+        QApplication::processEvents();
+    }
+    void Move(double x, double y) { Send(QEvent::MouseMove, x, y, Qt::NoButton, Qt::NoButton); }
+    void Click(double x, double y, Qt::MouseButton button = Qt::LeftButton) {
+        Move(x, y);
+        Send(QEvent::MouseButtonPress, x, y, button, button);
+        Send(QEvent::MouseButtonRelease, x, y, button, Qt::NoButton);
+    }
+    // What a modal dialog opened by the next action does once it shows.
+    void WhenShown(const char* name, std::function<void(QWidget*)> fill) {
+        auto* timer = new QTimer(window.get());
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [this, timer, name, fill] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal->objectName() != name) return;
+            timer->stop();
+            timer->deleteLater();
+            fill(modal);
+        });
+        timer->start();
+    }
+    static void Type(QWidget* dialog, const char* field, const char* text) {
+        dialog->findChild<QLineEdit*>(field)->setText(text);
+    }
+    static void Press(QWidget* dialog, const char* button) {
+        auto* b = dialog->findChild<QAbstractButton*>(button);
+        ASSERT_NE(b, nullptr) << button;
+        b->click();
+    }
+    const Drawing& D() const { return window->TheDrawing(); }
+    int Live(int16_t type) const {
+        int n = 0;
+        for (int32_t i = FirstDrawingSlot; i <= D().LastElementIndex; ++i) n += D().Elements[i].Type() == type;
+        return n;
+    }
+    // A position the mouse placed is good to the pixel.
+    bool HasLineFrom(double x, double y) const {
+        for (int32_t i = FirstDrawingSlot; i <= D().LastElementIndex; ++i) {
+            const ElementRecord& r = D().Elements[i];
+            if (r.Type() == TypeLine && std::abs(r.V[1] - x) < 0.1 && std::abs(r.V[2] - y) < 0.1) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(GroupEditingTest, OffsetAChainTwiceWithRolledCorners) {
+    window->Action("mnuMOffsetChain")->trigger();
+    WhenShown("frmOffset", [this](QWidget* dlg) {
+        EXPECT_FALSE(dlg->findChild<QCheckBox*>("chkFillet")->isVisible());
+        Type(dlg, "Text1", "3");
+        Type(dlg, "Text2", "2");
+        Press(dlg, "chkRoll");
+        EXPECT_TRUE(dlg->findChild<QCheckBox*>("chkFillet")->isVisible());
+        Shot("group20-offset-dialog", dlg);
+        Press(dlg, "Command3D1");
+    });
+    Click(20, 0);  // the bottom edge of the first part
+    // Two passes round the first part, each four lines and four rolled corners of 3 and 6.
+    EXPECT_EQ(Live(TypeLine), 8 + 8);
+    EXPECT_EQ(Live(TypeArc), 8);
+    std::vector<double> radii;
+    for (int32_t i = FirstDrawingSlot; i <= D().LastElementIndex; ++i)
+        if (D().Elements[i].Type() == TypeArc) radii.push_back(std::round(D().Elements[i].V[4] * 1000) / 1000);
+    EXPECT_EQ(std::count(radii.begin(), radii.end(), 3.0), 4);
+    EXPECT_EQ(std::count(radii.begin(), radii.end(), 6.0), 4);
+    EXPECT_EQ(D().Command.PickStep, 1);  // Offset Chain stays armed for the next chain
+    Shot("group20-offset-twice");
+}
+
+TEST_F(GroupEditingTest, TransformWithRepeatsThenMirror) {
+    WhenShown("frmXform", [](QWidget* dlg) {
+        Type(dlg, "Text1", "100");
+        Type(dlg, "Text2", "0");
+        Type(dlg, "Text4", "1");
+        Type(dlg, "Text5", "30");
+        Type(dlg, "Text6", "2");
+        Press(dlg, "optCopy");
+        Press(dlg, "cmdOK");
+    });
+    window->Action("mnuMXformChain")->trigger();
+    // Two copies of both parts: shifted 100 and turned 30 degrees, then 200 and 60.
+    EXPECT_EQ(Live(TypeLine), 8 * 3);
+    // The origin turns onto itself: the copies of the first part start at x 100 and 200.
+    EXPECT_TRUE(HasLineFrom(100, 0));
+    EXPECT_TRUE(HasLineFrom(200, 0));
+    // The second part's corner (60, 0) turned 30 degrees about the origin and shifted by 100.
+    EXPECT_TRUE(HasLineFrom(100 + 60 * std::sqrt(3.0) / 2, 30));
+    window->Action("mnuWZoomFit")->trigger();
+    Shot("group20-transform");
+    WhenShown("frmMirror", [](QWidget* dlg) {
+        Press(dlg, "optMirror_2");  // in Y only
+        Press(dlg, "optMove");
+        Press(dlg, "cmdOK");
+    });
+    window->Action("mnuMMirrorChain")->trigger();
+    // Moved, not copied, about the rotation centre's y of 0: the first part now lies below the axis.
+    EXPECT_EQ(Live(TypeLine), 8 * 3);
+    EXPECT_TRUE(HasLineFrom(40, 0) || HasLineFrom(0, 0));
+    EXPECT_FALSE(HasLineFrom(0, 30));
+    EXPECT_TRUE(HasLineFrom(40, -30) || HasLineFrom(0, -30));
+    window->Action("mnuWZoomFit")->trigger();
+    Shot("group20-mirror");
+}
+
+TEST_F(GroupEditingTest, ByMouseDragsTheChainsAndPlacesACopy) {
+    window->TheDrawing().CopyMode = -1;
+    window->Action("mnuWZoomHalf")->trigger();  // room above the parts
+    window->Action("mnuWZoomHalf")->trigger();
+    window->Action("mnuMMouse")->trigger();
+    auto* palette = window->findChild<QWidget*>("frmMove");
+    ASSERT_NE(palette, nullptr);
+    EXPECT_TRUE(palette->isVisible());
+    EXPECT_FALSE(palette->findChild<QWidget*>("txtOffset")->isVisible());
+    EXPECT_NE(window->Session().DragActive, 0);
+    // A step of 45 typed into the palette is kept and turns the ghost by it.
+    auto* angle = palette->findChild<QLineEdit*>("txtAngle");
+    angle->clear();
+    QTest::keyClicks(angle, "45");
+    EXPECT_EQ(store->Read("Nest", "Angle"), "45");
+    palette->findChild<QPushButton*>("btnMoveCCW")->click();
+    palette->findChild<QPushButton*>("btnMoveCW")->click();
+    EXPECT_DOUBLE_EQ(window->Mover().State().MouseRotation, 0);
+    palette->findChild<QPushButton*>("btnMoveCCW")->click();
+    EXPECT_DOUBLE_EQ(window->Mover().State().MouseRotation, 45);
+    palette->findChild<QPushButton*>("btnMoveCW")->click();
+    const ChainRecord& start = window->Mover().State().Gather.Buffer.Records[1];
+    const double dx = 0 - start.Value[1], dy = 40 - start.Value[2];
+    Click(0, 40);
+    Shot("group20-mouse-ghost");
+    Shot("group20-mouse-palette", palette);
+    Click(0, 40, Qt::RightButton);
+    EXPECT_EQ(window->Session().DragActive, 0);
+    EXPECT_FALSE(palette->isVisible());
+    // The two parts are there twice, the copies where the ghost was placed.
+    EXPECT_EQ(Live(TypeLine), 16);
+    EXPECT_TRUE(HasLineFrom(0, 0) || HasLineFrom(40, 0));
+    EXPECT_TRUE(HasLineFrom(0 + dx, 0 + dy) || HasLineFrom(40 + dx, 0 + dy));
+    EXPECT_TRUE(HasLineFrom(60 + dx, 0 + dy) || HasLineFrom(90 + dx, 0 + dy));
+    Shot("group20-mouse-placed");
+}
+
+TEST_F(GroupEditingTest, NestTwoPartsWithAKerf) {
+    window->TheDrawing().CopyMode = 0;
+    window->Action("mnuWZoomHalf")->trigger();
+    window->Action("mnuWZoomHalf")->trigger();
+    WhenShown("frmSingle", [this](QWidget* dlg) {
+        Type(dlg, "Text1", "2");
+        Shot("group20-nest-allowance", dlg);
+        Press(dlg, "Command3D1");
+    });
+    window->Action("mnuMNest")->trigger();
+    EXPECT_EQ(store->Read("Nest", "Kerf"), "2");
+    auto* palette = window->findChild<QWidget*>("frmMove");
+    ASSERT_NE(palette, nullptr);
+    EXPECT_TRUE(palette->findChild<QWidget*>("txtOffset")->isVisible());
+    EXPECT_EQ(window->Session().NestKerf, 2);
+    // The datum is the lower left corner of the parts; the upper right one instead:
+    palette->findChild<QRadioButton*>("optCorner_2")->click();
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(window->Mover().State().NestDatumX, 90);
+    EXPECT_DOUBLE_EQ(window->Mover().State().NestDatumY, 30);
+    EXPECT_NE(window->Session().DragActive, 0);
+    Click(90, 72);
+    Shot("group20-nest-ghost");
+    Shot("group20-nest-palette", palette);
+    Click(90, 72, Qt::RightButton);
+    EXPECT_EQ(window->Session().NestKerf, 0);
+    // The parts moved so that their upper right corner is where the ghost's datum went.
+    EXPECT_EQ(Live(TypeLine), 8);
+    EXPECT_FALSE(HasLineFrom(0, 0));
+    const double dx = window->Mover().State().Preview.DragTargetX - 90;
+    const double dy = window->Mover().State().Preview.DragTargetY - 30;
+    EXPECT_TRUE(HasLineFrom(dx, dy) || HasLineFrom(40 + dx, dy));
+    EXPECT_NEAR(dx, 0, 1);
+    EXPECT_NEAR(dy, 42, 1);
+    Shot("group20-nest-placed");
+}
+
+}  // namespace
+}  // namespace draw::testing
