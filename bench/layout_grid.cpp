@@ -20,11 +20,12 @@ struct NoPreview : draw::LayoutPreview {
     void Marker(double, double, int) override {}
 };
 
-// A header of four records, then one rapid and feeds round a 100 x 50 part, then the end record.
+// `records` records in 2 x `records` lines: a header of three, one rapid, feeds round a 100 x 50
+// part, then the end record.
 std::string Toolpath(int records) {
     std::string text = "15\r\nPart\r\n5\r\n2 0 0 0 0\r\n10\r\n1 -1 0 1 0 2 5 1000 1000 0 0.0 0.0 0 0 0 0 0 0\r\n";
     text += "0\r\n0 0.0 0.0 0 0\r\n";
-    const int feeds = records - 4;
+    const int feeds = records - 5;
     for (int i = 1; i <= feeds; ++i) {
         const double t = static_cast<double>(i) / feeds;
         text += "1\r\n41 " + std::to_string(100 * t) + " " + std::to_string(50 * (i % 2)) + " 0 1000\r\n";
