@@ -80,36 +80,52 @@ std::string StrNumber(double value, int digits) {
     if (digits > 17) digits = 17;
     if (value == 0) return " 0";
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, value);
-    // Parse mantissa and exponent of the rounded value.
-    std::string s = buf;
-    size_t e = s.find('e');
-    std::string mant = s.substr(0, e);
-    int exp = std::atoi(s.c_str() + e + 1);
-    bool neg = mant[0] == '-';
-    if (neg) mant.erase(0, 1);
-    std::string md;  // mantissa digits without the point
-    for (char c : mant) if (c != '.') md += c;
-    while (md.size() > 1 && md.back() == '0') md.pop_back();
+    // The same correctly rounded digits as printf's "%.*e", without its multi-precision cost;
+    // toolpath writers format millions of numbers.
+    const char* end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits - 1).ptr;
+    const char* p = buf;
+    const bool neg = *p == '-';
+    if (neg) ++p;
+    char md[24];  // mantissa digits without the point
+    size_t n = 0;
+    while (p < end && *p != 'e') {
+        if (*p != '.') md[n++] = *p;
+        ++p;
+    }
+    int exp = 0;
+    if (p < end) std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exp);
+    while (n > 1 && md[n - 1] == '0') --n;
 
-    std::string body;
+    std::string out;
+    out.reserve(n + 24);
+    out += neg ? '-' : ' ';
     if (exp < -4 || exp >= 15) {
-        body = md.substr(0, 1);
-        if (md.size() > 1) body += "." + md.substr(1);
-        char eb[16];
-        std::snprintf(eb, sizeof eb, "E%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
-        body += eb;
+        out += md[0];
+        if (n > 1) {
+            out += '.';
+            out.append(md + 1, n - 1);
+        }
+        const int magnitude = exp < 0 ? -exp : exp;
+        out += 'E';
+        out += exp < 0 ? '-' : '+';
+        if (magnitude < 10) out += '0';
+        out += std::to_string(magnitude);
     } else if (exp < 0) {
-        body = "." + std::string(static_cast<size_t>(-exp - 1), '0') + md;
+        out += '.';
+        out.append(static_cast<size_t>(-exp - 1), '0');
+        out.append(md, n);
     } else {
-        size_t intLen = static_cast<size_t>(exp) + 1;
-        if (md.size() <= intLen) {
-            body = md + std::string(intLen - md.size(), '0');
+        const size_t intLen = static_cast<size_t>(exp) + 1;
+        if (n <= intLen) {
+            out.append(md, n);
+            out.append(intLen - n, '0');
         } else {
-            body = md.substr(0, intLen) + "." + md.substr(intLen);
+            out.append(md, intLen);
+            out += '.';
+            out.append(md + intLen, n - intLen);
         }
     }
-    return (neg ? "-" : " ") + body;
+    return out;
 }
 
 std::string NumberForm(double value, int digits) {

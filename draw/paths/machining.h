@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -67,6 +68,8 @@ struct MachiningState {
     std::string LayoutInputCaption;
     double BackPlotDelay = 0.1;
     int BurnToolInUse = 1;
+    // The elements the plate database's Load put into the drawing, with what it stored there.
+    std::vector<std::pair<int32_t, ElementRecord>> LoadedPlateOutline;
 };
 
 // The settings a cutting run reads (taken from the program's settings at start).

@@ -111,6 +111,12 @@ std::string LayoutPromptText(int typedX, int typedY, double leftX, double leftY)
            platform::FormatPicture("#####", leftY);
 }
 
+std::string LayoutThumbnailName(const std::string& outputPath) {
+    const QString name = QFileInfo(QString::fromStdString(outputPath)).fileName();
+    const qsizetype cut = name.indexOf(".pst", 0, Qt::CaseInsensitive);
+    return (cut < 0 ? name : name.left(cut)).toUpper().toStdString();
+}
+
 GridLayout::GridLayout() = default;
 GridLayout::~GridLayout() = default;
 
@@ -371,11 +377,17 @@ bool GridLayout::Generate(const std::string& outputPath, bool append, int typedX
     prompt = LayoutPromptText(typedX, typedY, plate_.PlateX - plate_.OffsetX - typedX * pitchX_,
                               plate_.PlateY - plate_.OffsetY - typedY * pitchY_);
     copyRecords_ = 0;
-    for (const LayoutSection& section : sections_) WriteSection(section, nx, ny, preview, drawColour);
+    for (const LayoutSection& section : sections_) {
+        if (!WriteSection(section, nx, ny, preview, drawColour)) {
+            Decline();
+            error.clear();
+            return false;
+        }
+    }
     return true;
 }
 
-void GridLayout::WriteSection(const LayoutSection& s, int nx, int ny, LayoutPreview& preview, int colour) {
+bool GridLayout::WriteSection(const LayoutSection& s, int nx, int ny, LayoutPreview& preview, int colour) {
     for (const std::string& line : s.Header) writer_->Write(line + ToolpathLineEnd);
     const double refX = s.MinX, refY = s.MinY;
     float lastX = 0, lastY = 0;
@@ -393,6 +405,7 @@ void GridLayout::WriteSection(const LayoutSection& s, int nx, int ny, LayoutPrev
     double row = plate_.OffsetY, col = plate_.OffsetX, step = pitchX_;
     for (int r = 0; r < ny; ++r) {
         for (int c = 0; c < nx; ++c) {
+            if (KeepGoing && !KeepGoing()) return false;
             const bool framed = r > 0 || c > 0;
             const double dx = plate_.ScrapX + col - refX, dy = plate_.ScrapY + row - refY;
             if (framed) {
@@ -464,6 +477,7 @@ void GridLayout::WriteSection(const LayoutSection& s, int nx, int ny, LayoutPrev
         row += pitchY_;
     }
     Put("12", s.EndLine);
+    return true;
 }
 
 bool GridLayout::Accept(std::string& error) {

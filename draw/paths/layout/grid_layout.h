@@ -6,6 +6,7 @@
 // layout is accepted and complete.
 #include "platform/atomic_file.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,9 +80,12 @@ public:
     bool Accept(std::string& error);
     // Drops the generated layout; the output stays as it was.
     void Decline();
+    // Asked before each copy is written (the window lets its events run there); false ends
+    // the run: Generate returns false with an empty error and nothing is written.
+    std::function<bool()> KeepGoing;
 
 private:
-    void WriteSection(const LayoutSection& section, int nx, int ny, LayoutPreview& preview, int colour);
+    bool WriteSection(const LayoutSection& section, int nx, int ny, LayoutPreview& preview, int colour);
     void Put(const std::string& code, const std::string& data);
 
     LayoutPlate plate_;
@@ -92,6 +96,10 @@ private:
     int copyRecords_ = 0;
     std::unique_ptr<platform::AtomicFileWriter> writer_;
 };
+
+// The thumbnail's name for an output: its file name without the folder, cut before the first
+// ".pst" in any case, in capitals ("Job.PST" gives "JOB").
+std::string LayoutThumbnailName(const std::string& outputPath);
 
 // "Number in X 6,  Number in Y 18,  Unused Plate  X80,  Y40".
 std::string LayoutPromptText(int typedX, int typedY, double leftX, double leftY);

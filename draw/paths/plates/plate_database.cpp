@@ -215,12 +215,29 @@ PlateResult PlateDatabase::List(std::vector<PlateRecord>& plates, PlateOrder ord
 }
 
 PlateResult PlateDatabase::Find(const PlateCriteria& c, std::vector<PlateRecord>& plates) {
-    std::vector<PlateRecord> all;
-    const PlateResult listed = List(all);
     plates.clear();
-    if (listed != PlateResult::Ok) return listed;
     const std::string material = c.Material.substr(0, c.Material.find(';'));
-    for (const PlateRecord& p : all) {
+    Session s;
+    if (!s.Open(path_, false, error_)) return PlateResult::Failed;
+    // The engine narrows the stock by status and the two texts (ASCII capitals, as the rule
+    // below), so a large stock is not read whole; the rule below decides.
+    const char* status = c.Which == PlateCriteria::Status::Plate     ? "coalesce(PlateStatus, 0) <> 1"
+                         : c.Which == PlateCriteria::Status::Remnant ? "coalesce(PlateStatus, 0) <> 0"
+                                                                     : "1";
+    QSqlQuery q(s.Db());
+    q.prepare(QString("SELECT %1 FROM Plates WHERE %2"
+                      " AND instr(upper(coalesce(PlateMaterial, '')), upper(:material)) > 0"
+                      " AND instr(upper(coalesce(PlateCastNumber, '')), upper(:cast)) > 0"
+                      " ORDER BY Plate_Index")
+                  .arg(Columns, status));
+    q.bindValue(":material", platform::FromWindows1252(material));
+    q.bindValue(":cast", platform::FromWindows1252(c.CastNumber));
+    if (!q.exec()) {
+        error_ = "Database [" + path_ + "] cannot be read: " + ErrorText(q.lastError());
+        return PlateResult::Failed;
+    }
+    while (q.next()) {
+        const PlateRecord p = ReadRecord(q);
         if (c.Which == PlateCriteria::Status::Plate && p.PlateStatus == 1) continue;
         if (c.Which == PlateCriteria::Status::Remnant && p.PlateStatus == 0) continue;
         if (!Contains(NumberText(p.PlateLength), c.Length) || !Contains(NumberText(p.PlateWidth), c.Width) ||

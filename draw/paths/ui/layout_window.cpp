@@ -6,6 +6,14 @@
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
 
+#include "draw/geometry/drawing_host.h"
+#include "platform/atomic_file.h"
+#include "platform/file_lookup.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -31,6 +39,9 @@ const FieldSpec Fields[7] = {
     {" Y Scrap Allowance", "10", "YScrap"},  {" X Offset", "0", nullptr},
     {" Y Offset", "0", nullptr},
 };
+
+// The thumbnail canvas of 1365 x 1005 twips, at 15 twips to the pixel.
+constexpr int ThumbnailWidth = 91, ThumbnailHeight = 67;
 
 QString Indexed(const char* name, int i) { return QString("%1_%2").arg(name).arg(i); }
 
@@ -146,6 +157,11 @@ LayoutWindow::LayoutWindow(Machining& m, platform::AppStore* store, QWidget* par
     preview_ = new PreviewCanvas(this);
     preview_->setObjectName("DrawWindow_4");
     right->addWidget(preview_, 1);
+    // The thumbnail canvas: 1365 x 1005 twips, white, drawn into but never shown.
+    thumbnail_ = new PreviewCanvas(this);
+    thumbnail_->setObjectName("DrawWindow_0");
+    thumbnail_->SetPictureSize(ThumbnailWidth, ThumbnailHeight);
+    thumbnail_->hide();
     prompt_ = new QLabel(this);
     prompt_->setObjectName("prompt");
     right->addWidget(prompt_);
@@ -156,7 +172,9 @@ LayoutWindow::LayoutWindow(Machining& m, platform::AppStore* store, QWidget* par
     connect(cmdOut, &QPushButton::clicked, this, &LayoutWindow::ChooseOutput);
     connect(cmdProcess_, &QPushButton::clicked, this, &LayoutWindow::Process);
     connect(cmdCancel, &QPushButton::clicked, this, [this] {
-        if (!committing_) hide();
+        if (committing_) return;
+        m_.D.Command.AbortFlag = 1;
+        hide();
     });
     connect(cmdOK, &QPushButton::clicked, this, &LayoutWindow::ConfirmNumbers);
     connect(cmdOKCancel, &QPushButton::clicked, this, &LayoutWindow::EndRun);
@@ -177,7 +195,33 @@ void LayoutWindow::Run(const std::string& inputPath) {
         preview_->Fit(-1000, 1000, -700, 700);
         preview_->OriginAxes();
     }
+    // The window draws into its own canvases; what it borrows of the drawing's view goes back
+    // when it closes, and the main window draws its own view again.
+    const Extents extents = m_.D.DrawingExtents;
+    const double pickRadius = m_.D.PickRadius;
+    const int16_t colour = m_.D.CurrentColour;
     exec();
+    m_.D.DrawingExtents = extents;
+    m_.D.PickRadius = pickRadius;
+    m_.D.CurrentColour = colour;
+    m_.D.Host->RefreshView();
+}
+
+void LayoutWindow::reject() {
+    if (committing_) return;
+    m_.D.Command.AbortFlag = 1;
+    if (!generating_) EndRun();
+    hide();
+}
+
+void LayoutWindow::closeEvent(QCloseEvent* e) {
+    if (committing_) return e->ignore();
+    QDialog::closeEvent(e);
+}
+
+bool LayoutWindow::KeepGoing() {
+    QCoreApplication::processEvents();
+    return m_.D.Command.AbortFlag == 0;
 }
 
 void LayoutWindow::SetInput(const std::string& path) {
@@ -246,6 +290,11 @@ double LayoutWindow::FieldValue(int i) const {
 
 void LayoutWindow::Process() {
     if (committing_ || fraNumber_->isVisible()) return;
+    if (generating_) {
+        m_.D.Command.AbortFlag = 1;
+        return;
+    }
+    m_.D.Command.AbortFlag = 0;
     if (input_.empty() || output_.empty()) {
         QMessageBox::warning(this, "Operation Error", "Toolpath Files Must be selected first");
         return;
@@ -280,10 +329,18 @@ void LayoutWindow::ConfirmNumbers() {
     const int ny = static_cast<int>(std::nearbyint(fnlib::KFRVAL(txtY_->text().toStdString(), fnlib::ValueTable{}, status)));
     preview_->Clear();
     std::string prompt, error;
-    if (!layout_.Generate(output_, m_.State.ContinueMark == 1, nx, ny, *preview_, 1, prompt, error)) {
-        QMessageBox::critical(this, "NestError", QString::fromStdString(error));
-        EndRun();
-        return;
+    // A read-only output is offered write access before anything is made; a refusal ends the run.
+    EnsureWritable(m_, output_);
+    if (m_.D.Command.AbortFlag != 0) return EndRun();
+    generating_ = true;
+    cmdProcess_->setEnabled(true);
+    layout_.KeepGoing = [this] { return KeepGoing(); };
+    const bool generated = layout_.Generate(output_, m_.State.ContinueMark == 1, nx, ny, *preview_, 1, prompt, error);
+    generating_ = false;
+    if (!generated) {
+        if (!error.empty()) QMessageBox::critical(this, "NestError", QString::fromStdString(error));
+        else RefreshPreview();  // stopped by Esc, Cancel or Ok
+        return EndRun();
     }
     prompt_->setText(QString::fromStdString(prompt));
     const QString title = m_.State.ContinueMark < 1 ? "Machining Start" : "Machining Continued";
@@ -304,15 +361,43 @@ void LayoutWindow::ConfirmNumbers() {
         m_.State.ContinueToolpath = m_.State.ContinueMark = 1;
         m_.State.JobName = output_;
         txtTool_[0]->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool saved = SaveThumbnail(error);
+        QApplication::restoreOverrideCursor();
+        if (!saved) QMessageBox::critical(this, "SaveBMP", QString::fromStdString(error));
     }
     committing_ = false;
     EndRun();
+}
+
+bool LayoutWindow::SaveThumbnail(std::string& error) {
+    PreviewExtents extents;
+    if (PreviewToolpathFile(output_, extents, error) < 0) return false;
+    if (extents.Empty()) extents.MinX = extents.MaxX = extents.MinY = extents.MaxY = 0;
+    thumbnail_->Clear();
+    thumbnail_->Fit(extents.MinX, extents.MaxX, extents.MinY, extents.MaxY);
+    PreviewToolpathFile(output_, *thumbnail_, error);
+    const QString folder = QString::fromStdString(m_.Settings.GeometryFolder) + "/tmb";
+    if (!QDir().mkpath(folder)) {
+        error = "The folder " + folder.toStdString() + " cannot be made";
+        return false;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!thumbnail_->Image().save(&buffer, "BMP")) {
+        error = "The picture could not be encoded";
+        return false;
+    }
+    const std::string path = (folder + "/").toStdString() + LayoutThumbnailName(output_) + ".TMB";
+    return platform::WriteFileAtomically(platform::ResolvePath(path), bytes.toStdString(), &error);
 }
 
 void LayoutWindow::EndRun() {
     fraNumber_->hide();
     fraButtons_->show();
     cmdProcess_->setEnabled(!input_.empty());
+    m_.D.Command.AbortFlag = 0;
 }
 
 }  // namespace draw

@@ -30,8 +30,16 @@ public:
     void SetInput(const std::string& path);
     void SetOutput(const std::string& path);
     PreviewCanvas* Preview() const { return preview_; }
+    PreviewCanvas* ThumbnailCanvas() const { return thumbnail_; }
+
+protected:
+    // Esc: the run in progress ends and the window hides.
+    void reject() override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
+    bool SaveThumbnail(std::string& error);
+    bool KeepGoing();
     void RefreshPreview();
     void ChooseInput();
     void ChooseOutput();
@@ -50,7 +58,9 @@ private:
     QGroupBox *fraNumber_, *fraButtons_;
     QPushButton* cmdProcess_;
     PreviewCanvas* preview_;
+    PreviewCanvas* thumbnail_;  // DrawWindow(0), never shown
     bool committing_ = false;
+    bool generating_ = false;
 };
 
 }  // namespace draw

@@ -1,5 +1,9 @@
 #include "draw/paths/ui/plate_window.h"
 
+#include "draw/geometry/drawing_host.h"
+#include "draw/geometry/toldraw_messages.h"
+#include "draw/paths/plates/plate_outline.h"
+
 #include "platform/app_store.h"
 #include "platform/number_format.h"
 #include "platform/text8.h"
@@ -26,39 +30,45 @@
 namespace draw {
 namespace {
 
-const char* const Headings[11] = {"Plate",      "Status",      " Length", " Width",   "Thickness", " Material",
-                                  " Cast Number", "SG",        "C-Length", "C-Width", "Corner"};
-const int Widths[11] = {1, 64, 57, 57, 57, 172, 286, 40, 50, 50, 40};  // pixels, from the twips widths
+// Message numbers of the grid's headings; 0 is the fixed "SG".
+const int Headings[11] = {748, 924, 48, 98, 959, 51, 25, 0, 282, 283, 344};
+const int Widths[11] = {1, 750, 850, 850, 850, 2580, 4290, 600, 750, 750, 600};  // twips
 const PlateOrder Orders[11] = {PlateOrder::Index,     PlateOrder::Status,     PlateOrder::Length, PlateOrder::Width,
                                PlateOrder::Thickness, PlateOrder::Material,   PlateOrder::CastNumber,
                                PlateOrder::SG,        PlateOrder::Index,      PlateOrder::Index, PlateOrder::Index};
+constexpr const char* PositionSection = "PDDisplay";
 
+QString Text(int n) { return platform::FromWindows1252(Msg(n)); }
+QString Heading(int c) { return Headings[c] == 0 ? QString("SG") : Text(Headings[c]); }
 QString Number(double v) { return QString::fromStdString(platform::NumberForm(v)); }
 std::string CellText(const QTableWidget* g, int row, int col) {
     const QTableWidgetItem* item = g->item(row, col);
     return item ? platform::ToWindows1252(item->text().trimmed()) : std::string();
 }
 
-QPushButton* Button(const char* name, const char* text, QWidget* parent) {
+QPushButton* Button(const char* name, const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     return b;
 }
+
+// The stored position is in twips, 1440 to the inch.
+double TwipsPerPixel(const QWidget* w) { return 1440.0 / std::max(1, w->logicalDpiX()); }
 
 }  // namespace
 
 PlateWindow::PlateWindow(Machining& m, platform::AppStore* store, QWidget* parent)
     : QDialog(parent), m_(m), store_(store), db_(PlateDatabase::PathIn(suite::InstallationFolder())) {
     setObjectName("frmPlateDatabase");
-    setWindowTitle(QString("SQLite (Qt %1)  Plate Database  %2").arg(QT_VERSION_STR, QString::fromStdString(db_.Path())));
+    setWindowTitle(QString("SQLite (Qt %1)  ").arg(QT_VERSION_STR) + Text(744) + QString::fromStdString(db_.Path()));
     auto* top = new QVBoxLayout(this);
     grid_ = new QTableWidget(15, 11, this);
     grid_->setObjectName("Grid1");
     for (int c = 0; c < 11; ++c) {
-        auto* h = new QTableWidgetItem(Headings[c]);
+        auto* h = new QTableWidgetItem(Heading(c));
         h->setTextAlignment(c == 7 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
         grid_->setHorizontalHeaderItem(c, h);
-        grid_->setColumnWidth(c, Widths[c]);
+        grid_->setColumnWidth(c, static_cast<int>(Widths[c] / TwipsPerPixel(this)));
     }
     // The plate number stays in the grid for every operation on the row, out of sight.
     grid_->setColumnHidden(0, true);
@@ -72,22 +82,44 @@ PlateWindow::PlateWindow(Machining& m, platform::AppStore* store, QWidget* paren
     info_->setObjectName("Info");
     info_->setFrameShape(QFrame::Panel);
     top->addWidget(info_);
+
+    panel_ = new QGroupBox(this);
+    panel_->setObjectName("Panel3d14");
+    auto* edit = new QHBoxLayout(panel_);
+    txtChange_ = new QLineEdit(panel_);
+    txtChange_->setObjectName("txtChange");
+    txtChange_->setMaxLength(255);
+    options_[0] = new QRadioButton(Text(748), panel_);
+    options_[0]->setObjectName("Option3D1_0");
+    options_[1] = new QRadioButton(Text(816), panel_);
+    options_[1]->setObjectName("Option3D1_1");
+    auto* ok = Button("Command7", Text(660), panel_);
+    auto* cancel = Button("Command5", Text(287), panel_);
+    for (QWidget* w : {static_cast<QWidget*>(txtChange_), static_cast<QWidget*>(options_[0]),
+                       static_cast<QWidget*>(options_[1]), static_cast<QWidget*>(ok), static_cast<QWidget*>(cancel)})
+        edit->addWidget(w);
+    panel_->hide();
+    top->addWidget(panel_);
+
     auto* row = new QHBoxLayout;
-    modify_ = Button("Command2", "Modify", this);
-    delete_ = Button("Command6", "Delete", this);
-    load_ = Button("Command8", "Load", this);
+    modify_ = Button("Command2", Text(615), this);
+    delete_ = Button("Command6", Text(375), this);
+    load_ = Button("Command8", Text(582), this);
     auto* unload = Button("Command9", "UnLoad", this);
-    auto* add = Button("Command3", "Add New", this);
-    auto* search = Button("Command10", "Search", this);
-    corner_ = Button("Command11", "Corner", this);
-    auto* exit = Button("Command1", "Exit", this);
-    for (QPushButton* b : {modify_, delete_, load_, unload, add, search, corner_, exit}) row->addWidget(b);
+    add_ = Button("Command3", Text(209), this);
+    auto* search = Button("Command10", Text(865), this);
+    corner_ = Button("Command11", Text(344), this);
+    exit_ = Button("Command1", Text(440), this);
+    for (QPushButton* b : {modify_, delete_, load_, unload, add_, search, corner_, exit_}) row->addWidget(b);
     top->addLayout(row);
-    // Drawing the plate into the drawing is not part of this build; Load only hands the
-    // plate's size to the Auto Layout.
-    unload->setEnabled(false);
-    unload->setToolTip("Drawing plate outlines is not available in this build");
     EnableForSelection(false);
+
+    if (store_) {
+        const double twips = TwipsPerPixel(this);
+        const int topTwips = static_cast<int>(platform::Val(store_->Read(PositionSection, "Top")));
+        const int leftTwips = static_cast<int>(platform::Val(store_->Read(PositionSection, "Left")));
+        if (topTwips > 0 && leftTwips > 0) move(static_cast<int>(leftTwips / twips), static_cast<int>(topTwips / twips));
+    }
 
     connect(grid_, &QTableWidget::cellClicked, this, [this] { ShowPlateWeight(); });
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] {
@@ -96,12 +128,15 @@ PlateWindow::PlateWindow(Machining& m, platform::AppStore* store, QWidget* paren
     });
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &PlateWindow::Sort);
     connect(modify_, &QPushButton::clicked, this, &PlateWindow::Modify);
+    connect(ok, &QPushButton::clicked, this, &PlateWindow::SavePlateRow);
+    connect(cancel, &QPushButton::clicked, this, &PlateWindow::CancelEdit);
     connect(delete_, &QPushButton::clicked, this, &PlateWindow::DeletePlate);
     connect(load_, &QPushButton::clicked, this, &PlateWindow::LoadPlate);
-    connect(add, &QPushButton::clicked, this, [this] { AddOrSearch(false); });
+    connect(unload, &QPushButton::clicked, this, &PlateWindow::UnloadPlate);
+    connect(add_, &QPushButton::clicked, this, [this] { AddOrSearch(false); });
     connect(search, &QPushButton::clicked, this, [this] { AddOrSearch(true); });
     connect(corner_, &QPushButton::clicked, this, &PlateWindow::Corner);
-    connect(exit, &QPushButton::clicked, this, &QDialog::hide);
+    connect(exit_, &QPushButton::clicked, this, &PlateWindow::Exit);
 }
 
 void PlateWindow::Run() {
@@ -112,7 +147,7 @@ bool PlateWindow::FillPlateGrid() {
     std::vector<PlateRecord> plates;
     PlateResult result = db_.List(plates, sortColumn_ < 0 ? PlateOrder::Index : Orders[sortColumn_], descending_);
     if (result != PlateResult::Ok && !db_.Exists()) {
-        const auto answer = QMessageBox::question(this, QString::fromStdString(db_.Error()), "Create New Database",
+        const auto answer = QMessageBox::question(this, QString::fromStdString(db_.Error()), Text(352),
                                                   QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes) return false;
         result = db_.Create();
@@ -120,17 +155,17 @@ bool PlateWindow::FillPlateGrid() {
     }
     if (result != PlateResult::Ok) {
         // A locked file or one that is not a database is never replaced by a new one.
-        QMessageBox::critical(this, "Error", QString::fromStdString(db_.Error()));
+        QMessageBox::critical(this, Text(437), QString::fromStdString(db_.Error()));
         return false;
     }
     ShowPlates(plates, true);
-    info_->setText(" Total Weight for all Plate = " + QString::fromStdString(WeightText(TotalWeight(plates))));
+    info_->setText(Text(88) + QString::fromStdString(WeightText(TotalWeight(plates))));
     return true;
 }
 
 void PlateWindow::SetRow(int row, const PlateRecord& p, bool roundLength) {
     const QString cells[11] = {Number(p.Plate_Index),
-                               p.PlateStatus == 0 ? "Plate" : "Remnant",
+                               p.PlateStatus == 0 ? Text(748) : Text(816),
                                Number(roundLength ? std::nearbyint(p.PlateLength) : p.PlateLength),
                                Number(p.PlateWidth),
                                Number(p.PlateThickness),
@@ -169,60 +204,79 @@ void PlateWindow::ShowPlateWeight() {
     auto value = [&](int c) { return platform::Val(CellText(grid_, row, c)); };
     PlateRecord p;
     p.PlateLength = value(2), p.PlateWidth = value(3), p.PlateThickness = value(4), p.PlateSG = value(7);
-    info_->setText(QString(" Weight of Plate %1 = %2")
-                       .arg(QString::fromStdString(CellText(grid_, row, 6)),
-                            QString::fromStdString(WeightText(PlateWeight(p)))));
+    info_->setText(Text(96) + platform::FromWindows1252(CellText(grid_, row, 6)) + " = " +
+                   QString::fromStdString(WeightText(PlateWeight(p))));
+    const QTableWidgetItem* clicked = grid_->currentItem();
+    txtChange_->setText(clicked ? clicked->text().trimmed() : QString());
     EnableForSelection(true);
 }
 
 void PlateWindow::Report(PlateResult result) {
     if (result == PlateResult::Ok) return;
-    const char* title = result == PlateResult::NotFound ? "Search" : "Error";
+    const QString title = result == PlateResult::NotFound ? Text(865) : Text(437);
     QMessageBox::warning(this, title, QString::fromStdString(db_.Error()));
 }
 
+void PlateWindow::SetBrowsing(bool browsing) {
+    panel_->setVisible(!browsing);
+    grid_->setEnabled(browsing);
+    for (QPushButton* b : {exit_, modify_, delete_, add_}) b->setEnabled(browsing);
+}
+
 void PlateWindow::Modify() {
-    const int row = grid_->currentRow(), col = grid_->currentColumn(), number = SelectedPlate();
-    if (number == 0 || col < 1) return;
-    PlateRecord p;
-    PlateResult result = db_.Get(number, p);
-    if (result != PlateResult::Ok) return Report(result);
-    bool ok = false;
-    if (col == 1) {
-        const QString choice = QInputDialog::getItem(this, "Modify", "Status", {"Plate", "Remnant"},
-                                                     p.PlateStatus == 0 ? 0 : 1, false, &ok);
-        if (!ok) return;
-        p.PlateStatus = choice == "Plate" ? 0 : 1;
+    editRow_ = grid_->currentRow(), editColumn_ = grid_->currentColumn(), editPlate_ = SelectedPlate();
+    if (editPlate_ == 0 || editColumn_ < 1) return;
+    SetBrowsing(false);
+    const bool status = editColumn_ == 1;
+    txtChange_->setVisible(!status);
+    options_[0]->setVisible(status);
+    options_[1]->setVisible(status);
+    if (status) {
+        (txtChange_->text().contains('P') ? options_[0] : options_[1])->setChecked(true);
     } else {
-        const QString text = QInputDialog::getText(this, "Modify", Headings[col], QLineEdit::Normal,
-                                                   grid_->item(row, col) ? grid_->item(row, col)->text() : "", &ok);
-        if (!ok) return;
-        const std::string typed = platform::ToWindows1252(text.trimmed()).substr(0, 255);
-        const double v = platform::Val(typed);
-        switch (col) {
-        case 2: p.PlateLength = v; break;
-        case 3: p.PlateWidth = v; break;
-        case 4: p.PlateThickness = v; break;
-        case 5: p.PlateMaterial = typed; break;
-        case 6: p.PlateCastNumber = typed; break;
-        case 7: p.PlateSG = v; break;
-        case 8: p.PlateCornerLength = v; break;
-        case 9: p.PlateCornerWidth = v; break;
-        case 10: p.PlateCorner = static_cast<int>(std::nearbyint(v)); break;
-        }
+        txtChange_->selectAll();
+        txtChange_->setFocus();
     }
-    result = db_.Update(number, p);
+}
+
+void PlateWindow::CancelEdit() {
+    options_[0]->hide();
+    options_[1]->hide();
+    txtChange_->show();
+    SetBrowsing(true);
+}
+
+void PlateWindow::SavePlateRow() {
+    PlateRecord p;
+    PlateResult result = db_.Get(editPlate_, p);
+    if (result != PlateResult::Ok) return Report(result);  // the panel stays open
+    const std::string typed = platform::ToWindows1252(txtChange_->text().trimmed());
+    const double v = platform::Val(typed);
+    switch (editColumn_) {
+    case 1: p.PlateStatus = options_[0]->isChecked() ? 0 : 1; break;
+    case 2: p.PlateLength = v; break;
+    case 3: p.PlateWidth = v; break;
+    case 4: p.PlateThickness = v; break;
+    case 5: p.PlateMaterial = typed; break;
+    case 6: p.PlateCastNumber = typed; break;
+    case 7: p.PlateSG = v; break;
+    case 8: p.PlateCornerLength = v; break;
+    case 9: p.PlateCornerWidth = v; break;
+    case 10: p.PlateCorner = static_cast<int>(std::nearbyint(v)); break;
+    }
+    result = db_.Update(editPlate_, p);
+    CancelEdit();
     Report(result);
     // The row shows what the database holds, never a value it refused.
-    if (db_.Get(number, p) == PlateResult::Ok) SetRow(row, p, true);
-    grid_->setCurrentCell(row, col);
+    if (db_.Get(editPlate_, p) == PlateResult::Ok) SetRow(editRow_, p, true);
+    grid_->setCurrentCell(editRow_, editColumn_);
     ShowPlateWeight();
 }
 
 void PlateWindow::DeletePlate() {
     const int number = SelectedPlate();
     if (number == 0) return;
-    if (QMessageBox::question(this, "Delete", "Delete this Plate ?", QMessageBox::Yes | QMessageBox::No) !=
+    if (QMessageBox::question(this, Text(375), Text(374), QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
         return;
     Report(db_.Remove(number));
@@ -241,19 +295,50 @@ void PlateWindow::Sort(int column) {
 void PlateWindow::LoadPlate() {
     const int row = grid_->currentRow();
     if (SelectedPlate() == 0) return;
+    auto value = [&](int c) { return platform::Val(CellText(grid_, row, c)); };
+    PlateOutline plate;
+    plate.Length = value(2), plate.Width = value(3), plate.CutLength = value(8), plate.CutWidth = value(9);
+    plate.Corner = static_cast<int>(std::nearbyint(value(10)));
+    plate.CastNumber = CellText(grid_, row, 6);
+    LoadPlateOutline(m_.D, plate, m_.State.LoadedPlateOutline);
+    // The Auto Layout lays out on this plate.
     if (store_) {
-        store_->Write("Plate", "Length", platform::NumberForm(platform::Val(CellText(grid_, row, 2))));
-        store_->Write("Plate", "Width", platform::NumberForm(platform::Val(CellText(grid_, row, 3))));
+        store_->Write("Plate", "Length", platform::NumberForm(plate.Length));
+        store_->Write("Plate", "Width", platform::NumberForm(plate.Width));
     }
-    info_->setText("Plate size taken for the Auto Layout; drawing plate outlines is not available in this build");
+    hide();
+    m_.D.Host->ZoomFit();
+}
+
+void PlateWindow::UnloadPlate() {
+    UnloadPlateOutline(m_.D, m_.State.LoadedPlateOutline);
+    hide();
+    m_.D.Host->RefreshView();
+}
+
+void PlateWindow::StorePosition() {
+    if (!store_) return;
+    const double twips = TwipsPerPixel(this);
+    store_->Write(PositionSection, "Top", std::to_string(static_cast<int>(std::lround(y() * twips))));
+    store_->Write(PositionSection, "Left", std::to_string(static_cast<int>(std::lround(x() * twips))));
+}
+
+void PlateWindow::Exit() {
+    StorePosition();
+    hide();
+}
+
+void PlateWindow::closeEvent(QCloseEvent* e) {
+    StorePosition();
+    QDialog::closeEvent(e);
 }
 
 void PlateWindow::AddOrSearch(bool search) {
     QDialog dialog(this);
     dialog.setObjectName("frmAdd");
-    dialog.setWindowTitle(search ? "Search" : "Add New Plate");
+    dialog.setWindowTitle(search ? Text(865) : Text(208));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* frame = new QGroupBox(search ? "Find" : "Details", &dialog);
+    auto* frame = new QGroupBox(search ? Text(471) : Text(383), &dialog);
     frame->setObjectName("Frame3D1");
     auto* form = new QFormLayout(frame);
     const char* lists[4] = {"Length", "Width", "Thickness", "Material"};
@@ -380,7 +465,11 @@ void PlateWindow::Corner() {
             if (options[i]->isChecked()) corner = i + 1;
         const PlateResult result = db_.SetCorner(number, corner, platform::Val(text1->text().toStdString()),
                                                  platform::Val(text2->text().toStdString()));
-        if (result == PlateResult::Refused) QApplication::beep();
+        if (result == PlateResult::Refused) {
+            QMessageBox::warning(&dialog, Text(437), Text(339));
+            QApplication::beep();
+            return;
+        }
         if (result != PlateResult::Ok) return Report(result);
         PlateRecord p;
         if (db_.Get(number, p) == PlateResult::Ok) SetRow(row, p, true);

@@ -6,8 +6,11 @@
 
 #include <QDialog>
 
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QTableWidget;
 
 namespace platform {
@@ -28,13 +31,23 @@ public:
     void ShowPlates(const std::vector<PlateRecord>& plates, bool roundLength);
     void AddOrSearch(bool search);
     void Corner();
+    // The edit panel: Modify opens it over the clicked cell, OK stores the typed value.
+    void Modify();
+    void SavePlateRow();
+    void CancelEdit();
+    void LoadPlate();
+    void UnloadPlate();
+    void Exit();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void ShowPlateWeight();
-    void Modify();
     void DeletePlate();
     void Sort(int column);
-    void LoadPlate();
+    void SetBrowsing(bool browsing);
+    void StorePosition();
     void Report(PlateResult result);
     int SelectedPlate() const;
     void SetRow(int row, const PlateRecord& p, bool roundLength);
@@ -45,7 +58,11 @@ private:
     PlateDatabase db_;
     QTableWidget* grid_;
     QLabel* info_;
-    QPushButton *modify_, *delete_, *load_, *corner_;
+    QPushButton *modify_, *delete_, *load_, *corner_, *add_, *exit_;
+    QGroupBox* panel_;  // Panel3d14
+    QLineEdit* txtChange_;
+    QRadioButton* options_[2];
+    int editRow_ = -1, editColumn_ = -1, editPlate_ = 0;
     int sortColumn_ = -1;
     bool descending_ = false;
     // Search criteria stay between searches until Add New prepares the add mode.

@@ -25,6 +25,13 @@ PreviewCanvas::PreviewCanvas(QWidget* parent) : QWidget(parent) {
     image_.fill(Qt::white);
 }
 
+void PreviewCanvas::SetPictureSize(int width, int height) {
+    setMinimumSize(width, height);
+    setFixedSize(width, height);
+    image_ = QImage(width, height, QImage::Format_RGB32);
+    image_.fill(Qt::white);
+}
+
 void PreviewCanvas::resizeEvent(QResizeEvent*) {
     if (image_.size() == size()) return;
     QImage bigger(size(), QImage::Format_RGB32);

@@ -12,6 +12,8 @@ class PreviewCanvas : public QWidget, public LayoutPreview {
     Q_OBJECT
 public:
     explicit PreviewCanvas(QWidget* parent = nullptr);
+    // A canvas of a fixed picture size, drawn into while hidden (the thumbnail's).
+    void SetPictureSize(int width, int height);
     void Clear();
     void Fit(double x1, double x2, double y1, double y2) override;
     void Line(double x1, double y1, double x2, double y2, int colour) override;

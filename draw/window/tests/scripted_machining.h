@@ -24,7 +24,8 @@ public:
         state.ContinueToolpath = 0;
         return !job.empty();
     }
-    std::string AskToolpathName(bool) override { calls.push_back("AskToolpathName"); return ""; }
+    // The job list's answer, a bare name as the job window gives it ("" cancels).
+    std::string AskToolpathName(bool) override { calls.push_back("AskToolpathName"); return askedName; }
     void SetOperationCaption() override {
         caption = (state.ContinueToolpath ? Msg(331) : Msg(922)) + " [" + state.JobName + "]";
         calls.push_back("SetOperationCaption");
@@ -49,6 +50,7 @@ public:
 
     MachiningState state;
     std::deque<std::string> jobs;
+    std::string askedName;
     std::string caption;
     std::vector<std::string> calls;
 };

@@ -1299,6 +1299,11 @@ void MainWindow::RunBackplotButton() {
     QWidget* folders = JobWindow().findChild<QWidget*>("fraDirectory");
     if (folders) folders->hide();
     std::string path = services_->AskToolpathName(true);
+    // The job list gives a bare name: the toolpath of that name in the toolpath folder.
+    if (!path.empty() && path.find('.') == std::string::npos) {
+        path = platform::WithTrailingSeparator(machining_.Settings.ToolpathFolder) + path + ToolpathExtension;
+        machining_.State.CurrentToolpath = path;
+    }
     if (!path.empty()) services_->Backplot(path, false);
     if (folders && state_.Settings.ChangeDirectory) folders->show();
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -141,6 +142,25 @@ TEST_F(GridLayoutTest, DecliningOrFailingLeavesTheOutputAsItWas) {
     EXPECT_FALSE(layout.Generate(work.Path() + "./in.pst", false, 1, 1, preview, 1, prompt, error));
     EXPECT_EQ(error, "Filenames Must be different");
     EXPECT_EQ(work.Read("in.pst"), Fixture("plate_job_300x200.pst"));
+}
+
+TEST_F(GridLayoutTest, AbortBetweenCopiesWritesNothing) {
+    work.Write("out.pst", "old content\r\n");
+    ASSERT_TRUE(layout.Prepare(Input(Fixture("plate_job_300x200.pst")), LayoutPlate{}, error));
+    int copies = 0;
+    layout.KeepGoing = [&] { return ++copies < 5; };
+    EXPECT_FALSE(layout.Generate(work.File("out.pst"), false, 6, 18, preview, 1, prompt, error));
+    EXPECT_EQ(copies, 5);
+    EXPECT_TRUE(error.empty()) << error;
+    EXPECT_FALSE(layout.Accept(error));
+    EXPECT_EQ(work.Read("out.pst"), "old content\r\n");
+    EXPECT_EQ(QDir(QString::fromStdString(work.Path())).entryList(QDir::Files).size(), 2) << "no temporary file left";
+}
+
+TEST(LayoutThumbnail, NameIsTheOutputCutBeforeItsExtensionInCapitals) {
+    EXPECT_EQ(LayoutThumbnailName("/shop/paths/Job.PST"), "JOB");
+    EXPECT_EQ(LayoutThumbnailName("/shop/paths/plate.pst.old"), "PLATE");
+    EXPECT_EQ(LayoutThumbnailName("/shop/paths/nest.cnk"), "NEST.CNK");
 }
 
 TEST_F(GridLayoutTest, AppendingKeepsTheEarlierToolpathInFront) {

@@ -5,13 +5,18 @@
 #include "draw/paths/ui/preview_canvas.h"
 
 #include "draw/geometry/chains/chain_state.h"
+#include "draw/geometry/drawing_host.h"
 #include "platform/app_store.h"
+#include "platform/file_lookup.h"
+#include "platform/testing/scripted_ui_host.h"
 #include "platform/testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QRadioButton>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -57,10 +62,22 @@ protected:
         qputenv("TOLMARA_HOME", QByteArray::fromStdString(home.Path()));
         store = std::make_unique<platform::AppStore>("Tolmara 2000");
         m.Settings.ToolpathFolder = work.Path() + "paths";
+        m.Settings.GeometryFolder = work.Path() + "geo";
+        d.Ui = &ui;
+        d.Host = &host;
     }
     ~LayoutWindowsTest() override {
         qunsetenv("TOLMARA_STORE_DIR");
         qunsetenv("TOLMARA_HOME");
+    }
+    // A new database holding one steel plate, listed in the window.
+    bool OnePlate(PlateWindow& w, double length, double width, double thickness, const std::string& cast) {
+        AnswerNextBox(QMessageBox::Yes);
+        if (!w.FillPlateGrid()) return false;
+        PlateRecord p;
+        p.PlateLength = length, p.PlateWidth = width, p.PlateThickness = thickness;
+        p.PlateMaterial = "Steel", p.PlateCastNumber = cast;
+        return w.Database().Add(p) == PlateResult::Ok && w.FillPlateGrid();
     }
     template <typename W>
     W* Get(QWidget* parent, const char* name) {
@@ -69,8 +86,17 @@ protected:
         return w;
     }
 
+    // Counts what the windows ask of the main window.
+    struct MainWindow : DrawingHost {
+        int fits = 0, redraws = 0;
+        void ZoomFit() override { ++fits; }
+        void RefreshView() override { ++redraws; }
+    };
+
     platform::testing::TempFolder storeDir, home, work;
     std::unique_ptr<platform::AppStore> store;
+    platform::testing::ScriptedUiHost ui;
+    MainWindow host;
     Drawing d;
     ChainState chains;
     Machining m{d, chains};
@@ -107,6 +133,52 @@ TEST_F(LayoutWindowsTest, AutoLayoutProposesTheCountsAndWritesTheAcceptedLayout)
     EXPECT_EQ(m.State.JobName, work.File("Layout.pst"));
     EXPECT_EQ(m.State.ContinueMark, 1);
     EXPECT_FALSE(Get<QLineEdit>(&w, "txtTool_0")->isEnabled());
+    // The job list shows the layout by its thumbnail: the copies drawn on white.
+    const QImage thumbnail(QString::fromStdString(work.File("geo/tmb/LAYOUT.TMB")), "BMP");
+    ASSERT_FALSE(thumbnail.isNull());
+    EXPECT_EQ(thumbnail.size(), QSize(91, 67));
+    int drawn = 0;
+    for (int y = 0; y < thumbnail.height(); ++y)
+        for (int x = 0; x < thumbnail.width(); ++x) drawn += thumbnail.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(drawn, 50);
+}
+
+TEST_F(LayoutWindowsTest, EscInTheNumberPanelEndsTheRunAndHidesTheWindow) {
+    work.Write("part.pst", Fixture("plate_job_300x200.pst"));
+    LayoutWindow w(m, store.get());
+    w.show();
+    w.SetInput(work.File("part.pst"));
+    w.SetOutput(work.File("Layout.pst"));
+    Get<QPushButton>(&w, "cmdProcess")->click();
+    ASSERT_TRUE(Get<QGroupBox>(&w, "fraNumber")->isVisible());
+    QTest::keyClick(Get<QPushButton>(&w, "cmdOK"), Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(d.Command.AbortFlag, 0) << "the flag is spent with the run";
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(work.File("Layout.pst"))));
+
+    // Shown again, the next Ok starts a new run at once.
+    w.show();
+    EXPECT_FALSE(Get<QGroupBox>(&w, "fraNumber")->isVisible());
+    Get<QPushButton>(&w, "cmdProcess")->click();
+    EXPECT_TRUE(Get<QGroupBox>(&w, "fraNumber")->isVisible());
+}
+
+TEST_F(LayoutWindowsTest, ReadOnlyOutputRefusedWriteAccessIsLeftAlone) {
+    work.Write("part.pst", Fixture("plate_job_300x200.pst"));
+    work.Write("Layout.pst", "kept\r\n");
+    QFile::setPermissions(QString::fromStdString(work.File("Layout.pst")), QFile::ReadOwner);
+    LayoutWindow w(m, store.get());
+    w.SetInput(work.File("part.pst"));
+    w.SetOutput(work.File("Layout.pst"));
+    Get<QPushButton>(&w, "cmdProcess")->click();
+    ui.answers.push_back(platform::MsgAnswer::No);
+    Get<QPushButton>(&w, "cmdOK")->click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("Layout.pst"), std::string::npos) << ui.messages[0].text;
+    EXPECT_EQ(work.Read("Layout.pst"), "kept\r\n");
+    EXPECT_TRUE(platform::IsReadOnly(work.File("Layout.pst")));
+    EXPECT_FALSE(Get<QGroupBox>(&w, "fraNumber")->isVisible());
+    EXPECT_TRUE(Get<QPushButton>(&w, "cmdProcess")->isEnabled());
 }
 
 TEST_F(LayoutWindowsTest, DecliningTheLayoutLeavesNoOutput) {
@@ -156,6 +228,91 @@ TEST_F(LayoutWindowsTest, PlateDatabaseOffersANewDatabaseThenListsTheStockWithWe
     EXPECT_EQ(grid->item(0, 4)->text(), "12");
     w.show();
     Shot(&w, "plate23-plates");
+}
+
+// The edit panel over a cell: typed values are stored, the status column takes the two
+// options, and a value the table refuses is reported while the row keeps what is stored.
+TEST_F(LayoutWindowsTest, PlateEditPanelStoresTheCellOrShowsWhatTheTableKept) {
+    PlateWindow w(m, store.get());
+    ASSERT_TRUE(OnePlate(w, 4000, 2000, 10, "C-1"));
+    PlateRecord p;
+    w.show();
+    QTableWidget* grid = w.Grid();
+    auto* panel = Get<QGroupBox>(&w, "Panel3d14");
+    auto* text = Get<QLineEdit>(&w, "txtChange");
+    auto edit = [&](int column) {
+        grid->setCurrentCell(0, column);
+        emit grid->cellClicked(0, column);
+        Get<QPushButton>(&w, "Command2")->click();
+    };
+
+    edit(3);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(grid->isEnabled());
+    EXPECT_FALSE(Get<QPushButton>(&w, "Command1")->isEnabled());
+    EXPECT_EQ(text->text(), "2000");
+    EXPECT_EQ(text->selectedText(), "2000");
+    text->setText("2100");
+    Get<QPushButton>(&w, "Command7")->click();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(grid->isEnabled());
+    EXPECT_EQ(grid->item(0, 3)->text(), "2100");
+    ASSERT_EQ(w.Database().Get(1, p), PlateResult::Ok);
+    EXPECT_EQ(p.PlateWidth, 2100);
+
+    edit(1);
+    EXPECT_FALSE(text->isVisible());
+    EXPECT_TRUE(Get<QRadioButton>(&w, "Option3D1_0")->isChecked()) << "the cell reads Plate";
+    Get<QRadioButton>(&w, "Option3D1_1")->setChecked(true);
+    Get<QPushButton>(&w, "Command7")->click();
+    EXPECT_EQ(grid->item(0, 1)->text(), "Remnant");
+    ASSERT_EQ(w.Database().Get(1, p), PlateResult::Ok);
+    EXPECT_EQ(p.PlateStatus, 1);
+
+    edit(5);
+    text->setText(QString(41, 'x'));
+    std::string shown;
+    AnswerNextBox(QMessageBox::Ok, &shown);
+    Get<QPushButton>(&w, "Command7")->click();
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(grid->item(0, 5)->text(), "Steel");
+
+    edit(4);
+    text->setText("99");
+    Get<QPushButton>(&w, "Command5")->click();
+    EXPECT_EQ(grid->item(0, 4)->text(), "10");
+    EXPECT_TRUE(Get<QPushButton>(&w, "Command1")->isEnabled());
+}
+
+TEST_F(LayoutWindowsTest, LoadDrawsThePlateForTheLayoutAndUnLoadTakesItAway) {
+    PlateWindow w(m, store.get());
+    ASSERT_TRUE(OnePlate(w, 1000, 2000, 8, "K-9"));
+    w.move(150, 120);
+    w.show();
+    QTableWidget* grid = w.Grid();
+    grid->setCurrentCell(0, 2);
+    emit grid->cellClicked(0, 2);
+    Get<QPushButton>(&w, "Command8")->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(host.fits, 1);
+    EXPECT_EQ(d.Counters.Lines, 4);
+    EXPECT_EQ(d.Counters.Annotations, 3);
+    EXPECT_EQ(m.State.LoadedPlateOutline.size(), 7u);
+    EXPECT_EQ(store->Read("Plate", "Length"), "1000");
+    EXPECT_EQ(store->Read("Plate", "Width"), "2000");
+
+    w.show();
+    Get<QPushButton>(&w, "Command9")->click();
+    EXPECT_EQ(d.Counters.Lines, 0);
+    EXPECT_EQ(d.Counters.Annotations, 0);
+    EXPECT_EQ(host.redraws, 1);
+
+    // Exit keeps the window's place for the next opening.
+    w.show();
+    const QPoint place = w.pos();
+    Get<QPushButton>(&w, "Command1")->click();
+    PlateWindow again(m, store.get());
+    EXPECT_EQ(again.pos(), place);
 }
 
 TEST_F(LayoutWindowsTest, PlateDatabaseThatIsNotADatabaseIsReportedAndKept) {

@@ -320,6 +320,18 @@ TEST_F(MainWindowTest, ProfileChainsTheGroupThenContinuesTheJobWithoutAskingAgai
     EXPECT_EQ(window->Jobs().Title, "Toolpath Filename");
 }
 
+TEST_F(MainWindowTest, BackplotOfAJobNameReplaysThatToolpathOfTheToolpathFolder) {
+    draw::testing::ScriptedMachining services;
+    services.askedName = "flange";
+    MachiningAvailability available;
+    available.Backplot = true;
+    window->UseMachiningServices(&services, available, [](bool) {});
+    window->TheMachining().Settings.ToolpathFolder = "/shop/paths";
+    Button(*window, "tbButton_3")->click();
+    EXPECT_EQ(services.calls.back(), "Backplot /shop/paths/flange.pst");
+    EXPECT_EQ(window->TheMachining().State.CurrentToolpath, "/shop/paths/flange.pst");
+}
+
 // Answers the modal windows as they come up, each by a step of its name; a window the
 // script has no step for is closed, so that nothing waits for ever.
 class ModalScript : public QObject {
