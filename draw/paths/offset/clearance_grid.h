@@ -1,7 +1,7 @@
 #pragma once
 // The distance from a point to a chain as it was before the offset, for the tests that find
 // where an offset element lies closer to the chain than the distance. The elements are filed
-// in square cells; cells go in blocks of 4 by 4, and blocks are numbered in the order the
+// in square cells; cells go in blocks of 8 by 8, and blocks are numbered in the order the
 // chain first reaches them, so that the questions of a walk along the chain read memory in
 // the order it lies in rather than at random.
 #include <array>
