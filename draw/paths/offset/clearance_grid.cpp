@@ -132,10 +132,11 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     cell_ = std::max({reach, total / (4.0 * std::max<size_t>(counted, 1)), 1e-6});
     perCell_ = 1 / cell_;
     blocks_ = 0;
-    // A chain passes about one block per element, and the table is kept at most half full:
+    // Cells are a quarter of an element on average and blocks 8 cells on a side, so a chain
+    // passes about one block for every two elements; the table is kept at most half full:
     // sized so from the start, it grows only for a chain that passes more.
     size_t slots = 1024;
-    while (slots < 2 * counted) slots *= 2;
+    while (slots < counted) slots *= 2;
     table_.assign(slots, Slot{NoKey, -1});
     recent_.fill(Slot{NoKey, -1});
     // Each element is entered in the cells its points pass, sampled at half a cell, as
