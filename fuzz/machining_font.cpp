@@ -13,21 +13,21 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace draw;
-    // Each character of a document looks its glyph file up and reads it, half a millisecond or
-    // more under the sanitizers: only the beginning of the input is set.
+    // Each character of a document reads the whole input again as its glyph: only the
+    // beginning of the input is set.
     constexpr size_t DocumentBytes = 12;
     static const bool made = QDir().mkpath(QString::fromStdString(fuzz_scratch::ScratchFolder() + "Text"));
     (void)made;
+    // "b" has a lower-case glyph of its own, "a" falls back to "A", and the comma has none.
     fuzz_scratch::ScratchFile("Text/A.tlm", data, size);
-    fuzz_scratch::ScratchFile("Text/B.tlm", data, size);
-    fuzz_scratch::ScratchFile("Text/LA.tlm", data, size);
+    fuzz_scratch::ScratchFile("Text/LB.tlm", data, size);
     for (int16_t mode : {0, 1, -1}) {
         Drawing& d = fuzz_scratch::ClearedDrawing();
         DrawingFiles f;
         f.ProgramFolder = fuzz_scratch::ScratchFolder();
         f.ArcTextMode = mode;
         f.ArcTextRadius = 50;
-        LoadMachiningText(d, f, "FONT:Text\\AB a,bA.tlm");
+        LoadMachiningText(d, f, "FONT:Text\\Ab a,bA.tlm");
     }
     const std::string text = "Ab\r\n\r\n" + std::string(reinterpret_cast<const char*>(data), std::min(size, DocumentBytes));
     std::string document = fuzz_scratch::ScratchFile("fuzz.doc", reinterpret_cast<const uint8_t*>(text.data()), text.size());

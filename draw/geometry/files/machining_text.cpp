@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace draw {
@@ -68,8 +70,47 @@ void ReportMissing(Drawing& d, const std::string& name) {
     ShowBox(d, text, Msg(437), platform::MsgIcon::Information);
 }
 
+// The glyph files of one font, found and read once for the text being set: a text names
+// the same few glyphs again and again, and finding a file by a case-blind name reads the
+// folder each time. A text set later sees the files as they are by then.
+class GlyphFiles {
+public:
+    explicit GlyphFiles(std::string folder) : folder_(std::move(folder)) {}
+
+    // The bytes of the glyph's file (its name without ".tlm"), or null when there is none or
+    // it cannot be read.
+    const std::string* Find(const std::string& glyph) {
+        if (!listed_) {
+            listed_ = true;
+            for (const std::string& name : platform::ListFiles(folder_, "*.tlm")) names_[Upper(name)].push_back(name);
+        }
+        auto [it, fresh] = read_.try_emplace(glyph);
+        Glyph& g = it->second;
+        if (fresh) {
+            const auto named = names_.find(Upper(glyph) + ".TLM");
+            if (named != names_.end()) {
+                // The name as written wins over other spellings of it.
+                const std::vector<std::string>& spellings = named->second;
+                const auto exact = std::find(spellings.begin(), spellings.end(), glyph + ".tlm");
+                g.found = platform::ReadFileBytes(folder_ + (exact != spellings.end() ? *exact : spellings.front()), g.bytes);
+            }
+        }
+        return g.found ? &g.bytes : nullptr;
+    }
+
+private:
+    struct Glyph {
+        bool found = false;
+        std::string bytes;
+    };
+    std::string folder_;
+    bool listed_ = false;
+    std::map<std::string, std::vector<std::string>> names_;  // upper-case name to the names
+    std::map<std::string, Glyph> read_;
+};
+
 // Places one line of text from the pen; returns the characters placed.
-void SetText(Drawing& d, DrawingFiles& f, const std::string& folder, const std::string& text, double& x, double y,
+void SetText(Drawing& d, DrawingFiles& f, GlyphFiles& font, const std::string& text, double& x, double y,
              int16_t group, std::vector<CharacterRecord>& records) {
     double lastWidth = 0;
     for (char c : text) {
@@ -80,20 +121,16 @@ void SetText(Drawing& d, DrawingFiles& f, const std::string& folder, const std::
         rec.Base = y;
         const std::string glyph = GlyphName(c);
         if (!glyph.empty()) {
-            std::string file = folder + glyph + ".tlm";
-            if (c >= 'a' && c <= 'z') {
-                const std::string lower = folder + "L" + glyph + ".tlm";
-                if (platform::FileExists(platform::ResolvePath(lower))) file = lower;
-            }
-            std::string bytes;
-            if (platform::FileExists(platform::ResolvePath(file)) && platform::ReadFileBytes(platform::ResolvePath(file), bytes)) {
+            const std::string* bytes = c >= 'a' && c <= 'z' ? font.Find("L" + glyph) : nullptr;
+            if (bytes == nullptr) bytes = font.Find(glyph);
+            if (bytes != nullptr) {
                 d.DrawingModified = -1;
                 FontPen pen;
                 pen.X = x;
                 pen.Y = y;
                 pen.Height = f.MachiningTextHeight;
                 pen.Group = group;
-                ReadGeometryRecords(d, f, bytes, &pen, nullptr);
+                ReadGeometryRecords(d, f, *bytes, &pen, nullptr);
                 lastWidth = std::max(0.0, pen.Width) * f.MachiningTextHeight;
             } else {
                 ReportMissing(d, glyph);
@@ -179,7 +216,8 @@ void LoadMachiningText(Drawing& d, DrawingFiles& f, const std::string& path) {
         }
     }
     std::vector<CharacterRecord> records;
-    SetText(d, f, folder, text, x, y, group, records);
+    GlyphFiles glyphs(folder);
+    SetText(d, f, glyphs, text, x, y, group, records);
     if (!bent || d.Command.AbortFlag) return;
 
     const double h = f.MachiningTextHeight;
@@ -214,9 +252,10 @@ void LoadDocument(Drawing& d, DrawingFiles& f, const std::string& path) {
     LineReader lines(bytes);
     std::string_view line;
     std::vector<CharacterRecord> records;
+    GlyphFiles glyphs(folder);
     while (lines.Next(line) && !d.Command.AbortFlag) {
         double x = startX;
-        SetText(d, f, folder, std::string(line), x, y, static_cast<int16_t>(-f.CurrentChain), records);
+        SetText(d, f, glyphs, std::string(line), x, y, static_cast<int16_t>(-f.CurrentChain), records);
         y -= 1.5 * f.MachiningTextHeight;
     }
 }

@@ -23,6 +23,14 @@ double ElementLength(const OriginalElement& e) {
     return e.Arc ? std::fabs(Radians(e.A[4])) * e.A[2] : Length(e.A[2] - e.A[0], e.A[3] - e.A[1]);
 }
 
+// Whether the arc lies farther than best from (x, y), told from its circle alone: no point
+// of the arc is nearer than the circle. The margin covers the rounding by which the distance
+// to an end, measured the long way, may come out a little under the distance to the circle.
+inline bool FartherThan(const OriginalElement& e, double x, double y, double best) {
+    const double fromCentre = Length(x - e.A[0], y - e.A[1]);
+    return std::fabs(fromCentre - e.A[2]) - 1e-9 * (fromCentre + e.A[2]) >= best;
+}
+
 }  // namespace
 
 double DistanceToOriginal(const OriginalElement& e, double x, double y) {
@@ -63,12 +71,16 @@ ClearanceGrid::~ClearanceGrid() {
     if (spareStorage.size() < SpareStorageKept) spareStorage.push_back(std::move(storage_));
 }
 
-int64_t ClearanceGrid::Cell(double v) const { return static_cast<int64_t>(std::floor(v / cell_)); }
+inline int64_t ClearanceGrid::Cell(double v) const { return static_cast<int64_t>(std::floor(v * perCell_)); }
 
-int32_t ClearanceGrid::FindBlock(int64_t bi, int64_t bj) const {
+inline int32_t ClearanceGrid::FindBlock(int64_t bi, int64_t bj) const {
     const int64_t key = BlockKey(bi, bj);
     Slot& recent = recent_[static_cast<size_t>((bi & (CacheSide - 1)) * CacheSide + (bj & (CacheSide - 1)))];
     if (recent.Key == key) return recent.Block;
+    return LookUpBlock(key, recent);
+}
+
+int32_t ClearanceGrid::LookUpBlock(int64_t key, Slot& recent) const {
     const size_t mask = table_.size() - 1;
     int32_t found = -1;
     for (size_t h = Hash(key) & mask; table_[h].Key != NoKey; h = (h + 1) & mask) {
@@ -118,11 +130,13 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
         ++counted;
     }
     cell_ = std::max({reach, total / (4.0 * std::max<size_t>(counted, 1)), 1e-6});
+    perCell_ = 1 / cell_;
     blocks_ = 0;
-    // A chain passes about one block per element, and the table is kept at most half full:
+    // Cells are a quarter of an element on average and blocks 8 cells on a side, so a chain
+    // passes about one block for every two elements; the table is kept at most half full:
     // sized so from the start, it grows only for a chain that passes more.
     size_t slots = 1024;
-    while (slots < 2 * counted) slots *= 2;
+    while (slots < counted) slots *= 2;
     table_.assign(slots, Slot{NoKey, -1});
     recent_.fill(Slot{NoKey, -1});
     // Each element is entered in the cells its points pass, sampled at half a cell, as
@@ -134,7 +148,8 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
         if (!entered[k]) continue;
         const OriginalElement& e = elements[k];
         const int steps = static_cast<int>(std::ceil(2 * ElementLength(e) / cell_)) + 1;
-        int64_t lastI = 0, lastJ = 0;
+        int64_t lastI = 0, lastJ = 0, lastBi = 0, lastBj = 0;
+        int32_t block = -1;
         for (int q = 0; q <= steps; ++q) {
             const double t = static_cast<double>(q) / steps;
             double x, y;
@@ -147,7 +162,10 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
             const int64_t i = Cell(x), j = Cell(y);
             if (q > 0 && i == lastI && j == lastJ) continue;
             lastI = i, lastJ = j;
-            const int32_t block = AddBlock(i >> BlockBits, j >> BlockBits);
+            if (block < 0 || i >> BlockBits != lastBi || j >> BlockBits != lastBj) {
+                lastBi = i >> BlockBits, lastBj = j >> BlockBits;
+                block = AddBlock(lastBi, lastBj);
+            }
             entries.push_back({block, static_cast<uint32_t>(k * CellsPerBlock + static_cast<size_t>(Local(i, j)))});
         }
     }
@@ -178,11 +196,19 @@ double ClearanceGrid::Clearance(double x, double y, double limit) const {
             const int64_t ia = std::max(i0 - bi * BlockSide, int64_t{0}), ib = std::min(i1 - bi * BlockSide, BlockSide - 1);
             const int64_t ja = std::max(j0 - bj * BlockSide, int64_t{0}), jb = std::min(j1 - bj * BlockSide, BlockSide - 1);
             const size_t b = static_cast<size_t>(block);
+            // An element passes several cells of a block, and its entries there follow each
+            // other: it is measured once.
+            uint32_t measured = std::numeric_limits<uint32_t>::max();
             for (uint32_t k = blockStarts_[b]; k < blockStarts_[b + 1]; ++k) {
                 const uint32_t entry = entries_[k];
                 const int64_t li = (entry >> BlockBits) & (BlockSide - 1), lj = entry & (BlockSide - 1);
                 if (li < ia || li > ib || lj < ja || lj > jb) continue;
-                best = std::min(best, DistanceToOriginal(elements[entry / CellsPerBlock], x, y));
+                const uint32_t element = entry / CellsPerBlock;
+                if (element == measured) continue;
+                measured = element;
+                const OriginalElement& e = elements[element];
+                if (e.Arc && FartherThan(e, x, y, best)) continue;
+                best = std::min(best, DistanceToOriginal(e, x, y));
             }
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The distance from a point to a chain as it was before the offset, for the tests that find
 // where an offset element lies closer to the chain than the distance. The elements are filed
-// in square cells; cells go in blocks of 4 by 4, and blocks are numbered in the order the
+// in square cells; cells go in blocks of 8 by 8, and blocks are numbered in the order the
 // chain first reaches them, so that the questions of a walk along the chain read memory in
 // the order it lies in rather than at random.
 #include <array>
@@ -37,7 +37,7 @@ public:
     double Clearance(double x, double y, double limit) const;
 
 private:
-    static constexpr int BlockBits = 2;
+    static constexpr int BlockBits = 3;
     static constexpr int64_t BlockSide = int64_t{1} << BlockBits;
     static constexpr int64_t CellsPerBlock = BlockSide * BlockSide;
     struct Slot {
@@ -69,11 +69,12 @@ private:
         return (i & (BlockSide - 1)) << BlockBits | (j & (BlockSide - 1));
     }
     int32_t FindBlock(int64_t bi, int64_t bj) const;
+    int32_t LookUpBlock(int64_t key, Slot& recent) const;
     int32_t AddBlock(int64_t bi, int64_t bj);
     void Rehash(size_t slots);
 
     const std::vector<OriginalElement>* elements_ = nullptr;
-    double cell_ = 1;
+    double cell_ = 1, perCell_ = 1;
     bool built_ = false;
     int32_t blocks_ = 0;
     std::unique_ptr<Storage> storage_;

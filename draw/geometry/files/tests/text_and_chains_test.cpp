@@ -58,6 +58,20 @@ TEST_F(MachiningTextTest, LowerCaseFallsBackAndMissingGlyphsAreReported) {
     EXPECT_EQ(ui.messages[0].text, "File [question] not found");
 }
 
+TEST_F(MachiningTextTest, GlyphFilesAreFoundCaseBlindAndReadAgainForEachText) {
+    tmp.Write("Mini/d.TLM", "LINE 0,0,0,4,0,0,7,0,1,0\r\n");
+    Text("Mini", "DAD");
+    ASSERT_EQ(d.LastElementIndex, 13);
+    EXPECT_EQ(d.Elements[11].V[4], 140);  // "D" from d.TLM: four units wide
+    EXPECT_EQ(d.Elements[13].V[1], 154);  // the same glyph again, after A
+    EXPECT_TRUE(ui.messages.empty());
+    // A glyph changed between two texts: the second text has the new one.
+    tmp.Write("Mini/A.tlm", "LINE 0,0,0,5,0,0,7,0,1,0\r\n");
+    Text("Mini", "A");
+    ASSERT_EQ(d.LastElementIndex, 14);
+    EXPECT_EQ(d.Elements[14].V[4], 150);
+}
+
 TEST_F(MachiningTextTest, BadFontRequestsLoadNothing) {
     Text("Nope", "AB");
     ASSERT_EQ(ui.messages.size(), 1u);
