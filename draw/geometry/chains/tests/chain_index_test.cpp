@@ -145,7 +145,7 @@ TEST_F(ChainIndexTest, AQueryHandsOutEveryEndWithinTheToleranceInSlotOrder) {
             const double x1 = node(random), y1 = node(random) * 0.5;
             if (kind(random) < 2) {
                 r.Code = PackCode(TypeArc, 0);
-                r.V = {0, x1 + jitter(random), y1 + jitter(random), 0, 1 + node(random) % 3, 90.0 * (k % 4), 270};
+                r.V = {0, x1 + jitter(random), y1 + jitter(random), 0, double(1 + node(random) % 3), 90.0 * (k % 4), 270};
             } else {
                 r.Code = PackCode(kind(random) == 0 ? TypeLinearDimension : TypeLine, 0);
                 r.V = {0, x1 + jitter(random), y1 + jitter(random), 0, node(random) + jitter(random),
