@@ -86,7 +86,7 @@ void BackplotWindows::BuildReplayBar() {
         return b;
     };
     QPushButton* next = button(1, 637, "\u25B6");
-    QPushButton* operation = button(2, 253, "\u23ED");
+    QPushButton* operation = button(2, 253, "\u25B6|");
     switch_ = button(3, 248, Msg(247).c_str());
     QPushButton* stop = button(4, 932, "\u25A0");
     accelerate_ = new QCheckBox(QString::fromLatin1(Msg(755).c_str()), bar_.get());

@@ -1321,8 +1321,16 @@ void MainWindow::RunBackplotButton() {
     // The toolpath is chosen without changing folders.
     QWidget* folders = JobWindow().findChild<QWidget*>("fraDirectory");
     if (folders) folders->hide();
-    std::string path = services_->AskToolpathName(true);
-    if (!path.empty()) services_->Backplot(path, false);
+    const std::string name = services_->AskToolpathName(true);
+    if (!name.empty()) {
+        // The job window gives the job's name: its toolpath lies in the toolpath folder, and
+        // the redraws replay it from there.
+        MachiningState& st = machining_.State;
+        st.CurrentToolpath = name.find('.') == std::string::npos
+                                 ? platform::WithTrailingSeparator(machining_.Settings.ToolpathFolder) + name + ".pst"
+                                 : name;
+        services_->Backplot(st.CurrentToolpath, false);
+    }
     if (folders && state_.Settings.ChangeDirectory) folders->show();
 }
 
