@@ -16,6 +16,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -195,9 +196,19 @@ void BackplotWindows::Backplot(std::string& path, bool pathImport) {
     if (!overlay) memory_.ThickPathMode = true;
     running_ = true;
     key_ = 0;
+    std::vector<QMetaObject::Connection> menuCancels;
     if (!overlay) {
         qApp->installEventFilter(this);
         w_.Session().BackplotRunning = 1;
+        // A drawing command chosen from the menus ends a stepped replay.
+        for (QMenu* menu : w_.findChildren<QMenu*>())
+            menuCancels.push_back(connect(menu, &QMenu::triggered, this, [this](QAction* a) {
+                // The view items (zooms, redraw) redraw under the replay and leave it running.
+                const QString name = a->objectName();
+                if (name.startsWith("mnuW") || name.startsWith("mnuZoom")) return;
+                analyse_->hide();
+                Key(KeyCancel);
+            }));
     }
     userReplay_ = !overlay;
     // While a stepped replay runs the drawing routines draw each move live, with the tool
@@ -217,6 +228,7 @@ void BackplotWindows::Backplot(std::string& path, bool pathImport) {
     const BackplotResult r = draw::Backplot(path, st, memory_, options, *this, *this);
     if (!overlay) {
         qApp->removeEventFilter(this);
+        for (const QMetaObject::Connection& c : menuCancels) disconnect(c);
         w_.Session().BackplotRunning = 0;
         renderer.Plot.BackplotRunning = plotBefore.BackplotRunning;
         renderer.Plot.BackplotToEnd = plotBefore.BackplotToEnd;

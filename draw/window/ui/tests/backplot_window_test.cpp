@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -102,6 +103,22 @@ TEST_F(BackplotWindowTest, BackplotButtonReplaysTheChosenJobFromTheToolpathFolde
     window->findChild<QPushButton*>("tbButton_3")->click();
     EXPECT_EQ(m.State.CurrentToolpath, m.Settings.ToolpathFolder + "/square.pst");
     EXPECT_TRUE(m.State.ToolpathShown);
+}
+
+TEST_F(BackplotWindowTest, AMenuCommandEndsTheReplay) {
+    BackplotWindows b(*window);
+    std::string path = WriteSquare();
+    auto* timer = new QTimer(window.get());
+    QObject::connect(timer, &QTimer::timeout, window.get(), [this, timer] {
+        if (!window->TheMachining().State.BackplotStepWait) return;
+        timer->stop();
+        window->Action("mnuPSketch")->trigger();
+    });
+    timer->start(0);
+    b.Backplot(path, false);
+    EXPECT_FALSE(b.Running());
+    EXPECT_FALSE(window->TheMachining().State.ToolpathShown);
+    EXPECT_FALSE(b.AnalyseWindow()->isVisible());
 }
 
 TEST(BackplotKeys, WindowKeysBecomeSteppingCodes) {
