@@ -54,8 +54,9 @@ BENCHMARK(BM_BackplotToTheEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_ArrangerSplitAndRewrite(benchmark::State& state) {
     const fs::path dir = Folder();
     const std::string work = dir.string() + "/", path = work + "job.pst";
+    // 100 operations of state.range(0) records each.
     std::string text;
-    for (int n = 0; n < 100; ++n) text += Operation(n, 10000);
+    for (int n = 0; n < 100; ++n) text += Operation(n, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
@@ -67,6 +68,6 @@ void BM_ArrangerSplitAndRewrite(benchmark::State& state) {
     }
     fs::remove_all(dir);
 }
-BENCHMARK(BM_ArrangerSplitAndRewrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ArrangerSplitAndRewrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

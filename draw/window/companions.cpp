@@ -47,6 +47,14 @@ void OpenHelpFile(CompanionContext& ctx, const std::string& fileName, const std:
 }  // namespace
 
 void RunCompanion(CompanionContext& ctx, const std::string& commandLine, int launcherId) {
+    std::string program;
+    std::vector<std::string> args;
+    SplitCommandLine(commandLine, program, args);
+    RunCompanion(ctx, program, args, launcherId);
+}
+
+void RunCompanion(CompanionContext& ctx, const std::string& program, const std::vector<std::string>& args,
+                  int launcherId) {
     if (launcherId < 0 || launcherId >= static_cast<int>(ctx.state.LaunchTable.size())) return;
     Drawing& d = ctx.drawing;
     d.Command.PromptText.clear();
@@ -70,9 +78,6 @@ void RunCompanion(CompanionContext& ctx, const std::string& commandLine, int lau
         return;
     }
 
-    std::string program;
-    std::vector<std::string> args;
-    SplitCommandLine(commandLine, program, args);
     const std::string executable = ctx.host.ProgramPath(program);
     const int64_t task = executable.empty() ? 0 : ctx.host.Start(executable, args);
     if (OpenedAsDocument(launcherId)) {
@@ -80,6 +85,8 @@ void RunCompanion(CompanionContext& ctx, const std::string& commandLine, int lau
         return;
     }
     if (task == 0) {
+        std::string commandLine = program;
+        for (const std::string& a : args) commandLine += " " + a;
         ctx.ui.MessageBox("[" + ctx.state.ProgramFolder + commandLine + Msg(1094), ProgramTitle,
                           platform::MsgButtons::Ok, platform::MsgIcon::None);
         return;

@@ -59,6 +59,9 @@ struct CompanionContext {
 // Brings the companion forward when it runs, else starts it; a program that cannot be
 // started by its command line is reported once.
 void RunCompanion(CompanionContext& ctx, const std::string& commandLine, int launcherId);
+// The same with the arguments apart, each passed as it is (a path with blanks stays whole).
+void RunCompanion(CompanionContext& ctx, const std::string& program, const std::vector<std::string>& args,
+                  int launcherId);
 
 // The Macro menu: Tolshape for the burning technology.
 void StartShapeMacros(CompanionContext& ctx);

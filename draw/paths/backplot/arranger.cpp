@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <array>
-#include <string_view>
+#include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
+#include <string_view>
 
 namespace draw {
 
@@ -22,88 +22,175 @@ constexpr int SplitValues = 19;
 // The form-level value buffer: values a line does not hold keep their earlier contents.
 using ValueBuffer = std::array<double, SplitValues + 1>;
 
-void ParseInto(std::string_view line, ValueBuffer& v) {
-    std::string s = " ";
-    for (char c : line) {
-        if (c == ' ' && !s.empty() && s.back() == ' ') continue;
-        s += c;
+// A plain decimal token ("-12.5", ".25", "7") read without building a string; anything else
+// goes the long way through Val.
+double TokenValue(std::string_view t) {
+    const char* b = t.data();
+    const char* e = b + t.size();
+    if (b != e && *b == '+') ++b;
+    bool simple = b != e;
+    for (const char* p = (b != e && *b == '-') ? b + 1 : b; p != e && simple; ++p)
+        simple = (*p >= '0' && *p <= '9') || *p == '.';
+    if (simple) {
+        double v = 0;
+        const auto r = std::from_chars(b, e, v);
+        if (r.ec == std::errc() && r.ptr == e) return v;
     }
-    size_t at = 0;
-    for (int k = 1; k <= SplitValues; ++k) {
-        at = s.find(' ', at);
-        if (at == std::string::npos) return;
-        ++at;
-        const size_t end = std::min(s.find(' ', at), s.size());
-        v[static_cast<size_t>(k)] = platform::Val(s.substr(at, end - at));
-    }
+    return platform::Val(std::string(t));
 }
 
-// Splits bytes into lines without their line ends (CR LF or LF); the line ends are kept
-// beside each line so that copied lines stay byte for byte. The views point into bytes.
+// Runs of blanks count as one, a blank goes in front, and value k is the text after the
+// k-th blank: so leading blanks are dropped and a trailing blank reads one more value, 0.
+// Returns how many values the line held.
+int ParseInto(std::string_view line, ValueBuffer& v) {
+    size_t at = 0;
+    while (at < line.size() && line[at] == ' ') ++at;
+    int k = 1;
+    for (; k <= SplitValues; ++k) {
+        size_t end = line.find(' ', at);
+        if (end == std::string_view::npos) end = line.size();
+        v[static_cast<size_t>(k)] = TokenValue(line.substr(at, end - at));
+        if (end == line.size()) return k;
+        at = end;
+        while (at < line.size() && line[at] == ' ') ++at;
+    }
+    return SplitValues;
+}
+
+// Whether a token is already the shortest decimal form of its value, so that writing the
+// value again would give the same bytes: an optional "-", no leading zero (".5", never "0.5"
+// or "-0"), no trailing zero after a point, at most 15 digits and not so small that the
+// exponent form is used.
+bool IsShortestForm(std::string_view t) {
+    const bool negative = !t.empty() && t[0] == '-';
+    if (negative) t.remove_prefix(1);
+    if (t.empty() || t.size() > 15) return false;
+    const size_t point = t.find('.');
+    const std::string_view whole = t.substr(0, point);
+    for (char c : whole)
+        if (c < '0' || c > '9') return false;
+    if (point == std::string_view::npos)
+        return !whole.empty() && (whole[0] != '0' || (whole.size() == 1 && !negative));
+    const std::string_view fraction = t.substr(point + 1);
+    if (fraction.empty() || fraction.back() == '0') return false;
+    for (char c : fraction)
+        if (c < '0' || c > '9') return false;
+    if (whole.empty()) return fraction.find_first_not_of('0') < 3;  // from .001 up
+    return whole[0] != '0';
+}
+
+// A line end and the text before it, as views into the bytes.
 struct Line {
     std::string_view text, end;
 };
 
-std::vector<Line> Lines(const std::string& bytes) {
-    std::vector<Line> out;
-    out.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
-    const std::string_view all(bytes);
-    size_t start = 0;
-    while (start < all.size()) {
-        const size_t nl = all.find('\n', start);
-        const size_t stop = nl == std::string_view::npos ? all.size() : nl;
+// Walks the lines of bytes (CR LF or LF) without copying them.
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view bytes) : all_(bytes) {}
+    bool Next(Line& line) {
+        if (at_ >= all_.size()) return false;
+        const size_t nl = all_.find('\n', at_);
+        const size_t stop = nl == std::string_view::npos ? all_.size() : nl;
         size_t textEnd = stop;
-        if (textEnd > start && all[textEnd - 1] == '\r') --textEnd;
-        const size_t next = nl == std::string_view::npos ? all.size() : nl + 1;
-        out.push_back({all.substr(start, textEnd - start), all.substr(textEnd, next - textEnd)});
-        start = next;
+        if (textEnd > at_ && all_[textEnd - 1] == '\r') --textEnd;
+        const size_t next = nl == std::string_view::npos ? all_.size() : nl + 1;
+        line = {all_.substr(at_, textEnd - at_), all_.substr(textEnd, next - textEnd)};
+        at_ = next;
+        return true;
     }
-    return out;
-}
+    size_t Offset() const { return at_; }
+
+private:
+    std::string_view all_;
+    size_t at_ = 0;
+};
 
 std::string_view RightTrimmed(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
 }
 
+std::string_view Trimmed(std::string_view s) {
+    s = RightTrimmed(s);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    return s;
+}
+
+// The whole file in one read.
 bool ReadWhole(const std::string& path, std::string& bytes) {
-    std::ifstream in(platform::ResolvePath(path), std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    bytes = s.str();
-    return true;
+    std::FILE* f = std::fopen(platform::ResolvePath(path).c_str(), "rb");
+    if (!f) return false;
+    bytes.clear();
+    char chunk[1 << 16];
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        if (size > 0) bytes.reserve(static_cast<size_t>(size));
+        std::fseek(f, 0, SEEK_SET);
+    }
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
 }
 
 bool IsTextRecord(std::string_view code) {
-    const std::string c = platform::Trim(std::string(code));
+    const std::string_view c = Trimmed(code);
     return c == "4" || c == "13" || c == "15" || c == "18" || c == "99";
 }
 
-bool HasDecimalCommas(const std::string& bytes) {
-    const std::vector<Line> lines = Lines(bytes);
-    for (size_t i = 0; i + 1 < lines.size(); i += 2)
-        if (!IsTextRecord(lines[i].text) && lines[i + 1].text.find(',') != std::string::npos) return true;
+bool HasDecimalCommas(std::string_view bytes) {
+    LineCursor lines(bytes);
+    Line code, data;
+    while (lines.Next(code) && lines.Next(data))
+        if (data.text.find(',') != std::string_view::npos && !IsTextRecord(code.text)) return true;
     return false;
-}
-
-// A regenerated data line: each value in its shortest form, one blank between them.
-std::string FormValues(const std::vector<std::string>& texts) {
-    std::string joined;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        if (i) joined += "_";
-        joined += texts[i].empty() ? "0" : texts[i];
-    }
-    return FormRecordData(joined);
 }
 
 std::string Double(double v) { return platform::NumberForm(v); }
 std::string Single(float v) { return platform::NumberForm(v, 7); }
 
+// A regenerated data line: each value in its shortest form, one blank between them.
+void AppendValues(std::string& out, const std::vector<std::string>& texts) {
+    std::string joined;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i) joined += "_";
+        joined += texts[i].empty() ? "0" : texts[i];
+    }
+    out += FormRecordData(joined);
+}
+
 std::vector<std::string> ValueTexts(const ValueBuffer& v, int count) {
     std::vector<std::string> t;
+    t.reserve(static_cast<size_t>(count));
     for (int k = 1; k <= count; ++k) t.push_back(Double(v[static_cast<size_t>(k)]));
     return t;
+}
+
+// A move's data line as written, with `count` values of which the last is the feed that
+// becomes the current feed unless it is 0. A line that already holds exactly these values in
+// their shortest form is copied as it is: the common case, and the same bytes either way.
+void AppendMove(std::string& out, std::string_view data, ValueBuffer& v, int count, const std::string& feedText,
+                double feed) {
+    const int held = ParseInto(data, v);
+    const double oldFeed = v[static_cast<size_t>(count)];
+    if (oldFeed != 0) v[static_cast<size_t>(count)] = feed;
+    if (held == count && data.find("  ") == std::string_view::npos && !data.empty() && data.front() != ' ') {
+        bool same = true;
+        size_t at = 0;
+        for (int k = 1; k <= count && same; ++k) {
+            const size_t end = std::min(data.find(' ', at), data.size());
+            const std::string_view token = data.substr(at, end - at);
+            same = IsShortestForm(token) && (k < count || oldFeed == 0 || token == feedText);
+            at = end + 1;
+        }
+        if (same) {
+            out.append(data);
+            return;
+        }
+    }
+    AppendValues(out, ValueTexts(v, count));
 }
 
 }  // namespace
@@ -113,23 +200,30 @@ std::string OperationFilePath(const std::string& workFolder, int n) {
 }
 
 int CountOperationEnds(const std::string& bytes) {
-    const std::vector<Line> lines = Lines(bytes);
+    LineCursor lines(bytes);
+    Line code, data;
     int n = 0;
-    for (size_t i = 0; i < lines.size(); i += 2)
-        if (RightTrimmed(lines[i].text) == "12") ++n;
+    while (lines.Next(code)) {
+        if (RightTrimmed(code.text) == "12") ++n;
+        if (!lines.Next(data)) break;
+    }
     return n;
 }
 
 std::string RepairDecimalCommas(const std::string& bytes) {
-    const std::vector<Line> lines = Lines(bytes);
+    LineCursor lines(bytes);
     std::string out;
     out.reserve(bytes.size());
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::string text(lines[i].text);
-        if (i % 2 == 1 && !IsTextRecord(lines[i - 1].text))
-            for (char& c : text)
-                if (c == ',') c = '.';
-        out.append(text).append(lines[i].end);
+    Line code, data;
+    while (lines.Next(code)) {
+        out.append(code.text).append(code.end);
+        if (!lines.Next(data)) break;
+        const size_t at = out.size();
+        out.append(data.text);
+        if (!IsTextRecord(code.text))
+            for (size_t i = at; i < out.size(); ++i)
+                if (out[i] == ',') out[i] = '.';
+        out.append(data.end);
     }
     return out;
 }
@@ -158,25 +252,25 @@ SplitResult SplitToolpath(const std::string& path, const std::string& workFolder
     }
     KillPaths(workFolder);
     a.ProgramNumber.clear();
-    const std::vector<Line> lines = Lines(bytes);
     ValueBuffer v{};
-    std::string comment, file;
+    std::string comment;
     int n = 1, ends = 0;
-    file.clear();
-    std::vector<std::string> files(1);
-    auto flush = [&](int number) {
-        std::string error;
-        if (!platform::WriteFileAtomically(OperationFilePath(workFolder, number), files[static_cast<size_t>(number - 1)],
-                                           &error, platform::FileDurability::Scratch) &&
+    // Each operation file is a run of whole lines of the toolpath, written as it stands.
+    size_t fileStart = 0;
+    auto flush = [&](int number, size_t stop) {
+        platform::AtomicFileWriter w;
+        if ((!w.Open(OperationFilePath(workFolder, number)) || !w.Write(bytes.data() + fileStart, stop - fileStart) ||
+             !w.Commit(platform::FileDurability::Scratch)) &&
             r.Error.empty())
-            r.Error = error;
+            r.Error = w.Error();
+        fileStart = stop;
     };
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const Line& code = lines[i];
-        files.back().append(code.text).append(code.end);
-        if (i + 1 >= lines.size()) break;
-        const Line& data = lines[++i];
-        files.back().append(data.text).append(data.end);
+    LineCursor lines(bytes);
+    Line code, data, next;
+    bool pending = lines.Next(code);
+    while (pending) {
+        if (!lines.Next(data)) break;
+        pending = lines.Next(next);
         const std::string_view c = RightTrimmed(code.text);
         if (c == "15") {
             if (!data.text.empty()) comment = std::string(data.text);
@@ -184,32 +278,32 @@ SplitResult SplitToolpath(const std::string& path, const std::string& workFolder
             ParseInto(data.text, v);
             a.CurrentToolNumber = v[6] - 4;
             a.OperationTable[static_cast<size_t>(n - 1)].OperationFile = OperationFilePath(workFolder, n);
-        } else if (c == "12" && n < MostOperationFiles) {
-            ParseInto(data.text, v);
-            OperationEntry& e = a.OperationTable[static_cast<size_t>(n - 1)];
-            // An operation without a record 11 still has its own file.
-            e.OperationFile = OperationFilePath(workFolder, n);
-            e.Coolant = v[10] != 0 ? -1 : 0;
-            e.Offset = static_cast<float>(v[4]);
-            e.Feedrate = static_cast<float>(v[9]);
-            e.RegisterNo = static_cast<float>(v[8]);
-            e.Comment = comment;
-            e.HomeX = v[14];
-            e.HomeY = v[15];
-            e.HomeZ = 0;
-            if (a.ProgramNumber.empty()) a.ProgramNumber = platform::Trim(platform::StrNumber(v[1]));
-            a.Version = static_cast<float>(v[19]);
-            ++ends;
-            if (i + 1 < lines.size() && RightTrimmed(lines[i + 1].text) == "15") {
-                flush(n);
-                ++n;
-                files.emplace_back();
-            }
         } else if (c == "12") {
             ++ends;
+            if (n < MostOperationFiles) {
+                ParseInto(data.text, v);
+                OperationEntry& e = a.OperationTable[static_cast<size_t>(n - 1)];
+                // An operation without a record 11 still has its own file.
+                e.OperationFile = OperationFilePath(workFolder, n);
+                e.Coolant = v[10] != 0 ? -1 : 0;
+                e.Offset = static_cast<float>(v[4]);
+                e.Feedrate = static_cast<float>(v[9]);
+                e.RegisterNo = static_cast<float>(v[8]);
+                e.Comment = comment;
+                e.HomeX = v[14];
+                e.HomeY = v[15];
+                e.HomeZ = 0;
+                if (a.ProgramNumber.empty()) a.ProgramNumber = platform::Trim(platform::StrNumber(v[1]));
+                a.Version = static_cast<float>(v[19]);
+                if (pending && RightTrimmed(next.text) == "15") {
+                    flush(n, static_cast<size_t>(next.text.data() - bytes.data()));
+                    ++n;
+                }
+            }
         }
+        code = next;
     }
-    flush(n);
+    flush(n, bytes.size());
     a.FileCount = n;
     a.OperationCount = ends == 0 ? 0 : n;
     r.Outcome = SplitOutcome::Split;
@@ -220,12 +314,14 @@ RewriteResult RewriteToolpath(const std::string& target, ArrangerState& a) {
     RewriteResult r;
     // Every operation file first, so that a missing one leaves the toolpath as it was.
     std::vector<std::string> contents(static_cast<size_t>(std::max(a.OperationCount, 0)));
+    size_t total = 0;
     for (int k = 0; k < a.OperationCount; ++k) {
         const std::string& f = a.OperationTable[static_cast<size_t>(k)].OperationFile;
         if (f.empty() || !ReadWhole(f, contents[static_cast<size_t>(k)])) {
             r.Error = Msg(345) + " (" + f + ")";
             return r;
         }
+        total += contents[static_cast<size_t>(k)].size();
     }
     if (a.OperationCount == 0) {
         const std::string resolved = platform::ResolvePath(target);
@@ -234,19 +330,23 @@ RewriteResult RewriteToolpath(const std::string& target, ArrangerState& a) {
         return r;
     }
     std::string out;
+    out.reserve(total + total / 8);
     double feed = 0;
+    std::string feedText = Double(feed);
     bool holeWritten = false;
     const double programNumber = platform::Val(a.ProgramNumber);
     for (int k = 0; k < a.OperationCount; ++k) {
         const OperationEntry& e = a.OperationTable[static_cast<size_t>(k)];
-        const std::vector<Line> lines = Lines(contents[static_cast<size_t>(k)]);
+        LineCursor lines(contents[static_cast<size_t>(k)]);
         ValueBuffer v{};
         bool keepComment = false, droppedFiller = false;
-        for (size_t i = 0; i < lines.size(); i += 2) {
-            std::string code(RightTrimmed(lines[i].text));
-            const std::string_view data = i + 1 < lines.size() ? lines[i + 1].text : std::string_view();
-            const std::string_view dataEnd = i + 1 < lines.size() ? lines[i + 1].end : std::string_view(ToolpathLineEnd);
-            const std::string_view codeEnd = lines[i].end.empty() ? std::string_view(ToolpathLineEnd) : lines[i].end;
+        Line codeLine, dataLine;
+        while (lines.Next(codeLine)) {
+            const bool hasData = lines.Next(dataLine);
+            std::string_view code = RightTrimmed(codeLine.text);
+            const std::string_view data = hasData ? dataLine.text : std::string_view();
+            const std::string_view dataEnd = hasData ? dataLine.end : std::string_view(ToolpathLineEnd);
+            const std::string_view codeEnd = codeLine.end.empty() ? std::string_view(ToolpathLineEnd) : codeLine.end;
             const bool filler = code == "70" || code == "71" || code == "72";
             if (filler && holeWritten && !droppedFiller) {
                 droppedFiller = true;
@@ -259,38 +359,38 @@ RewriteResult RewriteToolpath(const std::string& target, ArrangerState& a) {
                 const bool same = e.Offset == a.OperationTable[static_cast<size_t>(k - 1)].Offset;
                 code = same ? "14" : "10";
             }
-            std::string written(data);
-            if (code == "15") {
-                if (!keepComment) written = e.Comment;
+            out.append(code).append(codeEnd);
+            if (code == "0" || code == "1" || code == "2" || code == "3") {
+                AppendMove(out, data, v, (code == "0" || code == "1") ? 5 : 8, feedText, feed);
+            } else if (code == "15") {
+                out.append(keepComment ? data : std::string_view(e.Comment));
             } else if (code == "30" || code == "31" || code == "60" || code == "61" || code == "62" || filler) {
                 keepComment = true;
                 if (code == "31") {
                     ParseInto(data, v);
                     std::vector<std::string> t = ValueTexts(v, 5);
                     t[4] = Single(e.Feedrate);
-                    written = FormValues(t);
+                    AppendValues(out, t);
+                } else {
+                    out.append(data);
                 }
             } else if (code == "81") {
                 ParseInto(data, v);
                 std::vector<std::string> t = ValueTexts(v, 12);
                 t[5] = Single(e.Feedrate);
-                written = FormValues(t);
+                AppendValues(out, t);
                 holeWritten = true;
-            } else if (code == "0" || code == "1" || code == "2" || code == "3") {
-                ParseInto(data, v);
-                const int count = (code == "0" || code == "1") ? 5 : 8;
-                if (v[static_cast<size_t>(count)] != 0) v[static_cast<size_t>(count)] = feed;
-                written = FormValues(ValueTexts(v, count));
             } else if (code == "5") {
                 ParseInto(data, v);
                 std::vector<std::string> t = ValueTexts(v, 5);
                 t[2] = Double(e.HomeX);
                 t[3] = Double(e.HomeY);
                 t[4] = "0";
-                written = FormValues(t);
+                AppendValues(out, t);
             } else if (code == "10" || code == "12" || code == "14") {
                 ParseInto(data, v);
                 feed = e.Feedrate;
+                feedText = Double(feed);
                 a.CurrentToolNumber = e.Offset;
                 std::vector<std::string> t = ValueTexts(v, 18);
                 t[0] = Double(programNumber);
@@ -302,11 +402,13 @@ RewriteResult RewriteToolpath(const std::string& target, ArrangerState& a) {
                 t[14] = Double(e.HomeY);
                 t[15] = "0";
                 t[17] = Single(e.Feedrate);
-                written = FormValues(t);
-                if (code == "12") written += " " + Single(a.Version) + "#";
+                AppendValues(out, t);
+                if (code == "12") out += " " + Single(a.Version) + "#";
                 keepComment = false;
+            } else {
+                out.append(data);
             }
-            out.append(code).append(codeEnd).append(written).append(dataEnd);
+            out.append(dataEnd);
         }
     }
     platform::AtomicFileWriter w;

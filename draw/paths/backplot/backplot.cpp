@@ -136,7 +136,8 @@ private:
     }
 
     bool Excluded() const {
-        return opIndex_ >= 0 && static_cast<size_t>(opIndex_) < mem_.Excluded.size() && mem_.Excluded[opIndex_];
+        return mem_.Operations && opIndex_ >= 0 && static_cast<size_t>(opIndex_) < mem_.Operations->size() &&
+               (*mem_.Operations)[static_cast<size_t>(opIndex_)].Excluded != 0;
     }
 
     void PostMoveStep(bool endedWherePrevious = false) {

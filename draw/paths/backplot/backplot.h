@@ -3,6 +3,7 @@
 // coordinates), distances and times are counted, and the stepping keys of the user (through a
 // BackplotStepHost) decide where it stops. Reading is record by record; the file is never held
 // whole. Nothing here knows about windows.
+#include "draw/paths/backplot/arranger.h"
 #include "draw/paths/machining.h"
 
 #include <array>
@@ -80,8 +81,9 @@ struct BackplotMemory {
     bool WireMachine = false;
     double Kerf = 0;
     bool KerfWidthShown = false;
-    // Excluded flags of the arranged operations, by operation index.
-    std::vector<bool> Excluded;
+    // The arranger's operations, whose Excluded flags the replay reads by operation index
+    // (none: every operation is drawn).
+    const std::vector<OperationEntry>* Operations = nullptr;
 };
 
 struct BackplotStatistics {

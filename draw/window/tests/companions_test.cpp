@@ -126,6 +126,14 @@ TEST_F(Companions, NotRunningIsStartedWithAnArgumentVectorAndKept) {
         EXPECT_EQ(fake.started[0].second, c.args) << c.commandLine;
         EXPECT_EQ(state.LaunchTable[static_cast<size_t>(c.id)], fake.nextTask - 1) << c.commandLine;
     }
+    // The toolpath editor with its arguments apart: the path as it is, then the edition.
+    fake.started.clear();
+    state.LaunchTable = {};
+    auto ctx = Ctx();
+    RunCompanion(ctx, "Tolsplice.exe", {"/jobs/My Job.pst", "/Tolmara 2000"}, LaunchToolpathEditor);
+    ASSERT_EQ(fake.started.size(), 1u);
+    EXPECT_EQ(fake.started[0].first, "/opt/bin/Tolsplice.exe");
+    EXPECT_EQ(fake.started[0].second, (std::vector<std::string>{"/jobs/My Job.pst", "/Tolmara 2000"}));
     EXPECT_TRUE(ui.messages.empty());
 }
 

@@ -1,18 +1,26 @@
 #include "draw/window/ui/backplot_window.h"
 
 #include "draw/window/ui/analysis_window.h"
+#include "draw/geometry/canvas/renderer.h"
+#include "draw/window/ui/duplicate_window.h"
 #include "draw/window/ui/main_window.h"
+#include "draw/window/ui/scroll_window.h"
+#include "draw/geometry/toldraw_messages.h"
 #include "platform/number_format.h"
 #include "suite/suite_settings.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QVBoxLayout>
 
 namespace draw {
@@ -42,6 +50,7 @@ int BackplotKeyCode(int qtKey, const std::string& text) {
 }
 
 BackplotWindows::BackplotWindows(MainWindow& w) : QObject(&w), w_(w) {
+    memory_.Operations = &arranger_.OperationTable;
     analyse_ = new AnalysisWindow(w);
     // Closing the analysis window ends the shown toolpath.
     connect(analyse_, &QDialog::finished, this, [this] {
@@ -50,6 +59,107 @@ BackplotWindows::BackplotWindows(MainWindow& w) : QObject(&w), w_(w) {
 }
 
 BackplotWindows::~BackplotWindows() = default;
+
+namespace {
+// The state the automatic/single switch of the replay tool bar shows when it is not "Auto".
+constexpr const char* SingleState = "Single";
+}  // namespace
+
+void BackplotWindows::BuildReplayBar() {
+    bar_ = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+    bar_->setObjectName("barBackPlot");
+    bar_->setWindowTitle(QString::fromLatin1(Msg(756).c_str()));
+    auto* layout = new QVBoxLayout(bar_.get());
+    auto button = [&](int tag, int tip, const char* text) {
+        auto* b = new QPushButton(QString::fromUtf8(text), bar_.get());
+        b->setObjectName(QStringLiteral("barBackPlot_%1").arg(tag));
+        b->setToolTip(QString::fromLatin1(Msg(tip).c_str()));
+        b->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(b);
+        return b;
+    };
+    QPushButton* next = button(1, 637, "\u25B6");
+    QPushButton* operation = button(2, 253, "\u25B6|");
+    switch_ = button(3, 248, Msg(247).c_str());
+    QPushButton* stop = button(4, 932, "\u25A0");
+    accelerate_ = new QCheckBox(QString::fromLatin1(Msg(755).c_str()), bar_.get());
+    accelerate_->setObjectName("chkAccelerate");
+    drawMove_ = new QCheckBox(QString::fromLatin1(Msg(908).c_str()), bar_.get());
+    drawMove_->setObjectName("chkDrawMove");
+    for (QCheckBox* c : {accelerate_, drawMove_}) {
+        c->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(c);
+    }
+    connect(next, &QPushButton::clicked, this, [this] {
+        accelerate_->setEnabled(false);
+        Key(KeySingleStep);
+        switch_->setText(QString::fromLatin1(Msg(247).c_str()));
+    });
+    connect(operation, &QPushButton::clicked, this, [this] {
+        accelerate_->setEnabled(false);
+        Key(KeyNextOperation);
+    });
+    connect(switch_, &QPushButton::clicked, this, [this] {
+        accelerate_->setEnabled(true);
+        if (switch_->text() == QString::fromLatin1(Msg(247).c_str())) {
+            Key(KeyAutoStep);
+            switch_->setText(SingleState);
+        } else {
+            Key(KeySingleStep);
+            switch_->setText(QString::fromLatin1(Msg(247).c_str()));
+        }
+    });
+    connect(stop, &QPushButton::clicked, this, [this] {
+        accelerate_->setEnabled(false);
+        Key(KeyRightButton);
+    });
+    connect(accelerate_, &QCheckBox::clicked, this, [this] {
+        Key(KeyPlotToEnd);
+        memory_.KerfWidthShown = true;
+        w_.TheRenderer().Plot.PacedMoves = 0;
+        accelerate_->setEnabled(false);
+    });
+    connect(drawMove_, &QCheckBox::clicked, this,
+            [this](bool ticked) { w_.TheRenderer().Plot.PacedMoves = ticked ? 0 : 1; });
+}
+
+void BackplotWindows::ShowReplayBar(bool on) {
+    if (!bar_) BuildReplayBar();
+    if (!on) {
+        bar_->hide();
+        return;
+    }
+    accelerate_->setChecked(false);
+    accelerate_->setEnabled(true);
+    switch_->setText(QString::fromLatin1(Msg(247).c_str()));
+    bar_->adjustSize();
+    // Beside the drawing's left edge, where the button bar's plot panel would be.
+    const QPoint corner = w_.DrawWindow()->mapToGlobal(QPoint(4, 4));
+    bar_->move(corner);
+    bar_->show();
+}
+
+bool BackplotWindows::DrawMoveTicked() const { return drawMove_ && drawMove_->isChecked(); }
+
+QWidget* BackplotWindows::ReplayBar() {
+    if (!bar_) BuildReplayBar();
+    return bar_.get();
+}
+
+ScrollWindow& BackplotWindows::Arranger() {
+    if (!scroll_) scroll_ = std::make_unique<ScrollWindow>(w_, arranger_);
+    return *scroll_;
+}
+
+void BackplotWindows::ShowArranger() { RunArranger(); }
+
+int BackplotWindows::RunArranger() {
+    const int tool = Arranger().Run();
+    w_.DrawWindow()->update();
+    return tool;
+}
+
+void BackplotWindows::ClearArrangerExclusions() { Arranger().List().ClearExclusions(); }
 
 BackplotOptions BackplotWindows::ReadOptions() const {
     BackplotOptions o;
@@ -78,16 +188,48 @@ void BackplotWindows::Backplot(std::string& path, bool pathImport) {
     if (!overlay) memory_.ThickPathMode = true;
     running_ = true;
     key_ = 0;
+    std::vector<QMetaObject::Connection> menuCancels;
     if (!overlay) {
         qApp->installEventFilter(this);
         w_.Session().BackplotRunning = 1;
+        // A drawing command chosen from the menus ends a stepped replay.
+        for (QMenu* menu : w_.findChildren<QMenu*>())
+            menuCancels.push_back(connect(menu, &QMenu::triggered, this, [this](QAction* a) {
+                // The view items (zooms, redraw) redraw under the replay and leave it running.
+                const QString name = a->objectName();
+                if (name.startsWith("mnuW") || name.startsWith("mnuZoom")) return;
+                analyse_->hide();
+                Key(KeyCancel);
+            }));
     }
-    const BackplotResult r = draw::Backplot(path, st, memory_, ReadOptions(), *this, *this);
+    userReplay_ = !overlay;
+    // While a stepped replay runs the drawing routines draw each move live, with the tool
+    // travelling along it at the feed pace unless the user turned that off.
+    Renderer& renderer = w_.TheRenderer();
+    const BackplotState plotBefore = renderer.Plot;
+    BackplotOptions options = ReadOptions();
+    if (!overlay) {
+        options.MoveAnimation = !DrawMoveTicked();
+        renderer.Plot.BackplotRunning = 1;
+        renderer.Plot.BackplotToEnd = 0;
+        renderer.Plot.PacedMoves = options.MoveAnimation ? 1 : 0;
+        const double scale = renderer.View.Current().ViewScale;
+        renderer.Plot.ToolStepPixels = scale > 25.4 ? scale / 25.4 : scale;
+        ShowReplayBar(true);
+    }
+    const BackplotResult r = draw::Backplot(path, st, memory_, options, *this, *this);
     if (!overlay) {
         qApp->removeEventFilter(this);
+        for (const QMetaObject::Connection& c : menuCancels) disconnect(c);
         w_.Session().BackplotRunning = 0;
+        renderer.Plot.BackplotRunning = plotBefore.BackplotRunning;
+        renderer.Plot.BackplotToEnd = plotBefore.BackplotToEnd;
+        renderer.Plot.PacedMoves = plotBefore.PacedMoves;
+        ShowReplayBar(false);
     }
+    MainProgressBar(w_)->hide();
     running_ = false;
+    userReplay_ = false;
     Machining& m = w_.TheMachining();
     if (!r.ToolFileUsed.empty() && m.Ini)
         suite::CheckIniWrite(m.Ini->WriteIni("PostProcessor", "ToolFileUsed", r.ToolFileUsed), *m.Ini, m.D.Ui);
@@ -144,18 +286,57 @@ void BackplotWindows::ShowInformation(const std::string& text, const std::string
     QMessageBox::information(&w_, QString::fromLatin1(title.c_str()), QString::fromLatin1(text.c_str()));
 }
 
-void BackplotWindows::Line(Stroke stroke, double x1, double y1, double, double x2, double y2, double, int16_t colour,
-                           double) {
-    w_.TheMachining().Host->DrawMove(x1, y1, x2, y2, colour, stroke == Stroke::Rapid);
+void BackplotWindows::DrawMove(int16_t type, const std::array<double, 6>& v, int16_t colour, bool dotted) {
+    Renderer& r = w_.TheRenderer();
+    if (!r.Current()) return;
+    // The move register is the current element; whatever a command left there comes back.
+    ElementBuffer& e = r.D.CurrentElement;
+    const ElementBuffer kept = e;
+    e = ElementBuffer{};
+    e.Type = type;
+    e.Layer = InternalLayer;
+    e.Colour = colour;
+    for (size_t i = 0; i < v.size(); ++i) e.V[i + 1] = v[i];
+    const DrawStyle style = r.CanvasDrawStyle;
+    r.CanvasDrawStyle = dotted ? DrawStyle::Dot : DrawStyle::Solid;
+    DrawPathElement(r, colour);
+    r.CanvasDrawStyle = style;
+    e = kept;
+    w_.DrawWindow()->update();
 }
 
-void BackplotWindows::Arc(double cx, double cy, double, double radius, double startDeg, double endDeg, int16_t colour,
-                          double) {
-    w_.TheMachining().Host->DrawArc(cx, cy, startDeg, endDeg, radius, colour);
+void BackplotWindows::Line(Stroke stroke, double x1, double y1, double z1, double x2, double y2, double z2,
+                           int16_t colour, double halfWidth) {
+    // A thick move shows the kerf only when the user asked for it or outside a stepped replay.
+    const bool wide = stroke == Stroke::Thick && halfWidth > 0 && (memory_.KerfWidthShown || !userReplay_);
+    if (wide) DrawMove(TypeThickLine, {x1, y1, z1, x2, y2, halfWidth}, colour, false);
+    else DrawMove(TypeLine, {x1, y1, z1, x2, y2, z2}, colour, stroke == Stroke::Rapid);
 }
 
-void BackplotWindows::Circle(double cx, double cy, double, double radius, int16_t colour) {
-    w_.TheMachining().Host->DrawArc(cx, cy, 0, 360, radius, colour);
+void BackplotWindows::Arc(double cx, double cy, double z, double radius, double startDeg, double endDeg, int16_t colour,
+                          double halfWidth) {
+    const bool wide = halfWidth > 0 && (memory_.KerfWidthShown || !userReplay_);
+    w_.TheRenderer().PenZ = z;
+    DrawMove(wide ? TypeThickArc : TypeArc, {cx, cy, wide ? halfWidth : z, radius, startDeg, endDeg}, colour, false);
+}
+
+void BackplotWindows::Circle(double cx, double cy, double z, double radius, int16_t colour) {
+    DrawMove(TypeArc, {cx, cy, z, radius, 0, 360}, colour, false);
+}
+
+void BackplotWindows::Progress(long long done, long long total) {
+    QProgressBar* bar = MainProgressBar(w_);
+    // The bar counts in kilobytes so that long files stay within its range.
+    const int max = static_cast<int>(std::max<long long>(1, total / 1024));
+    if (bar->maximum() != max) bar->setRange(0, max);
+    bar->setValue(static_cast<int>(std::min<long long>(done / 1024, max)));
+    if (!bar->isVisible()) bar->show();
+}
+
+void BackplotWindows::Key(int code) {
+    key_ = code;
+    // Plotting to the end draws each move at once, without the travelling tool.
+    if (code == KeyPlotToEnd) w_.TheRenderer().Plot.BackplotToEnd = 1;
 }
 
 bool BackplotWindows::eventFilter(QObject* watched, QEvent* event) {
@@ -164,12 +345,12 @@ bool BackplotWindows::eventFilter(QObject* watched, QEvent* event) {
         auto* k = static_cast<QKeyEvent*>(event);
         const int code = BackplotKeyCode(k->key(), k->text().toStdString());
         if (code == 0) return false;
-        key_ = code;
+        Key(code);
         return true;
     }
     if (event->type() == QEvent::MouseButtonPress && watched == w_.DrawWindow()) {
         auto* m = static_cast<QMouseEvent*>(event);
-        key_ = m->button() == Qt::RightButton ? KeyRightButton : KeyLeftButton;
+        Key(m->button() == Qt::RightButton ? KeyRightButton : KeyLeftButton);
         return true;
     }
     return false;

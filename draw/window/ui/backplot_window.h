@@ -2,17 +2,25 @@
 // The backplot as the main window runs it: the replay draws through the machining host onto
 // the drawing window, keys and mouse buttons of the main window become stepping keys, and the
 // analysis window frmAnalyse shows the read-out of each stop and the statistics at the end.
+#include "draw/paths/backplot/arranger.h"
 #include "draw/paths/backplot/backplot.h"
 #include "draw/paths/cutting/machining_side.h"
 
 #include <QObject>
 
+#include <memory>
+
+class QCheckBox;
 class QDialog;
+class QPushButton;
+class QWidget;
+class QLabel;
 
 namespace draw {
 
 class AnalysisWindow;
 class MainWindow;
+class ScrollWindow;
 
 // Stepping key of a key press during a replay (0: not a stepping key, left to the window).
 int BackplotKeyCode(int qtKey, const std::string& text);
@@ -24,6 +32,14 @@ public:
 
     // ReplayServices
     void Backplot(std::string& path, bool pathImport) override;
+    bool HasArranger() const override { return true; }
+    void ShowArranger() override;
+
+    // frmScroll, modal; the tool number the arranger met last.
+    int RunArranger();
+    // The job is written anew: its operations are all included again.
+    void ClearArrangerExclusions();
+    ScrollWindow& Arranger();
 
     // BackplotStepHost
     int TakeKey() override;
@@ -42,20 +58,39 @@ public:
     void Arc(double cx, double cy, double z, double radius, double startDeg, double endDeg, int16_t colour,
              double halfWidth) override;
     void Circle(double cx, double cy, double z, double radius, int16_t colour) override;
+    void Progress(long long done, long long total) override;
 
     QDialog* AnalyseWindow() const;
     AnalysisWindow& Analysis() { return *analyse_; }
     BackplotMemory& Memory() { return memory_; }
     bool Running() const { return running_; }
+    QWidget* ReplayBar();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     BackplotOptions ReadOptions() const;
+    // One move through the element renderer: type 1 line, 2 arc, 3 thick line, 4 thick arc
+    // with the move register's six values.
+    void DrawMove(int16_t type, const std::array<double, 6>& v, int16_t colour, bool dotted);
+    // A stepping key from the window, the mouse or the replay tool bar.
+    void Key(int code);
+    // The replay tool bar (barBackPlot) beside the drawing while a stepped replay runs.
+    void ShowReplayBar(bool on);
+    void BuildReplayBar();
+    bool DrawMoveTicked() const;
+    std::unique_ptr<QWidget> bar_;
+    QPushButton* switch_ = nullptr;
+    QCheckBox *accelerate_ = nullptr, *drawMove_ = nullptr;
+    bool userReplay_ = false;
     MainWindow& w_;
     BackplotMemory memory_;
     AnalysisWindow* analyse_ = nullptr;  // frmAnalyse, a child of the main window
+    // The operations the arranger listed; the replay reads their Excluded flags.
+    ArrangerState arranger_;
+    // A window of its own (not a child of the main window, whose controls are found by name).
+    std::unique_ptr<ScrollWindow> scroll_;
     bool running_ = false;
     int key_ = 0;
 };

@@ -1298,13 +1298,16 @@ void MainWindow::RunBackplotButton() {
     // The toolpath is chosen without changing folders.
     QWidget* folders = JobWindow().findChild<QWidget*>("fraDirectory");
     if (folders) folders->hide();
-    std::string path = services_->AskToolpathName(true);
-    // The job list gives a bare name: the toolpath of that name in the toolpath folder.
-    if (!path.empty() && path.find('.') == std::string::npos) {
-        path = platform::WithTrailingSeparator(machining_.Settings.ToolpathFolder) + path + ToolpathExtension;
-        machining_.State.CurrentToolpath = path;
+    const std::string name = services_->AskToolpathName(true);
+    if (!name.empty()) {
+        // The job window gives the job's name: its toolpath lies in the toolpath folder, and
+        // the redraws replay it from there.
+        MachiningState& st = machining_.State;
+        st.CurrentToolpath = name.find('.') == std::string::npos
+                                 ? platform::WithTrailingSeparator(machining_.Settings.ToolpathFolder) + name + ToolpathExtension
+                                 : name;
+        services_->Backplot(st.CurrentToolpath, false);
     }
-    if (!path.empty()) services_->Backplot(path, false);
     if (folders && state_.Settings.ChangeDirectory) folders->show();
 }
 

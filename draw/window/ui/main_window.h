@@ -116,6 +116,8 @@ public:
     // A cutting dialog that hid itself for a point gets it, and shows again after 150 ms.
     void ReturnPickedPoint(const std::string& form, double x, double y);
     WindowJobHost& Jobs() { return jobHost_; }
+    // The backplot and the arranger windows.
+    BackplotWindows* Replays() const { return backplotWindows_; }
     JobWindowDialog& JobWindow();
     FileMenuState& FileState() { return fileState_; }
     ToldrawState& State() { return state_; }

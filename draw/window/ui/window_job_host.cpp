@@ -3,6 +3,7 @@
 #include "draw/geometry/files/geometry_file.h"
 #include "draw/geometry/files/thumbnails.h"
 #include "draw/window/jobs/job_window_dialog.h"
+#include "draw/window/ui/backplot_window.h"
 #include "draw/window/ui/main_window.h"
 #include "platform/file_lookup.h"
 
@@ -61,6 +62,13 @@ void WindowJobHost::WritePlaceholderThumbnail(const std::string& thumbnailPath) 
     buffer.open(QIODevice::WriteOnly);
     if (picture.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
         WriteThumbnailFile(w_.TheDrawing(), thumbnailPath, bytes.toStdString());
+}
+
+// The job's toolpath is the arranger's current job when it opens.
+int WindowJobHost::ShowArranger(const std::string&) { return w_.Replays() ? w_.Replays()->RunArranger() : 0; }
+
+void WindowJobHost::ClearArrangerExclusions() {
+    if (w_.Replays()) w_.Replays()->ClearArrangerExclusions();
 }
 
 }  // namespace draw

@@ -21,6 +21,8 @@ public:
     void SetDrawingPath(const std::string& path) override;
     bool SaveDrawingSilently(const std::string& path, bool withToolpath) override;
     void WritePlaceholderThumbnail(const std::string& thumbnailPath) override;
+    int ShowArranger(const std::string& toolpath) override;
+    void ClearArrangerExclusions() override;
 
     // The job window's title when the request names none; it stays until changed, as the
     // window's caption does.

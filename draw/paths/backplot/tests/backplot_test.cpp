@@ -227,7 +227,9 @@ TEST(Backplot, ReadOutOfAMoveBeginsWithTheOperationLabel) {
 TEST(Backplot, ExcludedOperationIsCountedButNotDrawn) {
     Replay r;
     r.options.SelectTools = true;
-    r.memory.Excluded = {false, true};
+    std::vector<OperationEntry> operations(2);
+    operations[1].Excluded = -1;
+    r.memory.Operations = &operations;
     r.host.waits = {KeyPlotToEnd};
     const BackplotResult res = r.Go();
     EXPECT_TRUE(res.SomeHidden);

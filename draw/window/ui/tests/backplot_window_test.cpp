@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -81,6 +83,42 @@ TEST_F(BackplotWindowTest, EscapeEndsTheReplayWithoutStatistics) {
     EXPECT_TRUE(Readout(b).simplified().startsWith("Path1 Line")) << Readout(b).toStdString();
     EXPECT_FALSE(window->TheMachining().State.ToolpathShown);
     EXPECT_FALSE(b.Running());
+}
+
+// The Backplot button asks for a job by name; its toolpath is the one of that name in the
+// toolpath folder, and the redraws replay it from there.
+TEST_F(BackplotWindowTest, BackplotButtonReplaysTheChosenJobFromTheToolpathFolder) {
+    const Machining& m = window->TheMachining();
+    std::ofstream(m.Settings.ToolpathFolder + "/square.pst", std::ios::binary) << Square;
+    std::ofstream(state.GeometryFolder + "/square.Geo", std::ios::binary) << "LINE\r\n0,0,0,10,0,0\r\n";
+    QTimer::singleShot(0, window.get(), [this] {
+        QWidget* modal = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&modal] {
+            modal = QApplication::activeModalWidget();
+            return modal && modal->objectName() == "frmFiles";
+        }, 60000));
+        modal->findChild<QPushButton*>("cmdOk")->click();
+    });
+    PressWhileWaiting({Qt::Key_Plus});
+    window->findChild<QPushButton*>("tbButton_3")->click();
+    EXPECT_EQ(m.State.CurrentToolpath, m.Settings.ToolpathFolder + "/square.pst");
+    EXPECT_TRUE(m.State.ToolpathShown);
+}
+
+TEST_F(BackplotWindowTest, AMenuCommandEndsTheReplay) {
+    BackplotWindows b(*window);
+    std::string path = WriteSquare();
+    auto* timer = new QTimer(window.get());
+    QObject::connect(timer, &QTimer::timeout, window.get(), [this, timer] {
+        if (!window->TheMachining().State.BackplotStepWait) return;
+        timer->stop();
+        window->Action("mnuPSketch")->trigger();
+    });
+    timer->start(0);
+    b.Backplot(path, false);
+    EXPECT_FALSE(b.Running());
+    EXPECT_FALSE(window->TheMachining().State.ToolpathShown);
+    EXPECT_FALSE(b.AnalyseWindow()->isVisible());
 }
 
 TEST(BackplotKeys, WindowKeysBecomeSteppingCodes) {

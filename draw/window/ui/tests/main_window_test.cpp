@@ -104,13 +104,11 @@ TEST_F(MainWindowTest, EmptyDrawingMenusAndControls) {
     EXPECT_FALSE(window->Action("mnuUser")->isVisible());
     EXPECT_NE(window->findChild<QWidget*>("MessageBox"), nullptr);
     EXPECT_NE(window->findChild<QWidget*>("MouseBox"), nullptr);
-    // What the machining side offers is enabled (the cutting dialogs, the backplot, the layout
-    // and the plate database); the arranger is not part of it yet.
+    // What the machining side offers is enabled: the cutting dialogs, the backplot, the
+    // arranger, the layout and the plate database.
     for (const char* name : {"tbButton_1", "tbButton_2", "tbButton_4", "tbButton_3", "tbFunctionButton_2",
-                             "tbFunctionButton_1", "tbFunctionButton_6"})
+                             "tbFunctionButton_0", "tbFunctionButton_1", "tbFunctionButton_6"})
         EXPECT_TRUE(window->findChild<QWidget*>(name)->isEnabled()) << name;
-    for (const char* name : {"tbFunctionButton_0"})
-        EXPECT_FALSE(window->findChild<QWidget*>(name)->isEnabled()) << name;
 }
 
 TEST_F(MainWindowTest, ViewCommandsDrawTheAxesOnTheBackground) {
