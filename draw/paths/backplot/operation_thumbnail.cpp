@@ -7,6 +7,7 @@
 #include "platform/ui_host.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <fstream>
 #include <vector>
@@ -51,12 +52,25 @@ void ThumbnailExtents::Grow(double x, double y) {
 }
 
 ThumbnailResult ThumbnailPlot(const std::string& path, ThumbnailCanvas* canvas, ThumbnailExtents& extents,
-                              platform::UiHost& ui) {
+                              platform::UiHost& ui, const ThumbnailAngles& angles) {
     const std::string resolved = platform::ResolvePath(path);
     if (!platform::FileExists(resolved)) return ThumbnailResult::Drawn;
     std::ifstream in(resolved, std::ios::binary);
     const std::string name = path.substr(path.find_last_of("/\\") + 1);
-    double lastX = 0, lastY = 0, homeX = 0, homeY = 0;
+    double lastX = 0, lastY = 0, lastZ = 0, homeX = 0, homeY = 0;
+    const bool rotated = angles.First != 0 || angles.Second != 0;
+    // Every point as the drawing's view shows it: in plan, or turned by its view angles.
+    auto project = [&](double x, double y, double z) {
+        fnlib::KFDOROTATE(x, y, z, angles.First, angles.Second);
+        return std::pair<double, double>{x, y};
+    };
+    auto line = [&](double x1, double y1, double z1, double x2, double y2, double z2, int colour, bool dotted,
+                    bool grow = true) {
+        const auto [a, b] = project(x1, y1, z1);
+        const auto [c, d] = project(x2, y2, z2);
+        if (canvas) canvas->Line(a, b, c, d, colour, dotted);
+        if (grow) extents.Grow(c, d);
+    };
     std::string code, data;
     int records = 0;
     while (records < MostThumbnailRecords && GetLine(in, code)) {
@@ -72,11 +86,11 @@ ThumbnailResult ThumbnailPlot(const std::string& path, ThumbnailCanvas* canvas, 
         switch (c) {
         case 0:
         case 1: {
-            const double x = field(2), y = field(3);
-            if (canvas) canvas->Line(lastX, lastY, x, y, c == 0 ? ThumbnailRapidColour : ThumbnailCutColour, c == 0);
-            extents.Grow(x, y);
+            const double x = field(2), y = field(3), z = field(4);
+            line(lastX, lastY, lastZ, x, y, z, c == 0 ? ThumbnailRapidColour : ThumbnailCutColour, c == 0);
             lastX = x;
             lastY = y;
+            lastZ = z;
             break;
         }
         case 2:
@@ -85,32 +99,52 @@ ThumbnailResult ThumbnailPlot(const std::string& path, ThumbnailCanvas* canvas, 
             const double radius = fnlib::KFRAD(ex - cx, ey - cy);
             const double toEnd = Direction(ex - cx, ey - cy), toLast = Direction(lastX - cx, lastY - cy);
             // Counter-clockwise arcs run from the last point to the end, clockwise ones back.
-            if (canvas) {
-                if (c == 3) canvas->Arc(cx, cy, radius, toLast, toEnd, ThumbnailCutColour);
-                else canvas->Arc(cx, cy, radius, toEnd, toLast, ThumbnailCutColour);
+            const double from = c == 3 ? toLast : toEnd, to = c == 3 ? toEnd : toLast;
+            if (!rotated) {
+                if (canvas) canvas->Arc(cx, cy, radius, from, to, ThumbnailCutColour);
+                extents.Grow(ex, ey);
+            } else {
+                // A turned view shows the arc as an ellipse: drawn in short chords.
+                double sweep = std::fmod(to - from, 360.0);
+                if (sweep <= 0) sweep += 360;
+                const int steps = std::max(1, static_cast<int>(std::ceil(sweep / 10)));
+                double px = cx + radius * std::cos(from * RadiansPerDegree), py = cy + radius * std::sin(from * RadiansPerDegree);
+                for (int k = 1; k <= steps; ++k) {
+                    const double a = (from + sweep * k / steps) * RadiansPerDegree;
+                    const double qx = cx + radius * std::cos(a), qy = cy + radius * std::sin(a);
+                    // Only the end grows the extents, as in plan.
+                    line(px, py, lastZ, qx, qy, lastZ, ThumbnailCutColour, false, false);
+                    px = qx;
+                    py = qy;
+                }
+                const auto [x, y] = project(ex, ey, lastZ);
+                extents.Grow(x, y);
             }
-            extents.Grow(ex, ey);
             lastX = ex;
             lastY = ey;
             break;
         }
         case 10:
         case 14:
+        {
             homeX = lastX = field(14);
             homeY = lastY = field(15);
-            extents.Grow(homeX, homeY);
+            const auto [x, y] = project(homeX, homeY, lastZ);
+            extents.Grow(x, y);
             break;
+        }
         case 12:
-            if (canvas) canvas->Line(lastX, lastY, homeX, homeY, ThumbnailRapidColour, true);
+            line(lastX, lastY, lastZ, homeX, homeY, 0, ThumbnailRapidColour, true);
             lastX = homeX;
             lastY = homeY;
+            lastZ = 0;
             break;
         case 81:
             // A hole: the rapid that reaches it, so that the picture shows where it lies.
-            if (canvas) canvas->Line(lastX, lastY, field(2), field(3), ThumbnailRapidColour, true);
+            line(lastX, lastY, lastZ, field(2), field(3), field(4), ThumbnailRapidColour, true);
             lastX = field(2);
             lastY = field(3);
-            extents.Grow(lastX, lastY);
+            lastZ = field(4);
             break;
         default:
             break;

@@ -1,6 +1,7 @@
 #pragma once
-// The small pictures of the arranger: each operation file drawn in plan (rapids dotted light
-// red, cuts light cyan), all of one toolpath at one scale so that their sizes compare.
+// The small pictures of the arranger: each operation file drawn as the drawing's view shows it
+// (rapids dotted light red, cuts light cyan), all of one toolpath at one scale so that their
+// sizes compare.
 #include <string>
 
 namespace platform {
@@ -29,10 +30,15 @@ struct ThumbnailExtents {
 
 enum class ThumbnailResult { Drawn, Stop };
 
+// The drawing's view angles (radians); both 0 is the plan view.
+struct ThumbnailAngles {
+    double First = 0, Second = 0;
+};
+
 // Draws one operation file (canvas null: only measures); every point grows extents. A file
 // that looks like a desktop shortcut is reported and stops the thumbnails.
 ThumbnailResult ThumbnailPlot(const std::string& path, ThumbnailCanvas* canvas, ThumbnailExtents& extents,
-                              platform::UiHost& ui);
+                              platform::UiHost& ui, const ThumbnailAngles& angles = {});
 
 // The fit of extents into a picture of width x height pixels, 0.95 of the smaller scale:
 // pixel x = x * Scale + OffsetX, pixel y = OffsetY - y * Scale.

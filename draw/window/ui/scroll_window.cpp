@@ -262,8 +262,10 @@ void ScrollWindow::MakeThumbnails() {
     progress_->setValue(0);
     // One scale for all: the extents of every operation together.
     ThumbnailExtents all;
+    const ViewState& v = w_.TheRenderer().View;
+    const ThumbnailAngles angles{v.ViewAngle1, v.ViewAngle2};
     for (int i = 1; i <= n; ++i) {
-        if (ThumbnailPlot(OperationFilePath(work, i), nullptr, all, w_.Ui()) == ThumbnailResult::Stop) {
+        if (ThumbnailPlot(OperationFilePath(work, i), nullptr, all, w_.Ui(), angles) == ThumbnailResult::Stop) {
             progress_->setValue(0);
             return;
         }
@@ -277,7 +279,7 @@ void ScrollWindow::MakeThumbnails() {
         QPainter p(&picture);
         PixmapThumbnail canvas(p, view);
         ThumbnailExtents ignored;
-        ThumbnailPlot(OperationFilePath(work, i), &canvas, ignored, w_.Ui());
+        ThumbnailPlot(OperationFilePath(work, i), &canvas, ignored, w_.Ui(), angles);
         p.end();
         thumbnails_.push_back(picture);
         progress_->setValue(n + i);

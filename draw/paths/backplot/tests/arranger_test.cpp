@@ -3,6 +3,8 @@
 #include "draw/paths/backplot/operation_thumbnail.h"
 #include "platform/testing/scripted_ui_host.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -290,6 +292,23 @@ TEST_F(Arranger, ThumbnailsDrawEachOperationAndShareOneScale) {
     EXPECT_DOUBLE_EQ(v.OffsetY, r.OffsetY);
     EXPECT_NEAR(v.OffsetY - 60 * v.Scale, (66 - 60 * v.Scale) / 2, 1e-9);  // the top margin
     EXPECT_FLOAT_EQ(PlotZoom(5, 5, 10, 0, 90, 66).Scale, 0.95f * 6.6f);  // no width: 0.00001
+}
+
+TEST_F(Arranger, ThumbnailsFollowATurnedViewOfTheDrawing) {
+    ASSERT_EQ(SplitToolpath(toolpath, work, a).Outcome, SplitOutcome::Split);
+    platform::testing::ScriptedUiHost ui;
+    RecordingThumbnail canvas;
+    ThumbnailExtents turned;
+    // A quarter turn: x becomes -y and y becomes x; arcs come as chords of the turned circle.
+    ThumbnailPlot(OperationFilePath(work, 1), &canvas, turned, ui, ThumbnailAngles{std::acos(-1.0) / 2, 0});
+    EXPECT_NEAR(turned.MaxX, 0, 1e-9);
+    EXPECT_NEAR(turned.MinX, -60, 1e-9);
+    EXPECT_NEAR(turned.MaxY, 40, 1e-9);
+    EXPECT_NEAR(turned.MinY, 0, 1e-9);
+    EXPECT_EQ(std::count_if(canvas.calls.begin(), canvas.calls.end(),
+                            [](const std::string& c) { return c.rfind("arc", 0) == 0; }),
+              0);
+    EXPECT_GT(canvas.calls.size(), 7u);
 }
 
 TEST_F(Arranger, ShortcutAmongTheToolpathsStopsTheThumbnails) {
