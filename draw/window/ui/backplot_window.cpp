@@ -234,6 +234,7 @@ void BackplotWindows::Backplot(std::string& path, bool pathImport) {
     if (!r.ToolFileUsed.empty() && m.Ini)
         suite::CheckIniWrite(m.Ini->WriteIni("PostProcessor", "ToolFileUsed", r.ToolFileUsed), *m.Ini, m.D.Ui);
     if (r.Completed && !overlay) m.Host->EnableAnalyseMenus(false);
+    w_.SyncToolpathShown();  // the replay grew the extents that the next fit takes in
     if (!r.Problem.empty()) w_.SetPrompt(r.Problem, false);
     w_.DrawWindow()->update();
 }
@@ -276,6 +277,7 @@ void BackplotWindows::CloseAnalyse() {
     st.ToolpathShown = false;
     ResetToolpathExtents(st.ToolpathExtents);
     w_.TheMachining().Host->EnableAnalyseMenus(true);
+    w_.SyncToolpathShown();
 }
 
 void BackplotWindows::ShowStatus(const std::string& text) { w_.SetPrompt(text, false); }

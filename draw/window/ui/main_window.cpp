@@ -197,6 +197,7 @@ void MainWindow::BuildMenus() {
         actions_[name] = a;
         connect(a, &QAction::triggered, this, [this, i] {
             fileCommands_.RecentFileClick(i);
+            NoteNativeDocument(true);
             UpdateGeometryMenus();
             drawWindow_->update();
         });
@@ -666,6 +667,7 @@ void MainWindow::WireCommands() {
     drawWindow_->onDrop = [this](const std::string& path) {
         fileCommands_.DropFile(path);
         fileState_.DirectImport = false;
+        NoteNativeDocument(true);
         UpdateGeometryMenus();
         drawWindow_->update();
     };
@@ -746,13 +748,9 @@ void MainWindow::WireFileMenu() {
     on("mnuFOpen", &FileCommands::Open);
     on("mnuFSave", &FileCommands::SaveAs);
     on("mnuFImport", &FileCommands::Import);
-    // Whether Ctrl+S may replace the drawing's file without asking: only a whole native
-    // drawing that was opened from or saved to that file.
     for (const char* name : {"mnuFNew", "mnuFOpen", "mnuFSave", "mnuFImport"}) {
         const bool native = std::string(name) == "mnuFOpen" || std::string(name) == "mnuFSave";
-        connect(Action(name), &QAction::triggered, this, [this, native] {
-            session_.NativeDocument = native && drawing_.DrawingModified == 0 && NamesNativeDrawing(fileState_.CurrentFileName);
-        });
+        connect(Action(name), &QAction::triggered, this, [this, native] { NoteNativeDocument(native); });
     }
     on("mnuFExport", &FileCommands::Export);
     connect(Action("mnuMWindowToFileChain"), &QAction::triggered, this, [this] { RunGroupToChain(); });
@@ -836,6 +834,7 @@ void MainWindow::OpenPendingDrawing() {
     fileCommands_.Import();
     fileState_.DirectImport = false;
     drawing_.DrawingModified = 0;
+    NoteNativeDocument(true);
     UpdateGeometryMenus();
     drawWindow_->update();
 }
@@ -886,6 +885,10 @@ bool MainWindow::NamesNativeDrawing(const std::string& path) {
     return lower.size() > 4 && lower.ends_with(".geo") && path != NewFileName && platform::FileExists(path);
 }
 
+void MainWindow::NoteNativeDocument(bool openedOrSaved) {
+    session_.NativeDocument = openedOrSaved && drawing_.DrawingModified == 0 && NamesNativeDrawing(fileState_.CurrentFileName);
+}
+
 void MainWindow::SaveNativeDrawing() {
     // The user chose this file when it was opened or saved: no name, no overwrite question.
     files_.SilentOverwrite = 1;
@@ -916,7 +919,7 @@ void MainWindow::RunKeyAction(KeyAction action) {
         renderer_.RedrawPenMode = PenMode::Copy;
         break;
     case KeyAction::Save: SaveNativeDrawing(); break;
-    case KeyAction::SaveAs: fileCommands_.SaveAs(); session_.NativeDocument = drawing_.DrawingModified == 0 && NamesNativeDrawing(fileState_.CurrentFileName); break;
+    case KeyAction::SaveAs: fileCommands_.SaveAs(); NoteNativeDocument(true); break;
     default: break;
     }
 }
@@ -987,6 +990,18 @@ void MainWindow::SwitchBarSide() {
 void MainWindow::ReplayShownToolpath() {
     MachiningState& m = machining_.State;
     if (m.ToolpathShown && services_ && available_.Backplot) services_->Backplot(m.CurrentToolpath, false);
+    SyncToolpathShown();
+}
+
+void MainWindow::SyncToolpathShown() {
+    const MachiningState& m = machining_.State;
+    BackplotState& plot = renderer_.Plot;
+    plot.ToolpathShown = m.ToolpathShown ? -1 : 0;
+    // The machining side keeps max X, max Y, max Z, min X, min Y, min Z.
+    const auto& e = m.ToolpathExtents;
+    plot.ToolpathExtents = {e[0], e[1], e[3], e[4]};
+    plot.ToolpathZMax = e[2];
+    plot.ToolpathZMin = e[5];
 }
 
 void MainWindow::OnMenuTitle(QMenu* menu) {

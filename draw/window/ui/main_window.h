@@ -131,6 +131,9 @@ public:
     void SwitchBarSide();
     // While a toolpath is shown, replays it onto the canvas drawn on (the printer while printing).
     void ReplayShownToolpath();
+    // The drawing routines' copy of the replay state (shown flag and extents, which the fits
+    // and the redraws read) made equal to the machining side's, which owns it.
+    void SyncToolpathShown();
     // The backplot's windows, with frmAnalyse; the analysis log switched by Ctrl+O.
     BackplotWindows* Backplots() const { return backplotWindows_; }
     bool AnalyseLogOn() const { return analyseLogOn_; }
@@ -167,6 +170,9 @@ private:
     void SwitchAnalyseLog();
     bool analyseLogOn_ = false;
     bool NamesNativeDrawing(const std::string& path);
+    // Ctrl+S may then replace the drawing's file without asking: only a whole native drawing
+    // that was just opened from or saved to that file.
+    void NoteNativeDocument(bool openedOrSaved);
 
     Drawing drawing_;
     Renderer renderer_{drawing_};

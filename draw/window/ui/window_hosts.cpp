@@ -69,6 +69,7 @@ void WindowHosts::SetAxisTick(bool on) {
 void WindowHosts::SetEndpointsTick(bool on) {
     if (QAction* a = w_.Action("mnuWEndpoints")) a->setChecked(on);
 }
+void WindowHosts::ReplayToolpath() { w_.ReplayShownToolpath(); }
 void WindowHosts::SetPromptPanel(const std::string& text) { w_.SetPrompt(text, false); }
 std::string WindowHosts::PromptPanel() { return w_.Status().PromptText; }
 void WindowHosts::ShowRotationDialog() { w_.ShowRotationDialog(); }
@@ -123,6 +124,9 @@ void WindowMachiningHost::FocusCanvas() { w_.DrawWindow()->setFocus(); }
 void WindowMachiningHost::EnableAnalyseMenus(bool on) {
     for (const char* name : {"mnuDAnalyse", "mnuDDistance"})
         if (QAction* a = w_.Action(name)) a->setEnabled(on);
+    // The menus follow the shown toolpath: the machining side calls this wherever it shows
+    // or drops one (a composition drops it without the window hearing otherwise).
+    w_.SyncToolpathShown();
 }
 
 }  // namespace draw

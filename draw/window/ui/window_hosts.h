@@ -39,6 +39,7 @@ public:
     void SetDimensionItemsVisible(bool on) override;
     void SetAxisTick(bool on) override;
     void SetEndpointsTick(bool on) override;
+    void ReplayToolpath() override;
     void SetPromptPanel(const std::string& text) override;
     std::string PromptPanel() override;
     void ShowRotationDialog() override;

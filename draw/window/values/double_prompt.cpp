@@ -254,7 +254,9 @@ void OpenDoublePrompt(ValueSession& v, const ValueRequest& request, PromptForm& 
         break;
     case 12:
         set(229, 956, 955);
-        if (d.CurrentElement.Type == TypeText) form.Texts[0] = d.CurrentElement.Text;
+        // The proposal is the current element's own text; any other element has none, so
+        // the field must not keep what another prompt typed (a hatch spacing, say).
+        form.Texts[0] = d.CurrentElement.Type == TypeText ? d.CurrentElement.Text : std::string();
         form.Texts[1] = ProposedText(d.AnnotationHeight != 0 ? d.AnnotationHeight : d.TextHeight);
         form.SecondEnabled = v.AnnotateHeights;
         break;

@@ -212,6 +212,21 @@ protected:
     }
 };
 
+// The walk ends the chain and leaves the command armed without a pick step: further presses
+// start nothing and say nothing until the chain command is given again.
+TEST_F(ChainedSquareTest, APressAfterTheClosedChainWaitsForTheChainCommand) {
+    drawHost.statuses.clear();
+    Press(LeftButton, 5, 2);
+    EXPECT_EQ(GroupOf(11), 0);
+    EXPECT_TRUE(drawHost.statuses.empty());
+    KeyPress(s, 'C');
+    EXPECT_EQ(d.Command.PromptText, "Pick Start of Chain");
+    Press(LeftButton, 35, 30);  // a lone line: this chain stays open
+    KeyPress(s, 'C');
+    EXPECT_EQ(GroupOf(13), 2);
+    EXPECT_TRUE(Shown("Chain is not Closed!"));
+}
+
 TEST_F(ChainedSquareTest, ReverseTurnsThePickedChainRound) {
     ASSERT_EQ(EndOf(File(), 2), std::make_pair(60.0, 50.0));
     ArmCommand(s, CmdReverseChain);

@@ -1,11 +1,14 @@
 // The backplot run from the main window: keys of the window step it, frmAnalyse shows the
 // read-out and the statistics.
+#include "draw/geometry/adding.h"
 #include "draw/window/ui/backplot_window.h"
 #include "draw/window/ui/tests/window_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QColor>
+#include <QImage>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -72,6 +75,44 @@ TEST_F(BackplotWindowTest, PlusPlotsToTheEndAndShowsTheStatistics) {
     // Closing the analysis window ends the shown toolpath.
     b.AnalyseWindow()->reject();
     EXPECT_FALSE(window->TheMachining().State.ToolpathShown);
+}
+
+// While the replayed toolpath is shown, the zooms lay it over the drawing again and the fit
+// takes in its extents; once the analysis window closes both stop.
+TEST_F(BackplotWindowTest, TheShownToolpathIsReplayedByTheZoomsAndFitted) {
+    double z = 0;
+    AddLine(window->TheDrawing(), 0, 0, z, 10, 0, 0);
+    auto feedPixels = [this] {
+        const QImage& image = window->DrawWindow()->Canvas().Image();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == QColor(224, 96, 128)) ++n;
+        return n;
+    };
+    BackplotWindows& b = *window->Backplots();
+    std::string path = WriteSquare();
+    window->TheMachining().State.CurrentToolpath = path;
+    PressWhileWaiting({Qt::Key_Plus});
+    b.Backplot(path, false);
+    ASSERT_TRUE(window->TheMachining().State.ToolpathShown);
+    EXPECT_NE(window->TheRenderer().Plot.ToolpathShown, 0);
+
+    window->Action("mnuWZoomFit")->trigger();
+    EXPECT_GE(window->TheDrawing().DrawingExtents.XMax, 50);
+    EXPECT_GE(window->TheDrawing().DrawingExtents.YMax, 50);
+    for (const char* zoom : {"mnuWZoomHalf", "mnuWZoomDouble", "mnuWRedraw"}) {
+        window->Action(zoom)->trigger();
+        EXPECT_GT(feedPixels(), 20) << zoom;
+    }
+    Keep(window.get(), "faults22-zoom-replay");
+
+    b.AnalyseWindow()->reject();
+    EXPECT_EQ(window->TheRenderer().Plot.ToolpathShown, 0);
+    window->Action("mnuWZoomHalf")->trigger();
+    EXPECT_EQ(feedPixels(), 0);
+    window->Action("mnuWZoomFit")->trigger();
+    EXPECT_LT(window->TheDrawing().DrawingExtents.XMax, 20);
 }
 
 TEST_F(BackplotWindowTest, EscapeEndsTheReplayWithoutStatistics) {

@@ -238,6 +238,27 @@ TEST_F(MenuWalkTest, CtrlSReplacesTheOpenedNativeDrawingWithoutAsking) {
     EXPECT_NE(after.find("120"), std::string::npos);
 }
 
+// A drawing named on the command line is opened as File > Open opens it: Ctrl+S then saves
+// it under its own name too.
+TEST_F(MenuWalkTest, CtrlSReplacesTheDrawingOpenedFromTheCommandLine) {
+    SmallDrawing();
+    const std::string path = home.Path() + "Burn Geometry/Bracket.Geo";
+    ASSERT_TRUE(SaveGeometryFile(window->TheDrawing(), window->Files(), path));
+    window->TheDrawing().Reset();
+    state.PendingImport = path;
+    window->OpenPendingDrawing();
+    ASSERT_EQ(window->FileState().CurrentFileName, path);
+    double z = 0;
+    AddLine(window->TheDrawing(), 100, 100, z, 130, 100, 0);
+    opened = false;
+    window->DrawWindow()->onKeyPress(19);
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);
+    std::string after;
+    ASSERT_TRUE(platform::ReadFileBytes(path, after));
+    EXPECT_NE(after.find("130"), std::string::npos);
+}
+
 TEST_F(MenuWalkTest, AFileDroppedOnTheCanvasIsOpened) {
     SmallDrawing();
     const std::string path = home.Path() + "Burn Geometry/Dropped.Geo";

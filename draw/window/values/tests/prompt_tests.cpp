@@ -431,6 +431,14 @@ TEST_F(PromptTest, PromptsShowTheirStatesCaptionsAndDefaults) {
     EXPECT_EQ(f.Labels[1], " Angle");
     EXPECT_EQ(f.Texts[0], "5");
     EXPECT_EQ(f.Texts[1], "45");
+    // Annotate proposes the current element's text: none for a line, not the hatch spacing.
+    d.CurrentElement.Type = TypeLine;
+    OpenDoublePrompt(v, {ValueRequest::Dialog::Double, 12, "", {}, {}}, f);
+    EXPECT_EQ(f.Texts[0], "");
+    d.CurrentElement.Type = TypeText;
+    d.CurrentElement.Text = "FLANGE 2";
+    OpenDoublePrompt(v, {ValueRequest::Dialog::Double, 12, "", {}, {}}, f);
+    EXPECT_EQ(f.Texts[0], "FLANGE 2");
     // The corner radius keeps its last text.
     f.Texts[0] = "7";
     OpenSinglePrompt(v, {ValueRequest::Dialog::Single, 115, "", {}, {}}, f);
