@@ -61,5 +61,22 @@ TEST(GoldenRun, ShippedPostTakesTheProfileAndTheHoleToolpathOfAPlate) {
     EXPECT_EQ(holes.Output(), ReadData("burn_holes.nc"));
 }
 
+// A plate with four round holes as Toldraw profiles it (each hole a lead-in arc, the full
+// circle and a lead-out arc, with the composition's long number forms), and the same
+// toolpath after the arranger moved the outline last (numbers rewritten in their shortest
+// form, the version mark after each end record). Every hole's full circle must reach the NC
+// program, in the toolpath's order.
+TEST(GoldenRun, FullCircleHolesOfADrawnPlateReachTheProgramInEitherOrder) {
+    for (const std::string name : {"plate_circles", "plate_circles_arranged"}) {
+        SCOPED_TRACE(name);
+        PostBench bench;
+        bench.LoadPlainPost(ReadData("iso_burn.plain"));
+        RunOutcome outcome = bench.Run(ReadData(name + ".pst"));
+        EXPECT_EQ(outcome.status, RunStatus::Completed) << outcome.detail;
+        EXPECT_TRUE(bench.ui.messages.empty());
+        EXPECT_EQ(bench.Output(), ReadData(name + ".nc"));
+    }
+}
+
 }  // namespace
 }  // namespace post::testing
