@@ -56,6 +56,14 @@ int16_t WindowFileHost::NewChain() {
     draw::NewChain(w_.TheDrawing(), w_.Chains());
     return w_.Chains().Cursor.CurrentChain;
 }
+int16_t WindowChainNumbers::NewChain() {
+    draw::NewChain(d_, s_);
+    return s_.Cursor.CurrentChain;
+}
+void WindowChainNumbers::SetChainStart(int16_t number, double x, double y, double z) {
+    if (number > 0 && static_cast<size_t>(number) < s_.ChainTable.size())
+        s_.ChainTable[static_cast<size_t>(number)] = ChainTableEntry{x, y, z};
+}
 bool WindowFileHost::ChainFilesExist() {
     return !platform::ListFiles(w_.Chains().WorkFolder, "*.CB$").empty();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // What the drawing files and the File menu ask of the main window: jobs are chosen in the job
 // window, thumbnails drawn from the window's renderer.
+#include "draw/geometry/chains/chain_state.h"
+#include "draw/geometry/files/chain_blocks.h"
 #include "draw/geometry/files/file_commands.h"
 #include "draw/geometry/files/file_state.h"
 
@@ -42,6 +44,19 @@ public:
 
 private:
     MainWindow& w_;
+};
+
+// A chain export read back numbers its chains from the window's chain table, so the chain
+// files it writes are the chains the machining side and the chain commands find.
+class WindowChainNumbers : public ChainNumbers {
+public:
+    WindowChainNumbers(Drawing& d, ChainState& s) : d_(d), s_(s) {}
+    int16_t NewChain() override;
+    void SetChainStart(int16_t number, double x, double y, double z) override;
+
+private:
+    Drawing& d_;
+    ChainState& s_;
 };
 
 }  // namespace draw

@@ -7,6 +7,7 @@
 #include "draw/window/ui/user_window_options.h"
 
 #include "draw/geometry/toldraw_messages.h"
+#include "draw/geometry/chains/chain_assembly.h"
 #include "draw/geometry/chains/chain_files.h"
 #include "draw/geometry/chains/group_to_chain.h"
 #include "draw/geometry/files/geometry_file.h"
@@ -520,6 +521,12 @@ void MainWindow::ShowRecentFiles(const FileMenuState& s) {
 }
 
 void MainWindow::UpdateGeometryMenus() {
+    // Chains read back from a chain export are chains like those made by picking.
+    if (!chainBlocks_.Written.empty()) {
+        chainBlocks_.Written.clear();
+        EnableChainMenus(drawing_, chains_);
+    }
+    chainBlocks_.NotWritten.clear();
     const auto& c = drawing_.Counters;
     UpdateGeometryMenus(MenuCounters{c.WeightedTotal, c.Points, c.Lines, c.Arcs, c.HatchLines, c.Annotations});
 }
@@ -735,6 +742,7 @@ void MainWindow::WireValueDialogs() {
 
 void MainWindow::WireFileMenu() {
     files_.Host = &fileHost_;
+    files_.Chains = &chainBlocks_;
     auto on = [this](const char* name, void (FileCommands::*command)()) {
         connect(Action(name), &QAction::triggered, this, [this, command] {
             (fileCommands_.*command)();

@@ -189,6 +189,8 @@ private:
     FileMenuState fileState_;
     WindowFileHost fileHost_{*this};
     FileCommands fileCommands_{drawing_, files_, fileState_, state_.Ini, fileHost_};
+    WindowChainNumbers chainNumbers_{drawing_, chains_};
+    ChainBlockSink chainBlocks_{files_, chainNumbers_};
     void WireFileMenu();
     void WireReasons();
     void RunNest();

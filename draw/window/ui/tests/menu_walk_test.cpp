@@ -276,6 +276,27 @@ TEST_F(MenuWalkTest, AFileDroppedOnTheCanvasIsOpened) {
     EXPECT_EQ(window->TheDrawing().Counters.Arcs, 1);
 }
 
+TEST_F(MenuWalkTest, AChainExportDroppedOnTheCanvasBringsItsChainsBack) {
+    const std::string path = home.Path() + "Burn Geometry/Two.chn";
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "CHAIN 00003\r\nLINE    0.,0.,0.,10.,0.,0., 7, 0, 1\r\n"
+                                                    "LINE    10.,0.,0.,10.,10.,0., 7, 0, 1\r\nLINE    10.,10.,0.,0.,0.,0., 7, 0, 1\r\n"
+                                                    "CHAIN 00004\r\nLINE    20.,0.,0.,30.,0.,0., 7, 0, 1\r\n"));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window->DrawWindow(), &enter);
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window->DrawWindow(), &drop);
+    // Numbered afresh from the window's chain table, as chains made by picking are.
+    const Drawing& d = window->TheDrawing();
+    ASSERT_EQ(d.Counters.Lines, 4);
+    EXPECT_EQ(d.Elements[d.LastElementIndex].Group, 2);
+    EXPECT_TRUE(platform::FileExists(state.WorkFolder + "00001.CB$"));
+    EXPECT_TRUE(platform::FileExists(state.WorkFolder + "00002.CB$"));
+    EXPECT_TRUE(window->Chains().ChainTable[2].X != FreeChainMarker);
+    EXPECT_TRUE(window->Action("mnuMOffsetChain")->isEnabled());
+}
+
 TEST_F(MenuWalkTest, AToolpathDroppedOnTheCanvasBecomesItsMovesAndTheJobsToolpath) {
     const std::string path = home.Path() + "Burn Toolpath/Holes.pst";
     const std::string records = "10\r\n1 7 0 2 0 0 2 1000 800 1 10 10 0 0 0 0 6 0\r\n81\r\n0 10 10 0 6 800 0 2 0 0 0 1.5\r\n"
