@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -61,6 +62,7 @@ bool QtSerialPortBackend::OpenDevice(std::string& error) {
     }
     pending_.clear();
     credit_ = 0;
+    driverHeld_ = 0;
     lastDrain_ = clock_->Seconds();
     lastPresenceCheck_ = lastDrain_;
     lostWhy_.clear();
@@ -78,6 +80,9 @@ bool QtSerialPortBackend::OpenDevice(std::string& error) {
 
 void QtSerialPortBackend::CloseDevice() {
     timer_->stop();
+    // What the line has carried by now is no longer counted as waiting: it must reach the
+    // device before the rest is dropped.
+    if (device_->isOpen() && Paced()) Hand(LineCarried(clock_->Seconds()));
     pending_.clear();
     if (device_->isOpen()) {
         // Only the input is thrown away: output the driver already holds still goes out, so
@@ -187,9 +192,25 @@ bool QtSerialPortBackend::WriteDevice(const std::string& bytes, std::string&) {
 
 int QtSerialPortBackend::OutBufferCount() const {
     if (!PortOpen()) return 0;
+    int held = static_cast<int>(pending_.size() - (Paced() ? LineCarried(clock_->Seconds()) : 0)) +
+               static_cast<int>(device_->bytesToWrite());
+    // Paced, the driver is handed no more than the line carries, so what it holds was last
+    // seen at the previous pass; asking it on every count would cost a system call each time.
+    if (Paced()) return held + driverHeld_;
+    return held + DriverBacklog();
+}
+
+int QtSerialPortBackend::DriverBacklog() const {
     int queued = 0;
     if (::ioctl(device_->handle(), TIOCOUTQ, &queued) != 0) queued = 0;
-    return static_cast<int>(pending_.size() + device_->bytesToWrite()) + queued;
+    return queued;
+}
+
+size_t QtSerialPortBackend::LineCarried(double now) const {
+    if (pending_.empty()) return 0;
+    double carried = std::floor(credit_ + std::max(0.0, now - lastDrain_) * Line().CharactersPerSecond());
+    return carried < static_cast<double>(pending_.size()) ? static_cast<size_t>(std::max(0.0, carried))
+                                                           : pending_.size();
 }
 
 void QtSerialPortBackend::Drain() {
@@ -203,17 +224,31 @@ void QtSerialPortBackend::Drain() {
     }
     size_t n = pending_.size();
     if (Paced()) {
-        // Never more than the line can carry; at least a character per step so the queue moves.
+        // Never more than the line can carry; the time it had counts, however late we look.
         credit_ += std::max(0.0, elapsed) * Line().CharactersPerSecond();
         double whole = std::floor(credit_);
         if (whole < 1) return;
         if (whole < static_cast<double>(n)) n = static_cast<size_t>(whole);
         credit_ -= static_cast<double>(n);
     }
-    qint64 written = device_->write(pending_.data(), static_cast<qint64>(n));
-    if (written > 0) pending_.erase(0, static_cast<size_t>(written));
+    Hand(n);
     if (pending_.empty()) credit_ = 0;
     OutputDrained(OutBufferCount());
+}
+
+void QtSerialPortBackend::Hand(size_t n) {
+    size_t done = 0;
+    // Straight to the device while nothing waits in the device object: going through it would
+    // cost a round trip of the event loop (and its wake-ups) for every character.
+    if (device_->bytesToWrite() == 0) {
+        ssize_t w = ::write(device_->handle(), pending_.data(), n);
+        if (w > 0) done = static_cast<size_t>(w);
+    }
+    if (done < n) {
+        qint64 written = device_->write(pending_.data() + done, static_cast<qint64>(n - done));
+        if (written > 0) done += static_cast<size_t>(written);
+    }
+    pending_.erase(0, done);
 }
 
 void QtSerialPortBackend::ReadDevice() {
@@ -276,6 +311,9 @@ void QtSerialPortBackend::Poll() {
     Drain();
     if (!device_->isOpen()) return;
     if (device_->bytesToWrite() > 0) device_->waitForBytesWritten(0);
+    // Without the driver's own flow control nothing holds the device back from the rate it is
+    // handed bytes at; with it, an XOFF or a low CTS keeps them there.
+    driverHeld_ = Paced() && Handshaking() != 0 ? DriverBacklog() : 0;
     WatchLines();
 }
 

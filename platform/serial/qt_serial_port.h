@@ -50,6 +50,11 @@ private:
     int ModemBits() const;
     bool SetModemBit(int bit, bool on, std::string& error);
     void Drain();
+    // Hands the first n pending bytes to the device.
+    void Hand(size_t n);
+    // Pending bytes the line has had time to carry by now, not yet handed over.
+    size_t LineCarried(double now) const;
+    int DriverBacklog() const;
     void WatchLines();
     void ReadDevice();
     bool DeviceGone();
@@ -62,6 +67,7 @@ private:
     std::string pending_;
     double lastDrain_ = 0;
     double credit_ = 0;
+    int driverHeld_ = 0;  // the device's own backlog at the last poll
     double lastPresenceCheck_ = 0;
     std::string lostWhy_;
     bool modemLines_ = true;

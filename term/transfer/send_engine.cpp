@@ -105,7 +105,11 @@ void Terminal::PaceChunk(SendRun& run) {
     int last = NoBacklogSeen;
     const int eighth = std::max(1, port_.OutBufferSize() / 8);  // a tiny buffer still drains
     const int target = eighth - 1;
-    while (port_.OutBufferCount() >= eighth && CancelFlag == 0) {
+    // With the program's XON/XOFF the machine's input is looked at after every chunk, also
+    // when the line already carried the chunk while it was being written (a slow pass).
+    bool lookAtInput = s_.softwareFlow && !s_.flowNone && s_.flowXon;
+    while ((lookAtInput || port_.OutBufferCount() >= eighth) && CancelFlag == 0) {
+        lookAtInput = false;
         if (!s_.softwareFlow || s_.flowNone) {
             WaitOutput(last, target);
         } else if (s_.flowXon) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fcntl.h>
 #include <functional>
 #include <pty.h>
@@ -110,6 +111,28 @@ TEST_F(PtyPortTest, OutputIsPacedAtTheLineRate) {
     EXPECT_LT(peerRead.size(), 200u);
     EXPECT_GT(port->OutBufferCount(), 100);
     EXPECT_TRUE(Pump([&] { return peerRead.size() >= 300; }));
+}
+
+TEST_F(PtyPortTest, TheCountFollowsTheLineAndClosingKeepsWhatTheLineCarried) {
+    // Nobody polls here: the count still falls as the line's time passes, never faster than
+    // the line, and what it no longer counts reaches the device when the port closes at once.
+    Open("115200,n,8,1", 0);
+    const std::string data(200, 'c');
+    const double perSecond = port->Line().CharactersPerSecond();
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(port->Output(data));
+    int count = port->OutBufferCount();
+    while (count > 0 && t.elapsed() < 5000) {
+        QThread::usleep(200);
+        count = port->OutBufferCount();
+        int carried = static_cast<int>(std::ceil(static_cast<double>(t.nsecsElapsed()) * 1e-9 * perSecond));
+        ASSERT_GE(count, 200 - carried);
+    }
+    EXPECT_EQ(count, 0);
+    ASSERT_TRUE(port->SetPortOpen(false));
+    EXPECT_TRUE(Pump([&] { return peerRead.size() >= data.size(); }));
+    EXPECT_EQ(peerRead, data);
 }
 
 TEST_F(PtyPortTest, UnpacedOutputGoesAsFastAsTheDeviceTakesIt) {

@@ -214,6 +214,37 @@ TEST(SendEngine, XoffInTheMiddleHoldsTheSend) {
     EXPECT_EQ(rig.LastStatus(), "Send Completed");
 }
 
+TEST(SendEngine, XoffIsSeenAfterAChunkTheLineCarriedWhileItWasWritten) {
+    // Slow passes of the event loop: the line keeps up with every character as it is
+    // written, so the buffer is already below an eighth when a chunk ends. The machine's
+    // XOFF must still stop the send within a chunk.
+    Rig rig;
+    rig.settings.Value(key::UseAPI) = "0";
+    rig.settings.Value(key::Handshake) = "1";
+    rig.settings.Derive();
+    std::string file(400, 'x');
+    rig.Write("P.NC", file);
+    size_t atXoff = 0, atXon = 0;
+    double xonAt = 0;
+    rig.pump.script = [&] {
+        rig.clock.Advance(0.005);  // five characters' time at 9600 baud per pass
+        rig.port.Poll();
+        if (atXoff == 0 && rig.port.Sent().size() >= 100) {
+            rig.port.PeerSend("\x13");
+            atXoff = rig.port.Sent().size();
+            xonAt = rig.clock.Seconds() + 1;
+        } else if (atXoff != 0 && atXon == 0 && rig.clock.Seconds() >= xonAt) {
+            atXon = rig.port.Sent().size();
+            rig.port.PeerSend("\x11");
+        }
+    };
+    rig.Send("P.NC");
+    EXPECT_EQ(rig.port.Sent(), file);
+    ASSERT_NE(atXon, 0u);
+    EXPECT_LE(atXon - atXoff, 8u) << "characters that went out after the XOFF";
+    EXPECT_TRUE(rig.host.SawPanel("Waiting for XOn"));
+}
+
 TEST(SendEngine, LineWaitsForCtsAndDsr) {
     for (const char* handshake : {"2", "3"}) {
         SCOPED_TRACE(handshake);
