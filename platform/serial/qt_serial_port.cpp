@@ -2,6 +2,7 @@
 
 #include <QSerialPort>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -22,6 +23,9 @@ constexpr int kPollMs = 10;
 constexpr qint64 kDeviceReadBuffer = 65536;
 // How often an open device is asked whether it is still there.
 constexpr double kPresenceCheckSeconds = 0.05;
+// Line time the transmit FIFO holds, and the most characters it holds (a 16550's FIFO).
+constexpr double kFifoSeconds = 0.0006;
+constexpr int kFifoMost = 16;
 
 bool NoModemControl(int err) { return err == ENOTTY || err == EINVAL; }
 }  // namespace
@@ -80,9 +84,12 @@ bool QtSerialPortBackend::OpenDevice(std::string& error) {
 
 void QtSerialPortBackend::CloseDevice() {
     timer_->stop();
-    // What the line has carried by now is no longer counted as waiting: it must reach the
-    // device before the rest is dropped.
-    if (device_->isOpen() && Paced()) Hand(LineCarried(clock_->Seconds()));
+    // What the line has carried by now, and what stands in the FIFO, is no longer counted as
+    // waiting: it must reach the device before the rest is dropped.
+    if (device_->isOpen() && Paced()) {
+        size_t carried = LineCarried(clock_->Seconds());
+        Hand(std::min(pending_.size(), carried + static_cast<size_t>(FifoDepth())));
+    }
     pending_.clear();
     if (device_->isOpen()) {
         // Only the input is thrown away: output the driver already holds still goes out, so
@@ -190,10 +197,15 @@ bool QtSerialPortBackend::WriteDevice(const std::string& bytes, std::string&) {
     return true;
 }
 
+int QtSerialPortBackend::FifoDepth() const {
+    return std::min(kFifoMost, static_cast<int>(std::floor(Line().CharactersPerSecond() * kFifoSeconds)));
+}
+
 int QtSerialPortBackend::OutBufferCount() const {
     if (!PortOpen()) return 0;
-    int held = static_cast<int>(pending_.size() - (Paced() ? LineCarried(clock_->Seconds()) : 0)) +
-               static_cast<int>(device_->bytesToWrite());
+    int queued = static_cast<int>(pending_.size() - (Paced() ? LineCarried(clock_->Seconds()) : 0));
+    if (Paced()) queued = std::max(0, queued - FifoDepth());
+    int held = queued + static_cast<int>(device_->bytesToWrite());
     // Paced, the driver is handed no more than the line carries, so what it holds was last
     // seen at the previous pass; asking it on every count would cost a system call each time.
     if (Paced()) return held + driverHeld_;

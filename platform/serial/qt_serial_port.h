@@ -7,7 +7,10 @@
 //
 // Output is held in a queue of our own and handed to the device at the line rate, so that
 // OutBufferCount tells the truth about what is still to go and a program that waits for the
-// queue to drain responds to the machine's flow control within a few characters.
+// queue to drain responds to the machine's flow control within a few characters. As on a
+// UART, the first characters of the queue stand in a transmit FIFO that is not counted: it
+// holds about half a millisecond of line time, which is what lets a program that refills a
+// 16-byte buffer at its last character keep a fast line busy through a late wake-up.
 #include "platform/event_pump.h"
 #include "platform/serial/port_map.h"
 #include "platform/serial/serial_port.h"
@@ -30,6 +33,9 @@ public:
     bool CDHolding() const override;
     int OutBufferCount() const override;
     void Poll() override;
+    // Characters of the paced queue that stand in the transmit FIFO, out of the count: none
+    // below 19200 baud, where one character already outlasts a late wake-up, at most 16.
+    int FifoDepth() const;
 
     // False on devices without modem control (pseudo-terminals): RTS and DTR are then only
     // remembered and the input lines read as low.

@@ -115,10 +115,13 @@ TEST_F(PtyPortTest, OutputIsPacedAtTheLineRate) {
 
 TEST_F(PtyPortTest, TheCountFollowsTheLineAndClosingKeepsWhatTheLineCarried) {
     // Nobody polls here: the count still falls as the line's time passes, never faster than
-    // the line, and what it no longer counts reaches the device when the port closes at once.
+    // the line (less the FIFO), and what it no longer counts, the FIFO's characters among it,
+    // reaches the device when the port closes at once.
     Open("115200,n,8,1", 0);
     const std::string data(200, 'c');
     const double perSecond = port->Line().CharactersPerSecond();
+    const int fifo = port->FifoDepth();
+    ASSERT_GT(fifo, 0) << "a fast line has a FIFO";
     QElapsedTimer t;
     t.start();
     ASSERT_TRUE(port->Output(data));
@@ -127,7 +130,7 @@ TEST_F(PtyPortTest, TheCountFollowsTheLineAndClosingKeepsWhatTheLineCarried) {
         QThread::usleep(200);
         count = port->OutBufferCount();
         int carried = static_cast<int>(std::ceil(static_cast<double>(t.nsecsElapsed()) * 1e-9 * perSecond));
-        ASSERT_GE(count, 200 - carried);
+        ASSERT_GE(count, 200 - carried - fifo);
     }
     EXPECT_EQ(count, 0);
     ASSERT_TRUE(port->SetPortOpen(false));
