@@ -180,6 +180,12 @@ void BackplotWindows::Backplot(std::string& path, bool pathImport) {
     MachiningState& st = w_.TheMachining().State;
     if (pathImport) return;  // File > Import reads the toolpath into elements itself
     if (running_) {
+        // A redraw while a redraw's replay runs has cleared the canvas under it: the shown
+        // toolpath is laid over again once the running pass ends.
+        if (!userReplay_) {
+            overlayAgain_ = true;
+            return;
+        }
         // The Backplot button pressed again: on to the next operation.
         key_ = KeyNextOperation;
         return;
@@ -237,6 +243,10 @@ void BackplotWindows::Backplot(std::string& path, bool pathImport) {
     w_.SyncToolpathShown();  // the replay grew the extents that the next fit takes in
     if (!r.Problem.empty()) w_.SetPrompt(r.Problem, false);
     w_.DrawWindow()->update();
+    if (overlayAgain_) {
+        overlayAgain_ = false;
+        if (overlay && st.ToolpathShown) Backplot(path, false);
+    }
 }
 
 int BackplotWindows::TakeKey() {

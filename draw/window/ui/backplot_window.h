@@ -92,6 +92,7 @@ private:
     // A window of its own (not a child of the main window, whose controls are found by name).
     std::unique_ptr<ScrollWindow> scroll_;
     bool running_ = false;
+    bool overlayAgain_ = false;  // a redraw came while a redraw's replay ran
     int key_ = 0;
 };
 

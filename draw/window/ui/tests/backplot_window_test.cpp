@@ -115,6 +115,43 @@ TEST_F(BackplotWindowTest, TheShownToolpathIsReplayedByTheZoomsAndFitted) {
     EXPECT_LT(window->TheDrawing().DrawingExtents.XMax, 20);
 }
 
+// The redraw after a resize can come in while a redraw's replay runs and clears the canvas
+// under it; the toolpath is still on screen when both have ended.
+TEST_F(BackplotWindowTest, AResizeRedrawDuringTheReplayKeepsTheToolpathShown) {
+    auto feedPixels = [this] {
+        const QImage& image = window->DrawWindow()->Canvas().Image();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == QColor(224, 96, 128)) ++n;
+        return n;
+    };
+    BackplotWindows& b = *window->Backplots();
+    std::string path = WriteSquare();
+    window->TheMachining().State.CurrentToolpath = path;
+    PressWhileWaiting({Qt::Key_Plus});
+    b.Backplot(path, false);
+    ASSERT_TRUE(window->TheMachining().State.ToolpathShown);
+
+    // The second redraw's replay gets the resize redraw once every feed move is drawn.
+    window->Action("mnuWZoomFit")->trigger();
+    window->Action("mnuWRedraw")->trigger();
+    const int full = feedPixels();
+    ASSERT_GT(full, 20);
+    bool redrawn = false;
+    QTimer nested;
+    QObject::connect(&nested, &QTimer::timeout, window.get(), [&] {
+        if (redrawn || !b.Running() || feedPixels() < full) return;
+        redrawn = true;
+        window->View().ResizeRedraw();
+    });
+    nested.start(0);
+    window->Action("mnuWRedraw")->trigger();
+    nested.stop();
+    ASSERT_TRUE(redrawn) << "the redraw did not come during the replay";
+    EXPECT_GT(feedPixels(), 20);
+}
+
 TEST_F(BackplotWindowTest, EscapeEndsTheReplayWithoutStatistics) {
     BackplotWindows b(*window);
     std::string path = WriteSquare();
