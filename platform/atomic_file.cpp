@@ -93,12 +93,12 @@ bool AtomicFileWriter::Fail(int error) {
     return false;
 }
 
-bool AtomicFileWriter::Open(const std::string& path) {
+bool AtomicFileWriter::Open(const std::string& path, PathSpelling spelling) {
     Abandon();
     errno_ = 0;
     error_.clear();
     buffer_.clear();
-    target_ = ResolvePath(path);
+    target_ = spelling == PathSpelling::AsGiven ? NormalizeSeparators(path) : ResolvePath(path);
     if (target_.empty()) return Fail(ENOENT);
 
     struct stat st {};
@@ -187,9 +187,9 @@ void AtomicFileWriter::Abandon() {
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error,
-                         FileDurability durability) {
+                         FileDurability durability, PathSpelling spelling) {
     AtomicFileWriter w;
-    bool ok = w.Open(path) && w.Write(bytes) && w.Commit(durability);
+    bool ok = w.Open(path, spelling) && w.Write(bytes) && w.Commit(durability);
     if (!ok && error) *error = w.Error();
     return ok;
 }

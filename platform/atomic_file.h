@@ -18,6 +18,11 @@ namespace platform {
 // still checked and the rename still waits for a complete file.
 enum class FileDurability { Synced, Scratch };
 
+// AnyCase: an existing file whose name differs only in case is the one replaced, which costs
+// a read of the folder when the name is new. AsGiven: the caller has looked for the other
+// spellings already (thousands of new files in one folder would make that read quadratic).
+enum class PathSpelling { AnyCase, AsGiven };
+
 class AtomicFileWriter {
 public:
     AtomicFileWriter() = default;
@@ -27,7 +32,7 @@ public:
 
     // Starts a new content for path. Fails at once when path is a folder, a read-only file or
     // in a folder where no file can be made.
-    bool Open(const std::string& path);
+    bool Open(const std::string& path, PathSpelling spelling = PathSpelling::AnyCase);
     bool IsOpen() const { return fd_ >= 0; }
     // False once any write has failed; later writes are refused, so a short file can never
     // be committed.
@@ -56,7 +61,8 @@ private:
 
 // Writes bytes through an AtomicFileWriter in one go.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr,
-                         FileDurability durability = FileDurability::Synced);
+                         FileDurability durability = FileDurability::Synced,
+                         PathSpelling spelling = PathSpelling::AnyCase);
 
 // The system's text for an error number.
 std::string SystemErrorText(int error);

@@ -129,6 +129,14 @@ TEST(AtomicFile, StreamedContentReplacesOnlyOnCommit) {
         dropped.Write("partial");
     }
     EXPECT_EQ(EntriesOf(dir), QStringList{"p.nc"});
+
+    // A caller that has looked for the other spellings itself gets the name as it gave it.
+    ASSERT_TRUE(WriteFileAtomically(dir.File("P.NC"), "new", nullptr, FileDurability::Scratch, PathSpelling::AsGiven));
+    QStringList names = EntriesOf(dir);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"P.NC", "p.nc"}));
+    EXPECT_EQ(dir.Read("P.NC"), "new");
+    EXPECT_EQ(dir.Read("p.nc"), expected);
 }
 
 TEST(AtomicFile, StaleTemporariesOfThisProgramAreRemoved) {

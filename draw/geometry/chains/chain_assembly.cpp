@@ -108,7 +108,7 @@ void EndChain(Drawing& d, ChainState& s) {
         if (!written) ReleaseUnwrittenChain(d, s, number);
         // A chain made by picking can be offset, reversed or filleted like one of Group to
         // Chain: the start-up left those menus off.
-        else EnableChainMenus(d, s);
+        else EnableChainMenus(d, s, true);
     }
 }
 
@@ -468,14 +468,17 @@ void PromptChainPick(Drawing& d, ChainState& s) {
     d.Command.FirstPrompt = d.Command.PromptText;
 }
 
-void EnableChainMenus(Drawing& d, ChainState& s) {
+void EnableChainMenus(Drawing& d, ChainState& s, bool chainFileWritten) {
     if (!s.AnyNumberInUse()) return;
     for (const char* menu : {"mnuMXformChain", "mnuMMirrorChain", "mnuMMove", "mnuMUndoChain", "mnuMDeleteChain"}) {
         d.Host->EnableMenu(menu, true);
     }
-    const bool files = !s.WorkFolder.empty() &&
-                       !platform::ListFiles(s.WorkFolder, std::string("*") + ChainFileExtension).empty();
-    if (files || s.Cursor.ChainInProgress) {
+    // The folder is read only when nothing else tells: after each chain of a Group to Chain
+    // it would be read thousands of times.
+    const bool files = chainFileWritten || s.Cursor.ChainInProgress ||
+                       (!s.WorkFolder.empty() &&
+                        !platform::ListFiles(s.WorkFolder, std::string("*") + ChainFileExtension).empty());
+    if (files) {
         for (const char* menu : {"mnuMNest", "mnuMMouse", "mnuDCalculateArea", "mnuMOffsetChain", "mnuMFilletChain",
                                  "mnuMReverseChain", "mnuLSpline", "mnuDHatch"}) {
             d.Host->EnableMenu(menu, true);

@@ -27,7 +27,7 @@ void EndChain(Drawing& d, ChainState& s);
 bool WriteHeldChain(Drawing& d, ChainState& s);
 // Arms the chain command of d.Command.CommandCode for a pick.
 void PromptChainPick(Drawing& d, ChainState& s);
-void EnableChainMenus(Drawing& d, ChainState& s);
+void EnableChainMenus(Drawing& d, ChainState& s, bool chainFileWritten = false);
 void CheckChainsLeft(Drawing& d, ChainState& s);
 
 // Lets events run at most every ChainYieldSeconds; Now() always.

@@ -102,6 +102,15 @@ std::string ChainPathOnDisk(const std::string& rawPath) {
     return path;
 }
 
+bool ChainFilesSpelledAsWritten(const ChainState& s) {
+    if (s.WorkFolder.empty()) return false;
+    const std::string extension = ChainFileExtension;
+    for (const std::string& name : platform::ListFiles(s.WorkFolder, "*" + extension)) {
+        if (name.compare(name.size() - extension.size(), extension.size(), extension) != 0) return false;
+    }
+    return true;
+}
+
 namespace {
 
 // Offers to clear a read-only mark before a file is replaced; No sets AbortFlag.
@@ -116,12 +125,14 @@ void EnsureWritableFile(Drawing& d, ChainState& s, const std::string& real, cons
 
 // Chain files are scratch files of one session, remade from the drawing whenever needed, so
 // the rename is not preceded by a sync to the disk: thousands are written in one command.
+// real is the spelling on disk already (ChainPathOnDisk), so the folder is not read again.
 bool ReplaceWhole(const std::string& real, const std::string& bytes) {
-    return platform::WriteFileAtomically(real, bytes, nullptr, platform::FileDurability::Scratch);
+    return platform::WriteFileAtomically(real, bytes, nullptr, platform::FileDurability::Scratch,
+                                         platform::PathSpelling::AsGiven);
 }
 
 bool WriteWhole(Drawing& d, ChainState& s, const std::string& path, const std::string& bytes) {
-    const std::string real = ChainPathOnDisk(path);
+    const std::string real = s.OwnSpellingsOnly ? platform::NormalizeSeparators(path) : ChainPathOnDisk(path);
     // A new chain file (the most common case, thousands in one Group to Chain) needs no
     // questions about a read-only mark.
     const bool exists = OnDisk(real);

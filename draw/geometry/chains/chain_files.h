@@ -27,6 +27,9 @@ std::string ChainFilePath(const ChainState& s, int number);
 std::string OopsChainPath(const ChainState& s);
 // The file a chain-file path names on disk, whatever the case of its extension.
 std::string ChainPathOnDisk(const std::string& path);
+// True when every chain file in the work folder has the extension spelled as this program
+// writes it (or there is none).
+bool ChainFilesSpelledAsWritten(const ChainState& s);
 // A number of a chain file, written with ChainNumberPicture ("3.0", "-0.25").
 std::string ChainNumber(double value);
 

@@ -40,10 +40,14 @@ void ChainIndex::Query(const Drawing& d, double x, double y, int32_t from, std::
     for (int32_t j = last_ + 1; j <= d.LastElementIndex; ++j) Add(d, j);
     if (d.LastElementIndex > last_) last_ = d.LastElementIndex;
     out.clear();
-    // The cells are twice the tolerance wide: every end within it lies in a neighbouring cell.
-    const int64_t ci = Cell(x), cj = Cell(y);
-    for (int64_t i = ci - 1; i <= ci + 1; ++i) {
-        for (int64_t j = cj - 1; j <= cj + 1; ++j) {
+    // The cells are twice the tolerance wide, so the square of the tolerance round (x, y)
+    // touches at most two cells each way; the margin keeps an end at the tolerance's very edge
+    // in reach whatever the rounding of x ± tolerance.
+    const double half = cell_ / 2;
+    const double mx = half * (1 + 1e-6) + std::fabs(x) * 1e-12, my = half * (1 + 1e-6) + std::fabs(y) * 1e-12;
+    const int64_t i0 = Cell(x - mx), i1 = Cell(x + mx), j0 = Cell(y - my), j1 = Cell(y + my);
+    for (int64_t i = i0; i <= i1; ++i) {
+        for (int64_t j = j0; j <= j1; ++j) {
             auto it = cells_.find(CellKey{i, j});
             if (it == cells_.end()) continue;
             // Each cell is in slot order; only the tail from `from` matters.

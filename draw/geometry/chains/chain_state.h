@@ -156,6 +156,10 @@ struct ChainState {
     double LastYield = 0;
     // When set, the walk asks it instead of scanning the whole table (same result, faster).
     ChainIndex* Index = nullptr;
+    // Set while a command that writes many chain files runs, once it has seen no chain file
+    // in another spelling of the extension in the work folder: the names it writes are then
+    // taken as spelled, without looking for the others each time.
+    bool OwnSpellingsOnly = false;
 
     ChainState();
     // Sizes the table after MaximumChains and marks every number free.

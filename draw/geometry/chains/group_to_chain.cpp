@@ -373,6 +373,9 @@ GroupToChainResult GroupToChain(Drawing& d, ChainState& s, const GroupToChainSet
         index = std::make_unique<ChainIndex>(d, s.ChainingTolerance);
         s.Index = index.get();
     }
+    // The work folder is read once here rather than once for each chain file written.
+    const bool keptSpellings = s.OwnSpellingsOnly;
+    s.OwnSpellingsOnly = ChainFilesSpelledAsWritten(s);
 
     const bool byLayer = run.automatic && settings.WindowChainByLayer != 0;
     if (orderByElement) {
@@ -385,6 +388,7 @@ GroupToChainResult GroupToChain(Drawing& d, ChainState& s, const GroupToChainSet
         }
     }
     s.Index = keptIndex;
+    s.OwnSpellingsOnly = keptSpellings;
 
     if (d.Command.AbortFlag == 0 && !s.Cursor.ChainChoiceCancel && !run.hidden && !run.noMenus && !run.ended) {
         EnableChainMenus(d, s);

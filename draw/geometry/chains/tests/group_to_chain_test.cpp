@@ -85,6 +85,17 @@ TEST_F(GroupToChainTest, OneGroupOfTwoContoursGivesTwoChains) {
     EXPECT_EQ(s.ChainCount, 2);
 }
 
+// The run takes the chain names as spelled only when the folder holds no chain file in
+// another spelling; one left by an older run in lower case is replaced, not doubled.
+TEST_F(GroupToChainTest, AChainFileInAnotherSpellingIsReplacedNotDoubled) {
+    work.Write("00002.cb$", "9,1.0,1.0,0.0,7,0\r\n");
+    Group(Join(Square(0, 0, 10), Square(20, 0, 5)));
+    EXPECT_EQ(Run().ChainsMade, 2);
+    const QStringList names = QDir(QString::fromStdString(work.Path())).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(names, (QStringList{"00001.CB$", "00002.cb$"}));
+    EXPECT_EQ(Lines(work.Read("00002.cb$")).size(), 5u);
+}
+
 TEST_F(GroupToChainTest, SeveralGroupsAreOrientedByLayer) {
     Group(Square(0, 0, 10, 0, true));
     Group(Square(2, 2, 5, 1, true));
