@@ -6,6 +6,7 @@
 #include "platform/fnlib.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -62,9 +63,24 @@ double RoundAt(double value, int places) {
     return r == 0 ? 0.0 : r;  // no negative zero
 }
 
+namespace {
+
+// 10^-places as std::pow gives it, worked out once: the offset asks it for every element.
+double TenToMinus(int places) {
+    static const std::array<double, 32> table = [] {
+        std::array<double, 32> t{};
+        for (size_t p = 0; p < t.size(); ++p) t[p] = std::pow(10.0, -static_cast<double>(p));
+        return t;
+    }();
+    return places >= 0 && places < static_cast<int>(table.size()) ? table[static_cast<size_t>(places)]
+                                                                   : std::pow(10.0, -places);
+}
+
+}  // namespace
+
 bool RoundsToZero(double value, int places) {
     if (value == 0) return true;
-    if (std::fabs(value) >= std::pow(10.0, -places)) return false;
+    if (std::fabs(value) >= TenToMinus(places)) return false;
     return fnlib::KFROUND(value, places) == 0;
 }
 
