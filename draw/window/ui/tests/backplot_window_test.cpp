@@ -56,6 +56,23 @@ protected:
     void Keep(QWidget* w, const char* name) {
         if (const char* folder = std::getenv("BACKPLOT_SHOTS")) w->grab().save(QString(folder) + "/" + name + ".png");
     }
+    // Pixels of the square's feed moves on the canvas.
+    int FeedPixels() {
+        const QImage& image = window->DrawWindow()->Canvas().Image();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == QColor(224, 96, 128)) ++n;
+        return n;
+    }
+    // Replays the square to its end as the current toolpath, so that it stays shown.
+    bool ShowSquare(BackplotWindows& b) {
+        std::string path = WriteSquare();
+        window->TheMachining().State.CurrentToolpath = path;
+        PressWhileWaiting({Qt::Key_Plus});
+        b.Backplot(path, false);
+        return window->TheMachining().State.ToolpathShown;
+    }
     QString Readout(BackplotWindows& b) { return b.AnalyseWindow()->findChild<QLabel*>("pnlAnalyse")->text(); }
 };
 
@@ -82,20 +99,8 @@ TEST_F(BackplotWindowTest, PlusPlotsToTheEndAndShowsTheStatistics) {
 TEST_F(BackplotWindowTest, TheShownToolpathIsReplayedByTheZoomsAndFitted) {
     double z = 0;
     AddLine(window->TheDrawing(), 0, 0, z, 10, 0, 0);
-    auto feedPixels = [this] {
-        const QImage& image = window->DrawWindow()->Canvas().Image();
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (image.pixelColor(x, y) == QColor(224, 96, 128)) ++n;
-        return n;
-    };
     BackplotWindows& b = *window->Backplots();
-    std::string path = WriteSquare();
-    window->TheMachining().State.CurrentToolpath = path;
-    PressWhileWaiting({Qt::Key_Plus});
-    b.Backplot(path, false);
-    ASSERT_TRUE(window->TheMachining().State.ToolpathShown);
+    ASSERT_TRUE(ShowSquare(b));
     EXPECT_NE(window->TheRenderer().Plot.ToolpathShown, 0);
 
     window->Action("mnuWZoomFit")->trigger();
@@ -103,14 +108,14 @@ TEST_F(BackplotWindowTest, TheShownToolpathIsReplayedByTheZoomsAndFitted) {
     EXPECT_GE(window->TheDrawing().DrawingExtents.YMax, 50);
     for (const char* zoom : {"mnuWZoomHalf", "mnuWZoomDouble", "mnuWRedraw"}) {
         window->Action(zoom)->trigger();
-        EXPECT_GT(feedPixels(), 20) << zoom;
+        EXPECT_GT(FeedPixels(), 20) << zoom;
     }
     Keep(window.get(), "faults22-zoom-replay");
 
     b.AnalyseWindow()->reject();
     EXPECT_EQ(window->TheRenderer().Plot.ToolpathShown, 0);
     window->Action("mnuWZoomHalf")->trigger();
-    EXPECT_EQ(feedPixels(), 0);
+    EXPECT_EQ(FeedPixels(), 0);
     window->Action("mnuWZoomFit")->trigger();
     EXPECT_LT(window->TheDrawing().DrawingExtents.XMax, 20);
 }
@@ -118,30 +123,18 @@ TEST_F(BackplotWindowTest, TheShownToolpathIsReplayedByTheZoomsAndFitted) {
 // The redraw after a resize can come in while a redraw's replay runs and clears the canvas
 // under it; the toolpath is still on screen when both have ended.
 TEST_F(BackplotWindowTest, AResizeRedrawDuringTheReplayKeepsTheToolpathShown) {
-    auto feedPixels = [this] {
-        const QImage& image = window->DrawWindow()->Canvas().Image();
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (image.pixelColor(x, y) == QColor(224, 96, 128)) ++n;
-        return n;
-    };
     BackplotWindows& b = *window->Backplots();
-    std::string path = WriteSquare();
-    window->TheMachining().State.CurrentToolpath = path;
-    PressWhileWaiting({Qt::Key_Plus});
-    b.Backplot(path, false);
-    ASSERT_TRUE(window->TheMachining().State.ToolpathShown);
+    ASSERT_TRUE(ShowSquare(b));
 
     // The second redraw's replay gets the resize redraw once every feed move is drawn.
     window->Action("mnuWZoomFit")->trigger();
     window->Action("mnuWRedraw")->trigger();
-    const int full = feedPixels();
+    const int full = FeedPixels();
     ASSERT_GT(full, 20);
     bool redrawn = false;
     QTimer nested;
     QObject::connect(&nested, &QTimer::timeout, window.get(), [&] {
-        if (redrawn || !b.Running() || feedPixels() < full) return;
+        if (redrawn || !b.Running() || FeedPixels() < full) return;
         redrawn = true;
         window->View().ResizeRedraw();
     });
@@ -149,7 +142,7 @@ TEST_F(BackplotWindowTest, AResizeRedrawDuringTheReplayKeepsTheToolpathShown) {
     window->Action("mnuWRedraw")->trigger();
     nested.stop();
     ASSERT_TRUE(redrawn) << "the redraw did not come during the replay";
-    EXPECT_GT(feedPixels(), 20);
+    EXPECT_GT(FeedPixels(), 20);
 }
 
 TEST_F(BackplotWindowTest, EscapeEndsTheReplayWithoutStatistics) {
