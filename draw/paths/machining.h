@@ -123,6 +123,9 @@ struct DriverState {
     double LeadInRadius = 0, LeadOutRadius = 0;
     int ChainIsOpen = 1;
     int MachiningErrorCount = 0;
+    // The chains of the run that gave no path, each with why: said before the toolpath is
+    // accepted, so that a contour is never missing from the part without a word.
+    std::vector<std::string> LeftOutChains;
 };
 
 // The chain reader's state: the chain read last.

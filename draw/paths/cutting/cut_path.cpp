@@ -62,6 +62,14 @@ void EndRun(Machining& m) {
     if (m.LineFile.Open) CloseLineFile(m);
 }
 
+// A chain that gives the composition nothing to cut is named on the status line at once and
+// again in the acceptance question.
+void LeaveOut(Machining& m, const std::string& chainFile, const std::string& why) {
+    const std::string text = "Chain " + chainFile.substr(0, chainFile.find('.')) + " left out: " + why;
+    m.Driver.LeftOutChains.push_back(text);
+    m.D.Host->ShowStatus(text);
+}
+
 }  // namespace
 
 void SetCutOffsets(Machining& m) {
@@ -126,6 +134,7 @@ void MakeCutPath(Machining& m) {
     m.Offset.InputState = 0;
     m.Host->ClearPendingKey();
     m.Read.ChainReadCancelled = 0;
+    m.Driver.LeftOutChains.clear();
     if (m.State.ContinueToolpath == 0) m.Compose.LastToolWritten = 0;
     SetCutOffsets(m);
 
@@ -158,11 +167,13 @@ void MakeCutPath(Machining& m) {
         const size_t pending = m.Read.PendingChainFiles.size();
         m.Driver.ChainIsOpen = 1;
         m.Buffer.Clear();
+        const int errorsBefore = m.Driver.MachiningErrorCount;
         Trapped(m, [&] { ReadChainFile(m); });
         if (m.Read.ChainReadCancelled != 0) {
             EndRun(m);
             break;
         }
+        const bool readFailed = m.Driver.MachiningErrorCount != errorsBefore, empty = m.Buffer.Count() < 2;
         Trapped(m, [&] {
             if (!OffsetsChains(m)) {
                 if (EndsMeet(m)) m.Driver.ChainIsOpen = 0;
@@ -171,6 +182,12 @@ void MakeCutPath(Machining& m) {
             double distance = ChainOffsetDistance(m);
             OffsetChain(m, distance);
         });
+        if (readFailed || empty) {
+            LeaveOut(m, chain, readFailed ? "it could not be read" : "it holds no elements");
+        } else if (m.Buffer.Count() < 2) {
+            // Every element vanished in the offset: the kerf does not fit inside the contour.
+            LeaveOut(m, chain, "no path is left at half the kerf");
+        }
         if (m.Run.GapLength != 0) Trapped(m, [&] { LeaveGap(m, m.Run.GapLength); });
         if (m.Host->PendingKey() == 2) {
             EndRun(m);
@@ -197,6 +214,9 @@ void MakeCutPath(Machining& m) {
     EndRun(m);
     m.Driver.MachiningErrorCount = 0;
     m.D.Command.PromptText.clear();
+    // What was left out stays on the status line after the run.
+    for (const std::string& chain : m.Driver.LeftOutChains) m.D.Command.PromptText += chain + "  ";
+    if (!m.Driver.LeftOutChains.empty()) m.D.Host->ShowStatus(m.D.Command.PromptText);
 }
 
 }  // namespace draw

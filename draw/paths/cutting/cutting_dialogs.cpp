@@ -140,7 +140,10 @@ void BurnFormLoad(CuttingSession& s) {
     Machining& m = s.m;
     BurnForm& f = s.Burn;
     for (int i = 0; i < BurnFieldCount; ++i) f.txtData[static_cast<size_t>(i)] = FieldFromStore(m, "Burn" + std::to_string(i));
-    f.optCheck = StoreRead(m, "AutoDirection") == "1";
+    // Until the user unticks it, Auto Direction is on wherever layers say which side to cut:
+    // a chain walked by hand the other way round would otherwise be cut on the wrong side.
+    const std::string autoDirection = StoreRead(m, "AutoDirection");
+    f.optCheck = autoDirection.empty() ? m.Settings.AutoLayerSelection : autoDirection == "1";
     // Choosing a stored option runs its click, as choosing it in the window would; the clicks
     // store their own index, so both are read first.
     const std::string lastComp = StoreRead(m, "LastComp"), lastEntry = StoreRead(m, "LastEntry");

@@ -443,6 +443,12 @@ Junction OffsetEngine::JoinPair(int32_t ia, int32_t ib) {
     }
     if (a.Kind == RecordLine || b.Kind == RecordLine) {
         const bool lineFirst = a.Kind == RecordLine;
+        // A line that its junctions have shrunk to a point (a side of a notch that the offset
+        // closes) is what vanished, not the arc: the arc then meets the line's other neighbour.
+        const ChainRecord& line = lineFirst ? a : b;
+        if (Length(line.Value[4] - line.Value[1], line.Value[5] - line.Value[2]) < NoLength) {
+            return lineFirst ? Junction::DropFirst : Junction::DropSecond;
+        }
         if (!(lineFirst ? JoinLineArc(a, b, true) : JoinLineArc(b, a, false))) {
             m_.Offset.OffsetIntersectionFault = 1;
             return lineFirst ? Junction::DropSecond : Junction::DropFirst;
@@ -465,7 +471,9 @@ bool OffsetEngine::Valid(const ChainRecord& r) const {
     }
     const double sweep = ArcSweep(r);
     if (std::fabs(sweep - r.Value[Ref]) > 180) return false;
-    if (std::fabs(r.Value[Ref]) < 360 && std::fabs(sweep) == 360) return false;
+    // An arc that closed on itself vanished, unless it is all that is left of a closed
+    // contour: the arcs of a ring whose notches the offset closed merge into its circle.
+    if (std::fabs(r.Value[Ref]) < 360 && std::fabs(sweep) == 360 && !(closed_ && live_ == 1)) return false;
     return !ArcVanished(r);
 }
 

@@ -47,7 +47,9 @@ bool AskAcceptance(Machining& m) {
         compose::Speak(m, title);
         compose::Speak(m, question);
     }
-    const bool yes = compose::AskYes(m, question, title);
+    std::string leftOut;
+    for (const std::string& chain : m.Driver.LeftOutChains) leftOut += chain + "\r\n";
+    const bool yes = compose::AskYes(m, leftOut + question, title);
     m.Offset.OffsetIntersectionFault = 0;
     return yes;
 }

@@ -5,6 +5,7 @@
 #include "draw/geometry/picking.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/window/commands/command_codes.h"
+#include "draw/window/commands/tool_bars.h"
 #include "draw/window/commands/value_text.h"
 #include "platform/fnlib.h"
 
@@ -17,7 +18,6 @@ namespace {
 constexpr int16_t MirrorRequest = 13;
 // A record drawn with colour 0 is kept as this, so that its sign can carry the ghost mark.
 constexpr int16_t GhostColourForZero = ColourBackground;
-constexpr int CopyToggleTag = 5;
 
 // The element a record's ghost is drawn as.
 void GhostElement(Drawing& d, const ChainRecord& r) {

@@ -328,8 +328,11 @@ void MainWindow::BuildButtonBars() {
         button->setToolTip(Text(ToggleToolTip(tag)));
         button->setCheckable(true);
         button->setFocusPolicy(Qt::NoFocus);
+        // The Copy toggle is down while transforms copy, as they do from the start.
+        if (tag == CopyToggleTag) button->setChecked(session_.D.CopyMode != 0);
         connect(button, &QPushButton::clicked, this, [this, button, tag] {
-            button->setChecked(ToggleButtonClick(session_, tag));
+            const bool second = ToggleButtonClick(session_, tag);
+            button->setChecked(tag == CopyToggleTag ? session_.D.CopyMode != 0 : second);
             drawWindow_->setFocus();
             drawWindow_->update();
         });
@@ -410,6 +413,9 @@ void MainWindow::ApplyStartupState() {
     renderer_.PrinterFont.Face = s.FontName;
     LoadNamedColours(renderer_.Colours, store_);
     drawing_.MaximumRad = s.MaximumRad;
+    // A session starts copying: the first transform keeps the original where it was.
+    drawing_.CopyMode = -1;
+    if (auto* copy = findChild<QPushButton*>(QStringLiteral("barToggle_%1").arg(CopyToggleTag))) copy->setChecked(true);
     drawing_.GeometricEpsilon = s.GeometricEpsilon;
     drawing_.DimPlaces = static_cast<int16_t>(s.DimPlaces);
     drawing_.ScaleDimensions = static_cast<int16_t>(s.ScaleDimensions);

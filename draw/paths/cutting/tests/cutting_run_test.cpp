@@ -99,5 +99,28 @@ TEST_F(ProfileRun, RejectedToolpathLeavesFileAndSettingsAlone) {
     EXPECT_EQ(store->Read("ToolPathBurn", "Burn1"), "900");
 }
 
+// A slot 1.6 wide cannot take a kerf of 2: it is named before the toolpath is accepted, and
+// the plate around it is still cut.
+TEST_F(CuttingFixture, AChainWithNoPathLeftIsNamedInTheAcceptanceQuestion) {
+    WriteChain("00001.CB$", RectangleChain(0, 0, 100, 50, 0));
+    // Counter-clockwise: Left compensation narrows it.
+    WriteChain("00002.CB$", RectangleChain(20, 20, 40, 1.6, 1));
+    m.State.CurrentToolpath = root.File("paths/Plate.pst");
+    m.State.JobName = m.State.CurrentToolpath;
+    BurnFormLoad(s);
+    BurnFormActivate(s);
+    s.Burn.txtData[BurnKerf] = "2";
+    ui.answers.assign(8, MsgAnswer::Yes);
+    BurnOk(s);
+    ASSERT_FALSE(ui.messages.empty());
+    const std::string& question = ui.messages.front().text;
+    EXPECT_NE(question.find("Chain 00002 left out: no path is left at half the kerf"), std::string::npos) << question;
+    EXPECT_NE(question.find("Accept Toolpath"), std::string::npos) << question;
+    EXPECT_EQ(question.find("00001"), std::string::npos) << question;
+    std::string toolpath;
+    ASSERT_TRUE(platform::ReadFileBytes(m.State.CurrentToolpath, toolpath));
+    EXPECT_EQ(Records(toolpath, "12").size(), 1u) << toolpath;
+}
+
 }  // namespace
 }  // namespace draw::testing

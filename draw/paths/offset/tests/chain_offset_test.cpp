@@ -212,5 +212,49 @@ TEST_F(ChainOffset, ConcentricArcsMergeUnlessStoppedOrTesting) {
     }
 }
 
+// A ring of radius 60 with eight notches 1.5 wide and 6 deep, run counter-clockwise and
+// offset outwards by 1: the notches close, every notch's elements vanish and the ring's arcs
+// are bridged.
+TEST_F(ChainOffset, NotchesThatTheOffsetClosesAreBridged) {
+    const double pi = 3.14159265358979323846, r = 60, half = 0.75, depth = 6;
+    const double delta = std::asin(half / r) * 180 / pi;
+    auto at = [&](double degrees, double along, double side, double& x, double& y) {
+        const double t = degrees * pi / 180;
+        x = along * std::cos(t) - side * std::sin(t);
+        y = along * std::sin(t) + side * std::cos(t);
+    };
+    double x = 0, y = 0;
+    at(delta, r, 0, x, y);
+    ChainText ring(x, y);
+    const double outer = r * std::cos(delta * pi / 180);
+    for (int k = 1; k <= 8; ++k) {
+        ring.Arc(0, 0, 45 - 2 * delta);
+        for (const auto& [along, side] : {std::pair{outer - depth, -half}, {outer - depth, half}, {outer, half}}) {
+            at(k * 45.0, along, side, x, y);
+            ring.Line(x, y);
+        }
+    }
+    // Sharp corners bridge each notch on the circle of 61; rolled ones dip into its mouth
+    // where the torch touches both of its corners.
+    const double rolledDip = r * std::cos(delta * pi / 180) + std::sqrt(1 - half * half);
+    for (const auto& [corner, nearestExpected] : {std::pair{SharpCorner, 61.0}, {RollCorner, rolledDip}}) {
+        Load(ring);
+        Offset(-1, corner);
+        ASSERT_GT(m.Buffer.Count(), 1) << corner;
+        EXPECT_EQ(m.Driver.ChainIsOpen, 0);
+        ExpectContinuous();
+        double nearest = 1e9, farthest = 0;
+        for (int i = 2; i <= m.Buffer.Count(); ++i) {
+            const ChainRecord& rec = Rec(i);
+            const double ex = rec.Value[rec.Kind == 2 ? 1 : 4], ey = rec.Value[rec.Kind == 2 ? 2 : 5];
+            nearest = std::min(nearest, std::hypot(ex, ey));
+            farthest = std::max(farthest, std::hypot(ex, ey));
+        }
+        EXPECT_NEAR(nearest, nearestExpected, 1e-3) << corner << " " << Kinds();
+        EXPECT_LT(farthest, 61.001) << corner << " " << Kinds();
+        if (corner == SharpCorner) EXPECT_NEAR(Area(), pi * 61 * 61, 1e-3) << Kinds();
+    }
+}
+
 }  // namespace
 }  // namespace draw::testing

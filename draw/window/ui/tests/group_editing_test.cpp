@@ -134,6 +134,23 @@ TEST_F(GroupEditingTest, OffsetAChainTwiceWithRolledCorners) {
     Shot("group20-offset-twice");
 }
 
+// A new session copies: the first Transform keeps the original where it was.
+TEST_F(GroupEditingTest, TheFirstTransformOfASessionCopies) {
+    EXPECT_TRUE(window->findChild<QPushButton*>("barToggle_5")->isChecked());
+    bool copyShown = false;
+    WhenShown("frmXform", [&copyShown](QWidget* dlg) {
+        copyShown = dlg->findChild<QRadioButton*>("optCopy")->isChecked();
+        Type(dlg, "Text1", "100");
+        Type(dlg, "Text2", "0");
+        Press(dlg, "cmdOK");
+    });
+    window->Action("mnuMXformChain")->trigger();
+    EXPECT_TRUE(copyShown);
+    EXPECT_EQ(Live(TypeLine), 8 * 2);
+    EXPECT_TRUE(HasLineFrom(0, 0) || HasLineFrom(40, 0));
+    EXPECT_TRUE(HasLineFrom(100, 0) || HasLineFrom(140, 0));
+}
+
 TEST_F(GroupEditingTest, TransformWithRepeatsThenMirror) {
     WhenShown("frmXform", [](QWidget* dlg) {
         Type(dlg, "Text1", "100");

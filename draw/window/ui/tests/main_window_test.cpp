@@ -5,6 +5,7 @@
 #include "draw/window/tests/scripted_machining.h"
 #include "draw/window/toldraw_startup.h"
 #include "draw/window/ui/main_window.h"
+#include "draw/window/ui/tests/modal_script.h"
 #include "draw/window/ui/tests/window_fixture.h"
 #include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
@@ -38,6 +39,8 @@
 #include <QTest>
 
 using namespace draw;
+using draw::testing::Click;
+using draw::testing::ModalScript;
 using platform::testing::TempFolder;
 
 namespace {
@@ -330,40 +333,6 @@ TEST_F(MainWindowTest, BackplotOfAJobNameReplaysThatToolpathOfTheToolpathFolder)
     EXPECT_EQ(window->TheMachining().State.CurrentToolpath, "/shop/paths/flange.pst");
 }
 
-// Answers the modal windows as they come up, each by a step of its name; a window the
-// script has no step for is closed, so that nothing waits for ever.
-class ModalScript : public QObject {
-public:
-    explicit ModalScript(std::vector<std::pair<std::string, std::function<void(QWidget*)>>> steps)
-        : steps_(std::move(steps)) {
-        timer_.setInterval(30);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-        timer_.start();
-    }
-    std::vector<std::string> seen;
-
-private:
-    void Poll() {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) last_ = nullptr;  // the same window may come back
-        if (!w || w == last_) return;
-        last_ = w;
-        seen.push_back(w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName().toStdString());
-        if (!steps_.empty() && steps_.front().first == seen.back()) {
-            auto step = steps_.front().second;
-            steps_.erase(steps_.begin());
-            QTimer::singleShot(0, w, [step, w] { step(w); });
-        } else {
-            QTimer::singleShot(0, w, [w] { w->close(); });
-        }
-    }
-    std::vector<std::pair<std::string, std::function<void(QWidget*)>>> steps_;
-    QTimer timer_;
-    // Guarded: the next window may be built where the last one was freed.
-    QPointer<QWidget> last_;
-};
-
-void Click(QWidget* w, const char* button) { w->findChild<QPushButton*>(button)->click(); }
 
 TEST_F(MainWindowTest, ProfileWithTheMachiningSideTakesTheJobAndAPickedPoint) {
     GroupARectangle();
