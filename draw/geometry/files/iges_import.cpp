@@ -123,7 +123,7 @@ void ImportIges(Drawing& d, DrawingFiles& f, std::string& path) {
             if (e.V[6] < e.V[5]) e.V[6] += 360;
             NormaliseAngles(e.V[5], e.V[6]);
         }
-        AddImportedElement(d, f, 0, 0, InsertTransform{});
+        AddImportedElement(d, f, 0, 0, Placement{});
     }
 
     f.Host->HideProgress();
