@@ -677,13 +677,7 @@ private:
             parts.push_back("LWPOLYLINE is not read: save the drawing as R12 DXF or explode it");
         if (ignoredInserts || blocksWhereDefined || straightenedBulges)
             parts.push_back("Tick \"" + Msg(413) + "\" in the Settings to import blocks and polyline arcs");
-        if (parts.empty()) return;
-        std::string text;
-        for (size_t i = 0; i < parts.size(); ++i) {
-            if (i > 0) text += i + 1 == parts.size() ? "\n\n" : "\r\n";
-            text += parts[i];
-        }
-        ShowBox(d, text, Msg(409), MsgIcon::Exclamation);
+        if (!parts.empty()) ShowBox(d, ReportText(parts), Msg(409), MsgIcon::Exclamation);
     }
 
 public:
@@ -837,6 +831,15 @@ ImportedElement AddImportedElement(Drawing& d, DrawingFiles& f, int16_t mirrorX,
     if (!f.ThumbnailBase) d.Host->DrawCurrentElement(e);
     CountElement(d);
     return ImportedElement::Stored;
+}
+
+std::string ReportText(const std::vector<std::string>& parts) {
+    std::string text;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) text += i + 1 == parts.size() ? "\n\n" : "\r\n";
+        text += parts[i];
+    }
+    return text;
 }
 
 void ReportIgnoredElements(Drawing& d, int32_t zeroRadiusArcs) {

@@ -6,6 +6,7 @@
 #include "draw/geometry/files/file_state.h"
 
 #include <string>
+#include <vector>
 
 namespace draw {
 
@@ -30,6 +31,9 @@ ImportedElement AddImportedElement(Drawing& d, DrawingFiles& f, int16_t mirrorX,
 // The box that tells how many elements were ignored because no element can hold them:
 // zero-length lines (counted by the store) and zero-radius arcs.
 void ReportIgnoredElements(Drawing& d, int32_t zeroRadiusArcs);
+
+// The parts of an end report as one text: one part a line, the last set apart.
+std::string ReportText(const std::vector<std::string>& parts);
 
 // Every character that is "?" or sorts below "0" or above "z" becomes "~"; blanks stay.
 std::string SafeBlockName(const std::string& name);
