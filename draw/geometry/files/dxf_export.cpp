@@ -31,6 +31,9 @@ std::string DashLength(double pixels, double viewScale) {
     return "  " + s;
 }
 
+// The DXF colour number of the drawing colour (black on white, white on black).
+constexpr int16_t BlackColourNumber = 7;
+
 std::string Coordinate(double v) { return RemoveBlanks(platform::FormatPicture("#####0.0########", v)); }
 
 }  // namespace
@@ -96,7 +99,15 @@ bool ExportDxf(Drawing& d, DrawingFiles& f, const std::string& givenPath) {
             line("  8");
             line(std::to_string(r.Layer()));
             line(" 62");
-            line("   " + GeoNumber(r.Colour));
+            if (r.Colour == 0) {
+                // Colour 0 is black here but "by block" to a DXF reader: the colour readers
+                // draw black on a light sheet, and black itself for those that read true colours.
+                line("   " + GeoNumber(BlackColourNumber));
+                line("420");
+                line("0");
+            } else {
+                line("   " + GeoNumber(r.Colour));
+            }
             line(" 10");
             line(Coordinate(v[1]));
             line(" 20");

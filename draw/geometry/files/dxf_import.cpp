@@ -52,6 +52,9 @@ struct Entity {
     double ScaleX = 1, ScaleY = 1, ScaleZ = 1;
     double Rotation = 0;
     int Flags = 0;
+    int Rows = 1;                                  // a block reference's array (group 71)
+    double ColumnSpacing = 0, RowSpacing = 0;      // groups 44 and 45
+    double ExtrusionX = 0, ExtrusionY = 0, ExtrusionZ = 1;
     int16_t MirrorX = 0, MirrorY = 0;
     bool HeightBeforeText = false;
     bool HasText = false;
@@ -70,6 +73,25 @@ struct Vertex {
     double X = 0, Y = 0, Z = 0, Bulge = 0;
 };
 
+// A block reference waiting for a definition that comes later in the file.
+struct PendingInsert {
+    Entity Insert;
+    Placement Outer;
+    std::vector<std::string> Chain;
+};
+
+// Block references inside block references are followed this deep; a real drawing nests a
+// handful of levels, and the limit keeps a damaged file from recursing without end.
+constexpr size_t MaxBlockDepth = 32;
+// Copies of one block array; beyond this the array is refused whole rather than filling the
+// drawing with a damaged file's millions of empty copies.
+constexpr long long MaxArrayCopies = 100000;
+
+bool IsStructureKeyword(const std::string& kind) {
+    static const std::set<std::string> structure = {"SECTION", "ENDSEC", "BLOCK", "ENDBLK", "TABLE", "ENDTAB"};
+    return structure.count(kind) != 0;
+}
+
 class DxfImport {
 public:
     DxfImport(Drawing& d, DrawingFiles& f, const std::string& path) : d(d), f(f), path(path) {}
@@ -85,6 +107,7 @@ private:
     size_t progressCounter = 0;
     bool aborted = false;
     bool truncatedEntity = false;
+    bool scanDone = false;
 
     std::array<std::string, 10> layerNames;
     int usedLayerSlots = 0;
@@ -93,22 +116,33 @@ private:
     int16_t layer = 0;
 
     int unsupportedPolylines = 0, unsupportedSolids = 0, unsupportedSplines = 0, refusedNested = 0;
+    int outOfPlane = 0, unevenArcs = 0, zeroRadius = 0, refusedArrays = 0, tooDeep = 0;
+    // What the simple import leaves out or changes.
+    int ignoredInserts = 0, blocksWhereDefined = 0, straightenedBulges = 0;
     std::map<std::string, int> unknownKinds;
     // References met before their block's definition, resolved once the whole file is read,
-    // and the names of blocks that no definition provided.
-    std::vector<Entity> pendingInserts;
-    std::map<std::string, int> undefinedBlocks;
+    // and the names of blocks that no definition provided or that contain themselves.
+    std::vector<PendingInsert> pendingInserts;
+    std::map<std::string, int> undefinedBlocks, selfReferences;
     bool nestedAsked = false, nestedAllowed = false;
     std::map<std::string, Block> blocks;
 
-    // The polyline being read.
+    // The polyline being read, with the plane its header gives.
     bool inPolyline = false;
     int polylineFlags = 0;
     bool polylineTangentCounted = false;
     int vertexCount = 0;
     Vertex first, previous;
+    double elevation = 0;
+    bool polylineTilted = false;
+    int16_t polylineMirrorX = 0;
+    Placement polylinePlane;
 
-    InsertTransform transform;
+    // The simple import reads a block definition as if it were drawing: where it begins.
+    bool inSimpleBlock = false;
+    int32_t simpleBlockStart = 0;
+
+    Placement placement;  // of the block being read; identity outside blocks
     int16_t loadGroup = 0;
 
     void Progress() {
@@ -141,6 +175,8 @@ private:
         if (full) d.Layers[static_cast<size_t>(slot)].Name = name;
     }
 
+    static int Count(std::string_view v) { return static_cast<int>(std::clamp(Number(v), -1e9, 1e9)); }
+
     // Reads the groups of one entity up to its closing group 0; false at the end of the file.
     bool ReadEntity(Entity& e, size_t end) {
         ElementBuffer& c = d.CurrentElement;
@@ -161,6 +197,13 @@ private:
                 colourSet = true;
                 break;
             }
+            case 420:
+                // The true colour black that an export writes beside colour 7 for its colour 0.
+                if (Number(p.Value) == 0 && Squeezed(p.Value) == "0") {
+                    c.Colour = 0;
+                    colourSet = true;
+                }
+                break;
             case 10: e.V[1] = Number(p.Value); break;
             case 20: e.V[2] = Number(p.Value); break;
             case 30:
@@ -183,9 +226,19 @@ private:
             case 41: e.ScaleX = Number(p.Value); break;
             case 42: e.Bulge = Number(p.Value); e.ScaleY = e.Bulge; break;
             case 43: e.ScaleZ = Number(p.Value); break;
-            case 70: e.Flags = static_cast<int>(std::clamp(Number(p.Value), -1e9, 1e9)); break;
-            case 220: e.MirrorY = std::llround(std::clamp(Number(p.Value), -9.0, 9.0)) == -1 ? -1 : 0; break;
-            case 230: e.MirrorX = std::llround(std::clamp(Number(p.Value), -9.0, 9.0)) == -1 ? -1 : 0; break;
+            case 44: e.ColumnSpacing = Number(p.Value); break;
+            case 45: e.RowSpacing = Number(p.Value); break;
+            case 70: e.Flags = Count(p.Value); break;
+            case 71: e.Rows = Count(p.Value); break;
+            case 210: e.ExtrusionX = Number(p.Value); break;
+            case 220:
+                e.ExtrusionY = Number(p.Value);
+                e.MirrorY = std::llround(std::clamp(e.ExtrusionY, -9.0, 9.0)) == -1 ? -1 : 0;
+                break;
+            case 230:
+                e.ExtrusionZ = Number(p.Value);
+                e.MirrorX = std::llround(std::clamp(e.ExtrusionZ, -9.0, 9.0)) == -1 ? -1 : 0;
+                break;
             case 1:
                 e.Text = std::string(p.Value);
                 e.HasText = true;
@@ -204,7 +257,12 @@ private:
         c.Layer = layer;
         c.Group = loadGroup;
         c.Extra = 0.0;
-        AddImportedElement(d, f, e.MirrorX, e.MirrorY, transform);
+        switch (AddImportedElement(d, f, e.MirrorX, e.MirrorY, placement)) {
+        case ImportedElement::ZeroRadius: ++zeroRadius; break;
+        case ImportedElement::OutOfPlane: ++outOfPlane; break;
+        case ImportedElement::Uneven: ++unevenArcs; break;
+        default: break;
+        }
         // A refused store that sets the abort flag (the element limit) ends the import at
         // once, so its box is shown once and not for every entity still to come.
         if (d.Command.AbortFlag) aborted = true;
@@ -261,38 +319,70 @@ private:
         Add(e, TypeArc);
     }
 
-    void Segment(const Vertex& p, const Vertex& q, int16_t mx, int16_t my) {
-        if (full && p.Bulge != 0) {
-            BulgeArc(p, q, mx, my);
-            return;
+    // One segment of the polyline being read, in the plane its header gives.
+    void Segment(const Vertex& p, const Vertex& q) {
+        if (p.Bulge != 0) {
+            if (!full) {
+                ++straightenedBulges;
+            } else if (polylineTilted) {
+                // An arc in a plane the drawing cannot hold: said, not flattened into a wrong one.
+                ++outOfPlane;
+                return;
+            } else {
+                BulgeArc(p, q, polylineMirrorX, 0);
+                return;
+            }
         }
         if (p.X == q.X && p.Y == q.Y && p.Z == q.Z) return;
-        AddLine(p.X, p.Y, p.Z, q.X, q.Y, q.Z, mx, my);
+        if (polylineTilted) {
+            const Point3 a = polylinePlane.Apply({p.X, p.Y, p.Z}), b = polylinePlane.Apply({q.X, q.Y, q.Z});
+            AddLine(a.X, a.Y, a.Z, b.X, b.Y, b.Z, 0, 0);
+            return;
+        }
+        AddLine(p.X, p.Y, p.Z, q.X, q.Y, q.Z, polylineMirrorX, 0);
     }
 
-    void Finish(Entity& e, bool inBlock) {
+    // A polyline header: its flags and, for a 2-D polyline, the plane of its vertices.
+    void BeginPolyline(const Entity& e) {
+        inPolyline = true;
+        // The closed flag is honoured by both imports: a closed outline left open would be
+        // cut open. The other flags belong to the full import.
+        polylineFlags = full ? e.Flags : (e.Flags & 1);
+        vertexCount = 0;
+        polylineTangentCounted = false;
+        if (polylineFlags > 1) ++unsupportedPolylines;
+        elevation = e.V[3];
+        // 3-D polylines and meshes (flags 8, 16, 64) have world coordinates.
+        const bool planeCoordinates = (e.Flags & (8 | 16 | 64)) == 0;
+        polylineTilted = full && planeCoordinates && !AlongZ(e.ExtrusionX, e.ExtrusionY, e.ExtrusionZ);
+        polylinePlane = PlaneOf(e.ExtrusionX, e.ExtrusionY, e.ExtrusionZ);
+        polylineMirrorX = planeCoordinates && !polylineTilted && e.ExtrusionZ < 0 ? -1 : 0;
+    }
+
+    void Finish(Entity& e) {
         const std::string& k = e.Kind;
         if (k == "POINT") {
             Add(e, TypePoint);
         } else if (k == "LINE" || k == "3DLINE") {
             Add(e, TypeLine);
-        } else if (k == "ARC") {
+        } else if (k == "ARC" || k == "CIRCLE") {
+            if (!AlongZ(e.ExtrusionX, e.ExtrusionY, e.ExtrusionZ)) {
+                ++outOfPlane;
+                return;
+            }
+            e.MirrorY = 0;
             e.V[4] = std::fabs(e.V[4]);
-            NormaliseAngles(e.V[5], e.V[6]);
-            Add(e, TypeArc);
-        } else if (k == "CIRCLE") {
-            e.V[4] = std::fabs(e.V[4]);
-            e.V[5] = 0;
-            e.V[6] = 360;
+            if (k == "CIRCLE") {
+                e.V[5] = 0;
+                e.V[6] = 360;
+            } else {
+                NormaliseAngles(e.V[5], e.V[6]);
+            }
             Add(e, TypeArc);
         } else if (k == "POLYLINE") {
-            inPolyline = true;
-            polylineFlags = full ? e.Flags : 0;
-            vertexCount = 0;
-            polylineTangentCounted = false;
-            if (polylineFlags > 1) ++unsupportedPolylines;
+            BeginPolyline(e);
         } else if (k == "VERTEX") {
-            Vertex v{e.V[1], e.V[2], e.V[3], full ? e.Bulge : 0};
+            Vertex v{e.V[1], e.V[2], elevation != 0 ? elevation : e.V[3], e.Bulge};
             if (e.Tangent && inPolyline && !polylineTangentCounted && full) {
                 ++unsupportedPolylines;
                 polylineTangentCounted = true;
@@ -300,13 +390,13 @@ private:
             if (vertexCount == 0) {
                 first = v;
             } else {
-                Segment(previous, v, e.MirrorX, e.MirrorY);
+                Segment(previous, v);
             }
             previous = v;
             ++vertexCount;
         } else if (k == "SEQEND") {
             // A closed polyline ends on its first vertex, whatever its last segment is.
-            if (inPolyline && (polylineFlags & 1) && vertexCount > 1) Segment(previous, first, e.MirrorX, e.MirrorY);
+            if (inPolyline && (polylineFlags & 1) && vertexCount > 1) Segment(previous, first);
             inPolyline = false;
             vertexCount = 0;
         } else if (k == "SPLINE") {
@@ -347,36 +437,41 @@ private:
             d.CurrentElement.Text = text;
             Add(t, TypeText);
         } else if (k == "INSERT") {
-            if (!full) return;
-            if (inBlock) {
-                if (!nestedAsked) {
-                    nestedAsked = true;
-                    nestedAllowed = ShowBox(d, Msg(1140), Msg(1141), MsgIcon::Question, platform::MsgButtons::YesNo) ==
-                                    platform::MsgAnswer::Yes;
-                }
-                if (!nestedAllowed) {
-                    ++refusedNested;
-                    return;
-                }
-                e.ScaleX = e.ScaleY = e.ScaleZ = 1;
+            if (!full) {
+                ++ignoredInserts;
+                return;
             }
-            Expand(e);
+            std::vector<std::string> chain;
+            Expand(e, Placement{}, chain);
         } else if (k == "3DSOLID") {
             ++unsupportedSolids;
         }
     }
 
-    void Expand(const Entity& insert) {
+    // A block reference, or an array of them, placed by outer (the references it lies in;
+    // chain names their blocks).
+    void Expand(const Entity& insert, const Placement& outer, std::vector<std::string>& chain) {
         auto it = blocks.find(insert.BlockName);
         if (it == blocks.end()) {
-            pendingInserts.push_back(insert);
+            if (scanDone) ++undefinedBlocks[insert.BlockName];
+            else pendingInserts.push_back({insert, outer, chain});
+            return;
+        }
+        if (std::find(chain.begin(), chain.end(), insert.BlockName) != chain.end()) {
+            ++selfReferences[insert.BlockName];
+            return;
+        }
+        if (chain.size() >= MaxBlockDepth) {
+            ++tooDeep;
+            return;
+        }
+        const long long columns = std::max(1, insert.Flags), rows = std::max(1, insert.Rows);
+        if (columns * rows > MaxArrayCopies) {
+            ++refusedArrays;
             return;
         }
         const Block b = it->second;
         InsertTransform t;
-        t.X = insert.V[1];
-        t.Y = insert.V[2];
-        t.Z = insert.V[3];
         t.Rotation = insert.Rotation;
         t.ScaleX = insert.ScaleX;
         t.ScaleY = insert.ScaleY;
@@ -384,28 +479,57 @@ private:
         t.BaseX = b.BaseX;
         t.BaseY = b.BaseY;
         t.BaseZ = b.BaseZ;
-        ReadBlockEntities(b, t);
+        t.ExtrusionX = insert.ExtrusionX;
+        t.ExtrusionY = insert.ExtrusionY;
+        t.ExtrusionZ = insert.ExtrusionZ;
+        // The copies of an array step along the reference's own turned axes, unscaled.
+        const double a = fnlib::KFDEGTORAD(insert.Rotation);
+        const double c = std::cos(a), s = std::sin(a);
+        chain.push_back(insert.BlockName);
+        for (long long row = 0; row < rows && !aborted; ++row) {
+            for (long long column = 0; column < columns && !aborted; ++column) {
+                const double dx = static_cast<double>(column) * insert.ColumnSpacing;
+                const double dy = static_cast<double>(row) * insert.RowSpacing;
+                t.X = insert.V[1] + dx * c - dy * s;
+                t.Y = insert.V[2] + dx * s + dy * c;
+                t.Z = insert.V[3];
+                ReadBlockEntities(b, outer.Then(PlacementOf(t)), chain);
+                Progress();
+            }
+        }
+        chain.pop_back();
     }
 
-    // The entities of a block definition, placed by t. References inside it are not followed.
-    void ReadBlockEntities(const Block& b, const InsertTransform& t) {
-        const InsertTransform keepTransform = transform;
+    // The entities of a block definition, placed by p; references inside it are followed.
+    void ReadBlockEntities(const Block& b, const Placement& p, std::vector<std::string>& chain) {
+        const Placement keepPlacement = placement;
         const size_t keepPos = pos;
         const bool keepPolyline = inPolyline;
-        transform = t;
+        placement = p;
         inPolyline = false;
         pos = b.Begin;
         while (pos < b.End && !aborted) {
-            const DxfPair& p = pairs[pos++];
-            if ((p.Code == 0 || p.Code == BadGroupCode) && IsEntityKeyword(p.Value) && !DxfValueIs(p.Value, "INSERT")) {
-                Entity e;
-                e.Kind = Squeezed(p.Value);
-                ClearValues();
-                if (!ReadEntity(e, b.End)) break;
-                Finish(e, true);
+            const DxfPair& pair = pairs[pos++];
+            if (pair.Code != 0 && pair.Code != BadGroupCode) continue;
+            if (!IsEntityKeyword(pair.Value)) {
+                // A kind the reader does not take is lost with every copy of the block.
+                const std::string kind = Squeezed(pair.Value);
+                if (pair.Code == 0 && !kind.empty() && !IsStructureKeyword(kind)) ++unknownKinds[kind];
+                continue;
+            }
+            Entity e;
+            e.Kind = Squeezed(pair.Value);
+            ClearValues();
+            if (!ReadEntity(e, b.End)) break;
+            if (e.Kind != "INSERT") {
+                Finish(e);
+            } else if (!nestedAllowed) {
+                ++refusedNested;
+            } else {
+                Expand(e, placement, chain);
             }
         }
-        transform = keepTransform;
+        placement = keepPlacement;
         pos = keepPos;
         inPolyline = keepPolyline;
     }
@@ -434,17 +558,19 @@ private:
         }
         b.End = end;
         blocks[header.BlockName] = b;
-        // References inside a definition are met here, once per import.
-        for (size_t i = b.Begin; i < b.End && !aborted; ++i) {
+        // The first definition that holds a reference asks, once per import, whether
+        // references inside blocks are followed.
+        for (size_t i = b.Begin; i < b.End && !nestedAsked; ++i) {
             if (pairs[i].Code == 0 && DxfValueIs(pairs[i].Value, "INSERT")) {
-                pos = i + 1;
-                Entity e;
-                e.Kind = "INSERT";
-                if (!ReadEntity(e, b.End)) break;
-                Finish(e, true);
+                nestedAsked = true;
+                nestedAllowed = ShowBox(d, Msg(1140), Msg(1141), MsgIcon::Question, platform::MsgButtons::YesNo) ==
+                                platform::MsgAnswer::Yes;
             }
         }
-        if (header.Flags > 64) ReadBlockEntities(b, InsertTransform{});
+        if (header.Flags > 64) {
+            std::vector<std::string> chain{header.BlockName};
+            ReadBlockEntities(b, Placement{}, chain);
+        }
         pos = end + 1;
     }
 
@@ -458,12 +584,24 @@ private:
     // A reference whose block was defined after it is placed now; one whose block is defined
     // nowhere is counted for the end report instead of vanishing without a word.
     void ResolvePendingInserts() {
-        std::vector<Entity> pending;
+        scanDone = true;
+        std::vector<PendingInsert> pending;
         pending.swap(pendingInserts);
-        for (const Entity& insert : pending) {
+        for (PendingInsert& p : pending) {
             if (aborted) return;
-            if (blocks.count(insert.BlockName)) Expand(insert);
-            else ++undefinedBlocks[insert.BlockName];
+            Expand(p.Insert, p.Outer, p.Chain);
+        }
+    }
+
+    // The simple import draws a block definition where it stands, not where it is placed.
+    void SimpleBlockEdge(std::string_view v) {
+        if (full) return;
+        if (DxfValueIs(v, "BLOCK")) {
+            inSimpleBlock = true;
+            simpleBlockStart = d.LastElementIndex;
+        } else if (DxfValueIs(v, "ENDBLK") && inSimpleBlock) {
+            if (d.LastElementIndex > simpleBlockStart) ++blocksWhereDefined;
+            inSimpleBlock = false;
         }
     }
 
@@ -496,6 +634,7 @@ private:
                 if (truncatedEntity) return;
                 continue;
             }
+            SimpleBlockEdge(v);
             if (IsEntityKeyword(v)) {
                 Entity e;
                 e.Kind = Squeezed(v);
@@ -504,37 +643,41 @@ private:
                     truncatedEntity = true;
                     return;
                 }
-                Finish(e, false);
+                Finish(e);
                 continue;
             }
             if (p.Code == 0 && (section == "ENTITIES" || section == "BLOCKS")) {
                 const std::string kind = Squeezed(v);
-                static const std::set<std::string> structure = {"SECTION", "ENDSEC", "BLOCK", "ENDBLK", "TABLE", "ENDTAB"};
-                if (!kind.empty() && !structure.count(kind)) ++unknownKinds[kind];
+                if (!kind.empty() && !IsStructureKeyword(kind)) ++unknownKinds[kind];
             }
         }
     }
 
     void EndReport() {
-        if (d.ZeroLengthCount > 0) {
-            ShowBox(d, std::to_string(d.ZeroLengthCount) + Msg(113), Msg(511), MsgIcon::Exclamation);
-        }
+        ReportIgnoredElements(d, zeroRadius);
         std::vector<std::string> parts;
-        if (unsupportedPolylines) parts.push_back(std::to_string(unsupportedPolylines) + Msg(94));
-        if (unsupportedSolids) parts.push_back(std::to_string(unsupportedSolids) + " Unsupported Solid(s) found");
-        if (unsupportedSplines) parts.push_back(std::to_string(unsupportedSplines) + " Unsupported Spline(s) found");
-        for (const auto& [kind, count] : unknownKinds)
-            parts.push_back(std::to_string(count) + " Unsupported " + kind + " Entity(s) found");
-        for (const auto& [name, count] : undefinedBlocks)
-            parts.push_back(std::to_string(count) + " Reference(s) to undefined Block " + name + " found");
+        auto say = [&parts](int count, const std::string& text) {
+            if (count > 0) parts.push_back(std::to_string(count) + text);
+        };
+        say(unsupportedPolylines, Msg(94));
+        say(unsupportedSolids, " Unsupported Solid(s) found");
+        say(unsupportedSplines, " Unsupported Spline(s) found");
+        for (const auto& [kind, count] : unknownKinds) say(count, " Unsupported " + kind + " Entity(s) found");
+        for (const auto& [name, count] : undefinedBlocks) say(count, " Reference(s) to undefined Block " + name + " found");
+        for (const auto& [name, count] : selfReferences) say(count, " Reference(s) of Block " + name + " to itself not followed");
+        say(tooDeep, " Block Reference(s) nested deeper than " + std::to_string(MaxBlockDepth) + " levels not followed");
+        say(refusedArrays, " Block Array(s) of more than " + std::to_string(MaxArrayCopies) + " copies not imported");
+        say(outOfPlane, " Arc(s) outside the drawing plane not imported");
+        say(unevenArcs, " Arc(s) of unevenly scaled Blocks not imported (they are ellipses)");
+        say(ignoredInserts, " Block Reference(s) not placed");
+        say(blocksWhereDefined, " Block(s) drawn where they are defined");
+        say(straightenedBulges, " Polyline Arc(s) drawn as straight lines");
         if (refusedNested) parts.push_back(Msg(260));
-        if (parts.empty()) return;
-        std::string text;
-        for (size_t i = 0; i < parts.size(); ++i) {
-            if (i > 0) text += i + 1 == parts.size() ? "\n\n" : "\r\n";
-            text += parts[i];
-        }
-        ShowBox(d, text, Msg(409), MsgIcon::Exclamation);
+        if (unknownKinds.count("LWPOLYLINE"))
+            parts.push_back("LWPOLYLINE is not read: save the drawing as R12 DXF or explode it");
+        if (ignoredInserts || blocksWhereDefined || straightenedBulges)
+            parts.push_back("Tick \"" + Msg(413) + "\" in the Settings to import blocks and polyline arcs");
+        if (!parts.empty()) ShowBox(d, ReportText(parts), Msg(409), MsgIcon::Exclamation);
     }
 
 public:
@@ -589,13 +732,54 @@ std::string SafeBlockName(const std::string& name) {
     return out;
 }
 
-void AddImportedElement(Drawing& d, DrawingFiles& f, int16_t mirrorX, int16_t mirrorY, const InsertTransform& t) {
+namespace {
+
+// How far the two axes of a placement may differ in length, or from a right angle, before an
+// arc placed by it counts as an ellipse: far below any drawing's precision.
+constexpr double EvenScaleTolerance = 1e-9;
+
+// An arc through a placement: false when the placement makes it something else.
+ImportedElement PlaceArc(std::array<double, 7>& v, const Placement& p) {
+    const auto& m = p.M;
+    const double ax = m[0][0], ay = m[1][0], bx = m[0][1], by = m[1][1];
+    const double scale = std::hypot(ax, ay);
+    const double tolerance = EvenScaleTolerance * std::max(1.0, scale);
+    if (std::fabs(m[2][0]) > tolerance || std::fabs(m[2][1]) > tolerance) return ImportedElement::OutOfPlane;
+    if (std::fabs(std::hypot(bx, by) - scale) > tolerance || std::fabs(ax * bx + ay * by) > tolerance * std::max(1.0, scale))
+        return ImportedElement::Uneven;
+    const Point3 c = p.Apply({v[1], v[2], v[3]});
+    const bool full = v[6] - v[5] == 360;
+    const double turn = fnlib::KFRADTODEG(std::atan2(ay, ax));
+    double start, end;
+    if (ax * by - ay * bx >= 0) {
+        start = v[5] + turn;
+        end = v[6] + turn;
+    } else {
+        // A mirror reverses the arc's direction: the old end is the new start.
+        start = turn - v[6];
+        end = turn - v[5];
+    }
+    if (full) {
+        // A circle stays 0 to 360 whatever turns it, so that it is written back as a circle.
+        start = v[5];
+        end = v[6];
+    }
+    v[1] = c.X;
+    v[2] = c.Y;
+    v[3] = c.Z;
+    v[4] *= scale;
+    v[5] = start;
+    v[6] = end;
+    NormaliseAngles(v[5], v[6]);
+    return ImportedElement::Stored;
+}
+
+}  // namespace
+
+ImportedElement AddImportedElement(Drawing& d, DrawingFiles& f, int16_t mirrorX, int16_t mirrorY,
+                                   const Placement& placement) {
     ElementBuffer& e = d.CurrentElement;
     auto& v = e.V;
-    if (f.FlatDXF) {
-        v[3] = 0;
-        if (e.Type == TypePoint || e.Type == TypeLine) v[6] = 0;
-    }
     if (e.Type == TypeLine) {
         if (mirrorX == -1) { v[1] = -v[1]; v[4] = -v[4]; }
         if (mirrorY == -1) { v[2] = -v[2]; v[5] = -v[5]; }
@@ -613,38 +797,56 @@ void AddImportedElement(Drawing& d, DrawingFiles& f, int16_t mirrorX, int16_t mi
         ExchangeValues(v[5], v[6]);
         NormaliseAngles(v[5], v[6]);
     }
-    const bool identity = t.X == 0 && t.Y == 0 && t.Z == 0 && t.Rotation == 0 && t.ScaleX == 1 && t.ScaleY == 1 &&
-                          t.ScaleZ == 1 && t.BaseX == 0 && t.BaseY == 0 && t.BaseZ == 0;
-    if (!identity) {
-        const bool arc = e.Type == TypeArc;
-        const double sx = arc ? std::fabs(t.ScaleX) : t.ScaleX;
-        const double sy = arc ? std::fabs(t.ScaleY) : t.ScaleY;
-        const double sz = arc ? std::fabs(t.ScaleZ) : t.ScaleZ;
-        auto place = [&](double& x, double& y, double& z) {
-            const double px = (x - t.BaseX) * sx, py = (y - t.BaseY) * sy;
-            const double a = fnlib::KFANG(px, py) + fnlib::KFDEGTORAD(t.Rotation);
-            const double r = fnlib::KFRAD(px, py);
-            x = t.X + r * std::cos(a);
-            y = t.Y + r * std::sin(a);
-            z = t.Z + (z - t.BaseZ) * sz;
+    if (!placement.IsIdentity()) {
+        auto place = [&](size_t i) {
+            const Point3 q = placement.Apply({v[i], v[i + 1], v[i + 2]});
+            v[i] = q.X;
+            v[i + 1] = q.Y;
+            v[i + 2] = q.Z;
         };
-        place(v[1], v[2], v[3]);
-        if (e.Type == TypeLine) place(v[4], v[5], v[6]);
-        if (arc) {
-            v[4] *= std::fabs(t.ScaleX);
-            v[5] += t.Rotation;
-            v[6] += t.Rotation;
-            NormaliseAngles(v[5], v[6]);
+        if (e.Type == TypeArc) {
+            const ImportedElement placed = PlaceArc(v, placement);
+            if (placed != ImportedElement::Stored) return placed;
+        } else if (e.Type == TypeText) {
+            // A text keeps its height (V3) and turns with the block.
+            const double height = v[3];
+            place(1);
+            v[3] = height;
+            v[6] -= fnlib::KFRADTODEG(std::atan2(placement.M[1][0], placement.M[0][0]));
+        } else {
+            place(1);
+            if (e.Type == TypeLine) place(4);
         }
-        if (e.Type == TypeText) v[6] -= t.Rotation;
+    }
+    if (e.Type == TypeArc && RoundAt(v[4], ZeroLengthPlaces) == 0) return ImportedElement::ZeroRadius;
+    if (f.FlatDXF) {
+        v[3] = 0;
+        if (e.Type == TypePoint || e.Type == TypeLine) v[6] = 0;
     }
     const int32_t index = ++d.LastElementIndex;
     if (!SaveElem(d, index)) {
         if (d.LastElementIndex == index) --d.LastElementIndex;
-        return;
+        return ImportedElement::Refused;
     }
     if (!f.ThumbnailBase) d.Host->DrawCurrentElement(e);
     CountElement(d);
+    return ImportedElement::Stored;
+}
+
+std::string ReportText(const std::vector<std::string>& parts) {
+    std::string text;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) text += i + 1 == parts.size() ? "\n\n" : "\r\n";
+        text += parts[i];
+    }
+    return text;
+}
+
+void ReportIgnoredElements(Drawing& d, int32_t zeroRadiusArcs) {
+    std::string text;
+    if (d.ZeroLengthCount > 0) text = std::to_string(d.ZeroLengthCount) + Msg(113);
+    if (zeroRadiusArcs > 0) text += (text.empty() ? "" : "\r\n") + std::to_string(zeroRadiusArcs) + " Zero Radius Arc(s) Ignored";
+    if (!text.empty()) ShowBox(d, text, Msg(511), MsgIcon::Exclamation);
 }
 
 namespace {

@@ -2,27 +2,38 @@
 // The DXF import: points, lines, arcs, circles, polylines with bulges, texts and block
 // references of an ASCII DXF file appended to the drawing.
 #include "draw/geometry/element_table.h"
+#include "draw/geometry/files/block_placement.h"
 #include "draw/geometry/files/file_state.h"
 
 #include <string>
+#include <vector>
 
 namespace draw {
 
 // path: ".dxf" is appended when it holds no ".". The caller sets CurrentElement.Group.
 void ImportDxf(Drawing& d, DrawingFiles& f, std::string& path);
 
-// Where a block reference puts the elements of its block.
-struct InsertTransform {
-    double X = 0, Y = 0, Z = 0;
-    double Rotation = 0;  // degrees
-    double ScaleX = 1, ScaleY = 1, ScaleZ = 1;
-    double BaseX = 0, BaseY = 0, BaseZ = 0;  // the block's base point
+// What became of an element handed to AddImportedElement.
+enum class ImportedElement {
+    Stored,
+    Refused,      // the store refused it (a zero-length line, the element limit)
+    ZeroRadius,   // an arc or circle without radius: no element can stand for it
+    OutOfPlane,   // an arc the placement tilts out of the drawing plane
+    Uneven,       // an arc the placement scales unevenly: it would be an ellipse
 };
 
 // Places CurrentElement (a point, line, arc or text in its entity's own coordinates) into
-// the drawing: flattening, the extrusion mirror and the block placement, then stored and
+// the drawing: the extrusion mirror, the block placement and flattening, then stored and
 // drawn. Shared by the IGES import.
-void AddImportedElement(Drawing& d, DrawingFiles& f, int16_t mirrorX, int16_t mirrorY, const InsertTransform& t);
+ImportedElement AddImportedElement(Drawing& d, DrawingFiles& f, int16_t mirrorX, int16_t mirrorY,
+                                   const Placement& placement);
+
+// The box that tells how many elements were ignored because no element can hold them:
+// zero-length lines (counted by the store) and zero-radius arcs.
+void ReportIgnoredElements(Drawing& d, int32_t zeroRadiusArcs);
+
+// The parts of an end report as one text: one part a line, the last set apart.
+std::string ReportText(const std::vector<std::string>& parts);
 
 // Every character that is "?" or sorts below "0" or above "z" becomes "~"; blanks stay.
 std::string SafeBlockName(const std::string& name);

@@ -36,6 +36,36 @@ std::string JobPath(const DrawingFiles& f, const std::string& job) {
 
 size_t LastSeparator(const std::string& s) { return s.find_last_of("/\\"); }
 
+// The extension of a filter position's pattern ("*.dxf" gives ".dxf"); "" when it has none.
+std::string FilterExtension(const std::string& filter, int position) {
+    size_t start = 0;
+    for (int field = 0; start <= filter.size(); ++field) {
+        const size_t bar = filter.find('|', start);
+        const std::string text = filter.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        if (field == 2 * position - 1) {
+            const size_t dot = text.rfind('.');
+            return dot == std::string::npos || text.find_first_of("*?;", dot) != std::string::npos ? "" : text.substr(dot);
+        }
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    return "";
+}
+
+bool HasExtension(const std::string& path) {
+    const size_t sep = LastSeparator(path);
+    return path.find('.', sep == std::string::npos ? 0 : sep + 1) != std::string::npos;
+}
+
+// The file an import of this type will open: the DXF and IGES readers add their extension
+// to a name without one.
+std::string FileToRead(const std::string& name, int16_t type) {
+    if (name.find('.') != std::string::npos) return name;
+    if (type == 1) return name + ".dxf";
+    if (type == 2) return name + ".igs";
+    return name;
+}
+
 }  // namespace
 
 bool FileMenuWindow::TraceBitmap(const std::string& bitmap, const std::string& output) {
@@ -278,10 +308,6 @@ void FileCommands::Import() {
             return;
         }
     }
-    d.DrawingModified = -1;
-    ReplaceOrMerge(false);
-    if (!merging_) w.KillChains();
-
     std::string name = s.ImportName;
     if (name.size() >= 4 && Upper(name.substr(name.size() - 4)) == ".TMB") {
         const std::string stem = name.substr(0, name.size() - 4);
@@ -294,6 +320,18 @@ void FileCommands::Import() {
             name = stem;
         }
     }
+    // A file that is not there must cost neither the drawing nor the caption. (A toolpath
+    // was asked about above, by the reader that knows its problems.)
+    const bool readsNothing = s.ImportType == 8 || s.ImportType == 9 || s.ImportType == 6;
+    const std::string toRead = FileToRead(name, s.ImportType);
+    if (!readsNothing && !platform::FileExists(platform::ResolvePath(toRead))) {
+        d.Command.PromptText = Msg(464) + toRead + Msg(1094);
+        d.Host->ShowStatus(d.Command.PromptText);
+        return;
+    }
+    d.DrawingModified = -1;
+    ReplaceOrMerge(false);
+    if (!merging_) w.KillChains();
     s.CurrentFileName = name;
     ++d.Counters.WeightedTotal;
     std::string path = name;
@@ -371,6 +409,8 @@ void FileCommands::Export() {
     const std::optional<ChosenFile> chosen = w.ChooseFile(true, choice);
     if (!chosen) return;
     s.CurrentFileName = chosen->Path;
+    // A name typed without extension gets the chosen filter's, so that Import finds it again.
+    if (!HasExtension(s.CurrentFileName)) s.CurrentFileName += FilterExtension(choice.filter, chosen->FilterIndex);
     if (chosen->FilterIndex == 2) {
         SaveGeometryFile(d, f, s.CurrentFileName);
     } else if (chosen->FilterIndex == 1) {

@@ -9,8 +9,10 @@
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/file_lookup.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 
 namespace draw {
 
@@ -30,6 +32,56 @@ double Direction(double dx, double dy) {
     if (dx < 0) a += 180;
     if (a <= 0) a += 360;
     return a;
+}
+
+// Directory entries of these types carry no geometry: leaving them out loses nothing.
+bool CarriesGeometry(int type) {
+    static const int none[] = {0, 314, 402, 404, 406, 410};
+    return std::find(std::begin(none), std::end(none), type) == std::end(none);
+}
+
+const char* IgesTypeName(int type) {
+    static const std::map<int, const char*> names = {
+        {102, "Composite Curve"}, {104, "Conic Arc"}, {106, "Copious Data"}, {108, "Plane"},
+        {112, "Parametric Spline Curve"}, {114, "Parametric Spline Surface"}, {118, "Ruled Surface"},
+        {120, "Surface of Revolution"}, {122, "Tabulated Cylinder"}, {124, "Transformation Matrix"},
+        {126, "Rational B-Spline Curve"}, {128, "Rational B-Spline Surface"}, {130, "Offset Curve"},
+        {140, "Offset Surface"}, {141, "Boundary"}, {142, "Curve on a Parametric Surface"}, {143, "Bounded Surface"},
+        {144, "Trimmed Surface"}, {186, "Manifold Solid"}, {212, "General Note"}, {214, "Leader"},
+        {216, "Linear Dimension"}, {308, "Subfigure Definition"}, {408, "Subfigure Instance"},
+    };
+    auto it = names.find(type);
+    return it == names.end() ? nullptr : it->second;
+}
+
+// The directory names every entity of the file, two records each: the types the import
+// does not read, with their counts, so that a file of curves does not load as nothing
+// without a word.
+std::map<int, int> SkippedTypes(const std::vector<std::string_view>& records) {
+    constexpr size_t SectionColumn = 72;
+    constexpr size_t TypeColumns = 8;
+    std::map<int, int> skipped;
+    for (std::string_view r : records) {
+        if (r.size() <= SectionColumn || r[SectionColumn] != 'D') continue;
+        // An entry's first record has the odd sequence number.
+        const double sequence = LeadingNumber(RemoveBlanks(r.substr(SectionColumn + 1)));
+        if (std::fmod(sequence, 2.0) != 1) continue;
+        const double type = LeadingNumber(RemoveBlanks(r.substr(0, TypeColumns)));
+        if (!(type >= 0 && type < 10000)) continue;
+        const int t = static_cast<int>(type);
+        if (t != 100 && t != 110 && t != 116 && CarriesGeometry(t)) ++skipped[t];
+    }
+    return skipped;
+}
+
+void ReportSkippedTypes(Drawing& d, const std::map<int, int>& skipped) {
+    std::vector<std::string> parts;
+    for (const auto& [type, count] : skipped) {
+        const char* name = IgesTypeName(type);
+        parts.push_back(std::to_string(count) + " Unsupported IGES Entity(s) of type " + std::to_string(type) +
+                        (name ? std::string(" (") + name + ")" : std::string()) + " found");
+    }
+    if (!parts.empty()) ShowBox(d, ReportText(parts), Msg(511), platform::MsgIcon::Exclamation);
 }
 
 bool BeginsEntry(const std::string& text) {
@@ -72,6 +124,7 @@ void ImportIges(Drawing& d, DrawingFiles& f, std::string& path) {
 
     const std::vector<std::string_view> records = IgesRecords(bytes);
     bool truncated = false;
+    int32_t zeroRadius = 0;
     for (size_t i = 0; i < records.size(); ++i) {
         if ((i + 1) % ProgressRecords == 0) {
             f.Host->SetProgress(static_cast<int32_t>(std::min<size_t>(i * IgesRecordLength, 2000000000)));
@@ -123,7 +176,7 @@ void ImportIges(Drawing& d, DrawingFiles& f, std::string& path) {
             if (e.V[6] < e.V[5]) e.V[6] += 360;
             NormaliseAngles(e.V[5], e.V[6]);
         }
-        AddImportedElement(d, f, 0, 0, InsertTransform{});
+        if (AddImportedElement(d, f, 0, 0, Placement{}) == ImportedElement::ZeroRadius) ++zeroRadius;
     }
 
     f.Host->HideProgress();
@@ -135,9 +188,10 @@ void ImportIges(Drawing& d, DrawingFiles& f, std::string& path) {
         d.Command.PromptText = Msg(583) + path + "]";
         d.Host->ShowStatus(d.Command.PromptText);
     }
+    const bool aborted = d.Command.AbortFlag != 0;
     d.Command.AbortFlag = 0;
-    if (d.ZeroLengthCount > 0)
-        ShowBox(d, std::to_string(d.ZeroLengthCount) + Msg(113), Msg(511), platform::MsgIcon::Exclamation);
+    ReportIgnoredElements(d, zeroRadius);
+    if (!aborted) ReportSkippedTypes(d, SkippedTypes(records));
     d.ZeroLengthCount = 0;
     d.ZeroLengthMode = 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The IGES import: points (116), lines (110) and circular arcs (100) from the parameter
-// data of an IGES file; every other entity and the directory are not read.
+// data of an IGES file; the directory only tells which other entity types were left out.
 #include "draw/geometry/element_table.h"
 #include "draw/geometry/files/file_state.h"
 

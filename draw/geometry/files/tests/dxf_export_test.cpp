@@ -67,6 +67,20 @@ TEST_F(DxfExportTest, ReplaceQuestionAndFailuresLeaveTheOldFile) {
     EXPECT_EQ(ui.messages.back().title, "Error 76");
 }
 
+TEST_F(DxfExportTest, BlackIsNotWrittenAsByBlockAndComesBackBlack) {
+    f.SuppressHeader = true;
+    Put(d, TypeLine, 0, 0, 0, {0, 0, 0, 1, 1, 0});
+    ASSERT_TRUE(ExportDxf(d, f, tmp.File("black.dxf")));
+    EXPECT_NE(tmp.Read("black.dxf").find("  8\r\n0\r\n 62\r\n    7\r\n420\r\n0\r\n 10\r\n"), std::string::npos);
+    Drawing back;
+    back.Layers[0].Colour = 5;
+    DrawingFiles files;
+    std::string path = tmp.File("black.dxf");
+    ImportDxf(back, files, path);
+    ASSERT_EQ(back.LastElementIndex, 11);
+    EXPECT_EQ(back.Elements[11].Colour, 0);
+}
+
 TEST_F(DxfExportTest, ExportThenImportGivesTheSameGeometry) {
     BuildDrawing();
     ASSERT_TRUE(ExportDxf(d, f, tmp.File("round.dxf")));

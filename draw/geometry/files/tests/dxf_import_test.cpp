@@ -146,9 +146,11 @@ TEST_F(DxfImportTest, NestedBlockAsksOnce) {
     std::string path = DataFile("nested_block.dxf");
     ImportDxf(yes, files, path);
     EXPECT_EQ(yesUi.messages.size(), 1u);
+    // The inner references are carried by the outer one at (100, 100).
     ASSERT_EQ(yes.LastElementIndex, 12);
-    EXPECT_NEAR(yes.Elements[11].V[1], 5, 1e-9);
-    EXPECT_NEAR(yes.Elements[12].V[1], 6, 1e-9);
+    EXPECT_NEAR(yes.Elements[11].V[1], 105, 1e-9);
+    EXPECT_NEAR(yes.Elements[12].V[1], 106, 1e-9);
+    EXPECT_NEAR(yes.Elements[12].V[2], 106, 1e-9);
 }
 
 TEST_F(DxfImportTest, TextsControlCodesAndTheEndReport) {
@@ -164,7 +166,8 @@ TEST_F(DxfImportTest, TextsControlCodesAndTheEndReport) {
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[0].text, "1 Zero Length Line(s) Ignored");
     EXPECT_EQ(ui.messages[1].text,
-              "1 Unsupported Spline(s) found\r\n1 Unsupported ELLIPSE Entity(s) found\n\n1 Unsupported LWPOLYLINE Entity(s) found");
+              "1 Unsupported Spline(s) found\r\n1 Unsupported ELLIPSE Entity(s) found\r\n1 Unsupported LWPOLYLINE Entity(s) "
+              "found\n\nLWPOLYLINE is not read: save the drawing as R12 DXF or explode it");
     EXPECT_EQ(d.ZeroLengthMode, 0);
 
     Drawing noText;

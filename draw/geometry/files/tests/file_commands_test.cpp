@@ -41,6 +41,12 @@ struct FakeWindow : FileMenuWindow {
     std::vector<std::string> listed;
     std::string toolpathProblem;
     std::vector<std::string> toolpathImports;
+    bool ChainFilesExist() override { return chainFiles; }
+    bool ExportChains(const std::string& path) override {
+        platform::WriteFileAtomically(path, "chains");
+        return true;
+    }
+    bool chainFiles = false;
 };
 
 struct FileCommandsTest : testing::FileTest {
@@ -204,6 +210,46 @@ TEST_F(FileCommandsTest, ExportByFilterPosition) {
     EXPECT_EQ(tmp.Read("out.dxf").rfind("WINDOW##", 0), 0u);
     EXPECT_EQ(window.choices[0].defaultName, "New File");
     EXPECT_EQ(window.choices[0].folder, "");
+}
+
+TEST_F(FileCommandsTest, ABareExportNameGetsTheFiltersExtensionAndImportsBack) {
+    Put(d, TypePoint, 0, 7, 0, {1, 2, 0});
+    window.chainFiles = true;
+    const std::pair<const char*, int> exports[] = {{"EXP1", 1}, {"GEO1", 2}, {"CH1", 3}, {"KEPT.txt", 1}};
+    for (const auto& [name, filter] : exports) {
+        window.files = {ChosenFile{tmp.File(name), filter}};
+        commands.Export();
+    }
+    for (const char* written : {"EXP1.dxf", "GEO1.tlm", "CH1.chn", "KEPT.txt"})
+        EXPECT_TRUE(platform::FileExists(tmp.File(written))) << written;
+    for (const char* bare : {"EXP1", "GEO1", "CH1"}) EXPECT_FALSE(platform::FileExists(tmp.File(bare))) << bare;
+    EXPECT_EQ(window.choices[0].filter, "DXF Files *.dxf|*.dxf|TOLM Files *.tlm|*.tlm|Chain Files *.chn|*.chn");
+
+    // The exported drawing comes back.
+    window.files = {ChosenFile{tmp.File("EXP1.dxf"), 1}};
+    ui.answers = {MsgAnswer::Yes};
+    commands.Import();
+    ASSERT_EQ(d.LastElementIndex, 11);
+    EXPECT_EQ(d.Elements[11].V[2], 2);
+    EXPECT_EQ(state.CurrentFileName, tmp.File("EXP1.dxf"));
+}
+
+TEST_F(FileCommandsTest, AMissingFileIsReportedBeforeTheDrawingIsTouched) {
+    Put(d, TypePoint, 0, 7, 3, {1, 1, 0});
+    d.DrawingModified = 0;
+    state.CurrentFileName = tmp.File("kept.geo");
+    // Through the dialog (a name without extension is a DXF file) and dropped on the canvas.
+    window.files = {ChosenFile{tmp.File("gone"), 1}};
+    commands.Import();
+    EXPECT_EQ(d.Command.PromptText, "File [" + tmp.File("gone.dxf") + "] not found");
+    EXPECT_EQ(state.CurrentFileName, tmp.File("kept.geo"));
+    commands.DropFile(tmp.File("gone.igs"));
+    EXPECT_EQ(d.Command.PromptText, "File [" + tmp.File("gone.igs") + "] not found");
+    EXPECT_TRUE(ui.messages.empty());  // no "Delete Current Geometry"
+    ASSERT_EQ(d.LastElementIndex, 11);
+    EXPECT_EQ(d.Elements[11].Type(), TypePoint);
+    EXPECT_EQ(d.DrawingModified, 0);
+    EXPECT_FALSE(state.DirectImport);
 }
 
 TEST(ImportTypeTest, ExtensionsAndFilterPositions) {

@@ -41,9 +41,39 @@ TEST_F(IgesImportTest, PointsLinesAndArcs) {
     EXPECT_NEAR(e[14].V[4], 2, 1e-12);
     EXPECT_NEAR(e[14].V[6] - e[14].V[5], 360, 1e-9);
     // The zero-length line is refused and reported once; the transformation is not applied.
-    ASSERT_EQ(ui.messages.size(), 1u);
+    ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[0].text, "1 Zero Length Line(s) Ignored");
+    EXPECT_EQ(ui.messages[1].text, "1 Unsupported IGES Entity(s) of type 124 (Transformation Matrix) found");
     EXPECT_EQ(d.Counters.Arcs, 2);
+}
+
+TEST_F(IgesImportTest, AFileOfCurvesTheImportDoesNotReadSaysSo) {
+    // Two directory records per entity; the second of each, and the property, say nothing.
+    auto record = [](std::string text, char section, int sequence) {
+        text.resize(72, ' ');
+        std::string number = std::to_string(sequence);
+        return text + section + std::string(7 - number.size(), ' ') + number + "\r\n";
+    };
+    std::string file = record("curves", 'S', 1) + record("1H,,1H;;", 'G', 1);
+    const int types[] = {126, 126, 102, 406, 100, 5001};
+    for (int i = 0; i < 6; ++i) {
+        const std::string type = std::to_string(types[i]);
+        const std::string field = std::string(8 - type.size(), ' ') + type;
+        file += record(field + "       1", 'D', 2 * i + 1);
+        file += record(field + "       0", 'D', 2 * i + 2);
+    }
+    file += record("100,0.,0.,0.,0.,0.,0.,0.;", 'P', 1);
+    tmp.Write("curves.igs", file);
+    std::string path = tmp.File("curves.igs");
+    ImportIges(d, f, path);
+    // The one arc has no radius: no element can hold it.
+    EXPECT_EQ(d.LastElementIndex, CandidateSlotLast);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].text, "1 Zero Radius Arc(s) Ignored");
+    EXPECT_EQ(ui.messages[1].text,
+              "1 Unsupported IGES Entity(s) of type 102 (Composite Curve) found\r\n2 Unsupported IGES Entity(s) of type "
+              "126 (Rational B-Spline Curve) found\n\n1 Unsupported IGES Entity(s) of type 5001 found");
+    EXPECT_EQ(ui.messages[1].title, "Import Information");
 }
 
 TEST_F(IgesImportTest, RecordsWithoutLineEndsReadAlike) {
