@@ -93,8 +93,10 @@ bool AtomicFileWriter::Fail(int error) {
     return false;
 }
 
-bool AtomicFileWriter::Open(const std::string& path, PathSpelling spelling) {
+bool AtomicFileWriter::Open(const std::string& path, PathSpelling spelling, WriteMode mode) {
     Abandon();
+    mode_ = mode;
+    written_ = 0;
     errno_ = 0;
     error_.clear();
     buffer_.clear();
@@ -120,14 +122,15 @@ bool AtomicFileWriter::Open(const std::string& path, PathSpelling spelling) {
     static std::atomic<unsigned> sequence{0};
     const unsigned n = sequence++;
     const std::string suffix = "." + TemporaryOwner() + "~" + std::to_string(::getpid()) +
-                               (n ? "-" + std::to_string(n) : std::string()) + ".tmp";
+                               (n ? "-" + std::to_string(n) : std::string()) +
+                               (mode == WriteMode::Through ? ".part" : ".tmp");
     // A target whose name is near the file system's limit gets a temporary with a shortened
     // name; it still ends in the owner's mark, so a stale one is found and removed.
     std::string name = NameOf(target_);
     if (name.size() + suffix.size() > NAME_MAX) name.resize(suffix.size() < NAME_MAX ? NAME_MAX - suffix.size() : 0);
     temp_ = FolderOf(target_) + "/" + name + suffix;
-    const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const mode_t permissions = exists ? (st.st_mode & 07777) : 0666;
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
     if (fd_ < 0) {
         int e = errno;
         temp_.clear();
@@ -142,22 +145,40 @@ bool AtomicFileWriter::Flush() {
     size_t done = 0;
     while (done < buffer_.size()) {
         ssize_t n = LowWrite(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return Fail(errno);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int e = n < 0 ? errno : EIO;
+            // What reached the file is not kept for a retry, so a retry never doubles it.
+            buffer_.erase(0, done);
+            written_ += static_cast<long long>(done);
+            return Fail(e);
         }
-        if (n == 0) return Fail(EIO);
         done += static_cast<size_t>(n);
     }
+    written_ += static_cast<long long>(done);
     buffer_.clear();
     return true;
+}
+
+void AtomicFileWriter::DropUnwritten() {
+    if (mode_ != WriteMode::Through) return;
+    buffer_.clear();
+    errno_ = 0;
+    error_.clear();
+}
+
+bool AtomicFileWriter::Resume() {
+    if (fd_ < 0 || mode_ != WriteMode::Through) return false;
+    errno_ = 0;
+    error_.clear();
+    return Flush();
 }
 
 bool AtomicFileWriter::Write(const char* data, size_t size) {
     if (fd_ < 0) return Fail(EBADF);
     if (errno_ != 0) return false;
     buffer_.append(data, size);
-    return buffer_.size() < kFlushSize || Flush();
+    return (mode_ == WriteMode::Gathered && buffer_.size() < kFlushSize) || Flush();
 }
 
 bool AtomicFileWriter::Commit(FileDurability durability) {
@@ -210,6 +231,37 @@ std::vector<std::string> RemoveStaleProcessFiles(const std::string& folder, cons
 std::vector<std::string> RemoveStaleTemporaries(const std::string& folder) {
     const std::string mark = "." + TemporaryOwner() + "~";
     return RemoveStaleProcessFiles(folder, "*" + mark + "*.tmp", mark);
+}
+
+std::vector<RecoveredFile> RecoverPartialFiles(const std::string& folder) {
+    std::vector<RecoveredFile> recovered;
+    if (folder.empty() || !FolderExists(folder)) return recovered;
+    const std::string dir = WithTrailingSeparator(ResolvePath(folder));
+    const std::string mark = "." + TemporaryOwner() + "~";
+    for (const std::string& name : ListFiles(dir, "*" + mark + "*.part")) {
+        long pid = PidAfter(name, mark);
+        if (pid < 0 || !ProcessGone(pid)) continue;
+        const std::string from = dir + name;
+        struct stat st {};
+        if (::lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (st.st_size == 0) {
+            ::unlink(from.c_str());
+            continue;
+        }
+        const std::string target = name.substr(0, name.rfind(mark));
+        const size_t dot = target.rfind('.');
+        const std::string stem = dot == std::string::npos || dot == 0 ? target : target.substr(0, dot);
+        const std::string ext = dot == std::string::npos || dot == 0 ? std::string() : target.substr(dot);
+        for (int n = 1; n < 1000; ++n) {
+            const std::string to = dir + stem + ".recovered" + (n > 1 ? "-" + std::to_string(n) : "") + ext;
+            struct stat other {};
+            if (::lstat(ResolvePath(to).c_str(), &other) == 0) continue;
+            if (::rename(from.c_str(), to.c_str()) == 0)
+                recovered.push_back({to, dir + target, static_cast<long long>(st.st_size)});
+            break;
+        }
+    }
+    return recovered;
 }
 
 FileLock::FileLock(const std::string& path) {

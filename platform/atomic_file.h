@@ -23,6 +23,12 @@ enum class FileDurability { Synced, Scratch };
 // spellings already (thousands of new files in one folder would make that read quadratic).
 enum class PathSpelling { AnyCase, AsGiven };
 
+// Gathered: writes are collected and go to the temporary in large steps. Through: every
+// write goes to the temporary at once, so a program that is killed leaves on disk what it
+// was given; such a temporary ends in ".part" (not ".tmp"), is never taken for a scratch
+// file to be removed, and the next start of the program recovers it (RecoverPartialFiles).
+enum class WriteMode { Gathered, Through };
+
 class AtomicFileWriter {
 public:
     AtomicFileWriter() = default;
@@ -32,13 +38,22 @@ public:
 
     // Starts a new content for path. Fails at once when path is a folder, a read-only file or
     // in a folder where no file can be made.
-    bool Open(const std::string& path, PathSpelling spelling = PathSpelling::AnyCase);
+    bool Open(const std::string& path, PathSpelling spelling = PathSpelling::AnyCase,
+              WriteMode mode = WriteMode::Gathered);
     bool IsOpen() const { return fd_ >= 0; }
     // False once any write has failed; later writes are refused, so a short file can never
     // be committed.
     bool Write(const char* data, size_t size);
     bool Write(const std::string& bytes) { return Write(bytes.data(), bytes.size()); }
     bool Put(char c) { return Write(&c, 1); }
+    // Through mode: after a failed write, tries again from the first byte that did not reach
+    // the file (nothing is written twice). True once everything given is in the file.
+    bool Resume();
+    // Through mode: gives up what a failed write could not place; a Commit then keeps what
+    // reached the file.
+    void DropUnwritten();
+    // Bytes given to the writer that are in the file now.
+    long long Written() const { return written_; }
     // Flushes, syncs and renames over the target. False (target unchanged) after any failure.
     bool Commit(FileDurability durability = FileDurability::Synced);
     // Drops the new content; the target stays as it was.
@@ -55,6 +70,8 @@ private:
 
     int fd_ = -1;
     std::string target_, temp_, buffer_;
+    WriteMode mode_ = WriteMode::Gathered;
+    long long written_ = 0;
     std::string error_;
     int errno_ = 0;
 };
@@ -79,6 +96,17 @@ std::vector<std::string> RemoveStaleTemporaries(const std::string& folder);
 // yet at start). For fixed-name temporaries such as "POST-S-<pid>-<n>.$$$".
 std::vector<std::string> RemoveStaleProcessFiles(const std::string& folder, const std::string& pattern,
                                                  const std::string& pidMark);
+
+// A temporary that a killed program left in Through mode, kept under a name that says so.
+struct RecoveredFile {
+    std::string path;    // where it is now: "O1234.recovered.NC" beside "O1234.NC"
+    std::string target;  // the file it was to replace
+    long long size = 0;
+};
+// Looks in folder for Through-mode temporaries of this program whose process is gone: an
+// empty one is removed, any other is renamed to the first free "<stem>.recovered<ext>"
+// ("<stem>.recovered-2<ext>", ...) so that the file dialogs of its kind show it.
+std::vector<RecoveredFile> RecoverPartialFiles(const std::string& folder);
 
 // An advisory lock on "<path>.lock", held while it lives: a read, change and replace of a file
 // that several programs write goes under it. The file itself cannot carry the lock, as each

@@ -67,6 +67,12 @@ void Tolcom::Startup(bool secondCopy) {
             props.AscEia = false;
         }
     }
+    // A capture that a killed copy left unfinished is kept beside the file it was for.
+    platform::RemoveStaleTemporaries(folder_);
+    std::string recovered;
+    for (const platform::RecoveredFile& file : platform::RecoverPartialFiles(folder_))
+        recovered += (recovered.empty() ? "Status: Interrupted capture kept in " : ", ") + file.path;
+    if (!recovered.empty()) SetStatusNote(recovered, false);
     window.profileMenu.clear();
     for (const std::string& name : ListProfiles(folder_)) {
         if (window.profileMenu.size() == static_cast<size_t>(MaxProfileMenuItems)) break;

@@ -59,7 +59,7 @@ Tolcom::Tolcom(platform::SerialPort& port, platform::Clock& clock, platform::Eve
 
 Tolcom::~Tolcom() {
     port_.SetOnComm(nullptr);
-    if (captureFd_ >= 0) ::close(captureFd_);
+    if (capture_.IsOpen()) capture_.Commit();
 }
 
 std::string Tolcom::InputLogPath() const {
@@ -174,6 +174,11 @@ void Tolcom::OpenClosePort() {
     port_.SetInputMode(props.Binary == 1 ? 1 : 0);
     ApplyBufferSize(BufferTarget(props.MaxBuffer));
     if (!port_.SetPortOpen(!port_.PortOpen())) ShowFailure(port_.ErrorText());
+    // The note of a lost device belongs to the port that went; an open port ends it.
+    if (port_.PortOpen() && !portLost_.empty()) {
+        portLost_.clear();
+        window.statusPanel = "Status: ";
+    }
     ShowPortState();
 }
 
@@ -284,22 +289,7 @@ void Tolcom::HandleCommEvent(int code) {
     inComm_ = false;
 }
 
-long Tolcom::CaptureLength() const {
-    struct stat st {};
-    if (captureFd_ < 0 || ::fstat(captureFd_, &st) != 0) return 0;
-    return static_cast<long>(st.st_size);
-}
-
-bool Tolcom::AppendCapture(const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(captureFd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
+long Tolcom::CaptureLength() const { return static_cast<long>(capture_.Written()); }
 
 void Tolcom::ShowReceivedData(std::string& data) {
     if (CaptureFileNumber != 0) {
@@ -311,13 +301,17 @@ void Tolcom::ShowReceivedData(std::string& data) {
             }
             data = translated;
         }
-        while (CaptureFileNumber != 0 && !AppendCapture(data)) {
-            const std::string why = platform::SystemErrorText(errno);
-            if (ui_.MessageBox(why, title, platform::MsgButtons::RetryCancel, platform::MsgIcon::Critical) !=
-                platform::MsgAnswer::Retry) {
+        bool written = capture_.Write(data);
+        while (CaptureFileNumber != 0 && !written) {
+            if (ui_.MessageBox(capture_.Error(), title, platform::MsgButtons::RetryCancel,
+                               platform::MsgIcon::Critical) != platform::MsgAnswer::Retry) {
+                // What reached the file is kept; the rest of this arrival is given up.
+                capture_.DropUnwritten();
                 CloseReceiveFile();
                 break;
             }
+            // Goes on from the first byte that did not reach the file.
+            written = capture_.Resume();
         }
     }
     if (!window.textDisplay) {
@@ -347,16 +341,20 @@ void Tolcom::OpenReceiveFile() {
                                  platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question);
         if (replace != platform::MsgAnswer::Cancel) break;
     }
-    if (replace == platform::MsgAnswer::Yes && !platform::RemoveFile(CaptureFileName)) {
+    // Yes starts a new file and No grows the old one; either way the old file stays as it
+    // is until the capture closes.
+    std::string kept;
+    if (replace == platform::MsgAnswer::No && platform::FileExists(CaptureFileName) &&
+        !platform::ReadFileBytes(CaptureFileName, kept)) {
         ShowFailure(CaptureFileName + ": " + platform::SystemErrorText(errno));
         return;
     }
-    const int fd = ::open(CaptureFileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        ShowFailure(CaptureFileName + ": " + platform::SystemErrorText(errno));
+    if (!capture_.Open(CaptureFileName, platform::PathSpelling::AnyCase, platform::WriteMode::Through) ||
+        !capture_.Write(kept)) {
+        ShowFailure(CaptureFileName + ": " + capture_.Error());
+        capture_.Abandon();
         return;
     }
-    captureFd_ = fd;
     CaptureFileNumber = 1;
     window.caption = std::string(ApplicationTitle) + " - " + FileNameOnly(CaptureFileName);
     SetEnabled("mnuOpenLog", false);
@@ -373,8 +371,7 @@ void Tolcom::OpenReceiveFile() {
 }
 
 void Tolcom::CloseReceiveFile() {
-    if (captureFd_ >= 0) ::close(captureFd_);
-    captureFd_ = -1;
+    if (capture_.IsOpen() && !capture_.Commit()) ShowFailure(CaptureFileName + ": " + capture_.Error());
     CaptureFileNumber = 0;
     timer3_ = false;
     SetEnabled("mnuOpenLog", true);

@@ -4,6 +4,7 @@
 // tells the core what the user did; the user is reached through platform::UiHost, time
 // through Clock and EventPump, the line through SerialPort, stored values through AppStore.
 #include "com/core/terminal_properties.h"
+#include "platform/atomic_file.h"
 #include "platform/event_pump.h"
 #include "platform/serial/serial_port.h"
 #include "platform/ui_host.h"
@@ -154,7 +155,6 @@ private:
     void SendXon();
     // One handling of received characters: pacing of the machine, display, echo, capture.
     void HandleReceived();
-    bool AppendCapture(const std::string& bytes);
     long CaptureLength() const;
     void TermChanged() { host_.TermChanged(); }
     void PumpMessages();
@@ -168,7 +168,10 @@ private:
     std::string folder_;
     bool secondCopy_ = false;
 
-    int captureFd_ = -1;
+    // The receive file: what arrives goes through to a new file at once (a killed program
+    // leaves it for the next start to recover); the chosen file, kept or grown, is replaced
+    // by it only when the capture closes.
+    platform::AtomicFileWriter capture_;
     bool xoffSent_ = false;      // this terminal has stopped the machine and owes it an XON
     std::string portLost_;       // why the port went away during the running send
     bool timer1_ = false, timer2_ = false, timer3_ = false;

@@ -95,6 +95,8 @@ void Tolcom::TransmitFile() {
     if (!file) {
         ShowFailure(path + ": " + platform::SystemErrorText(errno));
     } else {
+        // What the terminal showed before is no answer of the machine to this send.
+        ReceivedText.clear();
         SendFileNumber = 1;
         SendCancel = 0;
         window.termText.clear();
@@ -154,8 +156,12 @@ void Tolcom::TransmitFile() {
     SendFileNumber = 0;
     ReceivedText.clear();
     SendIdleControls();
-    window.fileLabel = "Terminal Mode";
-    window.settingsPanel = "Settings: " + port_.Settings() + " - " + props.Control;
+    if (port_.PortOpen()) {
+        window.fileLabel = "Terminal Mode";
+        window.settingsPanel = "Settings: " + port_.Settings() + " - " + props.Control;
+    } else {
+        ShowPortState();  // a port lost during the send: nothing can be sent until it opens
+    }
     Changed();
     SendCancel = -1;
 }

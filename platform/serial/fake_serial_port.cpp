@@ -169,7 +169,7 @@ void FakeSerialPort::Unplug() {
     missingPorts.insert(CommPort());
     if (heldPorts && heldNumber_) heldPorts->erase(heldNumber_);
     heldNumber_ = 0;
-    Lost("Port COM" + std::to_string(CommPort()) + " is gone: the device was removed");
+    Lost("Port COM" + std::to_string(CommPort()) + " is gone: " + PortLostReason);
 }
 
 }  // namespace platform

@@ -39,9 +39,9 @@ QtSerialPortBackend::QtSerialPortBackend(const PortMap& map, Clock* clock)
     // A device that goes away while open reports a resource error; it is acted on at the
     // next poll, outside the device's own signal.
     QObject::connect(device_.get(), &QSerialPort::errorOccurred, device_.get(), [this](QSerialPort::SerialPortError e) {
-        if (e == QSerialPort::ResourceError && lostWhy_.empty())
-            lostWhy_ = "Port COM" + std::to_string(CommPort()) + " (" + DevicePath() + ") is gone: " +
-                       device_->errorString().toStdString();
+        // The device's own text for this is its last read's EAGAIN, which tells the operator
+        // nothing: every way a device goes away reads the same.
+        if (e == QSerialPort::ResourceError && lostWhy_.empty()) lostWhy_ = LostText();
     });
     device_->setReadBufferSize(kDeviceReadBuffer);
 }
@@ -49,6 +49,10 @@ QtSerialPortBackend::QtSerialPortBackend(const PortMap& map, Clock* clock)
 QtSerialPortBackend::~QtSerialPortBackend() {
     timer_->stop();
     if (device_->isOpen()) device_->close();
+}
+
+std::string QtSerialPortBackend::LostText() const {
+    return "Port COM" + std::to_string(CommPort()) + " (" + DevicePath() + ") is gone: " + platform::PortLostReason;
 }
 
 std::string QtSerialPortBackend::DevicePath() const { return map_.DevicePath(CommPort()); }
@@ -286,7 +290,7 @@ bool QtSerialPortBackend::DeviceGone() {
     // pulled out, or the far end of a pseudo-terminal closed.
     pollfd p{static_cast<int>(device_->handle()), 0, 0};
     if (::poll(&p, 1, 0) <= 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) return false;
-    lostWhy_ = "Port COM" + std::to_string(CommPort()) + " (" + DevicePath() + ") is gone: the device hung up";
+    lostWhy_ = LostText();
     return true;
 }
 

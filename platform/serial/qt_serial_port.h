@@ -41,6 +41,8 @@ public:
     // remembered and the input lines read as low.
     bool ModemLinesAvailable() const override { return modemLines_; }
     std::string DevicePath() const;
+    // "Port COM1 (/dev/ttyUSB0) is gone: the device was disconnected".
+    std::string LostText() const;
 
 protected:
     bool OpenDevice(std::string& error) override;

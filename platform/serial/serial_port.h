@@ -37,6 +37,10 @@ inline constexpr int EventDcb = 1011;
 inline constexpr int EventPortLost = 1100;
 }  // namespace comm
 
+// What every port says when its device went away while open (a USB adapter pulled out, the
+// far end of a pseudo-terminal closed), after "Port COMn ... is gone: ".
+inline constexpr const char* PortLostReason = "the device was disconnected";
+
 inline constexpr int FirstPortNumber = 1;
 inline constexpr int LastPortNumber = 16;
 // The terminals' input buffer: room for a whole burst of a machine between two reads of a

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <cerrno>
 #include <cstring>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -161,3 +162,66 @@ TEST(AtomicFile, StaleTemporariesOfThisProgramAreRemoved) {
 }
 
 }  // namespace
+
+TEST(AtomicFile, WrittenThroughContentOutlivesAKilledWriterAndIsRecovered) {
+    TempFolder dir;
+    dir.Write("O1.NC", "old program");
+    dir.Write("O1.recovered.NC", "recovered before");
+    const std::string arrived(40 * 1024, 'x');
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        AtomicFileWriter w;
+        bool ok = w.Open(dir.File("O1.NC"), PathSpelling::AnyCase, WriteMode::Through);
+        for (size_t at = 0; ok && at < arrived.size(); at += 128) ok = w.Write(arrived.substr(at, 128));
+        char c = ok ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        for (;;) ::pause();
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+
+    // An empty leftover is only removed; a scratch temporary is no business of the recovery.
+    const std::string mark = "." + TemporaryOwner() + "~" + std::to_string(child);
+    dir.Write("O2.NC" + mark + "-1.part", "");
+    dir.Write("O3.NC" + mark + ".tmp", "scratch");
+    std::vector<RecoveredFile> found = RecoverPartialFiles(dir.Path());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].path, dir.File("O1.recovered-2.NC"));
+    EXPECT_EQ(found[0].target, dir.File("O1.NC"));
+    EXPECT_EQ(found[0].size, static_cast<long long>(arrived.size()));
+    EXPECT_EQ(dir.Read("O1.recovered-2.NC"), arrived);
+    EXPECT_EQ(dir.Read("O1.NC"), "old program");
+    QStringList names = EntriesOf(dir);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"O1.NC", "O1.recovered-2.NC", "O1.recovered.NC", ("O3.NC" + mark + ".tmp").c_str()}));
+    // The new file of a run still going is not touched.
+    dir.Write("O4.NC." + TemporaryOwner() + "~" + std::to_string(::getppid()) + ".part", "N1");
+    EXPECT_TRUE(RecoverPartialFiles(dir.Path()).empty());
+}
+
+TEST(AtomicFile, ResumeAfterAFullDiskWritesEachByteOnce) {
+    TempFolder dir;
+    AtomicFileWriter w;
+    ASSERT_TRUE(w.Open(dir.File("cap.txt"), PathSpelling::AnyCase, WriteMode::Through));
+    ASSERT_TRUE(w.Write(std::string(100, 'a')));
+    std::string chunk;
+    for (int i = 0; i < 256; ++i) chunk += static_cast<char>(i);
+    {
+        ScopedWriteFailure fault(96, ENOSPC);
+        EXPECT_FALSE(w.Write(chunk));
+        EXPECT_EQ(w.Error(), std::strerror(ENOSPC));
+        EXPECT_EQ(w.Written(), 196);
+        EXPECT_FALSE(w.Resume());  // still full
+    }
+    ASSERT_TRUE(w.Resume());
+    EXPECT_EQ(w.Written(), 356);
+    ASSERT_TRUE(w.Commit());
+    EXPECT_EQ(dir.Read("cap.txt"), std::string(100, 'a') + chunk);
+}

@@ -15,6 +15,7 @@
 #include "term/settings/tolterm_messages.h"
 #include "term/settings/ui/config_scrn.h"
 #include "term/transfer/config_sync.h"
+#include "term/transfer/machine_request.h"
 #include "term/transfer/startup.h"
 #include "term/transfer/ui/splash_window.h"
 #include "term/transfer/ui/tolterm_window.h"
@@ -118,12 +119,21 @@ int main(int argc, char** argv) {
     std::string name = command.hasSetting ? command.settingName : ini.ReadIni("Control Files", "ControlUsed");
     std::string configuration = tolterm::ConfigurationName(name, messages[55]);
     config.SettingValues[34] = configuration;
+    std::string startNote;
     if (platform::FileExists(programFolder + configuration + ".SET")) {
         config.LoadSettingFile();
-        config.SetText("Control", configuration);
-        window.SetConfigurationLabel(messages[41] + configuration + "]");
+    } else {
+        config.LoadMissingSetting();
+        startNote = messages[42] + configuration + "]" + messages[3] + " - defaults in use";
     }
+    config.SetText("Control", configuration);
+    window.SetConfigurationLabel(messages[41] + configuration + "]");
     tolterm::CopySettings(config, settings);
+    // A receive that a killed run left unfinished is kept where the operator looks for it.
+    std::string recovered = tolterm::RecoverInterruptedReceives(
+        {programFolder, tolterm::ResolveSettingPath(settings.Value(tolterm::key::ReceivePath), programFolder).folder});
+    if (!recovered.empty()) startNote += (startNote.empty() ? "" : "; ") + recovered;
+    if (!startNote.empty()) window.SetStatusLine(startNote);
     window.UpdateCaption();
     if (term::NumericValue(ini.ReadIni("Options", "HideMenus")) > 0) window.HideEmptyMenus();
     splash.hide();

@@ -79,15 +79,40 @@ void AutoBaud::Load(int portNumber) {
     TrialNumber = 1;
     port_.SetCommPort(portNumber);
     Changed();
-    port_.SetPortOpen(true);
+    OpenAtAcceptedTrial();
     pump_.ProcessEvents();
+}
+
+void AutoBaud::OpenAtAcceptedTrial() {
+    if (port_.SetPortOpen(true)) return;
+    const std::string why = port_.ErrorText();
+    const int first = TrialNumber;
+    std::string refused = port_.Settings();
+    for (int trial = first + 1; trial <= TrialCount; ++trial) {
+        const std::string setting = TrialSettings(trial);
+        if (!port_.SetSettings(setting)) continue;
+        if (port_.SetPortOpen(true)) {
+            TrialNumber = trial;
+            TrialSetting = setting;
+            shown_ = ChoiceFor(setting);
+            info_ = texts_.sendData + " - the port refused " + refused;
+            Changed();
+            return;
+        }
+        refused += "; " + setting;
+    }
+    // No setting opens it: the device itself is missing or busy.
+    TrialNumber = first;
+    port_.SetSettings(TrialSettings(first).empty() ? kFirstTrial : TrialSettings(first));
+    info_ = why;
+    Changed();
 }
 
 void AutoBaud::Resample() {
     port_.SetSettings(kFirstTrial);
     TrialNumber = 1;
     text_.clear();
-    if (!port_.PortOpen()) port_.SetPortOpen(true);
+    if (!port_.PortOpen()) OpenAtAcceptedTrial();
     Changed();
     pump_.ProcessEvents();
 }
@@ -99,7 +124,7 @@ std::string AutoBaud::StopStart() {
         port_.SetPortOpen(false);
     } else {
         caption = "Stop";
-        port_.SetPortOpen(true);
+        OpenAtAcceptedTrial();
     }
     pump_.ProcessEvents();
     return caption;

@@ -103,6 +103,10 @@ public:
     static bool AppendTerminalText(std::string& area, std::string text);
 
 private:
+    // Opens the port at the current trial or, when the port refuses that setting, at the
+    // first later trial it takes; the information panel names the refused settings, or why
+    // the port does not open at all.
+    void OpenAtAcceptedTrial();
     void NextTrial();
     void ShowTrial();
     void StartTimer1();

@@ -74,8 +74,11 @@ TableRead ReadCodeTableFile(const std::string& path, XlatTable& table, TableLayo
     std::string bytes;
     if (!platform::ReadFileBytes(platform::ResolvePath(path), bytes)) return {TableStatus::Unreadable, 0};
     const std::vector<TableItem> items = TableItems(platform::SplitLines(bytes), layout);
-    if (items.size() != static_cast<size_t>(TableEntries)) return {TableStatus::WrongLength, static_cast<int>(items.size())};
-    XlatTable read{};
+    // A table of one code per line may stop after code 254: the last entry keeps its value.
+    const bool lastKept = layout == TableLayout::OnePerLine && items.size() == static_cast<size_t>(TableEntries - 1);
+    if (items.size() != static_cast<size_t>(TableEntries) && !lastKept)
+        return {TableStatus::WrongLength, static_cast<int>(items.size())};
+    XlatTable read = table;
     for (size_t k = 0; k < items.size(); ++k) {
         const std::optional<int32_t> v = platform::RoundedWhole<int32_t>(NumericValue(items[k].text));
         if (!v || *v < 0 || *v > 255) return {TableStatus::OutOfRange, items[k].line};

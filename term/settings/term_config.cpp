@@ -479,6 +479,29 @@ void TermConfig::LoadSettings() {
     Changed();
 }
 
+void TermConfig::LoadMissingSetting() {
+    MachineSettings& v = SettingValues;
+    const std::string cf = v[kControlFile];
+    v = MachineSettings();
+    v[kControlFile] = cf;
+    // The replacements the load checks would give, without five messages about a file that
+    // is not there.
+    v[kBaudRate] = "9600";
+    v[kDataBits] = "8";
+    v[kStopBits] = "1";
+    v[kParity] = "N";
+    v[kHandshake] = "0";
+    CheckLineSettings(false);
+    CheckHandshake();
+    SetCheckFrom("ScreenText", v[kScreenText]);
+    SelectOption("EchoOff");
+    ShowSettingValues();
+    ReadUseApi();
+    UpdateTerminalVisibility();
+    ComputeRemoteTexts();
+    Changed();
+}
+
 void TermConfig::LoadSettingFile() {
     MachineSettings& v = SettingValues;
     const std::string cf = v[kControlFile];

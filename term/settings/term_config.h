@@ -123,6 +123,10 @@ public:
     // Loading, collecting, applying.
     void LoadSettings();     // the dialog's loader (imports ".CON" files)
     void LoadSettingFile();  // the main window's loader
+    // The configuration named at start has no file: every setting as a missing file reads,
+    // with the line settings' replacements (9600, 8, 1, N, no handshake, no echo, the port
+    // driver's flow control) in the dialog, and the port left as it is.
+    void LoadMissingSetting();
     void CollectSettings();
     bool ApplyPendingPort();
     bool SaveSettings();     // true when the file was written

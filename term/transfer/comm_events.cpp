@@ -163,7 +163,10 @@ void Terminal::ServeRequest(int kind, std::string name) {
             Yield();
             if (platform::FileExists(err)) file = platform::ResolvePath(err);
         }
-        if (!file) return;
+        if (!file) {
+            Refuse("Request refused [" + shown + "]: " + WhyNoDownload(path, name));
+            return;
+        }
         RemoteRequest = 1;
         RequestedFile = *file;
         SendFile();
@@ -201,7 +204,12 @@ void Terminal::ServeRequest(int kind, std::string name) {
     }
     RemoteRequest = 2;
     RequestedFile = *target;
+    // The operator is told where a program that could not keep its own name went.
+    const std::string stored = target->substr(target->find_last_of('/') + 1);
+    const std::string asked = name.find('.') == std::string::npos ? name + path.extension : name;
+    if (stored != asked) storedNote_ = " - stored as " + ControlCodesShown(stored, "");
     ReceiveFile();
+    storedNote_.clear();
     RemoteRequest = 0;
     RequestedFile.clear();
 }

@@ -149,6 +149,15 @@ std::optional<std::string> FindDownload(const PathPattern& path, const std::stri
     return std::nullopt;
 }
 
+std::string WhyNoDownload(const PathPattern& path, const std::string& name) {
+    const std::string file = WithExtension(name, path);
+    struct stat st {};
+    if (::lstat(platform::ResolvePath(path.folder + file).c_str(), &st) != 0)
+        return "no program " + file + " in " + path.folder;
+    if (S_ISLNK(st.st_mode)) return file + " is a symbolic link";
+    return file + " is not a regular file";
+}
+
 std::optional<std::string> UploadTarget(const PathPattern& path, const std::string& name, bool evaluateFile) {
     std::string file = WithExtension(name, path);
     std::string full = path.folder + file;

@@ -73,6 +73,10 @@ std::FILE* OpenRequestedFile(const std::string& path, RequestOpen how);
 // "."), then, with evaluateFile, the name without its leading zeros.
 std::optional<std::string> FindDownload(const PathPattern& path, const std::string& name, bool evaluateFile);
 
+// Why FindDownload found nothing for name: the program is missing, or what has its name is
+// a symbolic link or no regular file (which a machine is never sent).
+std::string WhyNoDownload(const PathPattern& path, const std::string& name);
+
 // The file to store an upload in: the name itself when it does not exist yet, else the first
 // free "<name up to its first dot>.001" .. ".999". Nothing when all 999 numbers are taken.
 std::optional<std::string> UploadTarget(const PathPattern& path, const std::string& name, bool evaluateFile);

@@ -138,7 +138,8 @@ void Terminal::ReceiveFile() {
     // ever replaces a regular file (or takes a free name).
     receiveWriteFailed_ = false;
     bool failed = RemoteRequest && !RegularOrFree(path);
-    if (!failed) failed = !receiveFile_.Open(path) || !receiveFile_.Write(ReceivePrefix);
+    if (!failed) failed = !receiveFile_.Open(path, platform::PathSpelling::AnyCase, platform::WriteMode::Through) ||
+                             !receiveFile_.Write(ReceivePrefix);
     ReceivePrefix.clear();
     LastFileName = path;
     if (failed) {
@@ -295,7 +296,7 @@ void Terminal::ReceiveFile() {
     case NoEnd: outcome = Msg(26); break;
     default: outcome = Msg(150); break;
     }
-    Status(WithPortLost(outcome));
+    Status(WithPortLost(outcome) + storedNote_);
     Yield();
     CancelFlag = -1;
     host_.SetBytes("");

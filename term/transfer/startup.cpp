@@ -1,5 +1,6 @@
 #include "term/transfer/startup.h"
 
+#include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
 #include "term/settings/setting_values.h"
@@ -143,6 +144,26 @@ void HideEmptyMenuEntries(std::vector<MenuEntry>& entries) {
         if (empty || (afterEmpty && e.caption == "-")) e.visible = false;
         afterEmpty = empty;
     }
+}
+
+}  // namespace tolterm
+
+namespace tolterm {
+
+std::string RecoverInterruptedReceives(const std::vector<std::string>& folders) {
+    std::string text;
+    std::vector<std::string> seen;
+    for (const std::string& folder : folders) {
+        const std::string dir = platform::WithTrailingSeparator(platform::ResolvePath(folder));
+        if (std::find(seen.begin(), seen.end(), dir) != seen.end()) continue;
+        seen.push_back(dir);
+        platform::RemoveStaleTemporaries(dir);
+        for (const platform::RecoveredFile& file : platform::RecoverPartialFiles(dir)) {
+            text += text.empty() ? "Interrupted receive kept: " : "; ";
+            text += std::to_string(file.size) + " bytes for " + file.target + " are in " + file.path;
+        }
+    }
+    return text;
 }
 
 }  // namespace tolterm

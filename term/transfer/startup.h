@@ -52,6 +52,12 @@ std::vector<int> ProbePorts(platform::SerialPort& port, bool manyPorts, int port
 // and, below them, what the machines upload. Made when missing; true when all are there.
 bool EnsureProgramFolders(const std::string& programFolder);
 
+// What a killed Tolterm left in the folders its receives write to: its scratch files are
+// removed, and a received program that was still arriving is kept as "<name>.recovered.<ext>"
+// beside the program it was to replace. Gives the status text that tells the operator where
+// (empty when nothing was recovered).
+std::string RecoverInterruptedReceives(const std::vector<std::string>& folders);
+
 // One entry of the menus in menu order: its caption ("-" for a separator) and whether it
 // shows.
 struct MenuEntry {

@@ -191,14 +191,16 @@ private:
     double wdInterval_ = 2.0;
     double wdDeadline_ = 0;
 
-    // The file being received: what arrives goes to a new file that replaces the target
-    // when the receive ends, however it ends; a failed write stops the receive and leaves
-    // the target as it was.
+    // The file being received: what arrives goes, block by block, to a new file that
+    // replaces the target when the receive ends, however it ends; a failed write stops the
+    // receive and leaves the target as it was. Should the program be killed, the new file
+    // stays on disk for the next start to recover.
     platform::AtomicFileWriter receiveFile_;
     bool receiveWriteFailed_ = false;
     std::string pendingEvent_, pendingError_;
     int requestQueued_ = 0;  // the kind of a recognised request not yet served
     std::string portLost_;   // why the port went away during the current transfer
+    std::string storedNote_;  // where an upload went that did not keep the machine's name
     double lastReceiveAt_ = -1;  // when the comm handler last read data
     int chunkSize_ = 0;
     long bytesLeft_ = 0;

@@ -2,12 +2,27 @@
 // file, line events and errors, the keys typed to the machine and the close handling.
 #include "rig.h"
 
+#include "platform/file_lookup.h"
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tolcom {
 namespace {
 
 using testing::Rig;
+
+// What has reached the disk of an open capture: its new file, which replaces the chosen one
+// when the capture closes.
+std::string Arrived(const Rig& rig, const std::string& name) {
+    std::vector<std::string> parts = platform::ListFiles(rig.folder.Path(), name + ".*.part");
+    if (parts.size() != 1) return "<" + std::to_string(parts.size()) + " new files>";
+    return rig.folder.Read(parts[0]);
+}
 
 TEST(Receive, ShowsTextAndEchoesTheReceivedBytes) {
     Rig rig;
@@ -57,7 +72,7 @@ TEST(Receive, OneCharacterReadsStillTakeAWholeBurstAtOnce) {
     const std::string program = "%\r\nO1\r\nN10 G01 X5\r\nM30\r\n%\r\n";
     rig.port.PeerSend(program);
     EXPECT_EQ(rig.port.InBufferCount(), 0);
-    EXPECT_EQ(rig.folder.Read("cap.txt"), program);
+    EXPECT_EQ(Arrived(rig, "cap.txt"), program);
 }
 
 TEST(Receive, DriverFlowControlSendsNoFlowCharacters) {
@@ -99,8 +114,8 @@ TEST(Receive, CaptureKeepsEveryByteAndClosesWhenIdle) {
     rig.port.PeerSend(all.substr(100));
     EXPECT_EQ(com.window.settingsPanel, "Bytes Received: 256");
     EXPECT_EQ(com.window.statusPanel, "Status: Receiving Data ");
-    // What arrived is in the file at once, before it closes.
-    EXPECT_EQ(rig.folder.Read("prog.txt"), all);
+    // What arrived is on disk at once, before the capture closes.
+    EXPECT_EQ(Arrived(rig, "prog.txt"), all);
     rig.clock.Advance(9.9);
     com.RunTimers();
     EXPECT_EQ(com.CaptureFileNumber, 1);
@@ -135,6 +150,41 @@ TEST(Receive, ReplaceQuestionAppendsOrStartsAnew) {
     }
 }
 
+TEST(Receive, AFullDiskAsksAndKeepsWhatReachedTheDiskOnce) {
+    CaptureRig rig;
+    rig.Open("full.txt");
+    rig.port.PeerSend("head");
+    const std::string chunk(200, 'c');
+    // The disk stays full through one Retry; Cancel then ends the capture.
+    rig.ui.answers = {platform::MsgAnswer::Retry, platform::MsgAnswer::Cancel};
+    {
+        platform::ScopedWriteFailure fault(96, ENOSPC);
+        rig.port.PeerSend(chunk);
+    }
+    ASSERT_EQ(rig.ui.messages.size(), 2u);
+    EXPECT_EQ(rig.ui.messages[0].text, std::strerror(ENOSPC));
+    EXPECT_EQ(rig.ui.messages[0].buttons, platform::MsgButtons::RetryCancel);
+    EXPECT_EQ(rig.com->CaptureFileNumber, 0);
+    EXPECT_EQ(rig.folder.Read("full.txt"), "head" + chunk.substr(0, 96));
+}
+
+TEST(Receive, ACaptureOfAKilledCopyIsKeptAndNamedAtTheNextStart) {
+    Rig rig;
+    rig.folder.Write("log.txt", "old capture");
+    // A copy killed while it captured into log.txt, pid 1 being a process that never ends
+    // would keep it; a finished process's id is what a killed copy leaves.
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string left = "log.txt." + platform::TemporaryOwner() + "~" + std::to_string(gone) + ".part";
+    rig.folder.Write(left, "what arrived");
+    rig.Start();
+    EXPECT_EQ(rig.folder.Read("log.txt"), "old capture");
+    EXPECT_EQ(rig.folder.Read("log.recovered.txt"), "what arrived");
+    EXPECT_EQ(rig.com->window.statusPanel, "Status: Interrupted capture kept in " + rig.folder.File("log.recovered.txt"));
+    EXPECT_EQ(Arrived(rig, "log.txt"), "<0 new files>");
+}
+
 TEST(Receive, CaptureTranslatesThroughTheEiaTable) {
     CaptureRig rig;
     rig.WriteTable("Asc-Eia.tbl", 128);
@@ -145,7 +195,7 @@ TEST(Receive, CaptureTranslatesThroughTheEiaTable) {
     EXPECT_EQ(rig.com->window.termText, "\xC1");
     rig.Open("eia.txt");
     rig.port.PeerSend("\xC1\xC2");
-    EXPECT_EQ(rig.folder.Read("eia.txt"), "AB");
+    EXPECT_EQ(Arrived(rig, "eia.txt"), "AB");
     EXPECT_EQ(rig.com->window.termText, "AB");
 }
 

@@ -210,8 +210,19 @@ TEST(TransmitFile, PortThatVanishesEndsTheSendWithItsReason) {
         EXPECT_NE(rig.ui.messages[0].text.find("gone"), std::string::npos) << rig.ui.messages[0].text;
         EXPECT_LT(rig.port.Sent().size(), 3000u);
         EXPECT_EQ(rig.com->SendFileNumber, 0);
-        EXPECT_FALSE(rig.com->window.lampOpen);
+        // The window shows the port as it is: closed, with nothing to transmit through.
+        EXPECT_FALSE(rig.com->window.lampOpen || rig.com->window.portChecked);
+        EXPECT_EQ(rig.com->window.fileLabel, "Port Closed");
+        EXPECT_EQ(rig.com->window.settingsPanel, "Settings: ");
+        EXPECT_FALSE(rig.com->window.enabled["TransmitTextFile"] || rig.com->window.enabled["mnuSendText"]);
+        EXPECT_NE(rig.com->window.statusPanel.find("is gone"), std::string::npos);
+        // Port Open brings the port back and the note of the lost device goes.
+        rig.port.missingPorts.clear();  // the adapter is back
+        rig.com->OpenClosePort();
+        EXPECT_TRUE(rig.com->window.lampOpen);
         EXPECT_EQ(rig.com->window.fileLabel, "Terminal Mode");
+        EXPECT_EQ(rig.com->window.statusPanel, "Status: ");
+        EXPECT_TRUE(rig.com->window.enabled["TransmitTextFile"]);
     }
 }
 

@@ -247,6 +247,32 @@ TEST_F(AutoBaudTest, SettingsThePortRefusesAreSkipped) {
     EXPECT_EQ(detector.Shown(), AutoBaud::ChoiceFor("9600,n,8,1"));
 }
 
+TEST(AutoBaudOpen, APortThatRefusesTheFirstTrialOpensAtTheFirstItTakes) {
+    platform::VirtualClock clock;
+    platform::FakeSerialPort port{clock};
+    port.onlyEightBitsNoParity = true;  // like a pseudo-terminal
+    NullPump pump;
+    AutoBaud detector{port, clock, pump};
+    detector.Load(1);
+    ASSERT_TRUE(port.PortOpen());
+    EXPECT_EQ(port.Settings(), "9600,n,8,1");
+    EXPECT_EQ(detector.TrialNumber, 36);
+    EXPECT_EQ(detector.Shown(), AutoBaud::ChoiceFor("9600,n,8,1"));
+    const std::string& info = detector.Info();
+    EXPECT_EQ(info.rfind("Send Data to Evaluate - the port refused 9600,e,7,1; 4800,e,7,1; ", 0), 0u) << info;
+    EXPECT_EQ(info.find("9600,n,8,1"), std::string::npos) << info;
+
+    // A device that is not there at all is said so, at the first trial.
+    AutoBaud other{port, clock, pump};
+    port.SetPortOpen(false);
+    port.missingPorts.insert(1);
+    other.Load(1);
+    EXPECT_FALSE(port.PortOpen());
+    EXPECT_EQ(other.TrialNumber, 1);
+    EXPECT_NE(other.Info(), "Send Data to Evaluate");
+    EXPECT_FALSE(other.Info().empty());
+}
+
 TEST_F(AutoBaudTest, ResampleStopStartAndAVanishingPort) {
     port.Inject(platform::comm::EventFrame);
     Receive("xy");

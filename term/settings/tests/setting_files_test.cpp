@@ -230,6 +230,17 @@ TEST(CodeTable, BadTablesAreRefusedAndChangeNothing) {
     EXPECT_EQ(ReadCodeTableFile(dir.File("noend.tbl"), t).status, TableStatus::Ok) << "names match in any case";
     EXPECT_EQ(t[0], 255);
     EXPECT_EQ(t[255], 0);
+
+    // Lines 0 to 254 are a whole table; entry 255 keeps what it held.
+    std::string short255;
+    for (int i = 0; i < 255; ++i) short255 += std::to_string(254 - i) + "\r\n";
+    dir.Write("T255.TBL", short255);
+    t = IdentityTable();
+    t[255] = 77;
+    EXPECT_EQ(ReadCodeTableFile(dir.File("T255.TBL"), t).status, TableStatus::Ok);
+    EXPECT_EQ(t[0], 254);
+    EXPECT_EQ(t[254], 0);
+    EXPECT_EQ(t[255], 77);
 }
 
 }  // namespace

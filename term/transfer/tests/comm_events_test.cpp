@@ -64,7 +64,7 @@ TEST(MachineRequests, UploadIsStoredUnderItsNameAndNumbered) {
     MachineSays(rig, "UP O5\x12\x12" "O5\r\n");
     EXPECT_EQ(rig.Read("O5.NC"), "old");
     EXPECT_EQ(rig.Read("O5.001"), "O5\r\nG1\r\nM30");
-    EXPECT_EQ(rig.LastStatus(), "Receive Completed");
+    EXPECT_EQ(rig.LastStatus(), "Receive Completed - stored as O5.001");
 }
 
 TEST(MachineRequests, HostileNamesTouchNothingOutsideTheFolder) {

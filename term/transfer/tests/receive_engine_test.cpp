@@ -2,11 +2,14 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
+#include "term/transfer/startup.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tolterm {
 namespace {
@@ -132,6 +135,45 @@ TEST(ReceiveEngine, ShutdownDuringAReceiveKeepsWhatArrived) {
     EXPECT_EQ(rig.Read("IN.NC"), "O1 G1");
 }
 
+// A long receive is on disk as it arrives, block by block, while the old program stays whole;
+// what a killed run left is kept at the next start under a name the operator finds.
+TEST(ReceiveEngine, WhatArrivedIsOnDiskAndOutlivesAKilledRun) {
+    Rig rig;
+    const std::string old = "O9 old program\r\nM30\r\n";
+    rig.Write("IN.NC", old);
+    std::string arrived;
+    while (arrived.size() < 40 * 1024) arrived += "N" + std::to_string(arrived.size()) + " G1 X1 Y2\r\n";
+    std::string onDisk;
+    size_t fed = 0;
+    rig.pump.script = [&] {
+        if (rig.term->TransferKind != 2 || rig.port.InBufferCount() != 0) return;
+        if (fed < arrived.size()) {
+            rig.port.PeerSend(arrived.substr(fed, 4096));
+            fed += 4096;
+        } else if (onDisk.empty()) {
+            std::vector<std::string> parts = platform::ListFiles(rig.temp.Path(), "IN.NC.*.part");
+            if (parts.size() == 1) onDisk = rig.Read(parts[0]);
+            EXPECT_EQ(rig.Read("IN.NC"), old);
+            // The run is killed here: its new file stays as it is.
+            pid_t gone = ::fork();
+            if (gone == 0) ::_exit(0);
+            ::waitpid(gone, nullptr, 0);
+            rig.Write("IN.NC." + platform::TemporaryOwner() + "~" + std::to_string(gone) + ".part", onDisk);
+            rig.term->CancelTransfer();
+        }
+    };
+    rig.ui.inputs.push_back(rig.temp.File("IN.NC"));
+    rig.ui.answers.push_back(platform::MsgAnswer::Yes);
+    rig.term->ReceiveFile();
+    EXPECT_EQ(onDisk, arrived);
+
+    const std::string text = RecoverInterruptedReceives({rig.temp.Path(), rig.temp.Path()});
+    EXPECT_EQ(text, "Interrupted receive kept: " + std::to_string(arrived.size()) + " bytes for " +
+                        rig.temp.File("IN.NC") + " are in " + rig.temp.File("IN.recovered.NC"));
+    EXPECT_EQ(rig.Read("IN.recovered.NC"), arrived);
+    EXPECT_TRUE(RecoverInterruptedReceives({rig.temp.Path()}).empty());
+}
+
 // A receive over an existing program that cannot be written (a full disk) or never starts
 // (the port does not open): the old program stays byte for byte and the operator is told.
 TEST(ReceiveEngine, AFailedReceiveLeavesTheOldFileWhole) {
@@ -150,6 +192,7 @@ TEST(ReceiveEngine, AFailedReceiveLeavesTheOldFileWhole) {
         }
         EXPECT_EQ(rig.Read("IN.NC"), "O9 old program\r\nM30\r\n");
         EXPECT_TRUE(platform::ListFiles(rig.temp.Path(), "*.tmp").empty());
+        EXPECT_TRUE(platform::ListFiles(rig.temp.Path(), "*.part").empty());
         if (diskFull) {
             bool told = false;
             for (const auto& m : rig.ui.messages)

@@ -472,7 +472,7 @@ TEST(SendEngine, AVanishedPortEndsTheTransferAndIsReportedNextTime) {
             rig.Send("P.NC");
         }
         std::string outcome = receive ? "Receive Cancelled" : "Send Cancelled";
-        EXPECT_EQ(rig.LastStatus(), outcome + " - Port COM1 is gone: the device was removed");
+        EXPECT_EQ(rig.LastStatus(), outcome + " - Port COM1 is gone: the device was disconnected");
         EXPECT_EQ(rig.term->TransferKind, 0);
         EXPECT_LT(rig.clock.Seconds(), 1002);
         // The next send names the missing device.

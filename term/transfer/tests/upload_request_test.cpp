@@ -79,15 +79,16 @@ TEST(UploadRequests, StayInsideTheReceiveFolder) {
         std::string name;
         std::string file;    // where the program is stored, in the receive folder
         bool namedFirstLine;  // the stored file starts with the name that could not be used
+        bool renamed;         // the status line says where it went
     } cases[] = {
-        {"a dangling link of that name", "O1", "O1.001", false},
-        {"a link of that name to a file outside", "O2", "O2.001", false},
-        {"the parent folder", "..", "UPLOAD.001", true},
-        {"an absolute path", "", "O3.NC", false},
-        {"one character", "A", "A.NC", false},
-        {"128 characters", std::string(125, 'B') + ".NC", std::string(125, 'B') + ".NC", false},
-        {"255 characters", std::string(252, 'C') + ".NC", std::string(252, 'C') + ".NC", false},
-        {"300 characters, too long for the file system", std::string(297, 'D') + ".NC", "UPLOAD.001", true},
+        {"a dangling link of that name", "O1", "O1.001", false, true},
+        {"a link of that name to a file outside", "O2", "O2.001", false, true},
+        {"the parent folder", "..", "UPLOAD.001", true, true},
+        {"an absolute path", "", "O3.NC", false, false},
+        {"one character", "A", "A.NC", false, false},
+        {"128 characters", std::string(125, 'B') + ".NC", std::string(125, 'B') + ".NC", false, false},
+        {"255 characters", std::string(252, 'C') + ".NC", std::string(252, 'C') + ".NC", false, false},
+        {"300 characters, too long for the file system", std::string(297, 'D') + ".NC", "UPLOAD.001", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,6 +106,7 @@ TEST(UploadRequests, StayInsideTheReceiveFolder) {
 
         std::string expected = (c.namedFirstLine ? in + name + "\r\n" : std::string()) + Stored;
         EXPECT_EQ(rig.Read("IN/" + c.file), expected);
+        EXPECT_EQ(rig.LastStatus(), std::string("Receive Completed") + (c.renamed ? " - stored as " + c.file : ""));
         EXPECT_EQ(rig.Read("OUT/KEEP.NC"), "keep");
         EXPECT_FALSE(fs::exists(fs::symlink_status(out + "NOWHERE.NC")));
         EXPECT_EQ(platform::ListFiles(out, "*"), std::vector<std::string>{"KEEP.NC"});
@@ -121,14 +123,30 @@ TEST(DownloadRequests, NeverSendThroughALink) {
     fs::create_symlink(rig.temp.File("SECRET"), in + "O2.NC");
     rig.Write("IN/O4.NC", "O4\r\nM30\r\n");
     RemoteSetup(rig, in);
-    rig.port.PeerSend("%O2\r");
-    rig.host.RunPosted();
-    EXPECT_EQ(rig.port.Sent(), "");
     rig.port.PeerSend("%O4\r");
     rig.host.RunPosted();
     rig.clock.Advance(1);
     rig.port.Poll();
     EXPECT_EQ(rig.port.Sent(), "O4\r\nM30");
+    ASSERT_EQ(rig.LastStatus(), "Send Completed");
+
+    // A refused request sends nothing, and the status line says what was asked and why.
+    const struct {
+        const char* request;
+        std::string status;
+    } refused[] = {
+        {"%O2\r", "Request refused [O2]: O2.NC is a symbolic link"},
+        {"%O9\r", "Request refused [O9]: no program O9.NC in " + in},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.request);
+        rig.port.PeerSend(r.request);
+        rig.host.RunPosted();
+        rig.clock.Advance(1);
+        rig.port.Poll();
+        EXPECT_EQ(rig.port.Sent(), "O4\r\nM30");
+        EXPECT_EQ(rig.LastStatus(), r.status);
+    }
 }
 
 }  // namespace

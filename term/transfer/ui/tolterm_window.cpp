@@ -21,12 +21,32 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace tolterm {
+
+namespace {
+// The status line: a long text (a device path, a recovered file) is cut with "..." at the
+// window's width instead of widening the window; the whole text is the tool tip.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+}  // namespace
 
 namespace {
 QString Q(const std::string& s) { return platform::FromWindows1252(s); }
@@ -124,7 +144,7 @@ ToltermWindow::ToltermWindow(const suite::MessageTable& messages, QWidget* paren
     auto* statusRow = new QHBoxLayout;
     auto* label2 = new QLabel(Q(Msg(140)), central);
     label2->setObjectName("Label2");
-    label1_ = new QLabel(central);
+    label1_ = new ElidedLabel(central);
     label1_->setObjectName("Label1");
     statusRow->addWidget(label2);
     statusRow->addWidget(label1_, 1);
@@ -385,7 +405,10 @@ void ToltermWindow::UpdateCaption() {
         setWindowTitle(Q(Msg(22) + " v1.26" + " on Com [" + port + "]"));
 }
 
-void ToltermWindow::SetStatusLine(const std::string& text) { label1_->setText(Q(text)); }
+void ToltermWindow::SetStatusLine(const std::string& text) {
+    label1_->setText(Q(text));
+    label1_->setToolTip(Q(text));
+}
 void ToltermWindow::SetPanelText(const std::string& text) { status_->label1->setText(Q(text)); }
 
 void ToltermWindow::ShowStatusWindow(bool show) {
