@@ -375,7 +375,11 @@ bool ExportChains(Drawing& d, ChainState& s, const std::string& path) {
         double px = 0, py = 0, pz = 0;
         int lineNumber = 0;
         int shown = 0;
-        bool firstAfterStart = false;
+        bool firstAfterStart = false, startAtPoint = false;
+        auto point = [&] {
+            out += "POINT   " + ExportNumber(px) + "," + ExportNumber(py) + "," + ExportNumber(pz) + "," + trailerPL +
+                   ChainLineEnd;
+        };
         for (const std::string& line : SplitLines(bytes)) {
             if (d.Command.AbortFlag != 0) {
                 stopped = true;
@@ -396,14 +400,11 @@ bool ExportChains(Drawing& d, ChainState& s, const std::string& path) {
             if (code == '9') {
                 px = At(v, 0), py = At(v, 1), pz = At(v, 2);
                 firstAfterStart = true;
+                startAtPoint = At(v, 3) == ChainStartFromPoint;
             } else if (code == '0') {
-                if (first) {
-                    out += "POINT   " + ExportNumber(px) + "," + ExportNumber(py) + "," + ExportNumber(pz) + "," +
-                           trailerPL + ChainLineEnd;
-                }
+                if (first) point();
                 px = At(v, 0), py = At(v, 1), pz = At(v, 2);
-                out += "POINT   " + ExportNumber(px) + "," + ExportNumber(py) + "," + ExportNumber(pz) + "," +
-                       trailerPL + ChainLineEnd;
+                point();
             } else if (code == '1') {
                 out += "LINE    " + ExportNumber(px) + "," + ExportNumber(py) + "," + ExportNumber(pz) + "," +
                        ExportNumber(At(v, 0)) + "," + ExportNumber(At(v, 1)) + "," + ExportNumber(At(v, 2)) + "," +
@@ -417,6 +418,8 @@ bool ExportChains(Drawing& d, ChainState& s, const std::string& path) {
             }
         }
         if (stopped) break;
+        // A chain of one point is its start record alone; without this its point is lost.
+        if (firstAfterStart && startAtPoint) point();
         d.Command.PromptText = Msg(328) + path + "]";
         d.Host->ShowStatus(d.Command.PromptText);
     }

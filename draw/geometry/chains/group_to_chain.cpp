@@ -350,6 +350,11 @@ GroupToChainResult GroupToChain(Drawing& d, ChainState& s, const GroupToChainSet
     Run run(d, s, settings, host);
     if (s.ChainCount == 0) return run.result;
     s.Cursor.ChainChoiceCancel = false;
+    // The Esc or right press that ended the command before (CancelCommand leaves both set) is
+    // not one this run has seen: left standing it ended a group of points after its first
+    // point, since no walk consumes it there. Only a press or Esc while the run goes ends it.
+    s.ButtonSignal = 0;
+    d.Command.AbortFlag = 0;
     host.SetLabelHeight(GroupLabelHeight);
     d.Host->SetHourglass(true);
     if (s.Cursor.ChainInProgress || s.File.Open) EndChain(d, s);

@@ -296,20 +296,24 @@ bool GridLayout::Prepare(const std::string& inputPath, const LayoutPlate& plate,
         minX = s.MinX, minY = s.MinY, maxX = s.MaxX, maxY = s.MaxY;
         sections_.push_back(std::move(s));
     }
-    const LayoutSection& first = sections_.front();
     bool anyMove = false;
-    for (const LayoutEntry& e : first.Entries) anyMove = anyMove || (e.Code >= 0 && e.Code <= 3);
+    for (const LayoutSection& section : sections_) {
+        for (const LayoutEntry& e : section.Entries) anyMove = anyMove || (e.Code >= 0 && e.Code <= 3);
+    }
     if (!anyMove) {
         error = "File [" + inputPath + "] holds no moves to lay out";
         return false;
     }
-    pitchX_ = std::abs(first.MaxX - first.MinX) + 2 * plate.ScrapX;
-    pitchY_ = std::abs(first.MaxY - first.MinY) + 2 * plate.ScrapY;
+    // The part is every operation of the toolpath: the arranger may put a small one (a slot,
+    // a hole) first, and a pitch from that one alone laid the copies over each other.
+    const LayoutSection& whole = sections_.back();
+    const double partX = std::abs(whole.MaxX - whole.MinX), partY = std::abs(whole.MaxY - whole.MinY);
+    pitchX_ = partX + 2 * plate.ScrapX;
+    pitchY_ = partY + 2 * plate.ScrapY;
     if (pitchX_ <= 0 || pitchY_ <= 0) {
         error = "The part has no size along X or Y and no scrap allowance: the pitch would be 0";
         return false;
     }
-    const double partX = std::abs(first.MaxX - first.MinX), partY = std::abs(first.MaxY - first.MinY);
     if ((plate.PlateX > 0 && partX > plate.PlateX) || (plate.PlateY > 0 && partY > plate.PlateY)) {
         error = "The plate is smaller than the part";
         return false;
@@ -360,9 +364,9 @@ bool GridLayout::Generate(const std::string& outputPath, bool append, int typedX
         }
     }
     const int nx = std::max(1, typedX), ny = std::max(1, typedY);
-    const LayoutSection& first = sections_.front();
-    const double x1 = plate_.PlateX == 0 ? first.MinX : 0, x2 = plate_.PlateX == 0 ? first.MaxX : plate_.PlateX;
-    const double y1 = plate_.PlateY == 0 ? first.MinY : 0, y2 = plate_.PlateY == 0 ? first.MaxY : plate_.PlateY;
+    const LayoutSection& whole = sections_.back();
+    const double x1 = plate_.PlateX == 0 ? whole.MinX : 0, x2 = plate_.PlateX == 0 ? whole.MaxX : plate_.PlateX;
+    const double y1 = plate_.PlateY == 0 ? whole.MinY : 0, y2 = plate_.PlateY == 0 ? whole.MaxY : plate_.PlateY;
     preview.Fit(x1, x2, y1, y2);
     const double px = plate_.PlateX, py = plate_.PlateY;
     preview.Line(0, 0, px, 0, PlateOutlineColour);
@@ -389,7 +393,9 @@ bool GridLayout::Generate(const std::string& outputPath, bool append, int typedX
 
 bool GridLayout::WriteSection(const LayoutSection& s, int nx, int ny, LayoutPreview& preview, int colour) {
     for (const std::string& line : s.Header) writer_->Write(line + ToolpathLineEnd);
-    const double refX = s.MinX, refY = s.MinY;
+    // One reference corner for every section: the operations of a copy keep their places
+    // to each other as drawn (a slot stays inside its plate).
+    const double refX = sections_.back().MinX, refY = sections_.back().MinY;
     float lastX = 0, lastY = 0;
     Put("62", Formed({double(nx), double(ny)}));
     const LayoutEntry* firstMove = nullptr;
@@ -400,8 +406,8 @@ bool GridLayout::WriteSection(const LayoutSection& s, int nx, int ny, LayoutPrev
         }
     }
     bool startC = true;
-    // Every section steps by the first section's pitch, so the copies of all operations
-    // stay on one grid.
+    // Every section steps by the whole part's pitch, so the copies of all operations stay on
+    // one grid.
     double row = plate_.OffsetY, col = plate_.OffsetX, step = pitchX_;
     for (int r = 0; r < ny; ++r) {
         for (int c = 0; c < nx; ++c) {

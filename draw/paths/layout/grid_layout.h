@@ -52,7 +52,8 @@ struct LayoutSection {
     std::vector<LayoutEntry> Entries;
     std::vector<std::string> HoleLines;
     std::string EndLine;
-    // Extents read up to the end of this section; the section's reference corner.
+    // Extents read up to the end of this section: the last section's are the whole input's,
+    // which give the pitch and the reference corner of every section.
     double MinX = 999999, MinY = 999999, MaxX = -999999, MaxY = -999999;
 };
 

@@ -273,6 +273,8 @@ TEST_F(ChainFiles, ExportWritesEveryChainInKeywordForm) {
     work.Write("00001.CB$", Golden("square.CB$"));
     work.Write("00002.CB$", Golden("arc_entered_at_end.CB$"));
     work.Write("00003.CB$", Golden("points.CB$"));
+    // A lone point of a group is a chain of its start record only; its point is still written.
+    work.Write("00004.CB$", Golden("lone_point.CB$"));
     d.CurrentColour = 7;
     d.CurrentElement.Layer = 0;
     const std::string out = work.File("all.chn");

@@ -46,6 +46,13 @@ protected:
         return a;
     }
     GroupToChainResult Run() { return GroupToChain(d, s, settings, fake); }
+    // An empty drawing and chain table, in the mode asked for.
+    void Restart(bool manual) {
+        d.LastElementIndex = CandidateSlotLast;
+        s.ResetTable();
+        s.ChainCount = 0;
+        s.Cursor.BranchMode = manual;
+    }
 
     // Twice the area enclosed by the record ends (straight chains), positive counter-clockwise.
     double Area(int chain) {
@@ -181,10 +188,7 @@ TEST_F(GroupToChainTest, PointsAreChainedInTableOrderOrNearestFirst) {
     const double xs[] = {0, 40, 10, 30, 20};
     for (bool manual : {false, true}) {
         SCOPED_TRACE(manual ? "manual" : "automatic");
-        d.LastElementIndex = CandidateSlotLast;
-        s.ResetTable();
-        s.ChainCount = 0;
-        s.Cursor.BranchMode = manual;
+        Restart(manual);
         std::vector<int32_t> points;
         for (double x : xs) points.push_back(Point(x, 0));
         Group(points);
@@ -199,6 +203,26 @@ TEST_F(GroupToChainTest, PointsAreChainedInTableOrderOrNearestFirst) {
                    : std::vector<std::string>{"9,0.0,0.0,0.0,9928,0", "0,40.0,0.0,0.0,7,0", "0,10.0,0.0,0.0,7,0",
                                               "0,30.0,0.0,0.0,7,0", "0,20.0,0.0,0.0,7,0"};
         EXPECT_EQ(lines, expected);
+    }
+}
+
+// The Esc (or right press) that ended the previous command leaves its button and abort flag
+// behind; a run started afterwards still chains every point of a group, then the contour.
+TEST_F(GroupToChainTest, AnEscBeforeTheRunDoesNotEndIt) {
+    for (bool manual : {false, true}) {
+        SCOPED_TRACE(manual ? "manual" : "automatic");
+        Restart(manual);
+        Group({Point(0, 20), Point(10, 20), Point(20, 20)});
+        Group(Square(0, 0, 10));
+        if (manual) pump.Left(0, 20.1), pump.Left(0, 5);
+        s.ButtonSignal = 2;
+        d.Command.AbortFlag = -1;
+        Run();
+        EXPECT_EQ(Lines(ChainFile(1)), (std::vector<std::string>{"9,0.0,20.0,0.0,9928,0", "0,10.0,20.0,0.0,7,0",
+                                                                  "0,20.0,20.0,0.0,7,0"}));
+        EXPECT_EQ(Lines(ChainFile(2)).size(), 5u);
+        for (int32_t j = FirstDrawingSlot; j <= d.LastElementIndex; ++j) EXPECT_GT(d.Elements[j].Group, 0) << j;
+        EXPECT_EQ(s.GroupCount, 0);
     }
 }
 

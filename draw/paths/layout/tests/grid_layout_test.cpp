@@ -1,6 +1,7 @@
 // Laying a toolpath out in a grid of copies: the counts that fit, the records of each copy,
 // the preview, and that the output changes only when a complete layout is accepted.
 #include "draw/paths/layout/grid_layout.h"
+#include "draw/paths/layout/tests/layout_copies.h"
 #include "platform/testing/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -155,6 +157,47 @@ TEST_F(GridLayoutTest, AbortBetweenCopiesWritesNothing) {
     EXPECT_FALSE(layout.Accept(error));
     EXPECT_EQ(work.Read("out.pst"), "old content\r\n");
     EXPECT_EQ(QDir(QString::fromStdString(work.Path())).entryList(QDir::Files).size(), 2) << "no temporary file left";
+}
+
+// The arranger put the plate's slot first: the pitch is that of the whole plate with its slot,
+// and every copy keeps its slot where it was drawn, in the output and in the preview.
+TEST_F(GridLayoutTest, AnArrangedPartIsLaidOutOnThePitchOfAllItsOperations) {
+    LayoutPlate plate;
+    plate.PlateX = 2000;
+    plate.PlateY = 1000;
+    ASSERT_TRUE(Run(Input(Fixture("plate_200x100_slot_first.pst")), plate, -1, -1)) << error;
+    EXPECT_EQ(layout.Sections().size(), 2u);
+    EXPECT_DOUBLE_EQ(layout.PitchX(), 220);
+    EXPECT_DOUBLE_EQ(layout.PitchY(), 120);
+    EXPECT_EQ(layout.ProposedX(), 9);
+    EXPECT_EQ(layout.ProposedY(), 8);
+    EXPECT_EQ(prompt, "Number in X 9,  Number in Y 8,  Unused Plate  X20,  Y40");
+
+    const auto written = testing::CopyBoxes(work.Read("out.pst"));
+    ASSERT_EQ(written.size(), 2u);
+    ASSERT_EQ(written.back().size(), 72u);
+    EXPECT_TRUE(testing::CopiesKeepTheirShapeApart(written, 80, 45, 1e-9));
+    for (const testing::CopyBox& b : written.back()) {
+        EXPECT_GE(std::min(b.MinX, b.MinY), 10);
+        EXPECT_LE(b.MaxX, 2000 - 10);
+        EXPECT_LE(b.MaxY, 1000 - 10);
+    }
+    // The preview draws each section's copies in the same order, four feeds to a copy.
+    std::vector<std::vector<testing::CopyBox>> drawn(2);
+    int feeds = 0;
+    for (const std::string& call : preview.calls) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (std::sscanf(call.c_str(), "line %lf,%lf %lf,%lf c1", &x1, &y1, &x2, &y2) != 4 ||
+            call.substr(call.size() - 3) != " c1")
+            continue;
+        std::vector<testing::CopyBox>& section = drawn[std::min(feeds / 4 / 72, 1)];
+        if (feeds++ % 4 == 0) section.emplace_back();
+        testing::CopyBox& b = section.back();
+        b.MinX = std::min({b.MinX, x1, x2}), b.MaxX = std::max({b.MaxX, x1, x2});
+        b.MinY = std::min({b.MinY, y1, y2}), b.MaxY = std::max({b.MaxY, y1, y2});
+    }
+    EXPECT_EQ(feeds, 2 * 72 * 4);
+    EXPECT_TRUE(testing::CopiesKeepTheirShapeApart(drawn, 80, 45, 1));
 }
 
 TEST(LayoutThumbnail, NameIsTheOutputCutBeforeItsExtensionInCapitals) {

@@ -1,5 +1,6 @@
 // frmLayout and frmPlateDatabase under the offscreen platform, driven through their controls.
 // With TOLMARA_SHOTS naming a folder, the windows are also saved there as pictures.
+#include "draw/paths/layout/tests/layout_copies.h"
 #include "draw/paths/ui/layout_window.h"
 #include "draw/paths/ui/plate_window.h"
 #include "draw/paths/ui/preview_canvas.h"
@@ -79,6 +80,16 @@ protected:
         p.PlateMaterial = "Steel", p.PlateCastNumber = cast;
         return w.Database().Add(p) == PlateResult::Ok && w.FillPlateGrid();
     }
+    // The window shown, the fixture its input and Layout.pst its output.
+    std::unique_ptr<LayoutWindow> Shown(const std::string& fixture) {
+        work.Write(fixture, Fixture(fixture));
+        auto w = std::make_unique<LayoutWindow>(m, store.get());
+        w->resize(1100, 600);
+        w->show();
+        w->SetInput(work.File(fixture));
+        w->SetOutput(work.File("Layout.pst"));
+        return w;
+    }
     template <typename W>
     W* Get(QWidget* parent, const char* name) {
         W* w = parent->findChild<W*>(name);
@@ -103,12 +114,8 @@ protected:
 };
 
 TEST_F(LayoutWindowsTest, AutoLayoutProposesTheCountsAndWritesTheAcceptedLayout) {
-    work.Write("part.pst", Fixture("plate_job_300x200.pst"));
-    LayoutWindow w(m, store.get());
-    w.resize(1100, 600);
-    w.show();
-    w.SetInput(work.File("part.pst"));
-    w.SetOutput(work.File("Layout.pst"));
+    const std::unique_ptr<LayoutWindow> shown = Shown("plate_job_300x200.pst");
+    LayoutWindow& w = *shown;
     EXPECT_EQ(Get<QLabel>(&w, "lblMaxX")->text(), "300.0");
     EXPECT_EQ(Get<QLabel>(&w, "lblMaxY")->text(), "200.0");
     EXPECT_EQ(Get<QLabel>(&w, "Label1")->text(), " 10");
@@ -141,6 +148,26 @@ TEST_F(LayoutWindowsTest, AutoLayoutProposesTheCountsAndWritesTheAcceptedLayout)
     for (int y = 0; y < thumbnail.height(); ++y)
         for (int x = 0; x < thumbnail.width(); ++x) drawn += thumbnail.pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_GT(drawn, 50);
+}
+
+// A plate whose slot the arranger put first: the number panel proposes the copies of the
+// whole plate, and the accepted layout keeps each slot in its own plate.
+TEST_F(LayoutWindowsTest, AutoLayoutOfAnArrangedPlateProposesCopiesThatDoNotOverlap) {
+    const std::unique_ptr<LayoutWindow> shown = Shown("plate_200x100_slot_first.pst");
+    LayoutWindow& w = *shown;
+    EXPECT_EQ(Get<QLabel>(&w, "lblMaxX")->text(), "200.0");
+    Get<QLineEdit>(&w, "txtTool_1")->setText("1000");
+    Get<QLineEdit>(&w, "txtTool_2")->setText("2000");
+    Get<QPushButton>(&w, "cmdProcess")->click();
+    EXPECT_EQ(Get<QLineEdit>(&w, "txtX")->text(), "9");
+    EXPECT_EQ(Get<QLineEdit>(&w, "txtY")->text(), "8");
+    AnswerNextBox(QMessageBox::Yes);
+    Get<QPushButton>(&w, "cmdOK")->click();
+    Shot(&w, "plate23-layout-arranged");
+    const auto copies = testing::CopyBoxes(work.Read("Layout.pst"));
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies.back().size(), 72u);
+    EXPECT_TRUE(testing::CopiesKeepTheirShapeApart(copies, 80, 45, 1e-9));
 }
 
 TEST_F(LayoutWindowsTest, EscInTheNumberPanelEndsTheRunAndHidesTheWindow) {

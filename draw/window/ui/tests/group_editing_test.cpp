@@ -3,6 +3,8 @@
 // nested with an allowance. Every result is read back from the element table. With
 // GROUP_SHOTS naming a folder the window is pictured at each step.
 #include "draw/geometry/adding.h"
+#include "draw/geometry/chains/chain_files.h"
+#include "platform/file_lookup.h"
 #include "draw/window/commands/pointer_tracking.h"
 #include "draw/window/ui/move_palette.h"
 #include "draw/window/ui/tests/window_fixture.h"
@@ -18,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <sstream>
 
 namespace draw::testing {
 namespace {
@@ -86,6 +89,19 @@ protected:
         });
         timer->start();
     }
+    // Xform > Transform with Copy: the shift, no scale, the angle and the repetitions typed.
+    void CopyByTransform(const char* shiftX, const char* shiftY, const char* angle, const char* repetitions) {
+        WhenShown("frmXform", [=](QWidget* dlg) {
+            Type(dlg, "Text1", shiftX);
+            Type(dlg, "Text2", shiftY);
+            Type(dlg, "Text4", "1");
+            Type(dlg, "Text5", angle);
+            Type(dlg, "Text6", repetitions);
+            Press(dlg, "optCopy");
+            Press(dlg, "cmdOK");
+        });
+        window->Action("mnuMXformChain")->trigger();
+    }
     static void Type(QWidget* dialog, const char* field, const char* text) {
         dialog->findChild<QLineEdit*>(field)->setText(text);
     }
@@ -152,16 +168,7 @@ TEST_F(GroupEditingTest, TheFirstTransformOfASessionCopies) {
 }
 
 TEST_F(GroupEditingTest, TransformWithRepeatsThenMirror) {
-    WhenShown("frmXform", [](QWidget* dlg) {
-        Type(dlg, "Text1", "100");
-        Type(dlg, "Text2", "0");
-        Type(dlg, "Text4", "1");
-        Type(dlg, "Text5", "30");
-        Type(dlg, "Text6", "2");
-        Press(dlg, "optCopy");
-        Press(dlg, "cmdOK");
-    });
-    window->Action("mnuMXformChain")->trigger();
+    CopyByTransform("100", "0", "30", "2");
     // Two copies of both parts: shifted 100 and turned 30 degrees, then 200 and 60.
     EXPECT_EQ(Live(TypeLine), 8 * 3);
     // The origin turns onto itself: the copies of the first part start at x 100 and 200.
@@ -258,6 +265,67 @@ TEST_F(GroupEditingTest, NestTwoPartsWithAKerf) {
     EXPECT_NEAR(dx, 0, 1);
     EXPECT_NEAR(dy, 42, 1);
     Shot("group20-nest-placed");
+}
+
+// A point circle, a rounded rectangle and a lone point grouped beside the two chained parts,
+// copied twice by Transform, the copies windowed too, each command ended with Esc: Group to
+// Chain then chains every element, and the export holds every chain's records.
+TEST_F(GroupEditingTest, GroupToChainAfterCopiesChainsEveryPartAndPoint) {
+    Drawing& d = window->TheDrawing();
+    double z = 0;
+    for (int k = 0; k < 6; ++k) AddPoint(d, 20 + 8 * std::cos(k * M_PI / 3), 60 + 8 * std::sin(k * M_PI / 3), 0);
+    const double x1 = 60, y1 = 50, x2 = 90, y2 = 70, r = 4;
+    for (auto [ax, ay, bx, by] : {std::array<double, 4>{x1 + r, y1, x2 - r, y1}, {x2, y1 + r, x2, y2 - r},
+                                  {x2 - r, y2, x1 + r, y2}, {x1, y2 - r, x1, y1 + r}})
+        AddLine(d, ax, ay, z, bx, by, 0);
+    AddArc(d, x2 - r, y1 + r, 0, r, 270, 360);
+    AddArc(d, x2 - r, y2 - r, 0, r, 0, 90);
+    AddArc(d, x1 + r, y2 - r, 0, r, 90, 180);
+    AddArc(d, x1 + r, y1 + r, 0, r, 180, 270);
+    AddPoint(d, 45, 60, 0);
+    auto windowAll = [this](double top) {
+        window->Action("mnuWZoomFit")->trigger();
+        WaitForPendingRedraw();
+        QTest::keyClick(window->DrawWindow(), Qt::Key_G, Qt::ControlModifier);
+        Click(-5, -5);
+        Move(50, top / 2);
+        Click(95, top);
+        QTest::keyClick(window->DrawWindow(), Qt::Key_Escape);
+    };
+    windowAll(75);
+    CopyByTransform("0", "100", "0", "2");
+    windowAll(275);
+    window->Action("mnuMWindowToFileChain")->trigger();
+    QApplication::processEvents();
+    Shot("group20-chained-copies");
+
+    int points = 0;
+    for (int32_t i = FirstDrawingSlot; i <= D().LastElementIndex; ++i) {
+        EXPECT_GT(D().Elements[i].Group, 0) << "slot " << i;
+        points += D().Elements[i].Type() == TypePoint;
+    }
+    ASSERT_EQ(points, 3 * 7);
+    EXPECT_FALSE(window->Action("mnuMWindowToFileChain")->isEnabled());
+    // Per set: two parts, the rounded rectangle, the point circle and the lone point.
+    const std::string exported = window->Chains().WorkFolder + "all.chn";
+    ASSERT_TRUE(ExportChains(d, window->Chains(), exported));
+    std::string text;
+    ASSERT_TRUE(platform::ReadFileBytes(exported, text));
+    std::istringstream lines(text);
+    int chains = 0, exportedPoints = 0;
+    std::string line, previous;
+    while (std::getline(lines, line)) {
+        if (line.rfind("CHAIN", 0) == 0) {
+            ++chains;
+            EXPECT_NE(previous.rfind("CHAIN", 0), 0u) << "a chain without records before " << line;
+        }
+        exportedPoints += line.rfind("POINT", 0) == 0;
+        previous = line;
+    }
+    EXPECT_NE(previous.rfind("CHAIN", 0), 0u) << "the last chain has no records";
+    EXPECT_EQ(chains, static_cast<int>(platform::ListFiles(window->Chains().WorkFolder, "*.CB$").size()));
+    EXPECT_GE(chains, 3 * 5);
+    EXPECT_EQ(exportedPoints, points);
 }
 
 }  // namespace
