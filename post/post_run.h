@@ -90,9 +90,8 @@ private:
     void ChooseArcTemplate();
     void QuadrantOf();
     int QuadrantLabel(double a, double b) const;
-    void FullCircleRule();
     void SplitArc();
-    void QuadrantPoint();
+    void QuadrantPoint(int boundary);
     void BlockEndToAxes();
     void AccumulateMove();
     double MoveLength();
@@ -249,7 +248,7 @@ private:
     double ArcRadius = 0, ArcSweep = 0, ArcLength = 0, ArcEndX = 0, ArcEndY = 0, ArcEndZ = 0;
     double ArcStartX = 0, ArcStartY = 0, ArcStartZ = 0, EndA = 0, EndB = 0, EndC = 0;
     double BlockStartA = 0, BlockStartB = 0, SignedRadius = 0;
-    int StartQuadrant = 1, EndQuadrant = 1, NextQuadrant = 1, SweepDirection = 1;
+    int StartQuadrant = 1, EndQuadrant = 1, SweepDirection = 1;
     double BlockEndA = 0, BlockEndB = 0, BlockEndC = 0;
 
     // tool change
