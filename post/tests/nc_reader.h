@@ -35,10 +35,17 @@ struct NcMove {
     double StartDegrees() const { return std::atan2(y0 - cy, x0 - cx) * 180 / std::acos(-1.0); }
 };
 
+// The moves from one M07 to the next M08, and where the torch came on.
+struct NcCut {
+    double x = 0, y = 0;
+    std::vector<NcMove> moves;
+    bool closed = false;  // an M08 ended it
+};
+
 struct NcProgram {
     std::vector<NcMove> moves;
+    std::vector<NcCut> cuts;
     std::vector<std::string> lines;
-    std::vector<int> torchOnLines, torchOffLines;
     std::vector<long> blockNumbers;
 };
 
@@ -76,12 +83,12 @@ inline NcProgram ReadNc(const std::string& text) {
             case 'I': i = value; hasI = true; break;
             case 'J': j = value; hasJ = true; break;
             case 'M':
-                if (value == 7) {
+                if (value == 7 && !torch) {
                     torch = true;
-                    p.torchOnLines.push_back(lineNo);
-                } else if (value == 8) {
+                    p.cuts.push_back({x, y, {}, false});
+                } else if (value == 8 && torch) {
                     torch = false;
-                    p.torchOffLines.push_back(lineNo);
+                    p.cuts.back().closed = true;
                 }
                 break;
             default: break;
@@ -100,6 +107,7 @@ inline NcProgram ReadNc(const std::string& text) {
         m.torchOn = torch;
         m.line = lineNo;
         p.moves.push_back(m);
+        if (torch) p.cuts.back().moves.push_back(m);
         x = nx;
         y = ny;
     }
