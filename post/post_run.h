@@ -141,6 +141,7 @@ private:
     void StartSubroutine();
     void EndSubroutine();
     void InsertSubroutines(char mode);
+    void NoteProgramBlock();  // a block number went into the NC program
 
     // errors
     [[noreturn]] void ReportPostError(int number, bool endsRun = false);
@@ -283,6 +284,8 @@ private:
     double ByteTally = 0;
     double SubroutineStoreUsed = 0, SubroutineOpen = 0, SubroutineLineCount = 0;
     int RenumberStarted = 0;
+    bool ProgramNumbered = false;  // the NC program (not the store) holds an N word
+    float ProgramLastBlock = 0;
     int PostErrorNumber = 0;
     std::string PostErrorDetail;
     long long displayCalls_ = 0;

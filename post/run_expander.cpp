@@ -219,6 +219,7 @@ void PostRun::WriteBlockNumber() {
     FormatText = m.VariableFormats[1];
     LetterIndex = 1;
     FormatNumber();
+    NoteProgramBlock();
     if (reset) BlockResetPending = 0;
 }
 
