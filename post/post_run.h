@@ -142,6 +142,7 @@ private:
     void EndSubroutine();
     void InsertSubroutines(char mode);
     void NoteProgramBlock();  // a block number went into the NC program
+    void EndOpenBlock();
 
     // errors
     [[noreturn]] void ReportPostError(int number, bool endsRun = false);
@@ -281,6 +282,7 @@ private:
 
     // output
     std::string DisplayLine;
+    bool blockOpen_ = false;  // characters written since the last end of block
     double ByteTally = 0;
     double SubroutineStoreUsed = 0, SubroutineOpen = 0, SubroutineLineCount = 0;
     int RenumberStarted = 0;

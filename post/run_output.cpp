@@ -34,6 +34,7 @@ void PostRun::PutOutput(const char* data, size_t size) {
 
 void PostRun::WriteChar(char c) {
     if (!OutputOpen()) RaiseRunError(57, true);
+    blockOpen_ = c != '\r' && c != '\n';
     if (!(EndOfBlockHasCrLf && c == '\n')) {
         if (c == '\r') {
             // Only the stored lines: the lines written after "?c" took their numbers for good.
@@ -157,11 +158,28 @@ void PostRun::InsertSubroutines(char mode) {
             ShowOutputLine(fnlib::KFREMOVE(DisplayLine, '\n'));
             DisplayLine.clear();
         }
+        blockOpen_ = ch != '\r' && ch != '\n';
         if ((ch == '\n' || ch == '\r') && state_.CancelRequest > 0) AskCancel(70);
         c = std::getc(in);
     }
     state_.StoringSubroutine = 0;
     if (mode != 'G' && RenumberStarted != 0) BlockStart = BlockStart + BlockIncrement;
+}
+
+// A template that an error cut short still ends its block, so that the next block is not
+// glued onto the same line of the program.
+void PostRun::EndOpenBlock() {
+    if (!blockOpen_ || !OutputOpen()) return;
+    try {
+        Template = "!^";
+        ExpandTemplate();
+    } catch (const PostErrorSignal&) {
+    } catch (const RunErrorSignal&) {
+    }
+    if (blockOpen_) {
+        WriteChar('\r');
+        WriteChar('\n');
+    }
 }
 
 }  // namespace post

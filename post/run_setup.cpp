@@ -286,6 +286,7 @@ void PostRun::HandleRunError(int code, bool endsRun) {
         EndRun(RunStatus::Failed);
     }
     if (endsRun) EndRun(RunStatus::Failed);
+    EndOpenBlock();
 }
 
 void PostRun::Guarded(const std::function<void()>& step) {
