@@ -46,7 +46,6 @@ struct NcProgram {
     std::vector<NcMove> moves;
     std::vector<NcCut> cuts;
     std::vector<std::string> lines;
-    std::vector<long> blockNumbers;
 };
 
 inline NcProgram ReadNc(const std::string& text) {
@@ -74,7 +73,6 @@ inline NcProgram ReadNc(const std::string& text) {
             double value = std::strtod(begin, &stop);
             k += static_cast<size_t>(stop - begin);
             switch (letter) {
-            case 'N': p.blockNumbers.push_back(std::lround(value)); break;
             case 'G':
                 if (value >= 0 && value <= 3) g = static_cast<int>(value);
                 break;
