@@ -90,9 +90,8 @@ private:
     void ChooseArcTemplate();
     void QuadrantOf();
     int QuadrantLabel(double a, double b) const;
-    void FullCircleRule();
     void SplitArc();
-    void QuadrantPoint();
+    void QuadrantPoint(int boundary);
     void BlockEndToAxes();
     void AccumulateMove();
     double MoveLength();
@@ -142,6 +141,8 @@ private:
     void StartSubroutine();
     void EndSubroutine();
     void InsertSubroutines(char mode);
+    void NoteProgramBlock();  // a block number went into the NC program
+    void EndOpenBlock();
 
     // errors
     [[noreturn]] void ReportPostError(int number, bool endsRun = false);
@@ -249,7 +250,7 @@ private:
     double ArcRadius = 0, ArcSweep = 0, ArcLength = 0, ArcEndX = 0, ArcEndY = 0, ArcEndZ = 0;
     double ArcStartX = 0, ArcStartY = 0, ArcStartZ = 0, EndA = 0, EndB = 0, EndC = 0;
     double BlockStartA = 0, BlockStartB = 0, SignedRadius = 0;
-    int StartQuadrant = 1, EndQuadrant = 1, NextQuadrant = 1, SweepDirection = 1;
+    int StartQuadrant = 1, EndQuadrant = 1, SweepDirection = 1;
     double BlockEndA = 0, BlockEndB = 0, BlockEndC = 0;
 
     // tool change
@@ -281,9 +282,12 @@ private:
 
     // output
     std::string DisplayLine;
+    bool blockOpen_ = false;  // characters written since the last end of block
     double ByteTally = 0;
     double SubroutineStoreUsed = 0, SubroutineOpen = 0, SubroutineLineCount = 0;
     int RenumberStarted = 0;
+    bool ProgramNumbered = false;  // the NC program (not the store) holds an N word
+    float ProgramLastBlock = 0;
     int PostErrorNumber = 0;
     std::string PostErrorDetail;
     long long displayCalls_ = 0;

@@ -12,6 +12,9 @@ const std::string kDigits = "0123456789";
 // Marks the next character of the line as plain text: user answers are written, never run
 // as macro code.
 constexpr char kLiteral = '\x01';
+// Follows the end-of-block string in the line: the block is complete once the string is
+// written, whatever characters it holds.
+constexpr char kBlockEnded = '\x02';
 // Inserted text (numbered strings, codes, end of block) is expanded again; these bounds stop
 // a post whose strings insert each other without end.
 constexpr long kMaxInsertions = 100000;
@@ -114,6 +117,7 @@ void PostRun::ExpandTemplate() {
         case kLiteral:
             if (workPos_ < WorkLine.size()) WriteChar(WorkLine[workPos_++]);
             break;
+        case kBlockEnded: blockOpen_ = false; break;
         case '?':
             NextChar();
             AfterQuestion();
@@ -219,6 +223,7 @@ void PostRun::WriteBlockNumber() {
     FormatText = m.VariableFormats[1];
     LetterIndex = 1;
     FormatNumber();
+    NoteProgramBlock();
     if (reset) BlockResetPending = 0;
 }
 
@@ -402,7 +407,7 @@ void PostRun::ExpandExclamation() {
     switch (CurrentChar) {
     case '!': case '?': case '@': case '~': WriteChar(CurrentChar); return;
     case 'B': WriteChar(' '); return;
-    case '^': PutInFront(EndOfBlock); return;
+    case '^': PutInFront(EndOfBlock + kBlockEnded); return;
     case 'A': {
         std::string digits;
         for (int i = 0; i < 3; ++i) {

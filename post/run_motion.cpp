@@ -13,6 +13,8 @@ namespace {
 constexpr double kPi = 3.14159265358979;
 constexpr double kTwoPi = 2 * kPi;
 constexpr double kNearZero = 0.0000001;  // stands in for a zero divisor or vector component
+// An arc turns at most a little over a whole circle: six blocks at most.
+constexpr int kMaxArcBlocks = 8;
 bool Equal(double a, double b, int places) { return RoundPlaces(a, places) == RoundPlaces(b, places); }
 }  // namespace
 
@@ -244,17 +246,8 @@ void PostRun::QuadrantOf() {
     EndQuadrant = QuadrantLabel(EndA, EndB);
 }
 
-void PostRun::FullCircleRule() {
-    if (StartQuadrant != EndQuadrant) return;
-    // A full circle walks all four quadrants from whichever quadrant it starts in, in
-    // degrees or radians alike.
-    double turn = RoundPlaces(ArcSweep * 180 / kPi, ADigits);
-    int before = StartQuadrant == 1 ? 4 : StartQuadrant - 1;
-    if (turn == 360) EndQuadrant = before;
-    else if (turn == -360) StartQuadrant = before;
-}
-
-void PostRun::QuadrantPoint() {
+// The axis point of the circle `boundary` quarter turns from the direction of +a.
+void PostRun::QuadrantPoint(int boundary) {
     double ca, cb, cc;
     if (ArcPlane == 0) {
         ca = Var(I, 2);
@@ -269,11 +262,12 @@ void PostRun::QuadrantPoint() {
     BlockEndA = ca;
     BlockEndB = cb;
     BlockEndC = cc;
-    int lo = std::min(StartQuadrant, NextQuadrant), hi = std::max(StartQuadrant, NextQuadrant);
-    if (lo == 1 && hi == 2) BlockEndB = cb + rr;
-    else if (lo == 2 && hi == 3) BlockEndA = ca - rr;
-    else if (lo == 3 && hi == 4) BlockEndB = cb - rr;
-    else BlockEndA = ca + rr;  // 4 and 1
+    switch (((boundary % 4) + 4) % 4) {
+    case 0: BlockEndA = ca + rr; break;
+    case 1: BlockEndB = cb + rr; break;
+    case 2: BlockEndA = ca - rr; break;
+    default: BlockEndB = cb - rr; break;
+    }
 }
 
 void PostRun::BlockEndToAxes() {
@@ -298,13 +292,20 @@ void PostRun::BlockEndToAxes() {
 void PostRun::SplitArc() {
     ArcSweep = EndAngle - StartAngle;
     SweepDirection = ArcSweep >= 0 ? 1 : -1;
+    // A block ends at every axis of the circle that the arc passes, counted from where the
+    // arc really starts and as far as it really turns: quadrant labels alone cannot tell a
+    // full circle or a 300-degree arc from a short one that starts and ends in one quadrant.
+    const double quarter = kPi / 2;
+    const double from = std::atan2(BlockStartB - CentreY, BlockStartA - CentreX);
+    const double to = from + ArcSweep;
+    int boundary = SweepDirection > 0 ? static_cast<int>(std::floor(from / quarter)) + 1
+                                      : static_cast<int>(std::ceil(from / quarter)) - 1;
     bool counted = false;
-    for (int pass = 0; pass < 8; ++pass) {
-        NextQuadrant = StartQuadrant + SweepDirection;
-        if (NextQuadrant == 0) NextQuadrant = 4;
-        if (NextQuadrant == 5) NextQuadrant = 1;
-        if (StartQuadrant != EndQuadrant) {
-            QuadrantPoint();
+    for (int pass = 0; pass < kMaxArcBlocks; ++pass) {
+        const double axis = boundary * quarter;
+        const bool crossesAxis = SweepDirection > 0 ? axis < to : axis > to;
+        if (crossesAxis) {
+            QuadrantPoint(boundary);
         } else {
             BlockEndA = EndA;
             BlockEndB = EndB;
@@ -322,8 +323,8 @@ void PostRun::SplitArc() {
             LastY = ArcEndY;
             SetCentreLetters();
         }
-        if (StartQuadrant == EndQuadrant) return;
-        StartQuadrant = NextQuadrant;
+        if (!crossesAxis) return;
+        boundary += SweepDirection;
     }
 }
 
@@ -399,7 +400,6 @@ void PostRun::ArcMove() {
     SetMotionCode();
     SetPlaneCode();
     QuadrantOf();
-    FullCircleRule();
     bool oneBlock = MaxArcDegrees >= 360 || (std::fabs(ArcSweep) < HalfPi && StartQuadrant == EndQuadrant);
     if (!oneBlock) {
         SplitArc();

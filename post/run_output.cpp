@@ -34,9 +34,11 @@ void PostRun::PutOutput(const char* data, size_t size) {
 
 void PostRun::WriteChar(char c) {
     if (!OutputOpen()) RaiseRunError(57, true);
+    blockOpen_ = c != '\r' && c != '\n';
     if (!(EndOfBlockHasCrLf && c == '\n')) {
         if (c == '\r') {
-            if (SubroutineStoreUsed != 0) SubroutineLineCount += 1;
+            // Only the stored lines: the lines written after "?c" took their numbers for good.
+            if (toStore_) SubroutineLineCount += 1;
             if (CountBytes) Var(x, 2) = ByteTally;
             ShowOutputLine(DisplayLine);
             DisplayLine.clear();
@@ -47,6 +49,12 @@ void PostRun::WriteChar(char c) {
         }
     }
     PutOutput(&c, 1);
+}
+
+void PostRun::NoteProgramBlock() {
+    if (toStore_) return;
+    ProgramNumbered = true;
+    ProgramLastBlock = BlockStart;
 }
 
 void PostRun::ShowOutputLine(std::string line) {
@@ -122,12 +130,17 @@ void PostRun::InsertSubroutines(char mode) {
             if (RenumberStarted == 0) {
                 RenumberStarted = 1;
                 BlockStart = static_cast<float>(BlockStart - SubroutineLineCount * BlockIncrement);
+                // The stored lines get back the numbers they took only when the program has
+                // not used them since; otherwise they follow the program's last block.
+                const bool behind = BlockIncrement >= 0 ? BlockStart < ProgramLastBlock : BlockStart > ProgramLastBlock;
+                if (ProgramNumbered && behind) BlockStart = ProgramLastBlock;
             }
             int next;
             while ((next = std::getc(in)) != EOF && next >= '0' && next <= '9') ch = static_cast<char>(next);
             bool atEnd = next == EOF;
             if (!atEnd) ch = static_cast<char>(next);
             BlockStart = BlockStart + BlockIncrement;
+            NoteProgramBlock();
             double saved = formatter_.FormatAddends[1];
             FormatResult r = formatter_.Format(m.VariableFormats[1], BlockStart, 0, 1, &Var(Z, 2));
             formatter_.FormatAddends[1] = saved;
@@ -145,11 +158,28 @@ void PostRun::InsertSubroutines(char mode) {
             ShowOutputLine(fnlib::KFREMOVE(DisplayLine, '\n'));
             DisplayLine.clear();
         }
+        blockOpen_ = ch != '\r' && ch != '\n';
         if ((ch == '\n' || ch == '\r') && state_.CancelRequest > 0) AskCancel(70);
         c = std::getc(in);
     }
     state_.StoringSubroutine = 0;
     if (mode != 'G' && RenumberStarted != 0) BlockStart = BlockStart + BlockIncrement;
+}
+
+// A template that an error cut short still ends its block, so that the next block is not
+// glued onto the same line of the program.
+void PostRun::EndOpenBlock() {
+    if (!blockOpen_ || !OutputOpen()) return;
+    try {
+        Template = "!^";
+        ExpandTemplate();
+    } catch (const PostErrorSignal&) {
+    } catch (const RunErrorSignal&) {
+    }
+    if (blockOpen_) {
+        WriteChar('\r');
+        WriteChar('\n');
+    }
 }
 
 }  // namespace post

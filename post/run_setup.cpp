@@ -208,10 +208,14 @@ void PostRun::CloseFiles() {
 
 void PostRun::FinishOutput() {
     CloseFiles();
-    if (nc_.IsOpen()) {
+    if (nc_.IsOpen() && outcome_.status == RunStatus::Cancelled) {
+        // The user stopped the run: the part written so far is no program to keep, and the
+        // old one, if there was one, stays as it was.
+        nc_.Abandon();
+    } else if (nc_.IsOpen()) {
         // The user agreed to replace the old program; the new one goes in whole, also when
-        // the run stopped early (its status says so). A program that lost bytes on the way
-        // (a full disk, a file-size limit) never replaces it: the old one stays as it was.
+        // the run failed on the way (its status says so). A program that lost bytes on the
+        // way (a full disk, a file-size limit) never replaces it: the old one stays as it was.
         if (nc_.Commit()) {
             outcome_.wroteOutput = true;
         } else if (outputError_.empty()) {
@@ -286,6 +290,7 @@ void PostRun::HandleRunError(int code, bool endsRun) {
         EndRun(RunStatus::Failed);
     }
     if (endsRun) EndRun(RunStatus::Failed);
+    EndOpenBlock();
 }
 
 void PostRun::Guarded(const std::function<void()>& step) {

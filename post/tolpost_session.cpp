@@ -191,7 +191,11 @@ std::string StatusAfterRun(const TolpostState& state) {
         text = " " + state.OutputName + msg[84];
     }
     switch (state.LastRun.status) {
-    case RunStatus::Cancelled: text += "  (cancelled: the NC file is incomplete)"; break;
+    case RunStatus::Cancelled:
+        if (state.LastRun.wroteOutput) text += "  (cancelled: the NC file is incomplete)";
+        else if (platform::FileExists(state.OutputPath)) text += "  (cancelled: the NC file was kept as it was)";
+        else text += "  (cancelled: no NC file was written)";
+        break;
     case RunStatus::Failed: {
         std::string why = state.LastRun.detail.substr(0, state.LastRun.detail.find_first_of("\r\n"));
         text += std::string(state.LastRun.wroteOutput ? "  (failed: the NC file is incomplete"
@@ -202,6 +206,16 @@ std::string StatusAfterRun(const TolpostState& state) {
     default: break;
     }
     return text;
+}
+
+std::string CommsWarning(const TolpostState& state) {
+    const RunStatus status = state.LastRun.status;
+    if (status != RunStatus::Failed && status != RunStatus::Cancelled) return "";
+    std::string text = "The last run did not complete: the NC file [" + state.OutputPath + "] ";
+    if (state.LastRun.wroteOutput) text += "is incomplete.";
+    else if (platform::FileExists(state.OutputPath)) text += "is the one from before that run.";
+    else text += "was not written.";
+    return text + "\r\nSend it anyway?";
 }
 
 }  // namespace post

@@ -23,6 +23,9 @@ bool StartAllowed(const TolpostState& state);
 // The Start button: reloads a post marked for it, runs, and gives the status line text.
 RunOutcome StartRun(TolpostState& state, RunHost& host);
 std::string StatusAfterRun(const TolpostState& state);
+// The question Comms asks before it hands on the program of a run that did not complete;
+// empty after a complete run.
+std::string CommsWarning(const TolpostState& state);
 
 // A path from the settings or a command line, relative ones taken from the program folder.
 std::string ProgramPath(const TolpostState& state, const std::string& path);

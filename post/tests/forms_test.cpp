@@ -127,6 +127,29 @@ TEST(Forms, PostErrorsAreNumberedAndReported) {
     }
 }
 
+// A template that a post error cut short still ends its block when the user goes on: the next
+// block starts a line of its own, whatever the post's end of block is.
+TEST(Forms, ABlockCutShortByAnErrorStillEnds) {
+    const struct {
+        const char* endOfBlock;
+        const char* lineEnd;
+    } cases[] = {{"!A013!A010", "\r\n"}, {"!A010", "\n"}, {";!A013!A010", ";\r\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.endOfBlock);
+        PostBench bench;
+        bench.ui.answers = {platform::MsgAnswer::No, platform::MsgAnswer::No};
+        PostText post;
+        post.settings[5] = c.endOfBlock;
+        post.functions[2] = "?N!M?X?Y!^";
+        post.functions[3] = "?N!M?X?q?Y?F!^";  // a feed move fails after its X word
+        bench.LoadPlainPost(post.Plain());
+        bench.Run(CrLf({"1", "0 1 1 0 100", "0", "0 5 5 0 0", "1", "0 6 6 0 0"}) + EndRecord);
+        EXPECT_EQ(bench.ui.messages.size(), 2u);
+        const std::string e = c.lineEnd;
+        EXPECT_EQ(bench.Output(), "N10G01X1." + e + "N20G00X5.Y5." + e + "N30G01X6." + e);
+    }
+}
+
 TEST(Forms, YesToAPostErrorEndsTheProgram) {
     PostBench bench;
     RunOutcome outcome;

@@ -18,44 +18,23 @@ TEST(GoldenRun, IsoBurnPostWritesPlateByteForByte) {
     EXPECT_EQ(bench.state.OutputByteCount, static_cast<long long>(ReadData("burn_plate.nc").size()));
 }
 
-TEST(GoldenRun, DistributedPostIsTheTestedOne) {
-    std::string stored, plain;
-    std::ifstream in(std::string(TOLMARA_DIST_DIR) + "/Posts/ISO Burn.CFG", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    ASSERT_TRUE(edit_tools::UnscramblePost(s.str(), plain));
-    EXPECT_EQ(plain, ReadData("iso_burn.plain"));
-}
+TEST(GoldenRun, DistributedPostIsTheTestedOne) { EXPECT_EQ(ShippedPostPlain("ISO Burn.CFG"), ReadData("iso_burn.plain")); }
 
-// The demo road: a profile and a hole toolpath of the same plate, as Toldraw writes them (the
-// drawing side's composition tests hold these files to what it writes), both posted with the
-// shipped post. The holes are one cycle record and a rapid to each further hole; the torch
-// must pierce at every one of them.
+// The demo road: a profile and a hole toolpath of the same plate, as Toldraw writes them, both
+// posted with the shipped post. The holes are one cycle record and a rapid to each further
+// hole; every one of them must be cut.
 TEST(GoldenRun, ShippedPostTakesTheProfileAndTheHoleToolpathOfAPlate) {
-    std::ifstream in(std::string(TOLMARA_DIST_DIR) + "/Posts/ISO Burn.CFG", std::ios::binary);
-    std::stringstream stored;
-    stored << in.rdbuf();
-    std::string plain;
-    ASSERT_TRUE(edit_tools::UnscramblePost(stored.str(), plain));
-    const std::string drawnToolpaths = std::string(TOLMARA_DIST_DIR) + "/../draw/paths/toolpath/tests/data/";
-    auto toolpath = [&](const std::string& name) {
-        std::ifstream f(drawnToolpaths + name, std::ios::binary);
-        std::stringstream s;
-        s << f.rdbuf();
-        EXPECT_FALSE(s.str().empty()) << name;
-        return s.str();
-    };
-
+    const std::string plain = ShippedPostPlain("ISO Burn.CFG");
     PostBench profile;
     profile.LoadPlainPost(plain);
-    RunOutcome outcome = profile.Run(toolpath("outside_radius_lead.pst"));
+    RunOutcome outcome = profile.Run(DrawnToolpath("outside_radius_lead.pst"));
     EXPECT_EQ(outcome.status, RunStatus::Completed) << outcome.detail;
     EXPECT_TRUE(profile.ui.messages.empty());
     EXPECT_NE(profile.Output().find("G02"), std::string::npos) << profile.Output();
 
     PostBench holes;
     holes.LoadPlainPost(plain);
-    outcome = holes.Run(toolpath("holes_on_points.pst"));
+    outcome = holes.Run(DrawnToolpath("holes_on_points.pst"));
     EXPECT_EQ(outcome.status, RunStatus::Completed) << outcome.detail;
     EXPECT_TRUE(holes.ui.messages.empty());
     EXPECT_EQ(holes.Output(), ReadData("burn_holes.nc"));

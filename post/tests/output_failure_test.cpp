@@ -86,6 +86,56 @@ TEST(OutputFailure, FullDiskDuringALongRunStopsIt) {
     EXPECT_EQ(FilesIn(bench), (QStringList{"TEST.CFG", "out.nc", "part.pst"}));
 }
 
+// The Cancel button, pressed while the run shows its lines.
+class CancellingHost : public RecordingHost {
+public:
+    CancellingHost(platform::UiHost& ui, TolpostState& state, int afterCalls)
+        : RecordingHost(ui), state_(state), left_(afterCalls) {}
+    void ProcessEvents() override {
+        if (--left_ == 0) state_.CancelRequest = 1;
+    }
+
+private:
+    TolpostState& state_;
+    int left_;
+};
+
+// Cancelling a run keeps the program that was there whole: the partial one never replaces
+// it, and a first run that is cancelled leaves no program behind. The status line and the
+// Comms question say which program the file is.
+TEST(OutputFailure, CancelledRunKeepsTheOldProgram) {
+    const std::string oldProgram = "%\r\nN1 G00 X0 Y0 (the program the machine ran yesterday)\r\n%\r\n";
+    for (bool hadProgram : {true, false}) {
+        SCOPED_TRACE(hadProgram ? "over an old program" : "first run");
+        PostBench bench;
+        bench.LoadPlainPost(ReadData("iso_burn.plain"));
+        if (hadProgram) bench.folder.Write("out.nc", oldProgram);
+        bench.folder.Write("part.pst", LongToolpath());
+        bench.state.ToolFileUsed = bench.folder.File("part.pst");
+        bench.ui.inputs.push_front(bench.folder.File("out.nc"));
+        bench.ui.answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Yes};  // overwrite; cancel
+        if (!hadProgram) bench.ui.answers.pop_front();
+        CancellingHost host(bench.ui, bench.state, 50);
+        RunOutcome outcome = RunPost(bench.state, bench.state.ToolFileUsed, host);
+        EXPECT_EQ(outcome.status, RunStatus::Cancelled);
+        EXPECT_FALSE(outcome.wroteOutput);
+        EXPECT_GT(host.shown.size(), 10u);  // the run had written part of a program
+        EXPECT_EQ(bench.ui.messages.back().text, "Cancel Processing");
+        const std::string status = StatusAfterRun(bench.state);
+        if (hadProgram) {
+            EXPECT_EQ(bench.Output(), oldProgram);
+            EXPECT_EQ(FilesIn(bench), (QStringList{"TEST.CFG", "out.nc", "part.pst"}));
+            EXPECT_NE(status.find("cancelled: the NC file was kept as it was"), std::string::npos) << status;
+            EXPECT_NE(CommsWarning(bench.state).find("is the one from before"), std::string::npos);
+        } else {
+            EXPECT_EQ(FilesIn(bench), (QStringList{"TEST.CFG", "part.pst"}));
+            EXPECT_NE(status.find("cancelled: no NC file was written"), std::string::npos) << status;
+            EXPECT_NE(CommsWarning(bench.state).find("was not written"), std::string::npos);
+        }
+        EXPECT_EQ(status.find("incomplete"), std::string::npos) << status;
+    }
+}
+
 TEST(OutputFailure, AFolderInPlaceOfTheProgramIsAPathError) {
     PostBench bench;
     bench.LoadPlainPost(ReadData("iso_burn.plain"));

@@ -16,18 +16,34 @@
 
 namespace post::testing {
 
-inline std::string ReadData(const std::string& name) {
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/" + name, std::ios::binary);
+inline std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
+inline std::string ReadData(const std::string& name) { return ReadWhole(std::string(TEST_DATA_DIR) + "/" + name); }
 
 // Lines joined with CR LF, the last one included.
 inline std::string CrLf(const std::vector<std::string>& lines) {
     std::string out;
     for (const auto& l : lines) out += l + "\r\n";
     return out;
+}
+
+// The plain text of a post definition as the installation ships it.
+inline std::string ShippedPostPlain(const std::string& name) {
+    std::string plain;
+    EXPECT_TRUE(edit_tools::UnscramblePost(ReadWhole(std::string(TOLMARA_DIST_DIR) + "/Posts/" + name), plain)) << name;
+    return plain;
+}
+
+// A toolpath as Toldraw composes it: the drawing side's tests hold these files to what its
+// composition writes.
+inline std::string DrawnToolpath(const std::string& name) {
+    std::string text = ReadWhole(std::string(TOLMARA_DIST_DIR) + "/../draw/paths/toolpath/tests/data/" + name);
+    EXPECT_FALSE(text.empty()) << name;
+    return text;
 }
 
 class RecordingHost : public RunHost {

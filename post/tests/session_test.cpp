@@ -37,7 +37,7 @@ TEST(Session, StartsWithTheRememberedPostAndToolpath) {
     ASSERT_EQ(inst.bench.ui.fileChoices.size(), 1u);
     EXPECT_EQ(inst.bench.ui.fileChoices[0].folder, inst.bench.folder.File("Pst/"));
     EXPECT_EQ(inst.bench.ui.fileChoices[0].defaultName, "plate.nc");
-    EXPECT_EQ(StatusAfterRun(state), " plate  [222 bytes]");
+    EXPECT_EQ(StatusAfterRun(state), " plate  [" + std::to_string(ReadData("burn_plate.nc").size()) + " bytes]");
     EXPECT_EQ(state.ToolFileUsed, "Pst/plate.pst");
 }
 
@@ -82,7 +82,7 @@ TEST(Session, AnExistingNcFileIsQuestionedOnceByItsNameOnDisk) {
         EXPECT_EQ(inst.bench.folder.Read("Pst/Plate.nc"), answer == platform::MsgAnswer::Yes ? ReadData("burn_plate.nc") : "old");
         EXPECT_EQ(platform::ListFiles(inst.bench.folder.File("Pst"), "*.nc").size(), 1u);
     }
-    EXPECT_EQ(StatusAfterRun(state), " Plate  [222 bytes]");
+    EXPECT_EQ(StatusAfterRun(state), " Plate  [" + std::to_string(ReadData("burn_plate.nc").size()) + " bytes]");
     EXPECT_FALSE(platform::FileDialogOptions(platform::FileChoice{}).testFlag(QFileDialog::DontConfirmOverwrite));
 }
 

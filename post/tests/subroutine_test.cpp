@@ -24,6 +24,22 @@ TEST(Subroutines, StoredLinesAreInsertedAsStoredOrRenumbered) {
     EXPECT_EQ(RunStore("?=[1000]V15?h?NM30!^"), CrLf({"N1010G00X1.", "N1020X2.", "N1040M30"}));
 }
 
+// Lines written after the store was closed keep their numbers: the inserted lines are
+// numbered after the program's last block, so no N word stands in the program twice.
+TEST(Subroutines, RenumberedInsertionFollowsTheProgramsLastBlock) {
+    PostBench bench;
+    PostText post;
+    post.functions[2] = "?N!M?X!^";
+    post.functions[12] = "?G?NM30!^";
+    post.macros = {"20:02?o", "21:03?c"};
+    bench.LoadPlainPost(post.Plain());
+    RunOutcome outcome = bench.Run(CrLf({"0", "0 1 0 0 0", "20", "0 0", "0", "0 2 0 0 0", "0", "0 3 0 0 0", "21",
+                                         "0 0 0", "0", "0 4 0 0 0", "0", "0 5 0 0 0", "0", "0 6 0 0 0"}) +
+                                   EndRecord);
+    EXPECT_EQ(outcome.status, RunStatus::Completed) << outcome.detail;
+    EXPECT_EQ(bench.Output(), CrLf({"N10G00X1.", "N40X4.", "N50X5.", "N60X6.", "N70X2.", "N80X3.", "N90M30"}));
+}
+
 TEST(Subroutines, InsertWhileStoringOnlyWarns) {
     PostBench bench;
     RunOutcome outcome;

@@ -206,10 +206,10 @@ void PostWindow::OnEdit() {
 }
 
 void PostWindow::OnComms() {
-    if (state_.LastRun.status == RunStatus::Failed || state_.LastRun.status == RunStatus::Cancelled) {
-        auto answer = ui_.MessageBox("The last run did not complete: the NC file [" + state_.OutputPath +
-                                         "] is incomplete.\r\nSend it anyway?",
-                                     state_.MessageTable[69], platform::MsgButtons::YesNo, platform::MsgIcon::Exclamation);
+    const std::string warning = CommsWarning(state_);
+    if (!warning.empty()) {
+        auto answer = ui_.MessageBox(warning, state_.MessageTable[69], platform::MsgButtons::YesNo,
+                                     platform::MsgIcon::Exclamation);
         if (answer != platform::MsgAnswer::Yes) return;
     }
     if (platform::Instance::Send("Tolterm", platform::RaiseMessage)) return;
