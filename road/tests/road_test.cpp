@@ -13,7 +13,7 @@ constexpr double Pi = 3.14159265358979323846;
 class Road : public RoadFixture {};
 
 // The README's road: a plate with a slot, profiled after Group to Chain; then two holes.
-TEST_F(Road, DISABLED_PlateWithASlotAndTwoHolesIsCutToSize) {
+TEST_F(Road, PlateWithASlotAndTwoHolesIsCutToSize) {
     Rectangle(0, 0, 200, 100, 0);
     Rectangle(70, 45, 60, 10, 1);
     Fit();
