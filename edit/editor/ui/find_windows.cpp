@@ -225,7 +225,10 @@ void FrmReplace::ApplyReplaceAllRule() {
         why = doc && doc->LargeDocument() ? ToleditText::ReplaceAllLargeNeedsCase : ToleditText::ReplaceAllFontNeedsCase;
     }
     lblReplaceAllRule->setText(why);
-    lblReplaceAllRule->setVisible(!why.isEmpty());
+    if (lblReplaceAllRule->isVisibleTo(this) != !why.isEmpty()) {
+        lblReplaceAllRule->setVisible(!why.isEmpty());
+        adjustSize();  // room for the reason, without squeezing the direction frame
+    }
     cmdReplace->setToolTip(why);
 }
 

@@ -1,4 +1,5 @@
 #include "edit/tools/nc/axis_transform.h"
+#include "platform/testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -182,7 +183,10 @@ TEST(ApplyAxisTransform, AMirroredProgramCutsTheMirroredPart) {
         "N40 G02 X30. Y5. I10. J0.\r\nN50 G01 Y20.\r\nN60 G03 X10. Y20. I-10. J0.\r\nN70 G1 Y5.\r\nN80 M30\r\n%\r\n",
         "G0 X0 Y0\nG2 X20 Y20 I20 J0\nX40 Y0 I0 J-20\nG3 X60 Y20 I20 J0 (SECOND ARC)\nM30\n",
     };
-    for (const char* program : programs) {
+    std::vector<std::string> all(std::begin(programs), std::end(programs));
+    // The demo part's program as Tolpost writes it: an arc whose X is modal.
+    all.push_back(platform::testing::ReadTestData(std::string(TEST_DATA_DIR) + "/demo_plate.nc"));
+    for (const std::string& program : all) {
         SCOPED_TRACE(program);
         const auto before = ArcMidpoints(program);
         ASSERT_FALSE(before.empty());
