@@ -1,6 +1,7 @@
 #include "edit/editor/document_files.h"
 
 #include "edit/editor/nc_file.h"
+#include "edit/editor/toledit_messages.h"
 #include "edit/tools/easy_view.h"
 #include "edit/tools/post_config_codec.h"
 #include "platform/file_lookup.h"
@@ -50,6 +51,13 @@ SaveOutcome SaveDocumentFile(SaveRequest& request, const ByteDocument& document,
         size_t at = path.find(untitled);
         if (at != std::string::npos) path[at + untitled.size() - 1] = '_';
     }
+    if (request.known && ChangedOnDisk(path, *request.known)) {
+        const platform::MsgAnswer answer =
+            ui.MessageBox(messages[79] + "[" + path + ToleditText::ChangedOnDiskBeforeSave, ApplicationTitle,
+                          platform::MsgButtons::YesNoCancel, platform::MsgIcon::Exclamation);
+        if (answer == platform::MsgAnswer::No) return SaveOutcome::Reload;
+        if (answer != platform::MsgAnswer::Yes) return SaveOutcome::Refused;
+    }
     // A text in the Easy View layout is saved in that layout (its marks dropped) or as the
     // plain program, as the user chooses; Cancel leaves everything as it was.
     std::string bytes = document.Bytes();
@@ -61,14 +69,17 @@ SaveOutcome SaveDocumentFile(SaveRequest& request, const ByteDocument& document,
                                                                                : edit_tools::EasyViewMode::Back);
     }
     std::string error;
-    if (!WriteNcProgram(path, bytes, &error)) {
-        ui.MessageBox(error, ApplicationTitle, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+    // The box names the file: with several windows open, "No space left on device" alone
+    // does not say which program was not saved.
+    auto failed = [&](const std::string& file) {
+        ui.MessageBox(messages[79] + file + "\r\n" + error, ApplicationTitle, platform::MsgButtons::Ok,
+                      platform::MsgIcon::Exclamation);
         return SaveOutcome::Failed;
-    }
-    if (!request.postConfigPath.empty() && !edit_tools::SaveConfigText(path, request.postConfigPath, &error)) {
-        ui.MessageBox(error, ApplicationTitle, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
-        return SaveOutcome::Failed;
-    }
+    };
+    if (!WriteNcProgram(path, bytes, &error)) return failed(path);
+    if (!request.postConfigPath.empty() && !edit_tools::SaveConfigText(path, request.postConfigPath, &error))
+        return failed(request.postConfigPath);
+    request.written = StampFile(path, bytes);
     request.path = path;
     return SaveOutcome::Saved;
 }

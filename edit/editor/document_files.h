@@ -2,6 +2,7 @@
 // Opening and saving a document as the editor's commands do it: the checks before a save, the
 // messages the user sees, and the caption a saved document takes.
 #include "edit/editor/byte_document.h"
+#include "edit/editor/nc_file.h"
 #include "platform/ui_host.h"
 #include "suite/message_table.h"
 
@@ -31,14 +32,20 @@ struct SaveRequest {
     // In post definition mode, the post definition that the saved labelled text is turned
     // back into; empty otherwise.
     std::string postConfigPath;
+    // The file as the window last read or wrote it, when path names that file: one that
+    // changed on disk since is not written over without asking.
+    std::optional<DiskStamp> known;
+    DiskStamp written;  // out: the file as it was written, on Saved
 };
 
-enum class SaveOutcome { Saved, Refused, Failed };
+// Reload: the file changed on disk and the user chose to take it instead of writing over it.
+enum class SaveOutcome { Saved, Refused, Failed, Reload };
 
 // Writes the document's bytes as the whole file, and in post definition mode the post
-// definition from them (replaced only when the whole new one converted and is on disk). On Saved, request.path holds the path the
-// file was written to (the window's new caption); otherwise the user was told why and
-// nothing on disk or in the document changed.
+// definition from them (replaced only when the whole new one converted and is on disk). On
+// Saved, request.path holds the path the file was written to (the window's new caption);
+// otherwise the user was told why (or chose to reload) and nothing on disk or in the document
+// changed. A failure names the file and gives the system's reason.
 SaveOutcome SaveDocumentFile(SaveRequest& request, const ByteDocument& document, platform::UiHost& ui,
                              const suite::MessageTable& messages);
 

@@ -2,6 +2,11 @@
 
 #include "platform/file_lookup.h"
 
+#include <sys/stat.h>
+
+#include <functional>
+#include <string_view>
+
 namespace toledit {
 
 bool ReadNcProgram(const std::string& path, std::string& bytes) {
@@ -29,6 +34,35 @@ bool WriteNcProgram(const std::string& path, const std::string& bytes, std::stri
         if (!platform::WriteFileAtomically(backup, old, error)) return false;
     }
     return platform::WriteFileAtomically(path, bytes, error);
+}
+
+DiskStamp StatFile(const std::string& path) {
+    DiskStamp stamp;
+    struct stat info {};
+    if (::stat(platform::ResolvePath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return stamp;
+    stamp.exists = true;
+    stamp.size = static_cast<long long>(info.st_size);
+    stamp.modified = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    return stamp;
+}
+
+DiskStamp StampFile(const std::string& path, const std::string& bytes) {
+    DiskStamp stamp = StatFile(path);
+    stamp.hash = std::hash<std::string_view>{}(bytes);
+    return stamp;
+}
+
+bool ChangedOnDisk(const std::string& path, DiskStamp& known) {
+    if (!known.exists) return false;
+    const DiskStamp now = StatFile(path);
+    if (!now.exists) return false;
+    if (now.size == known.size && now.modified == known.modified) return false;
+    std::string bytes;
+    if (!ReadNcProgram(path, bytes)) return false;
+    const DiskStamp read = StampFile(path, bytes);
+    if (read.hash != known.hash || read.size != known.size) return true;
+    known = read;
+    return false;
 }
 
 }  // namespace toledit

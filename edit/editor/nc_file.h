@@ -1,6 +1,7 @@
 #pragma once
 // NC programs on disk: read whole as bytes, written whole as bytes, the previous file kept as
 // ".BAK". Nothing is converted either way, so an unedited program is written back identical.
+#include <cstdint>
 #include <string>
 
 namespace toledit {
@@ -17,5 +18,27 @@ std::string BackupPath(const std::string& path);
 // name, replacing an older backup; then the new file replaces it only when complete. On
 // failure error holds the system's reason, and the file at path is as it was.
 bool WriteNcProgram(const std::string& path, const std::string& bytes, std::string* error);
+
+// A program's file as this editor last read or wrote it. Several copies of the editor may
+// have one file open: before one of them writes over a file that another copy (or any
+// program) changed since, the user is asked.
+struct DiskStamp {
+    bool exists = false;
+    long long size = 0;
+    long long modified = 0;  // nanoseconds of the last write
+    uint64_t hash = 0;       // of the bytes
+};
+
+// The stamp of the file at path, which holds bytes (as just read or written).
+DiskStamp StampFile(const std::string& path, const std::string& bytes);
+
+// Whether the file at path differs from the known stamp. A file whose time moved but whose
+// bytes are still the same is no change; known then takes the new time, so the file is read
+// once per change, not once per question. A file that is gone is no change either: writing
+// it again loses nothing.
+bool ChangedOnDisk(const std::string& path, DiskStamp& known);
+
+// Size and time of the file now, without reading it (hash 0).
+DiskStamp StatFile(const std::string& path);
 
 }  // namespace toledit

@@ -24,12 +24,15 @@ void AppendRenumberedLine(std::string& out, std::string_view line, const BlockNu
     while (pos < line.size() && line[pos] == ' ') ++pos;
     const std::string_view leading = line.substr(0, pos);
     std::string_view slash;
-    if (pos < line.size() && line[pos] == '\\') {
+    // A block-delete line ("/", or "\\" as older programs write it) is a block like any other
+    // and takes its number, unless the user keeps such lines as they are: a "/N100" left
+    // behind would stand beside a new N100.
+    if (pos < line.size() && (line[pos] == '\\' || line[pos] == '/')) {
         if (numbering.skipSlash) {
             out += line;
             return;
         }
-        slash = "\\";
+        slash = line.substr(pos, 1);
         ++pos;
     }
     if (pos >= line.size()) {

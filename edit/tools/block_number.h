@@ -16,14 +16,15 @@ struct BlockNumbering {
     long long start = 1;
     long long increment = 1;
     int fieldWidth = 0;
-    bool skipSlash = false;  // "Do Not Renumber Slash Lines"
+    bool skipSlash = false;  // "Do Not Renumber Slash Lines": block-delete lines stay as they are
     // All three values zero: the numbers are taken out instead.
     bool Strips() const { return start == 0 && increment == 0 && fieldWidth == 0; }
 };
 
 // One line (with or without its line end): the new text. A numbered line is one whose first
 // character after its leading blanks and an optional backslash is "N" or a digit; it takes
-// `number`, which then moves on by the increment, and `renumbered` says so.
+// `number`, which then moves on by the increment, and `renumbered` says so. The optional mark
+// is the block delete, "/" or "\\".
 std::string RenumberBlockLine(std::string_view line, const BlockNumbering& numbering, OldNumberEnd end,
                               long long& number, bool& renumbered);
 // The same, the new text appended to out: a run over a whole program builds one string

@@ -5,8 +5,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+
+#include <memory>
 
 namespace platform {
 
@@ -72,6 +76,53 @@ QFileDialog::Options FileDialogOptions(const FileChoice& c) {
     return options;
 }
 
+namespace {
+bool HasWildcard(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    return name.contains('*') || name.contains('?');
+}
+
+// A proposed name without the wildcards a filter's pattern brought into it ("ro.M*" is "ro.M").
+QString WithoutWildcards(QString path) {
+    if (!HasWildcard(path)) return path;
+    const qsizetype slash = path.lastIndexOf('/');
+    QString name = path.mid(slash + 1);
+    name.remove('*').remove('?');
+    while (name.endsWith('.')) name.chop(1);
+    return path.left(slash + 1) + name;
+}
+
+// The save dialog. No name with "*" or "?" is proposed or returned: the widget dialog puts the
+// extension of the chosen filter's pattern in place of the name's own, which for "*.M*" made
+// "ro.nc" into "ro.M*", and such a name was written as it stood.
+QString ChooseSaveName(QWidget* parent, const QString& title, const QString& start, const QString& filter,
+                       QString* selected, QFileDialog::Options options) {
+    QString proposed = WithoutWildcards(start);
+    for (;;) {
+        QFileDialog dialog(parent, title, proposed, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOptions(options);
+        if (!selected->isEmpty()) dialog.selectNameFilter(*selected);
+        if (!QFileInfo(proposed).fileName().isEmpty() && !QFileInfo(proposed).isDir()) dialog.selectFile(proposed);
+        if (auto* name = dialog.findChild<QLineEdit*>("fileNameEdit")) {
+            auto kept = std::make_shared<QString>(name->text());
+            QObject::connect(name, &QLineEdit::textEdited, name, [kept](const QString& text) { *kept = text; });
+            // Runs after the dialog has put the filter's extension in: a wildcard one is undone.
+            QObject::connect(&dialog, &QFileDialog::filterSelected, name, [name, kept] {
+                if (HasWildcard(name->text())) name->setText(*kept);
+                else *kept = name->text();
+            });
+        }
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+        *selected = dialog.selectedNameFilter();
+        const QString chosen = dialog.selectedFiles().first();
+        if (!HasWildcard(chosen)) return chosen;
+        QMessageBox::warning(parent, title, QString("A file name cannot hold \"*\" or \"?\":\n%1").arg(chosen));
+        proposed = WithoutWildcards(chosen);
+    }
+}
+}  // namespace
+
 std::optional<ChosenFileAndFilter> QtUiHost::ChooseFileAndFilter(bool save, const FileChoice& c) {
     const QString filter = QtFilterFromPipes(c.filter);
     const QStringList filters = filter.split(";;");
@@ -82,7 +133,7 @@ std::optional<ChosenFileAndFilter> QtUiHost::ChooseFileAndFilter(bool save, cons
     QString start = FromWindows1252(c.folder);
     if (!c.defaultName.empty()) start = start.isEmpty() ? FromWindows1252(c.defaultName) : QDir(start).filePath(FromWindows1252(c.defaultName));
     const QFileDialog::Options options = FileDialogOptions(c);
-    const QString f = save ? QFileDialog::getSaveFileName(parent_, FromWindows1252(c.title), start, filter, &selected, options)
+    const QString f = save ? ChooseSaveName(parent_, FromWindows1252(c.title), start, filter, &selected, options)
                            : QFileDialog::getOpenFileName(parent_, FromWindows1252(c.title), start, filter, &selected, options);
     if (f.isEmpty()) return std::nullopt;
     const int index = static_cast<int>(filters.indexOf(selected));

@@ -22,6 +22,10 @@ TEST(Renumber, LinesTakeNewNumbersAndKeepTheRest) {
         {"  \\N10 G01", "  \\N100 G01"},
         {"  \\N10 G01", "  \\N10 G01", 0, true},
         {"\\G01 X5", "\\G01 X5"},
+        // A "/" block-delete line takes its number too, or stays as it is when asked.
+        {"/N10 M08", "/N100 M08"},
+        {"/N10 M08", "/N10 M08", 0, true},
+        {"(N10 IS A COMMENT)", "(N10 IS A COMMENT)"},
         {"N100", "N100"},
         {"N10(TEXT)", "N100(TEXT)"},
         {"G01 X5", "G01 X5"},

@@ -1,4 +1,5 @@
 // Toledit: the multi-document editor of NC programs.
+#include "edit/editor/document_files.h"
 #include "edit/editor/editor_state.h"
 #include "edit/editor/ui/frm_mdi.h"
 #include "platform/app_store.h"
@@ -65,6 +66,21 @@ int main(int argc, char** argv) {
         state.LastFolder = store.Read("CNCToledit", "Directory", programFolder);
     }
 
+    // The whole command line is one path, neither split at blanks nor stripped of quotes.
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    const std::string commandLine = args.join(' ').toStdString();
+
+    // A copy that was killed while it saved left its temporary file beside the file it was
+    // writing: in the settings folder, the folder the dialogs start in, or the folder of the
+    // file or post definition named at start.
+    auto folderOf = [](const std::string& path) {
+        const size_t slash = path.find_last_of("/\\");
+        return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    };
+    suite::RemoveStaleTemporaries({programFolder, folderOf(location.IniPath), state.LastFolder,
+                                   folderOf(toledit::ParseCommandLine(commandLine).path)});
+
     QTemporaryDir ownTemp(QDir::tempPath() + "/toledit-XXXXXX");
     state.PostTextPath = ownTemp.filePath("~POST.TMP").toStdString();
 
@@ -72,9 +88,6 @@ int main(int argc, char** argv) {
     ui.SetParent(&frame);
     frame.resize(1200, 800);
     frame.show();
-    // The whole command line is one path, neither split at blanks nor stripped of quotes.
-    QStringList args = QApplication::arguments();
-    args.removeFirst();
-    frame.Load(args.join(' ').toStdString());
+    frame.Load(commandLine);
     return app.exec();
 }

@@ -4,15 +4,18 @@
 #include "edit/tools/post_config_codec.h"
 #include "platform/file_lookup.h"
 #include "platform/testing/scripted_ui_host.h"
+#include "platform/atomic_file.h"
 #include "platform/testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 namespace toledit {
 namespace {
 
+using platform::MsgAnswer;
 using platform::testing::ScriptedUiHost;
 using platform::testing::TempFolder;
 
@@ -199,8 +202,58 @@ TEST(DocumentFiles, FailedWriteKeepsTheFileAndTellsWhy) {
     SaveRequest request{dir.File("NO/SUCH/FOLDER/A.NC"), "Untitled"};
     EXPECT_EQ(SaveDocumentFile(request, doc, ui, messages), SaveOutcome::Failed);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_FALSE(ui.messages[0].text.empty());
+    EXPECT_EQ(ui.messages[0].text.rfind("File: " + dir.File("NO/SUCH/FOLDER/A.NC") + "\r\n", 0), 0u)
+        << ui.messages[0].text;
     EXPECT_EQ(ui.messages[0].title, "Toledit");
+
+    // A full disk: the box names the file and gives the system's reason.
+    dir.Write("B.NC", "OLD");
+    SaveRequest full{dir.File("B.NC"), dir.File("B.NC")};
+    {
+        platform::ScopedWriteFailure noSpace(0, ENOSPC);
+        EXPECT_EQ(SaveDocumentFile(full, doc, ui, messages), SaveOutcome::Failed);
+    }
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].text, "File: " + dir.File("B.NC") + "\r\n" + platform::SystemErrorText(ENOSPC));
+    EXPECT_EQ(dir.Read("B.NC"), "OLD");
+}
+
+// A file changed on disk since the window read or wrote it is not written over unasked.
+TEST(DocumentFiles, SaveOverAFileChangedOnDiskAsks) {
+    TempFolder dir;
+    suite::MessageTable messages = MakeMessageTable();
+    ByteDocument doc("MINE");
+    struct Case {
+        MsgAnswer answer;
+        SaveOutcome outcome;
+        const char* onDisk;
+    } cases[] = {
+        {MsgAnswer::Cancel, SaveOutcome::Refused, "THEIRS"},
+        {MsgAnswer::No, SaveOutcome::Reload, "THEIRS"},
+        {MsgAnswer::Yes, SaveOutcome::Saved, "MINE"},
+    };
+    for (const Case& c : cases) {
+        dir.Write("P.NC", "OLD");
+        const DiskStamp known = StampFile(dir.File("P.NC"), "OLD");
+        dir.Write("P.NC", "THEIRS");
+        ScriptedUiHost ui;
+        ui.answers = {c.answer};
+        SaveRequest request{dir.File("P.NC"), dir.File("P.NC")};
+        request.known = known;
+        EXPECT_EQ(SaveDocumentFile(request, doc, ui, messages), c.outcome);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].buttons, platform::MsgButtons::YesNoCancel);
+        EXPECT_EQ(dir.Read("P.NC"), c.onDisk);
+    }
+    // Unchanged, or only touched: no question.
+    dir.Write("Q.NC", "OLD");
+    SaveRequest same{dir.File("Q.NC"), dir.File("Q.NC")};
+    same.known = StampFile(dir.File("Q.NC"), "OLD");
+    same.known->modified -= 1;
+    ScriptedUiHost quiet;
+    EXPECT_EQ(SaveDocumentFile(same, doc, quiet, messages), SaveOutcome::Saved);
+    EXPECT_TRUE(quiet.messages.empty());
+    EXPECT_EQ(same.written.hash, StampFile(dir.File("Q.NC"), "MINE").hash);
 }
 
 TEST(ToleditMessages, BuiltInTextsAndLanguageFile) {

@@ -1,5 +1,7 @@
 #include "edit/editor/ui/find_windows.h"
 
+#include "edit/editor/toledit_messages.h"
+
 #include "edit/editor/ui/frm_mdi.h"
 #include "edit/editor/ui/frm_toledit.h"
 #include "edit/editor/ui/nc_tools.h"
@@ -172,6 +174,13 @@ FrmReplace::FrmReplace(NcTools& tools, QWidget* parent) : QDialog(parent), tools
     grid->addWidget(cmdReplace, 2, 3);
     cmdVerify->setEnabled(false);
     cmdReplace->setEnabled(false);
+    // Says why Replace All is greyed while a find text stands there, so it is not taken for
+    // a dead button.
+    lblReplaceAllRule = new QLabel(this);
+    lblReplaceAllRule->setObjectName("lblReplaceAllRule");
+    lblReplaceAllRule->setWordWrap(true);
+    lblReplaceAllRule->hide();
+    grid->addWidget(lblReplaceAllRule, 4, 0, 1, 4);
     // The window starts with what the search last used, Match Case included.
     options.chkCase->setChecked(tools_.Search.MatchCase != 0);
     (tools_.Search.SearchDirection == 1 ? options.Option3D2 : options.Option3D1)->setChecked(true);
@@ -210,6 +219,17 @@ void FrmReplace::ApplyReplaceAllRule() {
     if (FrmToledit* doc = tools_.Active())
         if (auto* item = doc->findChild<QAction*>("mnuOEasyView")) easyView = item->isEnabled();
     cmdReplace->setEnabled(any && (easyView || options.chkCase->isChecked()));
+    QString why;
+    if (any && !cmdReplace->isEnabled()) {
+        const FrmToledit* doc = tools_.Active();
+        why = doc && doc->LargeDocument() ? ToleditText::ReplaceAllLargeNeedsCase : ToleditText::ReplaceAllFontNeedsCase;
+    }
+    lblReplaceAllRule->setText(why);
+    if (lblReplaceAllRule->isVisibleTo(this) != !why.isEmpty()) {
+        lblReplaceAllRule->setVisible(!why.isEmpty());
+        adjustSize();  // room for the reason, without squeezing the direction frame
+    }
+    cmdReplace->setToolTip(why);
 }
 
 void FrmReplace::Open(const std::string& selected) {

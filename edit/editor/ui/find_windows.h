@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -46,6 +47,7 @@ public:
     QLineEdit* Text2 = nullptr;  // replacement
     QPushButton* cmdReplace = nullptr;
     QPushButton* cmdVerify = nullptr;
+    QLabel* lblReplaceAllRule = nullptr;  // why Replace All is greyed, while it is
     SearchOptions options;
 
 protected:

@@ -209,6 +209,7 @@ bool FrmMdi::LoadDocument(const std::string& path) {
     }
     int slot = state_.Slots.FreeDocSlot();
     FrmToledit* window = CreateDocumentWindow(slot, path);
+    window->SetDiskFile(path, file->bytes);
     window->SetText(std::move(file->bytes));
     ShowSize(window->Document().Size());
     window->SetLargeDocument(window->Document().Size() > 65536);
@@ -350,7 +351,25 @@ void FrmMdi::ActiveChanged(QMdiSubWindow* window) {
     // The frame's own menus show only while no document window is active; each document
     // window carries its own.
     menuBar()->setVisible(window == nullptr);
-    if (auto* d = window ? qobject_cast<FrmToledit*>(window->widget()) : nullptr) ShowSize(d->Document().Size());
+    if (auto* d = window ? qobject_cast<FrmToledit*>(window->widget()) : nullptr) {
+        ShowSize(d->Document().Size());
+        CheckDiskChangeLater(d);
+    }
+}
+
+void FrmMdi::CheckDiskChangeLater(FrmToledit* document) {
+    // Asked once the activation is over: a question box in the middle of it would activate
+    // windows in turn.
+    QPointer<FrmToledit> later(document);
+    QMetaObject::invokeMethod(
+        this, [later] { if (later) later->CheckDiskChange(); }, Qt::QueuedConnection);
+}
+
+void FrmMdi::changeEvent(QEvent* event) {
+    // Coming back to the editor from another program, or another copy of it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        if (FrmToledit* d = ActiveDocument()) CheckDiskChangeLater(d);
+    QMainWindow::changeEvent(event);
 }
 
 void FrmMdi::closeEvent(QCloseEvent* event) {

@@ -92,6 +92,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -99,6 +100,8 @@ private:
     FrmToledit* CreateDocumentWindow(int slot, const std::string& caption);
     void SetDocumentButtonsVisible(bool on);
     void ActiveChanged(QMdiSubWindow* window);
+    // The document's file may have changed on disk while another window was active.
+    void CheckDiskChangeLater(FrmToledit* document);
 
     EditorState& state_;
     platform::UiHost& ui_;

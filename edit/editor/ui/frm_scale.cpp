@@ -1,5 +1,7 @@
 #include "edit/editor/ui/frm_scale.h"
 
+#include "edit/editor/toledit_messages.h"
+
 #include "edit/editor/ui/frm_mdi.h"
 #include "edit/editor/ui/frm_toledit.h"
 #include "edit/editor/ui/nc_tools.h"
@@ -54,9 +56,18 @@ FrmScale::FrmScale(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(to
         a->addWidget(operations[i], 1 + i / 2, i % 2);
     }
     operations[2]->setChecked(true);
-    connect(opGroup, &QButtonGroup::idClicked, this, [this](int id) { AxisOperation = static_cast<short>(id); });
+    connect(opGroup, &QButtonGroup::idClicked, this, [this](int id) {
+        AxisOperation = static_cast<short>(id);
+        UpdateMirrorNote();
+    });
     a->addWidget(new QLabel(T(m[135]), axis), 3, 0);
     a->addWidget(Text2, 3, 1);
+    lblMirror = new QLabel(axis);
+    lblMirror->setObjectName("lblMirror");
+    lblMirror->setWordWrap(true);
+    a->addWidget(lblMirror, 4, 0, 1, 2);
+    connect(Text1, &QLineEdit::textChanged, this, &FrmScale::UpdateMirrorNote);
+    connect(Text2, &QLineEdit::textChanged, this, &FrmScale::UpdateMirrorNote);
     top->addWidget(axis, 0, 0);
 
     auto* format = new QGroupBox(T(m[137]), this);
@@ -132,6 +143,18 @@ FrmScale::FrmScale(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(to
         if (FrmToledit* doc = tools_.Active()) doc->Text1().setFocus();
     });
     UpdateExamples();
+    UpdateMirrorNote();
+}
+
+void FrmScale::UpdateMirrorNote() {
+    // The fields as they read now, before Enter or leaving them takes them.
+    edit_tools::AxisSettings s;
+    s.AxisLetters = platform::ToWindows1252(Text1->text());
+    s.AxisFactor = FieldNumber(Text2);
+    s.AxisOperation = AxisOperation;
+    const std::string axes = edit_tools::MirroredAxes(s);
+    lblMirror->setText(axes.empty() ? QString() : QString(ToleditText::MirrorNote).arg(T(axes)));
+    lblMirror->setVisible(!axes.empty());
 }
 
 void FrmScale::TakeFactor() {

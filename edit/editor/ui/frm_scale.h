@@ -41,6 +41,7 @@ public:
     QCheckBox* HasPlus = nullptr;
     std::array<QRadioButton*, 4> operations{};  // Add, Subtract, Multiply, Divide
     std::array<QLabel*, 4> examples{};
+    QLabel* lblMirror = nullptr;  // shown while the settings mirror an axis
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
     short AxisOperation = edit_tools::ScaleMultiply;
@@ -52,6 +53,8 @@ protected:
 
 private:
     void TakeFactor();
+    // Says which axes a negative factor mirrors, and that arcs then change direction.
+    void UpdateMirrorNote();
     NcTools& tools_;
     bool AxisCancel_ = false;
 };

@@ -4,6 +4,7 @@
 #include "edit/editor/edit_commands.h"
 #include "edit/editor/print_document.h"
 #include "edit/editor/snippets.h"
+#include "edit/editor/toledit_messages.h"
 #include "edit/editor/ui/printer_surface.h"
 #include "edit/tools/easy_view.h"
 #include "edit/editor/terminal_handoff.h"
@@ -20,6 +21,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QUrl>
 #include <QFontDialog>
@@ -377,8 +379,45 @@ void FrmToledit::TextChanged() {
 bool FrmToledit::SaveTo(std::string path) {
     if (path.empty()) return false;
     SaveRequest request{path, CaptionBytes(), SaveEnabled(), state_.PostConfigMode ? state_.PostConfigPath : ""};
-    if (SaveDocumentFile(request, document_, frame_.Ui(), state_.Messages) != SaveOutcome::Saved) return false;
+    if (!diskPath_.empty() && platform::ResolvePath(path) == platform::ResolvePath(diskPath_)) request.known = disk_;
+    const SaveOutcome outcome = SaveDocumentFile(request, document_, frame_.Ui(), state_.Messages);
+    if (request.known) disk_ = *request.known;
+    if (outcome == SaveOutcome::Reload) ReloadFromDisk();
+    if (outcome != SaveOutcome::Saved) return false;
     SetCaption(request.path);
+    diskPath_ = request.path;
+    disk_ = request.written;
+    declined_ = {};
+    state_.Slots[slot_].Dirty = 0;
+    return true;
+}
+
+void FrmToledit::SetDiskFile(const std::string& path, const std::string& bytes) {
+    diskPath_ = path;
+    disk_ = StampFile(path, bytes);
+    declined_ = {};
+}
+
+void FrmToledit::CheckDiskChange() {
+    if (askingDisk_ || diskPath_.empty()) return;
+    const DiskStamp now = StatFile(diskPath_);
+    if (!now.exists || (now.size == declined_.size && now.modified == declined_.modified)) return;
+    if (!ChangedOnDisk(diskPath_, disk_)) return;
+    askingDisk_ = true;
+    const platform::MsgAnswer answer =
+        frame_.Ui().MessageBox(state_.Messages[79] + "[" + diskPath_ + ToleditText::ChangedOnDiskReload,
+                               ApplicationTitle, platform::MsgButtons::YesNo, platform::MsgIcon::Question);
+    askingDisk_ = false;
+    if (answer == platform::MsgAnswer::Yes) ReloadFromDisk();
+    else declined_ = now;
+}
+
+bool FrmToledit::ReloadFromDisk() {
+    std::optional<OpenedFile> file = OpenDocumentFile(diskPath_, frame_.Ui(), state_.Messages);
+    if (!file) return false;
+    SetDiskFile(diskPath_, file->bytes);
+    SetText(std::move(file->bytes));
+    SetLargeDocument(document_.Size() > 65536);
     state_.Slots[slot_].Dirty = 0;
     return true;
 }
@@ -398,6 +437,31 @@ bool FrmToledit::SaveAs() {
 }
 
 void FrmToledit::Print() {
+    QPrinter& printer = frame_.Printer();
+    // With no system printer the printer is a PDF file without a name (or a printer without
+    // one): the job goes to a PDF file the user names, asked at each Print. A PDF file chosen
+    // under Printers stays for every Print.
+    const bool toChosenPdf = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName().isEmpty()
+                                                                           : printer.printerName().isEmpty();
+    if (toChosenPdf) {
+        platform::FileChoice choice;
+        choice.title = ToleditText::PrintToPdf;
+        const QFileInfo document(T(diskPath_.empty() ? CaptionBytes() : diskPath_));
+        choice.folder = diskPath_.empty() ? state_.LastFolder : platform::ToWindows1252(document.absolutePath());
+        choice.defaultName = platform::ToWindows1252(document.completeBaseName().isEmpty() ? QString("Untitled")
+                                                                                            : document.completeBaseName()) +
+                             ".pdf";
+        choice.filter = "PDF *.pdf|*.pdf";
+        const std::optional<std::string> file = frame_.Ui().ChooseSaveFile(choice);
+        if (!file || file->empty()) return;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(T(*file));
+    }
+    PrintAsked();
+    if (toChosenPdf) printer.setOutputFileName(QString());
+}
+
+void FrmToledit::PrintAsked() {
     QPrinter& printer = frame_.Printer();
     const suite::MessageTable& m = state_.Messages;
     const bool landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;

@@ -2,6 +2,7 @@
 // A document window: one NC program in its text control, with its own menus.
 #include "edit/editor/byte_document.h"
 #include "edit/editor/editor_state.h"
+#include "edit/editor/nc_file.h"
 #include "edit/editor/ui/nc_text_edit.h"
 #include "edit/editor/ui/recent_menu.h"
 #include "edit/tools/tape_code.h"
@@ -33,6 +34,16 @@ public:
     void SetText(std::string bytes);
     void SetSaveEnabled(bool on);
     bool SaveEnabled() const;
+
+    // The file this window's text was read from or last written to, as it was then.
+    void SetDiskFile(const std::string& path, const std::string& bytes);
+    const std::string& DiskPath() const { return diskPath_; }
+    // Offers to reload the text when its file changed on disk since it was read or written
+    // here; asked once per change of the file.
+    void CheckDiskChange();
+    // The text read again from its file, unchanged; false (after saying why) when it could not
+    // be read.
+    bool ReloadFromDisk();
 
     // File > Save and Save As; false when nothing was written.
     bool Save();
@@ -67,6 +78,7 @@ public:
     void InsertCharacter(char c);
     // A program of more than 65,536 bytes is offered no code conversion and no Easy View.
     void SetLargeDocument(bool large);
+    bool LargeDocument() const { return largeDocument_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -91,6 +103,8 @@ private:
     // The text's font named Terminal again; plain also takes bold and italic away.
     void UseTerminalFont(bool plain);
     void SetWrap(bool on);
+    // The Print question, then the job once per copy, on the printer as it is set.
+    void PrintAsked();
     bool PrintOnce();
     void ChoosePrinter();
     void ChoosePrinterFont();
@@ -116,6 +130,10 @@ private:
     bool largeDocument_ = false;
     RecentMenu recent_;
     bool focusLeftWindow_ = true;  // the next focus gain of the text comes from outside
+    std::string diskPath_;
+    DiskStamp disk_;
+    DiskStamp declined_;  // the file as it was when the user last kept this text instead
+    bool askingDisk_ = false;
 };
 
 }  // namespace toledit

@@ -177,8 +177,8 @@ void NcTools::AxisXform(FrmToledit& doc) {
 }
 
 void NcTools::Extents(FrmToledit& doc) {
+    // A program whose lines end in CR alone, or a single block, has extents too.
     const std::string source = doc.Document().Bytes();
-    if (source.find('\n') == std::string::npos) return;
     if (!extents_) extents_ = new ExtentsDisplay(*this, &frame_);
     extents_->ScanExtents(source);
 }

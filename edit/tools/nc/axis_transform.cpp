@@ -45,7 +45,58 @@ void PlainDecimal(double r, std::string& integer, std::string& decimals) {
 }
 
 int Whole(int n) { return std::max(0, n); }
+
+// The arc plane, as G17, G18 and G19 choose it; G17 until a program says otherwise.
+struct ArcPlane {
+    char first = 'X', second = 'Y';
+};
+
+// The whole number of the G word at g ("G2", "G02", "G17"), or -1 for a G word with a
+// decimal part or without digits.
+int GWordNumber(std::string_view line, size_t g, size_t& digitsEnd) {
+    size_t i = g + 1;
+    int value = 0;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9' && value < 1000) value = value * 10 + (line[i++] - '0');
+    digitsEnd = i;
+    if (i == g + 1 || (i < line.size() && line[i] == '.')) return -1;
+    return value;
+}
+
+// The plane words of a line set the plane for it and for the lines after it.
+void TakePlane(std::string_view line, ArcPlane& plane) {
+    for (size_t g = FindAddress(line, 'G'); g != std::string_view::npos; g = FindAddress(line, 'G', g + 1)) {
+        size_t end = 0;
+        switch (GWordNumber(line, g, end)) {
+        case 17: plane = {'X', 'Y'}; break;
+        case 18: plane = {'Z', 'X'}; break;
+        case 19: plane = {'Y', 'Z'}; break;
+        default: break;
+        }
+    }
+}
+
+// G02 becomes G03 and G03 G02, written with as many digits as before.
+void SwapArcDirections(std::string& line) {
+    for (size_t g = FindAddress(line, 'G'); g != std::string::npos; g = FindAddress(line, 'G', g + 1)) {
+        size_t end = 0;
+        const int n = GWordNumber(line, g, end);
+        if (n == 2 || n == 3) line[end - 1] = n == 2 ? '3' : '2';
+    }
+}
 }  // namespace
+
+bool Mirrors(const AxisSettings& settings, char axis) {
+    const bool negative = (settings.AxisOperation == ScaleMultiply || settings.AxisOperation == ScaleDivide) &&
+                          settings.AxisFactor < 0;
+    return negative && settings.AxisLetters.find(axis) != std::string::npos;
+}
+
+std::string MirroredAxes(const AxisSettings& settings) {
+    std::string axes;
+    for (char axis : {'X', 'Y', 'Z'})
+        if (Mirrors(settings, axis)) axes += axis;
+    return axes;
+}
 
 bool FormatAxisValue(double& v, const AxisSettings& settings, bool exampleMode, const FormatWarning& warn,
                      std::string& text) {
@@ -107,14 +158,19 @@ AxisResult ApplyAxisTransform(std::string_view text, const AxisSettings& setting
     StepThrottle throttle(step, text.size());
     std::string line, formatted;
     size_t lineNumber = 0;
+    ArcPlane plane;
     for (size_t pos = 0; pos < text.size();) {
         const size_t end = LineEndAfter(text, pos);
         line.assign(text.substr(pos, end - pos));
         ++lineNumber;
+        // A mirror in one axis of the arc plane turns every arc the other way round; in both
+        // axes (a half turn) the arcs keep their direction.
+        TakePlane(line, plane);
+        if (Mirrors(settings, plane.first) != Mirrors(settings, plane.second)) SwapArcDirections(line);
         for (char letter : letters) {
             // The line end never belongs to a number, whether CR LF, LF, CR or none.
             const size_t content = ContentLength(line);
-            const size_t f = line.find(letter);
+            const size_t f = FindAddress(line, letter);
             if (f == std::string::npos || f + 1 >= content || !IsNumberChar(line[f + 1])) continue;
             size_t stop = f + 1;
             while (stop < content && IsNumberChar(line[stop])) ++stop;

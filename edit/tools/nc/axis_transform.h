@@ -1,7 +1,8 @@
 #pragma once
 // The axis transform: the first number after each chosen address letter of every line is
 // added to, reduced by, multiplied or divided by a factor and written back in the window's
-// number format.
+// number format. Comments keep their text; a mirror in one axis of the arc plane swaps G02
+// and G03, so the arcs still run the way the part is cut.
 #include "edit/tools/nc/tool_document.h"
 
 #include <functional>
@@ -40,6 +41,12 @@ bool FormatAxisValue(double& v, const AxisSettings& settings, bool exampleMode, 
                      std::string& text);
 // The window's four example values (1.0, 1.2345, -0.005, 0.5) in the format, unchanged.
 std::string ExampleText(double value, const AxisSettings& settings);
+
+// Whether the settings mirror an axis (X, Y or Z): its letter is among the letters and the
+// factor multiplies or divides by a negative number.
+bool Mirrors(const AxisSettings& settings, char axis);
+// The mirrored axes, in the order X, Y, Z; empty when none is.
+std::string MirroredAxes(const AxisSettings& settings);
 
 enum class AxisOutcome { Done, NoLetters, Refused, Cancelled, DivideByZero, TwoDecimalPoints };
 struct AxisResult {

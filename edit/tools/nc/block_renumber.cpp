@@ -23,6 +23,19 @@ double NumberAfter(std::string_view text, size_t at) {
     return platform::Val(std::string(text.substr(from, to - from)));
 }
 
+// The first "N" at or after from that stands outside a comment: "(PLATE 200X100 BURN)"
+// holds no block number.
+size_t FindBlockNumber(std::string_view text, size_t from) {
+    const size_t before = from == 0 ? std::string_view::npos : text.find_last_of("\r\n", from - 1);
+    for (size_t pos = before == std::string_view::npos ? 0 : before + 1; pos < text.size();) {
+        const size_t end = LineEndAfter(text, pos);
+        const size_t at = FindAddress(text.substr(pos, end - pos), 'N', from > pos ? from - pos : 0);
+        if (at != std::string_view::npos) return pos + at;
+        pos = end;
+    }
+    return std::string_view::npos;
+}
+
 long long FieldValue(const std::string& text, long long limit) {
     const double v = std::fabs(std::nearbyint(platform::Val(text)));
     return v > static_cast<double>(limit) ? 0 : static_cast<long long>(v);
@@ -31,7 +44,7 @@ long long FieldValue(const std::string& text, long long limit) {
 
 RenumberProposal RenumberDefaults(std::string_view text, size_t caret) {
     RenumberProposal proposal;
-    const size_t a = text.find('N', std::max<size_t>(caret, 1) - 1);
+    const size_t a = FindBlockNumber(text, std::max<size_t>(caret, 1) - 1);
     if (a == std::string_view::npos) return proposal;
     const double first = std::nearbyint(NumberAfter(text, a));
     if (first < 0 || first > kScrollMax) return proposal;
@@ -41,7 +54,7 @@ RenumberProposal RenumberDefaults(std::string_view text, size_t caret) {
     // carriage return to look for.
     const size_t lineEnd = text.find_first_of("\r\n", a + 1);
     if (lineEnd == std::string_view::npos) return proposal;
-    const size_t b = text.find('N', lineEnd);
+    const size_t b = FindBlockNumber(text, lineEnd);
     if (b == std::string_view::npos) return proposal;
     const double second = std::nearbyint(NumberAfter(text, b));
     if (second <= static_cast<double>(start) || second - static_cast<double>(start) > kScrollMax) return proposal;

@@ -38,10 +38,12 @@ ExtentsScan ScanExtents(std::string_view text, const std::function<void(const Ax
     size_t pos = 0;
     bool more = true;
     while (more) {
-        const size_t lf = text.find('\n', pos);
-        more = lf != std::string_view::npos;
-        const std::string_view line = text.substr(pos, (more ? lf : text.size()) - pos);
-        pos = more ? lf + 1 : text.size();
+        // Lines end in LF, CR LF or a lone CR: a program from a control that writes CR alone
+        // still grows its box line by line.
+        const size_t end = LineEndAfter(text, pos);
+        more = end > pos && (text[end - 1] == '\n' || text[end - 1] == '\r');
+        const std::string_view line = text.substr(pos, end - pos);
+        pos = end;
         for (char letter : {'X', 'Y', 'Z'}) {
             float& lo = letter == 'X' ? e.minX : letter == 'Y' ? e.minY : e.minZ;
             float& hi = letter == 'X' ? e.maxX : letter == 'Y' ? e.maxY : e.maxZ;

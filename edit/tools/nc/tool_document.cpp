@@ -28,12 +28,34 @@ size_t ContentLength(std::string_view line) {
 }
 
 double ValueAt(std::string_view text, size_t at) {
-    // Digits, signs, the point, exponent letters, "&H"/"&O" with hex digits, and the blanks.
-    static constexpr std::string_view kNumberChars = "0123456789+-.&HhOoEeDdAaBbCcFf \t\r\n";
-    at = std::min(at, text.size());
-    size_t end = text.find_first_not_of(kNumberChars, at);
-    if (end == std::string_view::npos) end = text.size();
-    return platform::Val(std::string(text.substr(at, end - at)));
+    size_t i = std::min(at, text.size());
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const size_t start = i;
+    auto digits = [&] {
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    digits();
+    if (i < text.size() && text[i] == '.') ++i;
+    digits();
+    return platform::Val(std::string(text.substr(start, i - start)));
+}
+
+size_t FindAddress(std::string_view line, char letter, size_t from) {
+    bool inComment = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inComment) {
+            inComment = c != ')';
+        } else if (c == '(') {
+            inComment = true;
+        } else if (c == ';') {
+            return std::string_view::npos;
+        } else if (c == letter && i >= from) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
 }
 
 int Percent(size_t done, size_t total) {

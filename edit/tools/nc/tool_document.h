@@ -23,11 +23,16 @@ size_t LineEndAfter(std::string_view text, size_t pos);
 // The length of a line without its line end (CR LF, LF or CR).
 size_t ContentLength(std::string_view line);
 
-// platform::Val of the text from at on, reading only as far as a number can reach: up to the
-// first character that can be neither part of one nor a blank Val skips. A program with no
-// line feeds is one long line, and copying the rest of it for every value made the scan
-// grow with the square of its size.
+// The value of an address word whose letter stands just before at: blanks before it are
+// skipped, then a sign, digits and a decimal point are read. The next address letter or
+// blank ends it, so "X10 D01" is 10 and "X10E5" is 10: in a program D and E are addresses,
+// never exponents. No number there reads 0.
 double ValueAt(std::string_view text, size_t at);
+
+// The first letter at or after from in one line that stands outside a comment; npos when
+// there is none. A comment runs from "(" to the next ")" and from ";" to the line end: the
+// words in it are for the operator, not the control.
+size_t FindAddress(std::string_view line, char letter, size_t from = 0);
 
 int Percent(size_t done, size_t total);
 

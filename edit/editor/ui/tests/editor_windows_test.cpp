@@ -3,10 +3,17 @@
 #include "platform/app_store.h"
 #include "platform/file_lookup.h"
 #include "platform/testing/scripted_ui_host.h"
+#include "platform/ui/qt_ui_host.h"
 #include "platform/testing/temp_folder.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -16,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <random>
 
 namespace toledit {
@@ -137,6 +146,125 @@ TEST(FrmToledit, CloseQuestionKeepsTheWindowUnlessTheTextIsSafe) {
     }
     EXPECT_EQ(dir.Read("B.NC"), "XG0\r\n");
     EXPECT_EQ(editor.ui.fileChoices.back().defaultName, dir.File("A.NC")) << "the caption is proposed";
+}
+
+// A host whose save dialog is the real one; message boxes are answered from the script.
+struct RealSaveDialog : ScriptedUiHost {
+    platform::QtUiHost qt;
+    std::optional<std::string> ChooseSaveFile(const platform::FileChoice& choice) override {
+        fileChoices.push_back(choice);
+        return qt.ChooseSaveFile(choice);
+    }
+};
+
+// Runs step on every modal window that comes up while the test waits in a dialog's exec,
+// until the returned timer goes.
+std::unique_ptr<QTimer> OnEveryModalWindow(const std::function<void(QWidget*)>& step) {
+    auto timer = std::make_unique<QTimer>();
+    QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [step] {
+        if (QWidget* modal = QApplication::activeModalWidget()) step(modal);
+    });
+    timer->start(20);
+    return timer;
+}
+
+// The close question's Yes on a named document: the save dialog proposes the document's own
+// name, also after the user went through its filters, and the file written has that name.
+TEST(FrmToledit, CloseQuestionSaveNeverProposesOrWritesAWildcardName) {
+    TempFolder dir;
+    dir.Write("ro.nc", "G0\r\n");
+    EditorState state;
+    RealSaveDialog ui;
+    FrmMdi frame{state, ui};
+    frame.Load("");
+    ASSERT_TRUE(frame.LoadDocument(dir.File("ro.nc")));
+    FrmToledit* w = frame.ActiveDocument();
+    w->Text1().EditBytes(0, 0, "X");
+    std::vector<std::string> names;
+    // Each step returns at once: a box it opened itself gets its answer at the next tick.
+    const auto answering = OnEveryModalWindow([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            QMetaObject::invokeMethod(box->button(QMessageBox::Yes), "click", Qt::QueuedConnection);
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog || dialog->property("done").toBool()) return;
+        dialog->setProperty("done", true);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_TRUE(name && types);
+        names.push_back(name->text().toStdString());
+        // "*.M*" and "*.*": filters whose extension is a wildcard.
+        for (int index : {2, 0}) {
+            types->setCurrentIndex(index);
+            emit types->activated(index);
+            emit types->textActivated(types->itemText(index));
+            names.push_back(name->text().toStdString());
+        }
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    ui.answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(w->CloseRequest());
+    EXPECT_EQ(names, (std::vector<std::string>{"ro.nc", "ro.nc", "ro.nc"}));
+    EXPECT_EQ(dir.Read("ro.nc"), "XG0\r\n");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().filename().string().find_first_of("*?"), std::string::npos) << entry.path();
+}
+
+// Two editors on one file: neither writes over what the other saved without asking, and
+// each offers the other's text when it comes back to the front.
+TEST(FrmToledit, TwoEditorsOnOneFileLoseNoWork) {
+    TempFolder dir;
+    dir.Write("PART.NC", "G00 X0\r\n");
+    Editor a, b;
+    ASSERT_TRUE(a.frame.LoadDocument(dir.File("PART.NC")));
+    ASSERT_TRUE(b.frame.LoadDocument(dir.File("PART.NC")));
+    FrmToledit* wa = a.frame.ActiveDocument();
+    FrmToledit* wb = b.frame.ActiveDocument();
+    wa->Text1().EditBytes(0, 0, "(A)");
+    ASSERT_TRUE(wa->Save());
+    EXPECT_TRUE(a.ui.messages.empty()) << "nobody else wrote the file";
+    wb->Text1().EditBytes(0, 0, "(B)");
+    const std::string text = "File: [" + dir.File("PART.NC") + "] was changed on disk since it was opened or saved here";
+
+    // B's save asks: Cancel writes nothing, No takes A's text, Yes writes B's over it.
+    b.ui.answers = {MsgAnswer::Cancel};
+    EXPECT_FALSE(wb->Save());
+    ASSERT_EQ(b.ui.messages.size(), 1u);
+    EXPECT_EQ(b.ui.messages[0].text.substr(0, text.size()), text);
+    EXPECT_EQ(dir.Read("PART.NC"), "(A)G00 X0\r\n");
+    EXPECT_EQ(wb->Document().Bytes(), "(B)G00 X0\r\n");
+    b.ui.answers = {MsgAnswer::No};
+    EXPECT_FALSE(wb->Save());
+    EXPECT_EQ(wb->Document().Bytes(), "(A)G00 X0\r\n") << "reloaded";
+    EXPECT_EQ(b.state.Slots[wb->Slot()].Dirty, 0);
+    wb->Text1().EditBytes(0, 0, "(B)");
+    b.ui.messages.clear();
+    ASSERT_TRUE(wb->Save());
+    EXPECT_TRUE(b.ui.messages.empty()) << "the reloaded file is the one B knows";
+    EXPECT_EQ(dir.Read("PART.NC"), "(B)(A)G00 X0\r\n");
+
+    // A comes to the front: it offers B's text, once per change of the file.
+    a.ui.answers = {MsgAnswer::No};
+    wa->CheckDiskChange();
+    ASSERT_EQ(a.ui.messages.size(), 1u);
+    EXPECT_EQ(a.ui.messages[0].buttons, platform::MsgButtons::YesNo);
+    wa->CheckDiskChange();
+    EXPECT_EQ(a.ui.messages.size(), 1u) << "declined: not asked again until the file changes again";
+    a.ui.answers = {MsgAnswer::Yes};
+    wa->Text1().EditBytes(0, 0, "(A2)");
+    b.ui.answers = {MsgAnswer::Yes};
+    ASSERT_TRUE(wa->Save());  // A writes over B's save, as it chose
+    wb->CheckDiskChange();
+    EXPECT_EQ(wb->Document().Bytes(), "(A2)(A)G00 X0\r\n") << "B took A's text when offered";
+
+    // A file touched but not changed asks nothing.
+    b.ui.messages.clear();
+    std::filesystem::last_write_time(dir.File("PART.NC"), std::filesystem::file_time_type::clock::now());
+    wb->CheckDiskChange();
+    wb->Text1().EditBytes(0, 0, "N");
+    EXPECT_TRUE(wb->Save());
+    EXPECT_TRUE(b.ui.messages.empty());
 }
 
 TEST(FrmToledit, UndoRestoresOnlyItsOwnDocument) {
@@ -355,6 +483,49 @@ TEST(FrmToledit, PrintAsksThenWritesTheJob) {
     w->findChild<QAction*>("mnuFPrint")->trigger();
     EXPECT_EQ(editor.ui.messages.size(), 2u) << "no printing problem reported";
     EXPECT_EQ(dir.Read("OUT.PDF").substr(0, 5), "%PDF-");
+}
+
+// The number of pages of a PDF file, counted from its page objects.
+int PdfPages(const std::string& pdf) {
+    int pages = 0;
+    for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+        if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    return pages;
+}
+
+// On a machine without a printer, Print asks for a PDF file, proposes the program's name and
+// writes the job there, each Print anew.
+TEST(FrmToledit, PrintWithoutAPrinterGoesToAPdfFile) {
+    TempFolder dir;
+    std::string program;
+    for (int n = 1; n <= 150; ++n) program += "N" + std::to_string(n) + " G01 X" + std::to_string(n) + "\r\n";
+    dir.Write("PART.NC", program);
+    Editor editor;
+    ASSERT_TRUE(editor.frame.LoadDocument(dir.File("PART.NC")));
+    FrmToledit* w = editor.frame.ActiveDocument();
+    QPrinter& printer = editor.frame.Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);  // as Qt sets it up where no printer is
+    printer.setOutputFileName(QString());
+    editor.ui.inputs = {dir.File("OUT.pdf")};
+    editor.ui.answers = {MsgAnswer::Ok};
+    w->findChild<QAction*>("mnuFPrint")->trigger();
+    ASSERT_EQ(editor.ui.fileChoices.size(), 1u);
+    EXPECT_EQ(editor.ui.fileChoices[0].defaultName, "PART.pdf");
+    ASSERT_EQ(editor.ui.messages.size(), 1u) << "the question only, no printing problem";
+    EXPECT_EQ(editor.ui.messages[0].text, "To the " + dir.File("OUT.pdf"));
+    const std::string pdf = dir.Read("OUT.pdf");
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    EXPECT_GE(PdfPages(pdf), 2) << "150 lines run over more than one page";
+
+    w->SetText("G0\r\n");
+    editor.ui.inputs = {std::nullopt};
+    w->findChild<QAction*>("mnuFPrint")->trigger();
+    EXPECT_EQ(editor.ui.fileChoices.size(), 2u) << "asked again";
+    EXPECT_EQ(editor.ui.messages.size(), 1u) << "cancelled at the file: no question, no job";
+    editor.ui.inputs = {dir.File("SHORT.pdf")};
+    editor.ui.answers = {MsgAnswer::Ok};
+    w->findChild<QAction*>("mnuFPrint")->trigger();
+    EXPECT_EQ(PdfPages(dir.Read("SHORT.pdf")), 1);
 }
 
 TEST(FrmToledit, AboutShowsBothVersionsAndMissingHelpSaysSo) {

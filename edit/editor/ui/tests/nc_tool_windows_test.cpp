@@ -130,6 +130,29 @@ TEST(FindWindows, ReplaceAllIsOneUndoStep) {
     EXPECT_EQ(e.Bytes(), kProgram);
 }
 
+// Replace All that the rule greys out says why, and the reason goes once Match Case is ticked.
+TEST(FindWindows, GreyedReplaceAllSaysWhy) {
+    Editor e;
+    std::string large;
+    while (large.size() <= 65536) large += "N1 G01 X1 Y2\r\n";
+    e.doc->SetText(large);
+    e.doc->SetLargeDocument(true);
+    e.Trigger("mnuSReplace");
+    FrmReplace* r = e.frame.Tools().ReplaceWindow();
+    r->options.chkCase->setChecked(false);
+    r->Text1->setText("G01");
+    EXPECT_FALSE(r->cmdReplace->isEnabled());
+    EXPECT_TRUE(r->lblReplaceAllRule->isVisible());
+    EXPECT_TRUE(r->lblReplaceAllRule->text().contains("64 KB"));
+    EXPECT_EQ(r->cmdReplace->toolTip(), r->lblReplaceAllRule->text());
+    Shot(r, "replace-greyed");
+    r->options.chkCase->click();
+    EXPECT_TRUE(r->cmdReplace->isEnabled());
+    EXPECT_FALSE(r->lblReplaceAllRule->isVisible());
+    r->Text1->clear();
+    EXPECT_FALSE(r->lblReplaceAllRule->isVisible()) << "an empty find text needs no reason";
+}
+
 TEST(FindWindows, VerifyAsksAtEachMatchAndCancelKeepsWhatWasReplaced) {
     Editor e;
     e.Caret(0);
@@ -215,6 +238,37 @@ TEST(RenumberWindow, ProposesFromTheProgramAndRenumbersFromTheCursor) {
     EXPECT_EQ(e.Bytes(), "G00 X1\r\n");
 }
 
+// Block-delete lines take their number like any other block, unless the box keeps them; the
+// proposal reads no N out of a comment.
+TEST(RenumberWindow, NumbersBlockDeleteLinesAndProposesFromBlocksOnly) {
+    Editor e;
+    const std::string program = "(PLATE 200X100 BURN)\r\nN10 G00 X0\r\n/N20 M08\r\nN30 G01 X5\r\n";
+    struct Case {
+        bool keepSlashLines;
+        const char* expected;
+    } cases[] = {
+        {false, "(PLATE 200X100 BURN)\r\nN100 G00 X0\r\n/N110 M08\r\nN120 G01 X5\r\n"},
+        {true, "(PLATE 200X100 BURN)\r\nN100 G00 X0\r\n/N20 M08\r\nN110 G01 X5\r\n"},
+    };
+    for (const Case& c : cases) {
+        e.doc->SetText(program);
+        e.Caret(0);
+        QString proposed;
+        QTimer::singleShot(0, [&] {
+            FrmRenum* w = e.frame.Tools().RenumWindow();
+            ASSERT_TRUE(w && w->isVisible());
+            proposed = w->Text1->text() + "," + w->Text2->text() + "," + w->Text3->text();
+            w->Text1->setText("100");
+            w->Text3->setText("0");
+            w->Check1->setChecked(c.keepSlashLines);
+            w->Command1->click();
+        });
+        e.Trigger("mnuERenumber");
+        EXPECT_EQ(proposed, "10,10,2");
+        EXPECT_EQ(e.Bytes(), c.expected);
+    }
+}
+
 // The focus comes back to the text from the tool's window: the snapshot from before the tool
 // stays, so Undo takes back the tool's change, and only the focus gain after that takes a new
 // snapshot.
@@ -288,6 +342,26 @@ TEST(ScaleWindow, ShiftsXAndScalesYInTheWindowsFormat) {
               "Error: the number after X in line 1 has two decimal points; the program is unchanged");
 }
 
+// "XI" times -1 mirrors the part in X: the arcs change direction with it, the comment stays,
+// and the window says so before Apply.
+TEST(ScaleWindow, MirrorSwapsTheArcsAndLeavesComments) {
+    Editor e;
+    e.doc->SetText("(PLATE 200X100 BURN)\r\nG00 X10 Y5\r\nG02 X30 Y5 I10 J0\r\nG3 X10 Y5 I-10 J0\r\n");
+    e.Trigger("mnuScale");
+    FrmScale* w = e.frame.Tools().ScaleWindow();
+    ASSERT_TRUE(w && w->isVisible());
+    w->Text1->setText("XI");
+    w->operations[2]->click();  // Multiply
+    EXPECT_FALSE(w->lblMirror->isVisible()) << "times 1 mirrors nothing";
+    w->Text2->setText("-1");
+    ASSERT_TRUE(w->lblMirror->isVisible());
+    EXPECT_TRUE(w->lblMirror->text().startsWith("Mirrors X:")) << w->lblMirror->text().toStdString();
+    Shot(w, "axis-mirror");
+    w->Command1->click();
+    EXPECT_EQ(e.Bytes(),
+              "(PLATE 200X100 BURN)\r\nG00 X-10.0 Y5\r\nG03 X-30.0 Y5 I-10.0 J0\r\nG2 X-10.0 Y5 I10.0 J0\r\n");
+}
+
 TEST(ExtentsWindow, ShowsTheEnvelopeOfTheProgram) {
     Editor e;
     e.Trigger("mnuSExtents");
@@ -308,10 +382,26 @@ TEST(ExtentsWindow, ShowsTheEnvelopeOfTheProgram) {
     Child<QPushButton>(w, "Command3D2")->click();
     EXPECT_FALSE(w->isVisible());
 
-    e.doc->SetText("X1 Y2 no line feed");
-    w->findChild<QLineEdit*>("minx")->clear();
-    e.Trigger("mnuSExtents");
-    EXPECT_FALSE(w->isVisible()) << "a text without a line feed opens no window";
+    // A program from a control that ends its lines in CR alone, and a single block, have
+    // extents too; a value ends at the next address letter or blank.
+    const struct {
+        const char* program;
+        const char* minx;
+        const char* maxx;
+    } cases[] = {
+        {"G00 X-4 Y2\rG01 X8\r", "-4", " 8"},
+        {"X1 Y2 no line feed", " 1", " 1"},
+        {"G01 X10 D01\r\nX10 E5\r\nX2D1\r\n", " 2", " 10"},
+    };
+    for (const auto& c : cases) {
+        e.doc->SetText(c.program);
+        w->findChild<QLineEdit*>("minx")->clear();
+        e.Trigger("mnuSExtents");
+        ASSERT_TRUE(w->isVisible()) << c.program;
+        EXPECT_EQ(text("minx"), c.minx) << c.program;
+        EXPECT_EQ(text("maxx"), c.maxx) << c.program;
+        Child<QPushButton>(w, "Command3D2")->click();
+    }
 }
 
 // Esc pressed while a run lets its events through stops it at the next line.

@@ -1,6 +1,12 @@
 #include "edit/tools/nc/axis_transform.h"
+#include "platform/testing/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include <tuple>
+#include <cmath>
 
 namespace edit_tools {
 namespace {
@@ -89,12 +95,111 @@ TEST(ApplyAxisTransform, FirstNumberAfterEachLetterOfEveryLine) {
         {"G01 X-5 Y+.5\r\n", shiftX, "G01 X95.0 Y+.5\r\n"},
         {"Z-3,7\r\n", halfZ, "Z-1.5\r\n"},                      // a comma ends the value
         {"G01 F200\r\n", twice, "G01 F200\r\n"},
+        // Comments keep their text, however their words look.
+        {"(PLATE 200X100 BURN) X5\r\n", twice, "(PLATE 200X100 BURN) X10.0\r\n"},
+        {"G01 X5 ; X7 NOTE\r\n", twice, "G01 X10.0 ; X7 NOTE\r\n"},
+        {"(OPEN X4\r\nX4\r\n", twice, "(OPEN X4\r\nX8.0\r\n"},  // a comment ends with its line
         {"", twice, ""},
     };
     for (const auto& c : cases) {
         const AxisResult r = ApplyAxisTransform(c.text, c.settings, kNeverAsked);
         EXPECT_EQ(r.outcome, AxisOutcome::Done) << c.text;
         EXPECT_EQ(r.text, c.expected) << c.text;
+    }
+}
+
+AxisSettings Mirror(const char* letters, short operation = ScaleMultiply) {
+    AxisSettings s;
+    s.AxisLetters = letters;
+    s.AxisFactor = -1;
+    s.AxisOperation = operation;
+    return s;
+}
+
+TEST(ApplyAxisTransform, AMirrorInOneAxisOfTheArcPlaneSwapsG02AndG03) {
+    struct Case {
+        const char* text;
+        AxisSettings settings;
+        const char* expected;
+    } cases[] = {
+        {"G02 X1 I1\r\nG3X2I1\r\n", Mirror("XI"), "G03 X-1.0 I-1.0\r\nG2X-2.0I-1.0\r\n"},
+        {"G02 X1 Y1 I1 J0\r\n", Mirror("XYIJ"), "G02 X-1.0 Y-1.0 I-1.0 J0.0\r\n"},  // a half turn
+        {"G02 Y1 J1\r\n", Mirror("YJ", ScaleDivide), "G03 Y-1.0 J-1.0\r\n"},
+        {"G02 Z1 K1\r\n", Mirror("ZK"), "G02 Z-1.0 K-1.0\r\n"},  // Z is not in the G17 plane
+        {"G18\r\nG02 Z1 K1\r\nG17 G02 X1\r\n", Mirror("ZK"), "G18\r\nG03 Z-1.0 K-1.0\r\nG17 G02 X1\r\n"},
+        {"G02 X1 (G02 CW)\r\n", Mirror("X"), "G03 X-1.0 (G02 CW)\r\n"},
+        {"G20 G21 G02.1 X1\r\n", Mirror("X"), "G20 G21 G02.1 X-1.0\r\n"},  // no other G word changes
+        {"G02 X1\r\n", Mirror("X", ScaleAdd), "G02 X0.0\r\n"},  // a shift mirrors nothing
+    };
+    for (const auto& c : cases) {
+        const AxisResult r = ApplyAxisTransform(c.text, c.settings, kNeverAsked);
+        EXPECT_EQ(r.text, c.expected) << c.text;
+    }
+    EXPECT_EQ(MirroredAxes(Mirror("XIY")), "XY");
+    EXPECT_EQ(MirroredAxes(Mirror("XI", ScaleSubtract)), "");
+}
+
+// An independent reading of a program's arcs (absolute G17 programs with I and J centres):
+// the point halfway along each arc, going the way its G02 or G03 says.
+std::vector<std::pair<double, double>> ArcMidpoints(const std::string& program) {
+    std::vector<std::pair<double, double>> mids;
+    double x = 0, y = 0;
+    int motion = 0;
+    for (size_t pos = 0; pos < program.size();) {
+        size_t end = program.find('\n', pos);
+        end = end == std::string::npos ? program.size() : end + 1;
+        std::string line = program.substr(pos, end - pos);
+        pos = end;
+        for (size_t open; (open = line.find('(')) != std::string::npos;)
+            line.erase(open, line.find(')', open) == std::string::npos ? std::string::npos : line.find(')', open) - open + 1);
+        double nx = x, ny = y, i = 0, j = 0;
+        for (size_t k = 0; k < line.size(); ++k) {
+            const char letter = line[k];
+            if (letter < 'A' || letter > 'Z') continue;
+            char* after = nullptr;
+            const double v = std::strtod(line.c_str() + k + 1, &after);
+            if (letter == 'G' && (v == 0 || v == 1 || v == 2 || v == 3)) motion = static_cast<int>(v);
+            if (letter == 'X') nx = v;
+            if (letter == 'Y') ny = v;
+            if (letter == 'I') i = v;
+            if (letter == 'J') j = v;
+        }
+        if ((motion == 2 || motion == 3) && (nx != x || ny != y)) {
+            const double cx = x + i, cy = y + j, r = std::hypot(i, j);
+            const double a0 = std::atan2(y - cy, x - cx), a1 = std::atan2(ny - cy, nx - cx);
+            double sweep = a1 - a0;
+            if (motion == 3 && sweep <= 0) sweep += 2 * M_PI;
+            if (motion == 2 && sweep >= 0) sweep -= 2 * M_PI;
+            mids.emplace_back(cx + r * std::cos(a0 + sweep / 2), cy + r * std::sin(a0 + sweep / 2));
+        }
+        x = nx, y = ny;
+    }
+    return mids;
+}
+
+TEST(ApplyAxisTransform, AMirroredProgramCutsTheMirroredPart) {
+    const char* programs[] = {
+        "%\r\nO1001 (PLATE 200X100 BURN)\r\nN10 G90 G17\r\nN20 G00 X10. Y5.\r\n/N30 M08\r\n"
+        "N40 G02 X30. Y5. I10. J0.\r\nN50 G01 Y20.\r\nN60 G03 X10. Y20. I-10. J0.\r\nN70 G1 Y5.\r\nN80 M30\r\n%\r\n",
+        "G0 X0 Y0\nG2 X20 Y20 I20 J0\nX40 Y0 I0 J-20\nG3 X60 Y20 I20 J0 (SECOND ARC)\nM30\n",
+    };
+    std::vector<std::string> all(std::begin(programs), std::end(programs));
+    // The demo part's program as Tolpost writes it: an arc whose X is modal.
+    all.push_back(platform::testing::ReadTestData(std::string(TEST_DATA_DIR) + "/demo_plate.nc"));
+    for (const std::string& program : all) {
+        SCOPED_TRACE(program);
+        const auto before = ArcMidpoints(program);
+        ASSERT_FALSE(before.empty());
+        for (const auto& [letters, sx, sy] : {std::tuple{"XI", -1.0, 1.0}, std::tuple{"YJ", 1.0, -1.0}}) {
+            const AxisResult r = ApplyAxisTransform(program, Mirror(letters), kNeverAsked);
+            ASSERT_EQ(r.outcome, AxisOutcome::Done);
+            const auto after = ArcMidpoints(r.text);
+            ASSERT_EQ(after.size(), before.size());
+            for (size_t k = 0; k < after.size(); ++k) {
+                EXPECT_NEAR(after[k].first, sx * before[k].first, 1e-6) << letters << " arc " << k;
+                EXPECT_NEAR(after[k].second, sy * before[k].second, 1e-6) << letters << " arc " << k;
+            }
+        }
     }
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 namespace edit_tools {
 namespace {
 
@@ -26,6 +30,11 @@ TEST(RenumberBlockLine, EditorRuleKeepsEverythingButTheOldNumber) {
         {"  \\N10 G01\r\n", "  \\G01\r\n", strip},
         {"\\N50 G01\r\n", "\\N50 G01\r\n", skip},
         {"\\N50 G01\r\n", "\\N100 G01\r\n", byTen},
+        // "/" is the block delete of today's programs: numbered like "\\", or kept as it is.
+        {"/N7 M08\r\n", "/N100 M08\r\n", byTen},
+        {"  /N7 M08\r\n", "  /N100 M08\r\n", byTen},
+        {"/N7 M08\r\n", "/N7 M08\r\n", skip},
+        {"/N7 M08\r\n", "/M08\r\n", strip},
         {"  N50 G01\r\n", "  N100 G01\r\n", byTen},
         {"N7\r\n", "N100\r\n", byTen},
         {"N7", "N100", byTen},
@@ -66,6 +75,41 @@ TEST(RenumberText, FromTheCursorLineToTheEndLastLineIncluded) {
     EXPECT_EQ(RenumberText("", 0, numbering).outcome, RenumberOutcome::EmptyDocument);
 }
 
+// Block numbers read back as a control reads them: the N word at the start of a block, after
+// its blanks and block-delete mark.
+std::vector<long long> BlockNumbers(const std::string& program) {
+    std::vector<long long> numbers;
+    for (size_t pos = 0; pos < program.size();) {
+        const size_t end = LineEndAfter(program, pos);
+        size_t i = program.find_first_not_of(" /\\", pos);
+        if (i < end && program[i] == 'N') numbers.push_back(std::atoll(program.c_str() + i + 1));
+        pos = end;
+    }
+    return numbers;
+}
+
+TEST(RenumberText, EveryBlockOfARealProgramTakesItsOwnNumber) {
+    const char* programs[] = {
+        "%\r\nO1001 (PLATE 200X100 BURN)\r\nN10 G90 G21\r\nN20 G00 X10. Y5.\r\n/N30 M08\r\nN40 G02 X30. Y5. I10. "
+        "J0.\r\n(NEXT PART N50)\r\n/N50 M09\r\nN60 G03 X10. Y5. I-10. J0.\r\nN70 M30\r\n%\r\n",
+        "N1 G17 G40\nN2 G00 X0 Y0 (START)\n/N3 M07\n\\N4 M08\nN5 G02 X5 Y5 I5 J0\nN6 M30\n",
+        "N100 G00 X0\rN110 G01 X5 F200\r/N120 M08\rN130 M30\r",
+    };
+    for (const char* program : programs) {
+        SCOPED_TRACE(program);
+        const std::vector<long long> before = BlockNumbers(program);
+        const RenumberResult r = RenumberText(program, 0, {10, 10, 0, false});
+        ASSERT_EQ(r.outcome, RenumberOutcome::Done);
+        const std::vector<long long> after = BlockNumbers(r.text);
+        ASSERT_EQ(after.size(), before.size()) << "every block keeps its N word";
+        for (size_t k = 0; k < after.size(); ++k) EXPECT_EQ(after[k], 10 + 10 * static_cast<long long>(k));
+        // Everything but the block numbers is as it was: the comments above all.
+        const std::string text = program;
+        for (size_t open = text.find('('); open != std::string::npos; open = text.find('(', open + 1))
+            EXPECT_NE(r.text.find(text.substr(open, text.find(')', open) - open + 1)), std::string::npos);
+    }
+}
+
 TEST(RenumberText, NumbersBeyond32BitsChangeNothing) {
     const BlockNumbering numbering{2147483646, 1, 0, false};
     EXPECT_EQ(RenumberText("N1\nN2\n", 0, numbering).outcome, RenumberOutcome::Done);
@@ -104,6 +148,11 @@ TEST(RenumberDefaults, TakenFromTheFirstTwoBlocksAtTheCursor) {
         {"N5\r\nN1234567\r\n", 0, 5, {}, {}},  // an increment the scroll bar cannot hold
         {"G00 X1\r\n", 0, {}, {}, {}},
         {"N10\r\nN20\r\n(STOP)\r\n", 12, {}, {}, {}},
+        // An N inside a comment is text, not a block number.
+        {"(PLATE 200X100 BURN)\r\nN10 G00\r\nN20 G01\r\n", 0, 10, 10, 2},
+        {"N10 (BURN ON)\r\n(N5)N30\r\n", 0, 10, 20, 2},
+        {"; NOTE N5\r\nN30 G00\r\n", 0, 30, {}, {}},
+        {"(NO NUMBERS)\r\n", 0, {}, {}, {}},
     };
     for (const auto& c : cases) {
         const RenumberProposal p = RenumberDefaults(c.text, c.caret);

@@ -26,10 +26,13 @@ TEST(ScanExtents, EveryLetterOfEveryLine) {
     } cases[] = {
         {"(MAXIMUM)\r\nX5\r\n", 0, 5},        // the X of the comment reads no number: 0
         {"x-7 X3\r\n", 3, 3},                  // small letters do not count
-        {"X1 2\r\n", 12, 12},                  // the blank inside the number is skipped
-        {"X10D1\r\n", 100, 100},               // D is an exponent
+        {"X1 2\r\n", 1, 1},                    // a blank ends the value
+        {"X10D1\r\n", 10, 10},                 // D is an address, never an exponent
+        {"X10 D01\r\n", 10, 10},
+        {"X10 E5\r\n", 10, 10},
         {"X1\r\nX-4", -4, 1},                  // the text after the last line feed is a line
-        {"X&H10\n", 16, 16},
+        {"X-3\rG01 X8\rX2\r", -3, 8},          // lines ended by CR alone
+        {"X&H10\n", 0, 0},
         {"X1.5X-2.25\n", -2.25f, 1.5f},        // every occurrence, not only the first
     };
     for (const auto& c : cases) {
@@ -72,15 +75,18 @@ TEST(ScanExtents, DrawsEveryEighthLineWhenSomethingChanged) {
     EXPECT_TRUE(cancelled.cancelled);
 }
 
-// A value read from a position in a long line is the one Val reads from there to the end:
-// blanks inside the number, exponents, hex and octal words, a second point.
-TEST(ValueAt, ReadsAsFarAsValWouldAndNoFurther) {
-    const std::vector<std::string> texts = {"X1 2.5 Y3", "X-.5Y2", "X1 E5 Y2", "X1D2(", "X&HFfG1", "X&O17 9",
-                                            "X1.2.3", "X\t7\r\n8", "X+", "X", "XE", "X12e+3Z4", "X1\rX2"};
-    for (const std::string& t : texts) {
-        SCOPED_TRACE(t);
-        EXPECT_EQ(edit_tools::ValueAt(t, 1), platform::Val(t.substr(1)));
-    }
+// The value of an address word ends at the next address letter or blank; blanks between the
+// letter and its value are skipped.
+TEST(ValueAt, EndsAtTheNextAddressLetterOrBlank) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"X1 2.5 Y3", 1},   {"X-.5Y2", -0.5}, {"X1 E5 Y2", 1},     {"X1D2(", 1},   {"X&HFfG1", 0},
+        {"X12e+3Z4", 12},   {"X 7.25", 7.25}, {"X\t7\r\n8", 7}, {"X+", 0},      {"X", 0},
+        {"XE", 0},          {"X1\rX2", 1},    {"X+4.", 4},         {"X.5.5", 0.5}, {"X10D01 G02", 10},
+    };
+    for (const auto& c : cases) EXPECT_EQ(edit_tools::ValueAt(c.text, 1), c.value) << c.text;
     EXPECT_EQ(edit_tools::ValueAt("X5", 9), 0.0);
 }
 
