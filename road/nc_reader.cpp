@@ -77,6 +77,14 @@ std::string Code(char letter, const std::string& number) {
 
 }  // namespace
 
+bool Move::FullCircle() const { return IsArc() && Same(from, to); }
+double Move::Radius() const { return std::hypot(from.x - centre.x, from.y - centre.y); }
+double Move::StartDegrees() const { return Angle(centre, from) * 180 / Pi; }
+double Move::SweepDegrees() const {
+    if (!IsArc()) return 0;
+    return (kind == ArcCcw ? 1 : -1) * Sweep(*this) * 180 / Pi;
+}
+
 NcProgram ReadNc(const std::string& program, const Dialect& dialect) {
     NcProgram out;
     std::vector<std::string> torchOn, torchOff;
@@ -87,9 +95,14 @@ NcProgram ReadNc(const std::string& program, const Dialect& dialect) {
     Move::Kind modal = Move::Rapid;
     bool absolute = true, torch = false;
     Cut cut;
-    auto endCut = [&] {
-        if (!cut.moves.empty()) out.cuts.push_back(cut);
-        cut.moves.clear();
+    bool pierced = false;
+    auto endCut = [&](bool torchOff) {
+        if (pierced || !cut.moves.empty()) {
+            cut.torchOff = torchOff;
+            out.cuts.push_back(cut);
+        }
+        cut = Cut{};
+        pierced = false;
     };
 
     std::string block;
@@ -97,6 +110,8 @@ NcProgram ReadNc(const std::string& program, const Dialect& dialect) {
     int lineNo = 0;
     while (std::getline(in, block)) {
         ++lineNo;
+        if (!block.empty() && block.back() == '\r') block.pop_back();
+        out.lines.push_back(block);
         std::string bad;
         const std::vector<Word> words = Words(block, bad);
         if (!bad.empty()) out.faults.push_back("line " + std::to_string(lineNo) + ": cannot read \"" + bad + "\"");
@@ -142,10 +157,15 @@ NcProgram ReadNc(const std::string& program, const Dialect& dialect) {
         // A torch code in the block acts before the block's move, as the posts write them
         // on blocks of their own.
         for (const std::string& m : mCodes) {
-            if (IsOneOf(m, torchOn)) torch = true;
-            if (IsOneOf(m, torchOff)) {
+            if (IsOneOf(m, torchOn) && !torch) {
+                torch = true;
+                if (!cut.moves.empty()) endCut(false);
+                cut.pierce = at;
+                pierced = true;
+            }
+            if (IsOneOf(m, torchOff) && torch) {
                 torch = false;
-                endCut();
+                endCut(true);
             }
         }
         const bool arc = modal == Move::ArcCw || modal == Move::ArcCcw;
@@ -167,11 +187,15 @@ NcProgram ReadNc(const std::string& program, const Dialect& dialect) {
         if (m.kind == Move::Rapid && torch) out.faults.push_back(where + "rapid with the torch on");
         if (m.kind != Move::Rapid && !torch) out.faults.push_back(where + "feed with the torch off");
         out.moves.push_back(m);
-        if (m.kind == Move::Rapid) endCut();
-        else if (torch) cut.moves.push_back(m);
+        if (m.kind == Move::Rapid) {
+            if (pierced || !cut.moves.empty()) endCut(false);
+        } else if (torch) {
+            if (!pierced && cut.moves.empty()) cut.pierce = at;
+            cut.moves.push_back(m);
+        }
         at = target;
     }
-    endCut();
+    endCut(false);
     return out;
 }
 

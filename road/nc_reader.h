@@ -19,10 +19,17 @@ struct Move {
     bool torchOn = false;
     int line = 0;  // 1-based line of the program
     bool IsArc() const { return kind == ArcCw || kind == ArcCcw; }
+    bool FullCircle() const;
+    double Radius() const;
+    // In degrees; the sweep is signed, positive counter-clockwise, a full circle a whole turn.
+    double StartDegrees() const;
+    double SweepDegrees() const;
 };
 
 // A run of cutting moves between a torch on and the next torch off or rapid.
 struct Cut {
+    Point pierce;             // where the torch came on
+    bool torchOff = false;    // ended by the torch going off, not by a rapid or the end
     std::vector<Move> moves;
 };
 
@@ -35,6 +42,7 @@ struct Dialect {
 struct NcProgram {
     std::vector<Move> moves;
     std::vector<Cut> cuts;
+    std::vector<std::string> lines;  // as read, without their line ends
     // What a machine would do wrong or refuse: a feed with the torch off, a rapid with it on,
     // an arc whose radius differs at its two ends, a word that is not understood.
     std::vector<std::string> faults;

@@ -1,5 +1,5 @@
 #include "platform/number_format.h"
-#include "post/tests/nc_reader.h"
+#include "road/nc_reader.h"
 #include "post/tests/post_fixture.h"
 
 #include <cmath>
@@ -129,17 +129,17 @@ TEST(Arcs, EverySplitBlockStaysInsideOneQuadrant) {
         auto n = [](double v) { return platform::NumberForm(v); };
         const std::string nc = RunArcs("90", {"0", "0 " + n(c.sx) + " " + n(c.sy) + " 0 0", std::to_string(c.code),
                                               "0 0 " + n(c.ex) + " " + n(c.ey) + " " + n(c.cx) + " " + n(c.cy) + " 0 100"});
-        std::vector<NcMove> arcs;
-        for (const NcMove& m : ReadNc(nc).moves)
+        std::vector<road::Move> arcs;
+        for (const road::Move& m : road::ReadNc(nc).moves)
             if (m.IsArc()) arcs.push_back(m);
         EXPECT_EQ(arcs.size(), c.blocks) << nc;
         double total = 0;
         double x = c.sx, y = c.sy;
-        for (const NcMove& a : arcs) {
-            EXPECT_NEAR(a.x0, x, kPlaceTolerance) << nc;
-            EXPECT_NEAR(a.y0, y, kPlaceTolerance) << nc;
-            EXPECT_NEAR(a.cx, c.cx, kPlaceTolerance) << nc;
-            EXPECT_NEAR(a.cy, c.cy, kPlaceTolerance) << nc;
+        for (const road::Move& a : arcs) {
+            EXPECT_NEAR(a.from.x, x, kPlaceTolerance) << nc;
+            EXPECT_NEAR(a.from.y, y, kPlaceTolerance) << nc;
+            EXPECT_NEAR(a.centre.x, c.cx, kPlaceTolerance) << nc;
+            EXPECT_NEAR(a.centre.y, c.cy, kPlaceTolerance) << nc;
             EXPECT_FALSE(a.FullCircle()) << "line " << a.line << "\n" << nc;
             const double from = a.StartDegrees(), sweep = a.SweepDegrees();
             const double lo = std::min(from, from + sweep) + kAngleTolerance;
@@ -147,8 +147,8 @@ TEST(Arcs, EverySplitBlockStaysInsideOneQuadrant) {
             for (double axis = std::ceil(lo / 90) * 90; axis < hi; axis += 90)
                 ADD_FAILURE() << "line " << a.line << " crosses " << axis << " degrees\n" << nc;
             total += sweep;
-            x = a.x1;
-            y = a.y1;
+            x = a.to.x;
+            y = a.to.y;
         }
         EXPECT_NEAR(total, c.sweep, 0.05) << nc;
         EXPECT_NEAR(x, c.ex, kPlaceTolerance) << nc;

@@ -1,4 +1,4 @@
-#include "post/tests/nc_reader.h"
+#include "road/nc_reader.h"
 #include "post/tests/post_fixture.h"
 
 #include <cmath>
@@ -70,20 +70,20 @@ bool Near(double ax, double ay, double bx, double by) { return std::hypot(ax - b
 // less the kerf around the centre in the cycle's direction, and the torch goes off. A hole no
 // wider than the kerf is only pierced. No rapid runs with the torch on, no cut with it off.
 void ExpectEveryHoleCut(const std::string& nc, const std::vector<Hole>& holes) {
-    const NcProgram program = ReadNc(nc);
-    for (const NcMove& m : program.moves)
-        EXPECT_EQ(m.torchOn, m.g != 0) << "line " << m.line << ": " << program.lines[static_cast<size_t>(m.line - 1)];
-    for (const NcCut& cut : program.cuts) EXPECT_TRUE(cut.closed) << "the torch stays on at the end";
+    const road::NcProgram program = road::ReadNc(nc);
+    for (const road::Move& m : program.moves)
+        EXPECT_EQ(m.torchOn, m.kind != road::Move::Rapid) << "line " << m.line << ": " << program.lines[static_cast<size_t>(m.line - 1)];
+    for (const road::Cut& cut : program.cuts) EXPECT_TRUE(cut.torchOff) << "the torch stays on at the end";
     for (const Hole& hole : holes) {
         SCOPED_TRACE("hole at " + std::to_string(hole.x) + " " + std::to_string(hole.y));
-        const NcCut* found = nullptr;
-        for (const NcCut& cut : program.cuts) {
-            if (!Near(cut.x, cut.y, hole.x, hole.y)) continue;
+        const road::Cut* found = nullptr;
+        for (const road::Cut& cut : program.cuts) {
+            if (!Near(cut.pierce.x, cut.pierce.y, hole.x, hole.y)) continue;
             EXPECT_EQ(found, nullptr) << "cut twice";
             found = &cut;
         }
         ASSERT_NE(found, nullptr) << "never pierced\n" << nc;
-        const std::vector<NcMove>& moves = found->moves;
+        const std::vector<road::Move>& moves = found->moves;
         const double r = (hole.diameter - hole.kerf) / 2;
         if (r <= 0) {
             EXPECT_TRUE(moves.empty()) << nc;
@@ -92,17 +92,17 @@ void ExpectEveryHoleCut(const std::string& nc, const std::vector<Hole>& holes) {
         size_t contour = moves.size();
         double turn = 0;
         while (contour > 0) {
-            const NcMove& m = moves[contour - 1];
-            if (!m.IsArc() || !Near(m.cx, m.cy, hole.x, hole.y) || std::fabs(m.Radius() - r) > kPlace) break;
+            const road::Move& m = moves[contour - 1];
+            if (!m.IsArc() || !Near(m.centre.x, m.centre.y, hole.x, hole.y) || std::fabs(m.Radius() - r) > kPlace) break;
             turn += m.SweepDegrees();
             --contour;
         }
         EXPECT_NEAR(turn, hole.counterClockwise ? 360 : -360, 0.05) << nc;
         ASSERT_GT(contour, 0u) << "no lead-in\n" << nc;
         for (size_t i = 0; i < contour; ++i) {
-            const NcMove& m = moves[i];
-            const double reach = m.IsArc() ? std::hypot(m.cx - hole.x, m.cy - hole.y) + m.Radius()
-                                           : std::hypot(m.x1 - hole.x, m.y1 - hole.y);
+            const road::Move& m = moves[i];
+            const double reach = m.IsArc() ? std::hypot(m.centre.x - hole.x, m.centre.y - hole.y) + m.Radius()
+                                           : std::hypot(m.to.x - hole.x, m.to.y - hole.y);
             EXPECT_LE(reach, r + kPlace) << "the lead-in leaves the hole at line " << m.line << "\n" << nc;
         }
     }

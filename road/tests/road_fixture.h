@@ -217,6 +217,7 @@ protected:
 inline std::vector<std::vector<Move>> Loops(const NcProgram& nc, std::vector<std::string>& faults) {
     std::vector<std::vector<Move>> loops;
     for (const Cut& c : nc.cuts) {
+        if (c.moves.empty()) continue;  // a pierce only
         std::vector<Move> loop = ClosedLoop(c);
         if (loop.empty()) faults.push_back("open cut from line " + std::to_string(c.moves.front().line));
         else loops.push_back(loop);
