@@ -7,6 +7,7 @@
 #include "draw/paths/offset/chain_records.h"
 #include "draw/paths/offset/clearance_grid.h"
 #include "draw/paths/offset/offset_angles.h"
+#include "platform/invariant.h"
 #include "platform/number_format.h"
 
 #include <algorithm>
@@ -209,6 +210,7 @@ void OffsetEngine::TakeElements() {
 }
 
 void OffsetEngine::InsertRollArcs() {
+    TOLMARA_ASSERT(recs_.size() >= 2, "roll arcs are put between the elements after the start record");
     const size_t n = recs_.size() - 2;
     if (n == 0) return;
     // The chain with its roll arcs is built in storage kept from the last call, and the old
@@ -651,6 +653,7 @@ bool OffsetEngine::PreferSecond(double px, double py, double qx, double qy, doub
 }
 
 void OffsetEngine::WriteBack() {
+    TOLMARA_ASSERT(recs_.size() >= 2, "the offset keeps the chain's start record in slot 1");
     ChainRecord start = recs_[1];
     // The live records are in chain order in the buffer: drops only ever unlink.
     std::vector<ChainRecord>::iterator w = recs_.begin() + 2;
