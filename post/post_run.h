@@ -138,6 +138,10 @@ private:
     // output
     void WriteChar(char c);
     void ShowOutputLine(std::string line);
+    // True at most once per DisplayInterval: the moment to bring the window up to date.
+    bool DisplayDue();
+    // The box and the status line as the run left them, whatever the last DisplayDue said.
+    void FlushDisplay();
     void StartSubroutine();
     void EndSubroutine();
     void InsertSubroutines(char mode);
@@ -291,6 +295,9 @@ private:
     int PostErrorNumber = 0;
     std::string PostErrorDetail;
     long long displayCalls_ = 0;
+    double lastDisplayAt_ = 0;
+    bool displayedOnce_ = false;
+    std::string pendingStatus_;  // the byte count not yet shown
 };
 
 }  // namespace post

@@ -1,6 +1,7 @@
 #pragma once
 // Tolpost's window-level state (what lives from run to run) and the run host through which a
 // run reaches the user. A run itself owns everything else and starts fresh each time.
+#include "platform/event_pump.h"
 #include "platform/ui_host.h"
 #include "post/tolpost_messages.h"
 #include "suite/suite_settings.h"
@@ -71,14 +72,20 @@ public:
     explicit RunHost(platform::UiHost& ui) : ui_(ui) {}
     virtual ~RunHost() = default;
     platform::UiHost& Ui() { return ui_; }
+    // The clock that rations a run's display and event passes; tests drive their own.
+    void SetClock(platform::Clock& clock) { clock_ = &clock; }
+    platform::Clock& RunClock();
     virtual void ProcessEvents() {}
-    // One finished line of the output box.
+    // One finished line of the output box; the box may show it only at the next FlushOutput.
     virtual void ShowLine(const std::string& line) { (void)line; }
+    // Brings the output box up to date with every line handed to ShowLine.
+    virtual void FlushOutput() {}
     virtual void ClearOutput() {}
     virtual void SetStatus(const std::string& text) { ui_.SetStatus(text); }
 
 private:
     platform::UiHost& ui_;
+    platform::Clock* clock_ = nullptr;
 };
 
 }  // namespace post

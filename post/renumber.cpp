@@ -65,8 +65,12 @@ bool RenumberNcFile(TolpostState& state, const std::string& source, const Renumb
         }
         state.OutputByteCount += static_cast<long long>(text.size()) + 2;
         if (state.AllowDisplay) host.ShowLine(text);
-        if (++shown % 7 == 0) host.ProcessEvents();
+        if (++shown % 7 == 0) {
+            host.FlushOutput();
+            host.ProcessEvents();
+        }
     }
+    host.FlushOutput();
     std::fclose(in);
     if (!out.Commit()) return failed(OutputErrorCode(out.ErrorNumber()));
     if (state.OutputByteCount > 0 && state.OutputByteCount < 58000) state.LastOutputPath = source;

@@ -57,6 +57,30 @@ void PostRun::NoteProgramBlock() {
     ProgramLastBlock = BlockStart;
 }
 
+// A label repaint or an event pass costs as much as writing hundreds of lines, so the window
+// is brought up to date by the clock rather than by the line: often enough to read as live
+// output and to answer Cancel well within a tenth of a second, rarely enough to cost little.
+constexpr double DisplayInterval = 0.05;
+
+platform::Clock& RunHost::RunClock() {
+    static platform::SteadyClock steady;
+    return clock_ ? *clock_ : steady;
+}
+
+bool PostRun::DisplayDue() {
+    const double now = host_.RunClock().Seconds();
+    if (displayedOnce_ && now - lastDisplayAt_ < DisplayInterval) return false;
+    displayedOnce_ = true;
+    lastDisplayAt_ = now;
+    return true;
+}
+
+void PostRun::FlushDisplay() {
+    if (!pendingStatus_.empty()) host_.SetStatus(pendingStatus_);
+    pendingStatus_.clear();
+    if (state_.AllowDisplay != 0) host_.FlushOutput();
+}
+
 void PostRun::ShowOutputLine(std::string line) {
     ++state_.DisplayCallCount;
     if (state_.StoringSubroutine == 1) {
@@ -68,15 +92,15 @@ void PostRun::ShowOutputLine(std::string line) {
         return;
     }
     state_.OutputByteCount += static_cast<long long>(line.size()) + 2;
-    host_.SetStatus(" " + state_.OutputName + "  [" + std::to_string(state_.OutputByteCount) + " bytes]");
-    if (state_.AllowDisplay == 0) {
-        host_.ProcessEvents();
-        return;
+    pendingStatus_ = " " + state_.OutputName + "  [" + std::to_string(state_.OutputByteCount) + " bytes]";
+    if (state_.AllowDisplay != 0) {
+        for (char& ch : line)
+            if (ch == '\0') ch = static_cast<char>(state_.AsciiNullCode);
+        host_.ShowLine(line);
     }
-    for (char& ch : line)
-        if (ch == '\0') ch = static_cast<char>(state_.AsciiNullCode);
-    host_.ShowLine(line);
-    if (state_.DisplayCallCount % 7 == 0) host_.ProcessEvents();
+    if (!DisplayDue()) return;
+    FlushDisplay();
+    host_.ProcessEvents();
 }
 
 void PostRun::StartSubroutine() {

@@ -273,6 +273,7 @@ bool PostRun::AskAfterError(int code) {
     // A failed output write names its cause in the system's words ("No space left on device").
     if (!outputError_.empty() && !message.empty()) message += " (" + outputError_ + ")";
     if (outcome_.detail.empty()) outcome_.detail = message.empty() ? Msg(61) + platform::StrNumber(code) : message;
+    FlushDisplay();  // the question comes with the program shown up to the fault
     if (message.empty()) {
         host_.Ui().MessageBox(Msg(61) + platform::StrNumber(code) + ":1", Msg(78), platform::MsgButtons::YesNo,
                               platform::MsgIcon::Critical);
@@ -377,6 +378,7 @@ RunOutcome PostRun::Run(const std::string& toolpathPath) {
     }
     if (!DisplayLine.empty()) ShowOutputLine(DisplayLine);
     DisplayLine.clear();
+    FlushDisplay();
     FinishOutput();
     state_.StoringSubroutine = 0;
     state_.LastRun = outcome_;

@@ -85,6 +85,7 @@ void PostRun::Lookahead() {
 }
 
 void PostRun::AskCancel(int messageEntry) {
+    FlushDisplay();
     auto answer = host_.Ui().MessageBox(Msg(messageEntry), Msg(71), platform::MsgButtons::YesNo,
                                         platform::MsgIcon::Question);
     if (answer == platform::MsgAnswer::Yes) {

@@ -86,11 +86,18 @@ TEST(OutputFailure, FullDiskDuringALongRunStopsIt) {
     EXPECT_EQ(FilesIn(bench), (QStringList{"TEST.CFG", "out.nc", "part.pst"}));
 }
 
-// The Cancel button, pressed while the run shows its lines.
+// The Cancel button, pressed while the run shows its lines. Each line takes a twentieth of a
+// second of the host's clock, so the run passes events at every line.
 class CancellingHost : public RecordingHost {
 public:
     CancellingHost(platform::UiHost& ui, TolpostState& state, int afterCalls)
-        : RecordingHost(ui), state_(state), left_(afterCalls) {}
+        : RecordingHost(ui), state_(state), left_(afterCalls) {
+        SetClock(clock_);
+    }
+    void ShowLine(const std::string& line) override {
+        RecordingHost::ShowLine(line);
+        clock_.Advance(0.05);
+    }
     void ProcessEvents() override {
         if (--left_ == 0) state_.CancelRequest = 1;
     }
@@ -98,6 +105,7 @@ public:
 private:
     TolpostState& state_;
     int left_;
+    platform::VirtualClock clock_;
 };
 
 // Cancelling a run keeps the program that was there whole: the partial one never replaces

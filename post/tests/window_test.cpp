@@ -4,13 +4,90 @@
 #include "post/tolpost_session.h"
 #include "post/ui/post_window.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace post::testing {
 namespace {
+
+// The window's dialogs answered from a script, as the user would answer them.
+class ScriptedQtUi : public platform::QtUiHost {
+public:
+    platform::testing::ScriptedUiHost script;
+    platform::MsgAnswer MessageBox(const std::string& text, const std::string& title, platform::MsgButtons buttons,
+                                   platform::MsgIcon icon) override {
+        return script.MessageBox(text, title, buttons, icon);
+    }
+    std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& initial) override {
+        return script.InputBox(prompt, title, initial);
+    }
+    std::optional<std::string> ChooseOpenFile(const platform::FileChoice& choice) override {
+        return script.ChooseOpenFile(choice);
+    }
+    std::optional<std::string> ChooseSaveFile(const platform::FileChoice& choice) override {
+        return script.ChooseSaveFile(choice);
+    }
+    std::optional<std::string> ChooseFolder(const std::string& title, const std::string& start) override {
+        return script.ChooseFolder(title, start);
+    }
+};
+
+// The folder of a window test: the shipped burning post and a toolpath of `moves` cuts.
+void WriteJob(platform::testing::TempFolder& folder, int moves, const std::string& ini = "") {
+    QDir(QString::fromStdString(folder.Path())).mkpath("Posts");
+    std::string stored;
+    ASSERT_TRUE(edit_tools::ScramblePost(ReadData("iso_burn.plain"), stored));
+    folder.Write("Posts/ISO.CFG", stored);
+    const std::string plate = ReadData("burn_plate.pst");
+    const size_t cut = plate.find("40 10 0 0 0\r\n") + 13;
+    std::string toolpath = plate.substr(0, cut);
+    for (int i = 0; i < moves; ++i) toolpath += "1\r\n41 20 0 0 500\r\n1\r\n0 10 20 0 0\r\n";
+    folder.Write("plate.pst", toolpath + plate.substr(cut));
+    folder.Write("Tolmara 2000.INI",
+                 "[PostProcessor]\r\nToolFileUsed=plate.pst\r\nPostProcessorUsed=Posts/ISO.CFG\r\n" + ini);
+}
+
+// However long the program, the box ends with its newest lines in view: also once the box
+// was full and its oldest text dropped.
+TEST(Window, OutputBoxFollowsTheNewestLines) {
+    for (int moves : {20, 3000}) {
+        SCOPED_TRACE(moves);
+        platform::testing::TempFolder folder;
+        WriteJob(folder, moves);
+        TolpostState state;
+        ScriptedQtUi ui;
+        platform::Launcher launcher;
+        PostWindow window(state, ui, launcher);
+        ASSERT_TRUE(StartTolpost(state, window.Host(), folder.Path(), ""));
+        window.Refresh();
+        window.resize(640, 480);
+        window.show();
+        ui.script.inputs.push_back(folder.File("out.nc"));
+        window.findChild<QPushButton*>("Command2")->click();
+        QApplication::processEvents();
+        ASSERT_EQ(state.LastRun.status, RunStatus::Completed) << state.LastRun.detail;
+
+        const std::string program = folder.Read("out.nc");
+        auto* term = window.findChild<QPlainTextEdit*>("Term");
+        const QString shown = term->toPlainText();
+        EXPECT_LT(shown.size(), 24000);
+        std::string tail = program.substr(program.size() - std::min<size_t>(program.size(), 3000));
+        QString expected = QString::fromStdString(tail).remove('\r').trimmed();
+        if (program.size() > 24000) {
+            EXPECT_TRUE(shown.endsWith(expected)) << shown.right(200).toStdString();
+        } else {
+            EXPECT_EQ(shown, QString::fromStdString(program).remove('\r').trimmed());
+        }
+        QScrollBar* bar = term->verticalScrollBar();
+        if (moves > 20) EXPECT_GT(bar->maximum(), 0);
+        EXPECT_EQ(bar->value(), bar->maximum()) << "the view stays on the newest line";
+    }
+}
 
 TEST(Window, ShowsTheChosenFilesAndEnablesStart) {
     platform::testing::TempFolder folder;

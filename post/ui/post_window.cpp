@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace post {
@@ -32,25 +33,53 @@ namespace {
 QString Q(const std::string& s) { return platform::FromWindows1252(s); }
 std::string S(const QString& s) { return platform::ToWindows1252(s); }
 constexpr int kOutputBoxLimit = 24000;  // characters the output box keeps
+constexpr int kOutputBoxCut = 3999;     // the oldest characters dropped when it is full
 }  // namespace
 
+// The output box as the run fills it. Lines are kept here as they come and reach the widget
+// at FlushOutput, which the run calls by the clock: a widget update per line would cost more
+// than the run itself.
 class PostWindow::WindowHost : public RunHost {
 public:
     WindowHost(PostWindow& window, platform::UiHost& ui) : RunHost(ui), w_(window) {}
     void ProcessEvents() override { QApplication::processEvents(); }
     void ShowLine(const std::string& line) override {
-        QPlainTextEdit* term = w_.Term;
-        if (term->document()->characterCount() + static_cast<int>(line.size()) >= kOutputBoxLimit) {
-            QString text = term->toPlainText();
-            term->setPlainText(text.mid(3999));
+        const QString shown = Q(line);
+        if (text_.size() + shown.size() >= kOutputBoxLimit) {
+            text_.remove(0, kOutputBoxCut);
+            cut_ = true;
         }
-        term->appendPlainText(Q(line));
+        if (!text_.isEmpty()) text_ += '\n';
+        text_ += shown;
     }
-    void ClearOutput() override { w_.Term->clear(); }
+    void FlushOutput() override {
+        QPlainTextEdit* term = w_.Term;
+        if (cut_) {
+            term->setPlainText(text_);
+        } else if (shownLength_ < text_.size()) {
+            QTextCursor end(term->document());
+            end.movePosition(QTextCursor::End);
+            end.insertText(text_.mid(shownLength_));
+        }
+        cut_ = false;
+        shownLength_ = text_.size();
+        // The newest lines stay in view, also after the oldest were dropped.
+        term->moveCursor(QTextCursor::End);
+        term->verticalScrollBar()->setValue(term->verticalScrollBar()->maximum());
+    }
+    void ClearOutput() override {
+        text_.clear();
+        shownLength_ = 0;
+        cut_ = false;
+        w_.Term->clear();
+    }
     void SetStatus(const std::string& text) override { w_.Label1->setText(Q(text)); }
 
 private:
     PostWindow& w_;
+    QString text_;           // what the box holds once flushed
+    qsizetype shownLength_ = 0;  // how much of it the widget shows
+    bool cut_ = false;       // the oldest text was dropped since the last flush
 };
 
 PostWindow::PostWindow(TolpostState& state, platform::QtUiHost& ui, platform::Launcher& launcher)
@@ -201,7 +230,7 @@ void PostWindow::OnEdit() {
         if (state_.LastOutputPath.empty()) state_.LastOutputPath = state_.ToolFileUsed;
         launcher_.Start(editor, {Q(state_.LastOutputPath)});
     }
-    Term->clear();
+    host_->ClearOutput();
     Refresh();
 }
 

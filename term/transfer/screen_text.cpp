@@ -11,6 +11,7 @@ bool Screens::Append(Screen screen, const std::string& text) {
         size_t p = box.find('\r', ScreenDrop - 1);
         box = p != std::string::npos ? box.substr(p + 1) : box.substr(ScreenDrop - 1);
         dropped = true;
+        ++Generation(screen);
     }
     std::string out;
     out.reserve(text.size() + 16);
@@ -28,6 +29,7 @@ bool Screens::Append(Screen screen, const std::string& text) {
     if (out.size() > ScreenLimit) {
         size_t skip = out.size() - ScreenLimit;
         box = "<" + std::to_string(skip) + " characters not shown>\r\n" + out.substr(skip);
+        ++Generation(screen);
         return true;
     }
     box += out;

@@ -20,15 +20,23 @@ public:
     // Appends a copy of text: NUL shows as the AsciiNull character, runs of CR and LF become
     // line breaks. Returns true when older text had to be dropped first.
     bool Append(Screen screen, const std::string& text);
-    void Clear(Screen screen) { Box(screen).clear(); }
+    void Clear(Screen screen) {
+        Box(screen).clear();
+        ++Generation(screen);
+    }
     const std::string& Text(Screen screen) const { return screen == Screen::Term ? term_ : dataIn_; }
+    // Moves on whenever a screen loses text (cleared, or its oldest text dropped); while it
+    // stays, the screen has only grown at its end, so a window may show just the new tail.
+    unsigned Generation(Screen screen) const { return screen == Screen::Term ? termGeneration_ : dataInGeneration_; }
 
 private:
     std::string& Box(Screen screen) { return screen == Screen::Term ? term_ : dataIn_; }
+    unsigned& Generation(Screen screen) { return screen == Screen::Term ? termGeneration_ : dataInGeneration_; }
 
     int asciiNull_;
     int lineEnds_ = 0;
     std::string term_, dataIn_;
+    unsigned termGeneration_ = 0, dataInGeneration_ = 0;
 };
 
 // The idle display of received data: control characters other than CR and LF as "<code>",

@@ -62,7 +62,13 @@ void Terminal::EmitText(SendRun& run, const std::string& show, const std::string
     } else {
         for (char c : send) {
             port_.Output(std::string(1, c));
-            Yield();
+            // An event pass after every character costs, with a window to draw, more than the
+            // line time of a character at 19200 baud; one every CharYieldInterval still
+            // answers Cancel at once.
+            if (clock_.Seconds() - charYieldAt_ >= CharYieldInterval) {
+                charYieldAt_ = clock_.Seconds();
+                Yield();
+            }
             if (CancelFlag != 0) break;
         }
     }
@@ -95,10 +101,10 @@ void Terminal::WaitLineReady(SendRun& run) {
 void Terminal::EchoSent(SendRun& run, const std::string& show) {
     if (!s_.screenText || show.empty()) return;
     if (!s_.decimalOut && !s_.hexOut) {
-        Append(Screen::Term, show);
+        AppendEcho(show);
         return;
     }
-    Append(Screen::Term, run.echo.Format(show, s_.decimalOut, s_.hexOut, true));
+    AppendEcho(run.echo.Format(show, s_.decimalOut, s_.hexOut, true));
 }
 
 void Terminal::PaceChunk(SendRun& run) {
@@ -552,6 +558,7 @@ void Terminal::SendFile() {
 }
 
 void Terminal::FinishSend(SendRun& run) {
+    if (echoPending_) ShowEcho();
     if (run.closeAtEnd && port_.PortOpen()) {
         // Closing the port drops what it still holds: the program's tail must reach the
         // machine first.

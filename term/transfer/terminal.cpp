@@ -25,6 +25,7 @@ Terminal::~Terminal() {
 void Terminal::Yield() {
     // The port's events and the watchdog run here; a nested pass (an event handler that
     // yields) only lets the window system run.
+    if (echoPending_ && clock_.Seconds() - echoShownAt_ >= EchoInterval) ShowEcho();
     pump_.ProcessEvents();
     if (inYield_) return;
     inYield_ = true;
@@ -94,6 +95,17 @@ std::string Terminal::WithPortLost(const std::string& outcome) const {
 void Terminal::Append(Screen screen, const std::string& text) {
     screens_.Append(screen, text);
     host_.ScreenChanged(screen);
+}
+
+void Terminal::AppendEcho(const std::string& text) {
+    screens_.Append(Screen::Term, text);
+    echoPending_ = true;
+}
+
+void Terminal::ShowEcho() {
+    echoPending_ = false;
+    echoShownAt_ = clock_.Seconds();
+    host_.ScreenChanged(Screen::Term);
 }
 
 std::string Terminal::Decode(const std::string& block) const {

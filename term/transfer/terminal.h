@@ -122,6 +122,11 @@ public:
 
     // Longest waits that yield without sleeping; a pure wait sleeps this long per pass.
     static constexpr double WaitQuantum = 0.001;
+    // The echo of a send reaches the screen at an event pass at most this often, and in full
+    // when the send ends: redrawing the screen for each piece of a send costs more line time
+    // than the line can spare.
+    static constexpr double EchoInterval = 0.1;
+    static constexpr double CharYieldInterval = 0.005;
     // How much earlier than the line's own drain time a paced wait wakes up: more than a
     // sleep overshoots, so the next write comes while the line still has a character to send.
     static constexpr double PaceLead = 0.0001;
@@ -160,6 +165,9 @@ private:
     std::string WithPortLost(const std::string& outcome) const;
     void Status(const std::string& text);
     void Append(Screen screen, const std::string& text);
+    // The send's echo: on the screen at once, in the window by the clock (EchoInterval).
+    void AppendEcho(const std::string& text);
+    void ShowEcho();
     std::string Decode(const std::string& block) const;
     std::string PortNumberText() const;
     bool SendTableOn() const;
@@ -205,6 +213,9 @@ private:
     int chunkSize_ = 0;
     long bytesLeft_ = 0;
     bool inYield_ = false;
+    bool echoPending_ = false;   // echoed text the window has not been told of
+    double echoShownAt_ = -1e9;  // when it was last told
+    double charYieldAt_ = -1e9;  // the last event pass between the characters of a write
 };
 
 }  // namespace tolterm

@@ -524,5 +524,50 @@ TEST(SendEngine, LineIsTheLimitAt115200) {
     EXPECT_NEAR(rig.clock.Seconds() - t0, expected, expected * 0.01);
 }
 
+// The screen echo reaches the window by the clock, not per piece: every character is shown,
+// only up to a tenth of a second later.
+TEST(SendEngine, EchoIsShownByTheClockAndInFull) {
+    struct EchoHost : testing::RecordingHost {
+        Terminal* term = nullptr;
+        platform::Clock* clock = nullptr;
+        std::vector<double> at;
+        std::string lastShown;
+        void ScreenChanged(Screen screen) override {
+            if (screen != Screen::Term) return;
+            at.push_back(clock->Seconds());
+            lastShown = term->ScreenText().Text(Screen::Term);
+        }
+    };
+    for (const char* flow : {"0", "1"}) {  // the program's XON/XOFF, or the driver's
+        SCOPED_TRACE(flow);
+        Rig rig;
+        EchoHost host;
+        host.clock = &rig.clock;
+        rig.term = std::make_unique<Terminal>(rig.port, rig.clock, rig.pump, rig.ui, host, rig.settings, rig.messages,
+                                              rig.options);
+        host.term = rig.term.get();
+        rig.settings.Value(key::UseAPI) = flow;
+        rig.settings.Value(key::Handshake) = "1";
+        rig.settings.Value(key::EOLString) = "13,10";
+        rig.settings.interpretEol = true;
+        rig.settings.screenText = true;
+        rig.settings.Derive();
+        std::string file;
+        for (int i = 0; i < 200; ++i) file += "N" + std::to_string(i) + " G01 X1 Y2\n";  // about 3 s at 9600
+        rig.Write("P.NC", file);
+        rig.Send("P.NC");
+        ASSERT_FALSE(host.statusLines.empty());
+        EXPECT_EQ(host.statusLines.back(), "Send Completed");
+        std::string expected = file;
+        for (size_t p = 0; (p = expected.find('\n', p)) != std::string::npos; p += 2) expected.insert(p, "\r");
+        EXPECT_EQ(host.lastShown, expected);
+        ASSERT_GE(host.at.size(), 3u);
+        // The first call empties the screen as the send starts, the last shows the rest.
+        for (size_t i = 2; i + 1 < host.at.size(); ++i)
+            EXPECT_GE(host.at[i] - host.at[i - 1], Terminal::EchoInterval - 1e-9) << i;
+        EXPECT_LT(host.at.size(), 200u / 4);
+    }
+}
+
 }  // namespace
 }  // namespace tolterm

@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -438,10 +439,22 @@ void ToltermWindow::SetBytes(const std::string& text) { bytes_->setText(Q(text))
 
 void ToltermWindow::ScreenChanged(Screen screen) {
     QPlainTextEdit* box = screen == Screen::Term ? static_cast<QPlainTextEdit*>(term_) : dataIn_;
-    QString text = Q(terminal_->ScreenText().Text(screen));
+    const Screens& screens = terminal_->ScreenText();
+    const std::string& model = screens.Text(screen);
+    ShownScreen& shown = shown_[screen == Screen::Term ? 0 : 1];
+    // Setting the whole text lays out the whole screen again: only when text went away.
+    const bool grown = screens.Generation(screen) == shown.generation && model.size() >= shown.length;
+    QString text = Q(grown ? model.substr(shown.length) : model);
     text.replace("\r\n", "\n");
     text.replace('\r', '\n');
-    box->setPlainText(text);
+    if (grown) {
+        QTextCursor end(box->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(text);
+    } else {
+        box->setPlainText(text);
+    }
+    shown = {screens.Generation(screen), model.size()};
     box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
 }
 

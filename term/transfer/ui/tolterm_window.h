@@ -136,6 +136,12 @@ private:
     // Kept for the program run: the detector's trial and line count survive its window.
     std::unique_ptr<term::AutoBaud> autoBaud_;
     bool LMAbandoned = false;  // AdapterCancelled: the adapter window was left with Cancel
+    // How much of each screen's text (Term, DataIn) the widgets show, and of which generation.
+    struct ShownScreen {
+        unsigned generation = ~0u;
+        size_t length = 0;
+    };
+    ShownScreen shown_[2];
 };
 
 }  // namespace tolterm

@@ -1,0 +1,130 @@
+// A send paced by the program's own XON/XOFF with the screen echo on (ScreenText), through
+// Tolterm's main window on Qt's offscreen platform, over a pseudo-terminal to a scripted
+// machine; beside it the same send with no window drawn. line_rate_fraction is the characters
+// per second from the first byte to the last over baud / 10 (target: at least 0.98), the
+// machine's XOFF pause left out; chars_after_xoff what still arrived once the machine had
+// sent XOFF halfway; echo_complete 1 when the screen showed the whole program at the end.
+// At 9600 and 19200 baud, each at one and ten seconds of line time.
+#include "platform/serial/qt_serial_port.h"
+#include "term/settings/tolterm_messages.h"
+#include "term/transfer/terminal.h"
+#include "term/transfer/ui/tolterm_window.h"
+#include "term_bench_support.h"
+#include "window_bench_support.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+using term_bench::FileUi;
+using term_bench::ScriptPump;
+
+using window_bench::App;
+
+void EchoSend(benchmark::State& state, bool drawn) {
+    App();
+    const int baud = static_cast<int>(state.range(0));
+    const size_t size = static_cast<size_t>(baud / 10 * state.range(1));
+    QTemporaryDir dir;
+    std::string path = dir.path().toStdString() + "/P.NC";
+    std::string program(size, 'G');
+    for (size_t i = 39; i < size; i += 40) program[i] = '\n';
+    std::ofstream(path, std::ios::binary) << program;
+    suite::MessageTable messages(0, 200);
+    term::LoadMessageTable(messages);
+
+    double fraction = 0, afterXoff = 0, echoComplete = 0;
+    for (auto _ : state) {
+        int master = -1, slave = -1;
+        char device[128] = {};
+        if (!term_bench::OpenMachineLine(master, slave, device)) {
+            state.SkipWithError("no pseudo-terminal");
+            return;
+        }
+        platform::SteadyClock clock;
+        const auto line = term_bench::PortOnLine(device, &clock);
+
+        // The machine: reads what comes, says XOFF halfway and XON 50 ms later.
+        std::string received;
+        received.reserve(size);
+        enum { Running, Held, Released } phase = Running;
+        size_t atXoff = 0;
+        double heldAt = 0, heldFor = 0, firstAt = -1, lastAt = 0;
+        ScriptPump pump;
+        pump.script = [&] {
+            QApplication::processEvents();
+            char buf[4096];
+            ssize_t n;
+            while ((n = ::read(master, buf, sizeof buf)) > 0) {
+                if (firstAt < 0) firstAt = clock.Seconds();
+                lastAt = clock.Seconds();
+                received.append(buf, static_cast<size_t>(n));
+            }
+            if (phase == Running && received.size() >= size / 2) {
+                (void)!::write(master, "\x13", 1);
+                atXoff = received.size();
+                heldAt = clock.Seconds();
+                phase = Held;
+            } else if (phase == Held && clock.Seconds() - heldAt >= 0.05) {
+                afterXoff = static_cast<double>(received.size() - atXoff);
+                (void)!::write(master, "\x11", 1);
+                heldFor = clock.Seconds() - heldAt;
+                phase = Released;
+            }
+        };
+        FileUi ui;
+        ui.file = path;
+        tolterm::TransferSettings settings;
+        settings.Value(tolterm::key::BaudRate) = std::to_string(baud);
+        settings.Value(tolterm::key::Handshake) = "1";
+        settings.Value(tolterm::key::UseAPI) = "0";  // the program paces the line itself
+        settings.Value(tolterm::key::EOLString) = "10";
+        settings.interpretEol = true;
+        settings.screenText = true;
+        settings.Derive();
+        tolterm::TerminalOptions options;  // MaxBuffer 16, CharBuffer on: as they come
+        std::unique_ptr<tolterm::ToltermWindow> window;
+        tolterm::TerminalHost headless;
+        if (drawn) window = std::make_unique<tolterm::ToltermWindow>(messages);
+        tolterm::TerminalHost& host = drawn ? static_cast<tolterm::TerminalHost&>(*window) : headless;
+        tolterm::Terminal terminal(*line, clock, pump, ui, host, settings, messages, options);
+        if (drawn) {
+            window->Attach(&terminal, nullptr, nullptr, false);
+            window->resize(640, 480);
+            window->show();
+            QApplication::processEvents();
+        }
+        terminal.SendFile();
+        pump.ProcessEvents();
+        double onLine = lastAt - firstAt - heldFor;
+        fraction = static_cast<double>(size - 1) / onLine / (baud / 10.0);
+        if (received != program) state.SkipWithError("bytes lost or changed");
+        if (drawn) {
+            QString shown = window->findChild<QPlainTextEdit*>("Term")->toPlainText();
+            QString tail = QString::fromLatin1(program.substr(program.size() - 200).c_str());
+            echoComplete = shown.trimmed().endsWith(tail.trimmed()) ? 1 : 0;
+        }
+        ::close(slave);
+        ::close(master);
+    }
+    state.counters["line_rate_fraction"] = fraction;
+    state.counters["chars_after_xoff"] = afterXoff;
+    if (drawn) state.counters["echo_complete"] = echoComplete;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+}
+
+void BM_EchoSendWindow(benchmark::State& state) { EchoSend(state, true); }
+void BM_EchoSendNoWindow(benchmark::State& state) { EchoSend(state, false); }
+
+#define ECHO_SIZES ArgNames({"baud", "seconds"})->Args({9600, 1})->Args({9600, 10})->Args({19200, 1})->Args({19200, 10})
+BENCHMARK(BM_EchoSendNoWindow)->ECHO_SIZES->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EchoSendWindow)->ECHO_SIZES->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
