@@ -20,17 +20,24 @@ protected:
     ToldrawProgram() {
         tag = QStringLiteral("t%1").arg(QCoreApplication::applicationPid());
         qputenv("TOLMARA_INSTANCE_TAG", tag.toUtf8());
-        home.Write("Tolmara 2000.INI", "[ToolPathBurn]\r\nGeometryDirectory=Burn Geometry\r\nToolPathDirectory=Burn Toolpath\r\nDrawDelay=10\r\n");
-        QDir().mkpath(QString::fromStdString(home.Path() + "Burn Geometry"));
-        QDir().mkpath(QString::fromStdString(home.Path() + "Burn Toolpath"));
+        Prepare(home);
     }
     ~ToldrawProgram() override { qunsetenv("TOLMARA_INSTANCE_TAG"); }
 
-    std::unique_ptr<QProcess> Start() {
+    void Prepare(TempFolder& folder) {
+        folder.Write("Tolmara 2000.INI", "[ToolPathBurn]\r\nGeometryDirectory=Burn Geometry\r\nToolPathDirectory=Burn Toolpath\r\nDrawDelay=10\r\n");
+        QDir().mkpath(QString::fromStdString(folder.Path() + "Burn Geometry"));
+        QDir().mkpath(QString::fromStdString(folder.Path() + "Burn Toolpath"));
+    }
+
+    std::unique_ptr<QProcess> Start() { return Start(home); }
+    std::unique_ptr<QProcess> Start(TempFolder& installation) {
+        // This process talks to the copy of that installation folder.
+        platform::Instance::SetScope(QString::fromStdString(installation.Path()));
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("TOLMARA_HOME", QString::fromStdString(home.Path()));
+        env.insert("TOLMARA_HOME", QString::fromStdString(installation.Path()));
         env.insert("TOLMARA_STORE_DIR", QString::fromStdString(store.Path()));
         env.insert("TOLMARA_INSTANCE_TAG", tag);
         p->setProcessEnvironment(env);
@@ -70,6 +77,26 @@ TEST_F(ToldrawProgram, SecondCopyHandsOverAndEndsThenCloseStoresThePlacement) {
     QSettings stored(QString::fromStdString(store.Path()) + "/Tolmara 2000.conf", QSettings::IniFormat);
     EXPECT_EQ(stored.value("Display/Size").toString(), "0");
     EXPECT_FALSE(stored.value("Display/Width").toString().isEmpty());
+}
+
+// A Toldraw on a second installation folder is a program of its own: it stays, and each
+// closes on its own folder's message.
+TEST_F(ToldrawProgram, EachInstallationFolderHasItsOwnCopy) {
+    TempFolder other;
+    Prepare(other);
+    auto first = Start();
+    ASSERT_TRUE(WaitUntilListening());
+    auto second = Start(other);
+    ASSERT_TRUE(WaitUntilListening());
+    EXPECT_FALSE(second->waitForFinished(1000)) << "the second folder's copy ended";
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    for (auto [folder, process] : {std::pair{&other, second.get()}, std::pair{&home, first.get()}}) {
+        platform::Instance::SetScope(QString::fromStdString(folder->Path()));
+        ASSERT_TRUE(platform::Instance::Send("Toldraw", platform::CloseMessage, 10000));
+        ASSERT_TRUE(process->waitForFinished(60000));
+        EXPECT_EQ(process->exitCode(), 0);
+    }
 }
 
 }  // namespace
