@@ -1,5 +1,6 @@
 #include "platform/instance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -14,6 +15,11 @@ namespace {
 // Messages are short lines; anything longer is not ours and is dropped.
 constexpr qint64 MaxMessage = 64 * 1024;
 
+QString& Scope() {
+    static QString scope;
+    return scope;
+}
+
 QString RuntimeFolder() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty()) dir = QDir::tempPath();
@@ -24,7 +30,15 @@ QString RuntimeFolder() {
 QString Instance::SocketName(const QString& program) {
     QByteArray env = qgetenv("TOLMARA_INSTANCE_TAG");  // lets tests run beside a real session
     QString tag = env.isEmpty() ? QString() : "-" + QString::fromLocal8Bit(env);
-    return QStringLiteral("tolmara-%1-%2%3").arg(program.toLower()).arg(::getuid()).arg(tag);
+    return QStringLiteral("tolmara-%1-%2%3%4").arg(program.toLower()).arg(::getuid()).arg(Scope(), tag);
+}
+
+void Instance::SetScope(const QString& installationFolder) {
+    // A short digest of the folder keeps the socket's path within the system's limit; the
+    // same folder written with or without its last "/" is the same installation.
+    const QString folder = QDir::cleanPath(QDir(installationFolder).absolutePath());
+    const QByteArray digest = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+    Scope() = "-" + QString::fromLatin1(digest);
 }
 
 Instance::Instance(const QString& program, QObject* parent) : QObject(parent), program_(program) {}

@@ -3,7 +3,8 @@
 // window activation and keystrokes: a second copy of a program sends "raise" with its
 // command line to the first and ends; "close" asks a program to close as its close box
 // would (its save question runs); the shape hand-off sends its "LoadShape|..." text.
-// Each program listens on a local socket that only its user can open.
+// Each program listens on a local socket that only its user can open, one per installation
+// folder: copies working on two installation folders are two separate programs.
 #include <QObject>
 #include <QString>
 
@@ -32,6 +33,9 @@ public:
     static bool Send(const QString& program, const QString& message, int timeoutMs = 2000);
     static bool IsRunning(const QString& program);
     static QString SocketName(const QString& program);
+    // The installation folder this process belongs to; every name above is kept apart per
+    // folder from then on. Set once at start, before the first copy is looked for.
+    static void SetScope(const QString& installationFolder);
 
 signals:
     void MessageReceived(const QString& message);

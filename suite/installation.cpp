@@ -1,6 +1,7 @@
 #include "suite/installation.h"
 
 #include "platform/file_lookup.h"
+#include "platform/instance.h"
 #include "suite/suite_settings.h"
 
 #include <QCoreApplication>
@@ -27,18 +28,22 @@ std::string WithSlash(const QString& p) { return platform::WithTrailingSeparator
 // True when the suite settings file was among the files copied: a first run.
 bool FillFromDistribution(const QString& from, const std::string& home, bool& ok) {
     bool settingsArrived = false;
+    const std::string settingsName = BaseEditionName + ".INI";
+    // A folder that keeps its settings under the USA edition's name already has its settings
+    // file: a plain-named one beside it would take precedence and hide every setting the user made.
+    const bool usaSettings = platform::FileExists(platform::ResolvePath(home + BaseEditionName + "-USA.INI"));
     QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString src = it.next();
         const std::string rel = QDir(from).relativeFilePath(src).toLocal8Bit().toStdString();
         const std::string dst = platform::ResolvePath(home + rel);
-        if (platform::FileExists(dst)) continue;
+        if (platform::FileExists(dst) || (usaSettings && rel == settingsName)) continue;
         std::string bytes;
         const bool copied = QDir().mkpath(QFileInfo(QString::fromLocal8Bit(dst.c_str())).absolutePath()) &&
                             platform::ReadFileBytes(src.toLocal8Bit().toStdString(), bytes) &&
                             platform::WriteFileAtomically(dst, bytes);
         ok = copied && ok;
-        if (copied && rel == BaseEditionName + ".INI") settingsArrived = true;
+        if (copied && rel == settingsName) settingsArrived = true;
     }
     return settingsArrived;
 }
@@ -50,6 +55,10 @@ std::string InstallationFolder() {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty()) base = QDir::homePath() + "/.local/share";
     return WithSlash(base + "/Tolmara");
+}
+
+void ScopeProgramsToInstallation() {
+    platform::Instance::SetScope(QString::fromLocal8Bit(InstallationFolder().c_str()));
 }
 
 std::string DistributionFolder() {

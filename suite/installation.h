@@ -14,6 +14,10 @@ namespace suite {
 // With a trailing "/".
 std::string InstallationFolder();
 
+// Keeps this program's single copy, and the messages it sends to the other programs, within
+// its installation folder: a program started on another folder is a copy of its own.
+void ScopeProgramsToInstallation();
+
 // Where the distribution's first contents are: TOLMARA_DIST, the share folder beside the
 // executables, or the source tree's dist/ for a program run from the build tree.
 std::string DistributionFolder();

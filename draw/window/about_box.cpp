@@ -81,6 +81,7 @@ MachineFacts ReadThisMachine() {
         }
     // There is no Windows "Version" here, so the report takes the product, version and build
     // from the second key.
+    f.SystemName = QSysInfo::prettyProductName().toStdString();
     auto& nt = f.Keys[WindowsNtKey];
     nt.push_back("ProductName   " + QSysInfo::prettyProductName().toStdString());
     nt.push_back("CurrentVersion   " + (QSysInfo::kernelType() + ' ' + QSysInfo::kernelVersion()).toStdString());
@@ -90,7 +91,9 @@ MachineFacts ReadThisMachine() {
 
 std::string AboutText(const AboutInputs& in, const MachineFacts& facts) {
     const std::string end = "\r\n";
-    std::string t = "Tolmara 2000 v2.153" + Msg(36) + end + end + end;
+    // The heading names the system the program runs on, not the Windows releases of old.
+    std::string t = "Tolmara 2000 v2.153" + (facts.SystemName.empty() ? std::string() : " for " + facts.SystemName) +
+                    end + end + end;
     auto line = [&](const std::string& s) { t += "\t" + s + end; };
 
     line(Msg(772) + std::to_string(in.Counters.Points) + Msg(50) + std::to_string(in.Counters.Lines) + Msg(22) +

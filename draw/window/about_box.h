@@ -25,6 +25,7 @@ struct MachineFacts {
     int ProcessorType = 0;     // the processor type number the system reports
     int ScreenWidth = 0, ScreenHeight = 0;  // pixels
     MachineKeys Keys;          // under the machine root
+    std::string SystemName;    // the operating system the heading says the program runs on
 };
 
 // Entries of key subKey under keys; when the key does not exist, list is left as it was.

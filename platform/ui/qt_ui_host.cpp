@@ -1,6 +1,7 @@
 #include "platform/ui/qt_ui_host.h"
 
 #include "platform/text8.h"
+#include "platform/ui/window_title.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,6 +47,7 @@ MsgAnswer QtUiHost::MessageBox(const std::string& text, const std::string& title
     case MsgButtons::AbortRetryIgnore: set = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore; break;
     }
     box.setStandardButtons(set);
+    KeepTitleWhole(box);
     switch (box.exec()) {
     case QMessageBox::Ok: return MsgAnswer::Ok;
     case QMessageBox::Yes: return MsgAnswer::Yes;

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::UseCNumericLocale();
     QApplication::setApplicationName(tolcom::ApplicationTitle);
+    suite::ScopeProgramsToInstallation();
 
     // A copy started beside a running one runs too, under its own title and store.
     platform::Instance instance("Tolcom");

@@ -20,13 +20,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::UseCNumericLocale();
     QApplication::setApplicationName("Toldraw");
+    suite::ScopeProgramsToInstallation();
 
     QStringList args = QApplication::arguments();
     args.removeFirst();
     const QString commandLine = args.join(' ');
 
-    // One copy per user: a second start hands its command line to the first and ends,
-    // touching nothing.
+    // One copy per user and installation folder: a second start hands its command line to
+    // the first and ends, touching nothing.
     platform::Instance instance("Toldraw");
     if (!instance.BecomePrimary()) {
         platform::Instance::Send("Toldraw", platform::RaiseMessage + "|" + commandLine);

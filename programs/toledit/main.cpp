@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     platform::UseCNumericLocale();
     // Several copies may run at once; none looks for another.
     QApplication::setApplicationName("Toledit");
+    suite::ScopeProgramsToInstallation();
 
     std::string error;
     if (!suite::EnsureInstallation(&error)) {

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::UseCNumericLocale();
     QApplication::setApplicationName("Tolpost");
+    suite::ScopeProgramsToInstallation();
 
     QStringList args = QApplication::arguments();
     args.removeFirst();

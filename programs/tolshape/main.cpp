@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::UseCNumericLocale();
     QApplication::setApplicationName("Tolshape");
+    suite::ScopeProgramsToInstallation();
 
     // One copy only: a second start ends at once.
     platform::Instance instance("Tolshape");

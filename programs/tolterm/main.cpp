@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::UseCNumericLocale();
     QApplication::setApplicationName("Tolterm");
+    suite::ScopeProgramsToInstallation();
 
     // One copy only: a second start ends at once, silently.
     platform::Instance instance("Tolterm");

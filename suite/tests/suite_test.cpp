@@ -252,6 +252,7 @@ TEST(Installation, FilledFileByFileWithoutReplacing) {
         std::vector<std::pair<std::string, std::string>> there;  // files before the start
         std::vector<std::pair<std::string, std::string>> after;
         bool folders;
+        std::string settingsInUse = "Tolmara 2000";
     } cases[] = {
         {"missing", {}, {{"Tolmara 2000.INI", "[Options]\r\n"}, {"Posts/ISO Burn.CFG", "post"}, {"ASCII.TBL", "table"}}, true},
         {"empty", {{"", ""}}, {{"Tolmara 2000.INI", "[Options]\r\n"}, {"Posts/ISO Burn.CFG", "post"}}, true},
@@ -259,6 +260,12 @@ TEST(Installation, FilledFileByFileWithoutReplacing) {
          {{"tolmara 2000.ini", "mine"}, {"posts/iso burn.cfg", "my post"}},
          {{"tolmara 2000.ini", "mine"}, {"posts/iso burn.cfg", "my post"}, {"ASCII.TBL", "table"}},
          false},
+        // The USA edition's settings stay the ones in use: no plain-named file arrives to win.
+        {"usa settings only",
+         {{"tolmara 2000-usa.ini", "usa"}},
+         {{"tolmara 2000-usa.ini", "usa"}, {"Posts/ISO Burn.CFG", "post"}, {"ASCII.TBL", "table"}},
+         false,
+         "Tolmara 2000-USA"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -278,6 +285,7 @@ TEST(Installation, FilledFileByFileWithoutReplacing) {
                   1);
         for (const std::string& folder : suite::FirstRunFolders())
             EXPECT_EQ(QFileInfo(QString::fromStdString(home + folder)).isDir(), c.folders) << folder;
+        EXPECT_EQ(suite::LocateSettingsFiles(home).EditionName, c.settingsInUse);
     }
     // The drawing and toolpath folders that the shipped settings name are among them.
     const std::vector<std::string> folders = suite::FirstRunFolders();

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -146,7 +147,10 @@ void PlateWindow::Run() {
 bool PlateWindow::FillPlateGrid() {
     std::vector<PlateRecord> plates;
     PlateResult result = db_.List(plates, sortColumn_ < 0 ? PlateOrder::Index : Orders[sortColumn_], descending_);
-    if (result != PlateResult::Ok && !db_.Exists()) {
+    // A file of no bytes holds no database yet (a copy that was emptied, a file made by hand):
+    // making the table in it loses nothing, as for a missing file.
+    const bool nothingStored = !db_.Exists() || QFileInfo(QString::fromStdString(db_.Path())).size() == 0;
+    if (result != PlateResult::Ok && nothingStored) {
         const auto answer = QMessageBox::question(this, QString::fromStdString(db_.Error()), Text(352),
                                                   QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes) return false;

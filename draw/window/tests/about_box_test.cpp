@@ -29,6 +29,7 @@ MachineFacts Fixture() {
     f.ScreenHeight = 1000;
     f.Keys[ProcessorKey] = {"Identifier   Test CPU 3000  ", "VendorIdentifier   Acme"};
     f.Keys[WindowsNtKey] = {"ProductName   Debian", "CurrentVersion   6.1", "CurrentBuildNumber   12"};
+    f.SystemName = "Debian GNU/Linux 12 (bookworm)";
     return f;
 }
 
@@ -40,7 +41,7 @@ TEST(AboutBox, ReportLinesOfAnEmptyDrawing) {
     in.LibraryVersion = 1.2f;
     const auto lines = Lines(AboutText(in, Fixture()));
     const std::vector<std::string> expected = {
-        "Tolmara 2000 v2.153 for Windows 95, 98, Me, NT, 2000, XP and Vista",
+        "Tolmara 2000 v2.153 for Debian GNU/Linux 12 (bookworm)",
         "",
         "",
         "\tPoints:0 Lines:0 Arcs:0",

@@ -1027,11 +1027,13 @@ void MainWindow::OnMenuTitle(QMenu* menu) {
 WindowPlacement MainWindow::CurrentPlacement() const {
     WindowPlacement p;
     p.state = isMinimized() ? 1 : (isMaximized() ? 2 : 0);
-    QRect g = geometry();
-    p.top = PixelsToTwips(g.top(), this);
-    p.left = PixelsToTwips(g.left(), this);
-    p.width = PixelsToTwips(g.width(), this);
-    p.height = PixelsToTwips(g.height(), this);
+    // The place is the frame's corner, as move() takes it back at the next start, and the
+    // size the inside's, as resize() takes it: anything else creeps by the frame each run.
+    const QPoint corner = pos();
+    p.top = PixelsToTwips(corner.y(), this);
+    p.left = PixelsToTwips(corner.x(), this);
+    p.width = PixelsToTwips(width(), this);
+    p.height = PixelsToTwips(height(), this);
     return p;
 }
 

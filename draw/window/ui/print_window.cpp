@@ -10,6 +10,7 @@
 #include "draw/window/ui/print_page.h"
 #include "platform/number_format.h"
 #include "platform/text8.h"
+#include "platform/ui/window_title.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -56,6 +57,7 @@ PrintersDialog::PrintersDialog(platform::AppStore& store, QWidget* parent) : QDi
     setModal(true);
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(Text(Msg(1148)));
+    platform::KeepTitleWhole(*this);
     auto* column = new QVBoxLayout(this);
     auto* frame = new QGroupBox(Text(Msg(1145)), this);
     frame->setObjectName("Frame1");

@@ -10,6 +10,7 @@
 #include "draw/window/commands/command_table.h"
 #include "draw/window/status_line.h"
 #include "draw/window/values/prompts.h"
+#include "platform/fnlib.h"
 #include "platform/number_format.h"
 
 #include <cmath>
@@ -250,6 +251,8 @@ void OpenDoublePrompt(ValueSession& v, const ValueRequest& request, PromptForm& 
         break;
     case 7:
         set(331, 915, 226);
+        // Titled as the menu item that opened it: the user looks for "Hatch", not "Continue".
+        form.Caption = fnlib::KFREMOVE(Msg(153), '&');
         form.Texts = {ProposedText(v.HatchSpacing), ProposedText(v.HatchAngle)};
         break;
     case 12:

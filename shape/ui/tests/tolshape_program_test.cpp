@@ -19,6 +19,7 @@ TEST(TolshapeProgram, MacroFromTheCommandLineIsHandedToToldraw) {
     home.Write("T.SHP", "P1X3Y4\r\nP2X3Y0\r\nMOVE P1 P2\r\nEND\r\n");
     const QString tag = QString("tolshape-program-test-%1").arg(::getpid());
     qputenv("TOLMARA_INSTANCE_TAG", tag.toLocal8Bit());
+    platform::Instance::SetScope(QString::fromStdString(home.Path()));
     platform::Instance toldraw("Toldraw");
     ASSERT_TRUE(toldraw.Listen());
     QStringList received;

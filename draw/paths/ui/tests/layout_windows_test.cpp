@@ -342,6 +342,19 @@ TEST_F(LayoutWindowsTest, LoadDrawsThePlateForTheLayoutAndUnLoadTakesItAway) {
     EXPECT_EQ(again.pos(), place);
 }
 
+// An emptied file is offered a new table as a missing one is; the stock then lives in it.
+TEST_F(LayoutWindowsTest, EmptyPlateDatabaseFileIsOfferedANewTable) {
+    home.Write(PlateDatabaseFileName, "");
+    PlateWindow w(m, store.get());
+    std::string asked;
+    AnswerNextBox(QMessageBox::Yes, &asked);
+    ASSERT_TRUE(w.FillPlateGrid());
+    EXPECT_EQ(asked, "Create New Database");
+    EXPECT_EQ(Get<QLabel>(&w, "Info")->text(), " Total Weight for all Plate = 0.0");
+    EXPECT_TRUE(OnePlate(w, 4000, 2000, 10, "C-1"));
+    EXPECT_EQ(w.Grid()->item(0, 6)->text(), "C-1");
+}
+
 TEST_F(LayoutWindowsTest, PlateDatabaseThatIsNotADatabaseIsReportedAndKept) {
     home.Write(PlateDatabaseFileName, "not a database at all, just some words of a letter to a friend\n");
     PlateWindow w(m, store.get());

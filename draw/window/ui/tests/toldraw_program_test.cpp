@@ -1,5 +1,5 @@
 // Toldraw as a user starts it: a real process on a prepared installation folder, under the
-// offscreen platform.
+// offscreen platform, or under Xvfb with a window manager where the window's frame matters.
 #include "platform/instance.h"
 #include "platform/testing/temp_folder.h"
 
@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QThread>
 
 using platform::testing::TempFolder;
@@ -20,17 +21,25 @@ protected:
     ToldrawProgram() {
         tag = QStringLiteral("t%1").arg(QCoreApplication::applicationPid());
         qputenv("TOLMARA_INSTANCE_TAG", tag.toUtf8());
-        home.Write("Tolmara 2000.INI", "[ToolPathBurn]\r\nGeometryDirectory=Burn Geometry\r\nToolPathDirectory=Burn Toolpath\r\nDrawDelay=10\r\n");
-        QDir().mkpath(QString::fromStdString(home.Path() + "Burn Geometry"));
-        QDir().mkpath(QString::fromStdString(home.Path() + "Burn Toolpath"));
+        Prepare(home);
     }
     ~ToldrawProgram() override { qunsetenv("TOLMARA_INSTANCE_TAG"); }
 
-    std::unique_ptr<QProcess> Start() {
+    void Prepare(TempFolder& folder) {
+        folder.Write("Tolmara 2000.INI", "[ToolPathBurn]\r\nGeometryDirectory=Burn Geometry\r\nToolPathDirectory=Burn Toolpath\r\nDrawDelay=10\r\n");
+        QDir().mkpath(QString::fromStdString(folder.Path() + "Burn Geometry"));
+        QDir().mkpath(QString::fromStdString(folder.Path() + "Burn Toolpath"));
+    }
+
+    std::unique_ptr<QProcess> Start() { return Start(home); }
+    std::unique_ptr<QProcess> Start(TempFolder& installation, const QString& display = QString()) {
+        // This process talks to the copy of that installation folder.
+        platform::Instance::SetScope(QString::fromStdString(installation.Path()));
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("TOLMARA_HOME", QString::fromStdString(home.Path()));
+        env.insert("QT_QPA_PLATFORM", display.isEmpty() ? "offscreen" : "xcb");
+        if (!display.isEmpty()) env.insert("DISPLAY", display);
+        env.insert("TOLMARA_HOME", QString::fromStdString(installation.Path()));
         env.insert("TOLMARA_STORE_DIR", QString::fromStdString(store.Path()));
         env.insert("TOLMARA_INSTANCE_TAG", tag);
         p->setProcessEnvironment(env);
@@ -70,6 +79,84 @@ TEST_F(ToldrawProgram, SecondCopyHandsOverAndEndsThenCloseStoresThePlacement) {
     QSettings stored(QString::fromStdString(store.Path()) + "/Tolmara 2000.conf", QSettings::IniFormat);
     EXPECT_EQ(stored.value("Display/Size").toString(), "0");
     EXPECT_FALSE(stored.value("Display/Width").toString().isEmpty());
+}
+
+// A Toldraw on a second installation folder is a program of its own: it stays, and each
+// closes on its own folder's message.
+TEST_F(ToldrawProgram, EachInstallationFolderHasItsOwnCopy) {
+    TempFolder other;
+    Prepare(other);
+    auto first = Start();
+    ASSERT_TRUE(WaitUntilListening());
+    auto second = Start(other);
+    ASSERT_TRUE(WaitUntilListening());
+    EXPECT_FALSE(second->waitForFinished(1000)) << "the second folder's copy ended";
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    for (auto [folder, process] : {std::pair{&other, second.get()}, std::pair{&home, first.get()}}) {
+        platform::Instance::SetScope(QString::fromStdString(folder->Path()));
+        ASSERT_TRUE(platform::Instance::Send("Toldraw", platform::CloseMessage, 10000));
+        ASSERT_TRUE(process->waitForFinished(60000));
+        EXPECT_EQ(process->exitCode(), 0);
+    }
+}
+
+// Runs a command to its end and gives its output.
+QString Output(const QString& program, const QStringList& args, const QString& display) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(10000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// Under a window manager the window has a frame; the place stored at each exit is the place
+// the next start takes, so it does not creep by the frame's height from run to run.
+TEST_F(ToldrawProgram, PlaceStaysPutOverThreeStartsUnderAWindowManager) {
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb"), wm = QStandardPaths::findExecutable("openbox");
+    const QString xprop = QStandardPaths::findExecutable("xprop"), xdotool = QStandardPaths::findExecutable("xdotool");
+    if (xvfb.isEmpty() || wm.isEmpty() || xprop.isEmpty() || xdotool.isEmpty())
+        GTEST_SKIP() << "needs Xvfb, openbox, xprop and xdotool";
+    const QString display = QStringLiteral(":%1").arg(200 + QCoreApplication::applicationPid() % 500);
+    QProcess server, manager;
+    server.start(xvfb, {display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    auto until = [](const std::function<bool()>& ready) {
+        for (int i = 0; i < 400; ++i) {
+            if (ready()) return true;
+            QThread::msleep(50);
+        }
+        return false;
+    };
+    ASSERT_TRUE(until([&] { return !Output(xprop, {"-root"}, display).isEmpty(); })) << "no X server";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    manager.setProcessEnvironment(env);
+    manager.start(wm, {});
+    ASSERT_TRUE(until([&] {
+        return Output(xprop, {"-root", "_NET_SUPPORTING_WM_CHECK"}, display).contains("window id");
+    })) << "no window manager";
+
+    std::vector<std::string> places;
+    for (int run = 0; run < 3; ++run) {
+        auto toldraw = Start(home, display);
+        ASSERT_TRUE(WaitUntilListening());
+        // Framed and shown before it is closed.
+        ASSERT_TRUE(until([&] { return !Output(xdotool, {"search", "--onlyvisible", "--name", "Toldraw"}, display).isEmpty(); }));
+        QThread::msleep(500);
+        ASSERT_TRUE(platform::Instance::Send("Toldraw", platform::CloseMessage, 10000));
+        ASSERT_TRUE(toldraw->waitForFinished(60000));
+        QSettings stored(QString::fromStdString(store.Path()) + "/Tolmara 2000.conf", QSettings::IniFormat);
+        places.push_back((stored.value("Display/Left").toString() + "," + stored.value("Display/Top").toString()).toStdString());
+    }
+    EXPECT_EQ(places[1], places[0]);
+    EXPECT_EQ(places[2], places[0]);
+    manager.kill();
+    server.kill();
+    manager.waitForFinished();
+    server.waitForFinished();
 }
 
 }  // namespace

@@ -427,7 +427,7 @@ TEST_F(PromptTest, PromptsShowTheirStatesCaptionsAndDefaults) {
     EXPECT_EQ(f.Texts[0], "2.5");
     v.HatchSpacing = 5;
     OpenDoublePrompt(v, {ValueRequest::Dialog::Double, 7, "", {}, {}}, f);
-    EXPECT_EQ(f.Caption, "Continue");
+    EXPECT_EQ(f.Caption, "Hatch");
     EXPECT_EQ(f.Labels[1], " Angle");
     EXPECT_EQ(f.Texts[0], "5");
     EXPECT_EQ(f.Texts[1], "45");
