@@ -74,8 +74,13 @@ struct PtyRig {
     std::unique_ptr<Tolcom> com;
     QTimer tick;  // the window's timer
 
+    // The port is named by a link to the device, which the test can take away or point at
+    // another device, as when an adapter is pulled out and plugged in again.
+    std::string portPath = folder.File("ttyMACHINE");
+
     PtyRig() {
-        qputenv("TOLMARA_PORTS", QByteArray("1=") + pty.device.c_str());
+        if (::symlink(pty.device.c_str(), portPath.c_str()) != 0) portPath = pty.device;
+        qputenv("TOLMARA_PORTS", QByteArray("1=") + portPath.c_str());
         port = std::make_unique<platform::QtSerialPortBackend>(platform::PortMap(), &clock);
         qunsetenv("TOLMARA_PORTS");
         qputenv("TOLMARA_STORE_DIR", QByteArray::fromStdString(storeDir.Path()));
@@ -147,6 +152,60 @@ TEST(PtyTolcom, ABurstIsCapturedWholeAndEveryXonAnswersAnXoff) {
     EXPECT_EQ(machine.flow, expected) << shown;
     EXPECT_FALSE(machine.held) << "the machine is left stopped";
   }
+}
+
+TEST(PtyTolcom, APortLostDuringATransmitShowsTheClosedPortUntilItOpensAgain) {
+    PtyRig rig;
+    ASSERT_TRUE(rig.pty.ok());
+    rig.port->SetSettings("9600,n,8,1");  // paced: the file takes three seconds
+    rig.com->OpenClosePort();
+    ASSERT_TRUE(rig.port->PortOpen()) << rig.port->ErrorText();
+    rig.folder.Write("PART.TXT", Program(3000));
+    // The adapter is pulled out once the machine has had a few lines.
+    std::thread machine([&] {
+        std::string got;
+        QElapsedTimer t;
+        t.start();
+        while (got.size() < 100 && t.elapsed() < 20000) {
+            char buf[256];
+            const ssize_t n = ::read(rig.pty.master, buf, sizeof buf);
+            if (n > 0) got.append(buf, static_cast<size_t>(n));
+            else QThread::msleep(5);
+        }
+        ::close(rig.pty.master);
+        ::close(rig.pty.slave);
+        rig.pty.master = rig.pty.slave = -1;
+        ::unlink(rig.portPath.c_str());
+    });
+    rig.ui.inputs.push_back(rig.folder.File("PART.TXT"));
+    rig.com->TransmitFile();
+    machine.join();
+
+    ASSERT_EQ(rig.ui.messages.size(), 1u);
+    const std::string gone = "Port COM1 (" + rig.portPath + ") is gone: the device was disconnected";
+    EXPECT_EQ(rig.ui.messages[0].text, gone);
+    const WindowState& w = rig.com->window;
+    EXPECT_EQ(w.statusPanel, "Status: " + gone);
+    EXPECT_EQ(w.fileLabel, "Port Closed");
+    EXPECT_EQ(w.settingsPanel, "Settings: ");
+    EXPECT_FALSE(w.lampOpen || w.portChecked);
+    EXPECT_FALSE(w.enabled.at("mnuSendText") || w.enabled.at("TransmitTextFile"));
+    EXPECT_TRUE(w.enabled.at("mnuOpenLog"));
+    EXPECT_EQ(rig.com->SendFileNumber, 0);
+
+    // Port Open while the adapter is still out says so and changes nothing else.
+    rig.com->OpenClosePort();
+    ASSERT_EQ(rig.ui.messages.size(), 2u);
+    EXPECT_FALSE(w.lampOpen);
+    // Plugged in again, the port opens and the old note goes.
+    platform::testing::PtyPair again;
+    ASSERT_EQ(::symlink(again.device.c_str(), rig.portPath.c_str()), 0);
+    rig.com->OpenClosePort();
+    EXPECT_TRUE(w.lampOpen && w.portChecked);
+    EXPECT_EQ(w.fileLabel, "Terminal Mode");
+    EXPECT_EQ(w.statusPanel, "Status: ");
+    EXPECT_TRUE(w.enabled.at("mnuSendText") && w.enabled.at("TransmitTextFile"));
+    rig.com->OpenClosePort();
 }
 
 }  // namespace
