@@ -130,7 +130,7 @@ void Tolcom::RunTimers() {
     // The machine is never left stopped: once the input has been read down, the XON that a
     // stop owes goes out whatever handling comes next, and input that waits after a handling
     // that read only part of it is handled again, as the control raises its event again.
-    if (!inComm_ && port_.PortOpen()) {
+    if (commDepth_ == 0 && port_.PortOpen()) {
         if (port_.InBufferCount() > 0) HandleCommEvent(platform::comm::EvReceive);
         else if (xoffSent_) SendXon();
     }
@@ -200,8 +200,14 @@ void Tolcom::RunAutoBaud() {
 // ---- Receiving ----
 
 void Tolcom::SendXon() {
-    if (!port_.Output(std::string(1, kXon))) return;
+    // Only a held line is released, and it is released once: handlings nested inside this
+    // one (a read of the port raises the next) see the line free before the XON goes out.
+    if (!xoffSent_) return;
     xoffSent_ = false;
+    if (!port_.Output(std::string(1, kXon))) {
+        xoffSent_ = true;
+        return;
+    }
     SetStatusNote("Status: Sent XOn ", false);
     PumpMessages();
 }
@@ -239,20 +245,22 @@ void Tolcom::HandleReceived() {
 }
 
 void Tolcom::HandleCommEvent(int code) {
-    inComm_ = true;
+    // Handlings nest: a read of the port and every pass of the event loop inside one may
+    // raise the next. Only the outermost is out of the handling.
+    ++commDepth_;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{commDepth_};
     if (code == platform::comm::EvReceive) {
         // The control raises its event for every character it receives; one read of the
         // port takes at most InputLen of them, so the handling runs again while more wait.
         do {
             HandleReceived();
         } while (port_.PortOpen() && port_.InputLen() > 0 && port_.InBufferCount() > 0);
-        inComm_ = false;
         return;
     }
-    if (code == platform::comm::EvSend) {
-        inComm_ = false;
-        return;
-    }
+    if (code == platform::comm::EvSend) return;
     if (code == platform::comm::EventPortLost) {
         // The device went away: the port is closed already, and the window says so.
         portLost_ = port_.ErrorText();
@@ -260,7 +268,6 @@ void Tolcom::HandleCommEvent(int code) {
         window.statusPanel = "Status: " + portLost_;
         ShowPortState();
         if (SendFileNumber == 0) ShowFailure(portLost_);
-        inComm_ = false;
         return;
     }
     std::string text = "Unknown error or event";
@@ -275,7 +282,6 @@ void Tolcom::HandleCommEvent(int code) {
             LastEventText = text;
             SetStatusNote("Status: " + text, true);
         }
-        inComm_ = false;
         return;
     }
     window.statusPanel = "Status: " + text;
@@ -286,7 +292,6 @@ void Tolcom::HandleCommEvent(int code) {
     if (answer == platform::MsgAnswer::Cancel) port_.SetPortOpen(false);
     timer2_ = true;
     timer2Due_ = clock_.Seconds() + StatusNoteSeconds;
-    inComm_ = false;
 }
 
 long Tolcom::CaptureLength() const { return static_cast<long>(capture_.Written()); }

@@ -177,7 +177,7 @@ private:
     bool timer1_ = false, timer2_ = false, timer3_ = false;
     double connectStart_ = 0, timer1Next_ = 0, timer2Due_ = 0, timer3Due_ = 0;
     bool inYield_ = false;
-    bool inComm_ = false;
+    int commDepth_ = 0;  // comm event handlings running, nested ones counted
 };
 
 // "hh:nn:ss " of an elapsed time, the hours counted within one day.

@@ -260,13 +260,11 @@ bool Terminal::WaitChosenSendFile(std::string& path) {
     platform::FileChoice choice;
     choice.title = Msg(125);
     choice.folder = where.folder;
-    if (!LastFileName.empty()) {
-        choice.filter = pattern.empty() ? Msg(89) : pattern + "|" + pattern + "|" + Msg(89);
-        choice.defaultName = LastFileName;
-    } else {
-        choice.filter = Msg(89);
-        choice.defaultName = pattern;
-    }
+    // The dialog opens on the setting's own programs: a pattern put in the name box does not
+    // filter the list here, so the pattern leads the filters whether or not a file was
+    // chosen before.
+    choice.filter = pattern.empty() ? Msg(89) : pattern + "|" + pattern + "|" + Msg(89);
+    choice.defaultName = LastFileName;
     host_.SetExitEnabled(false);
     for (;;) {
         std::optional<std::string> chosen = ui_.ChooseOpenFile(choice);

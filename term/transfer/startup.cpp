@@ -158,9 +158,13 @@ std::string RecoverInterruptedReceives(const std::vector<std::string>& folders) 
         if (std::find(seen.begin(), seen.end(), dir) != seen.end()) continue;
         seen.push_back(dir);
         platform::RemoveStaleTemporaries(dir);
+        // The status line is cut to the window's width: the name the part is kept under comes
+        // first, the folder last.
+        auto nameOf = [](const std::string& path) { return path.substr(path.find_last_of('/') + 1); };
         for (const platform::RecoveredFile& file : platform::RecoverPartialFiles(dir)) {
-            text += text.empty() ? "Interrupted receive kept: " : "; ";
-            text += std::to_string(file.size) + " bytes for " + file.target + " are in " + file.path;
+            text += text.empty() ? "Interrupted receive kept as " : "; ";
+            text += nameOf(file.path) + " (" + std::to_string(file.size) + " bytes for " + nameOf(file.target) +
+                    ") in " + dir;
         }
     }
     return text;

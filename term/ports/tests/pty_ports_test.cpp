@@ -2,6 +2,7 @@
 // and plays the loopback plug or the adapter. A pty has no handshake lines, parity or baud
 // timing; those rules are tested on the fake line.
 #include "term/ports/adapter_setup.h"
+#include "term/ports/auto_baud.h"
 #include "term/ports/port_check.h"
 
 #include "platform/serial/qt_serial_port.h"
@@ -117,6 +118,29 @@ TEST_F(PtyPortsTest, AdapterDialogue) {
     EXPECT_EQ(setup.Set(), AdapterSetup::After::Unload);
     EXPECT_EQ(heard, "ATN=Lathe2\r");
     EXPECT_EQ(name, "Lathe2");
+    EXPECT_FALSE(port->PortOpen());
+}
+
+TEST_F(PtyPortsTest, AutobaudWalksPastTheSettingsThePseudoTerminalRefuses) {
+    // A pty takes no parity and no 7 data bits: the first trial, 9600,e,7,1, is refused.
+    AutoBaud detector{*port, clock, pump};
+    detector.Load(1);
+    ASSERT_TRUE(port->PortOpen()) << port->ErrorText();
+    EXPECT_EQ(port->Settings(), "9600,n,8,1");
+    EXPECT_EQ(detector.TrialNumber, 36);
+    const std::string refused = detector.Info();
+    EXPECT_EQ(refused.rfind("Send Data to Evaluate - the port refused 9600,e,7,1; 4800,e,7,1; ", 0), 0u) << refused;
+
+    // The machine sends; the setting that opened reads it.
+    Write("N10 G1 X5\r\n");
+    for (int pass = 0; pass < 3000 && detector.Info() != "Read OK"; ++pass) {
+        pump.ProcessEvents();
+        detector.Tick();
+    }
+    EXPECT_EQ(detector.Info(), "Read OK");
+    EXPECT_EQ(detector.Shown(), AutoBaud::ChoiceFor("9600,n,8,1"));
+    EXPECT_EQ(detector.TermText().substr(0, 1), "N");
+    detector.Unload();
     EXPECT_FALSE(port->PortOpen());
 }
 

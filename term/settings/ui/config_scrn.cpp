@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedLayout>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <functional>
@@ -48,15 +49,18 @@ ConfigScrn::ConfigScrn(TermConfig& config, const platform::PortMap* portMap, QWi
     }
     layout->addWidget(tabs_);
     QWidget* pages[] = {BuildGeneral(), BuildPort(), BuildSpecial(), BuildAuto()};
+    // The pages share one place, and the place is as large as the largest page from the
+    // start: a page that only counted once shown made the dialog grow at every tab click.
     auto* stack = new QWidget(this);
-    auto* stackLayout = new QGridLayout(stack);
+    stack_ = new QStackedLayout(stack);
+    stack_->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 4; ++i) {
         frames_[i] = new QFrame(stack);
         frames_[i]->setObjectName(QString("Frame%1").arg(i));
         auto* l = new QVBoxLayout(frames_[i]);
         pages[i]->setParent(frames_[i]);
         l->addWidget(pages[i]);
-        stackLayout->addWidget(frames_[i], 0, 0);  // the four pages share one place
+        stack_->addWidget(frames_[i]);
     }
     layout->addWidget(stack);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int i) { SelectTab(i); });
@@ -296,9 +300,7 @@ QWidget* ConfigScrn::BuildAuto() {
     return page;
 }
 
-void ConfigScrn::SelectTab(int index) {
-    for (int i = 0; i < 4; ++i) frames_[i]->setVisible(i == index);
-}
+void ConfigScrn::SelectTab(int index) { stack_->setCurrentIndex(index); }
 
 void ConfigScrn::FocusControl(const std::string& name) {
     config_.Controls.focus = name;

@@ -15,6 +15,7 @@ class QComboBox;
 class QFrame;
 class QLineEdit;
 class QRadioButton;
+class QStackedLayout;
 class QTabBar;
 class QGroupBox;
 
@@ -59,6 +60,7 @@ private:
     const platform::PortMap* portMap_;
     QTabBar* tabs_ = nullptr;
     QFrame* frames_[4] = {};
+    QStackedLayout* stack_ = nullptr;
     QGroupBox* fraComm_[2] = {};
     QComboBox* cboComm_ = nullptr;
     std::map<std::string, QRadioButton*> options_;

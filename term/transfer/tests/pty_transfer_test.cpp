@@ -195,6 +195,25 @@ TEST(PtyTransfer, MachineAsksSendsAndAnnounces) {
     rig.peer.Write("UP O5\x12" "O5\r\nG2\r\nM30\r\n");
     EXPECT_TRUE(rig.RunUntil([&] { return rig.Read("O5.001") == "O5\r\nG2\r\nM30"; }));
     EXPECT_EQ(rig.Read("O5.NC"), "old");
+    EXPECT_TRUE(rig.RunUntil([&] { return rig.host.statusLines.back() == "Receive Completed - stored as O5.001"; }))
+        << rig.host.statusLines.back();
+
+    // Requests refused for a good reason send nothing, and the status line says why.
+    ASSERT_EQ(::symlink(rig.temp.File("O1234.NC").c_str(), rig.temp.File("O2.NC").c_str()), 0);
+    const struct {
+        const char* ask;
+        std::string status;
+    } refused[] = {
+        {"%O2\x11", "Request refused [O2]: O2.NC is a symbolic link"},
+        {"%O9\x11", "Request refused [O9]: no program O9.NC in " + rig.temp.Path()},
+    };
+    for (const auto& r : refused) {
+        rig.peer.received.clear();
+        rig.peer.Write(r.ask);
+        EXPECT_TRUE(rig.RunUntil([&] { return rig.host.statusLines.back() == r.status; })) << rig.host.statusLines.back();
+        rig.RunUntil([] { return false; }, 200);
+        EXPECT_EQ(rig.peer.received, "") << r.ask;
+    }
 }
 
 TEST(PtyTransfer, AVanishedDeviceEndsTheSendAndTheNextSendSaysSo) {

@@ -168,8 +168,8 @@ TEST(ReceiveEngine, WhatArrivedIsOnDiskAndOutlivesAKilledRun) {
     EXPECT_EQ(onDisk, arrived);
 
     const std::string text = RecoverInterruptedReceives({rig.temp.Path(), rig.temp.Path()});
-    EXPECT_EQ(text, "Interrupted receive kept: " + std::to_string(arrived.size()) + " bytes for " +
-                        rig.temp.File("IN.NC") + " are in " + rig.temp.File("IN.recovered.NC"));
+    EXPECT_EQ(text, "Interrupted receive kept as IN.recovered.NC (" + std::to_string(arrived.size()) +
+                        " bytes for IN.NC) in " + platform::WithTrailingSeparator(rig.temp.Path()));
     EXPECT_EQ(rig.Read("IN.recovered.NC"), arrived);
     EXPECT_TRUE(RecoverInterruptedReceives({rig.temp.Path()}).empty());
 }

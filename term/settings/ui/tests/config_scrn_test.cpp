@@ -6,6 +6,7 @@
 #include "term/settings/setting_file.h"
 #include "term/settings/ui/config_scrn.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -67,6 +68,36 @@ TEST_F(ConfigScrnTest, TabsShowOnePageEach) {
         tabs->setCurrentIndex(tab);
         for (int page = 0; page < 4; ++page)
             EXPECT_EQ(Find<QFrame>(("Frame" + std::to_string(page)).c_str())->isVisible(), page == tab);
+    }
+}
+
+TEST_F(ConfigScrnTest, TabClicksKeepTheDialogsSizeAndItsButtonsInPlace) {
+    auto* tabs = Find<QTabBar>("tbsOptions");
+    QApplication::processEvents();
+    auto sizeOf = [&] { return std::to_string(scrn->width()) + " x " + std::to_string(scrn->height()); };
+    const std::string size = sizeOf();
+    auto buttonsAt = [&] {
+        QApplication::processEvents();
+        std::string at;
+        for (const char* name : {"OKButton", "Use", "CancelButton"}) {
+            const QPoint p = Find<QWidget>(name)->pos();
+            at += std::to_string(p.x()) + "," + std::to_string(p.y()) + " ";
+        }
+        return at;
+    };
+    const std::string buttons = buttonsAt();
+    for (int round = 0; round < 3; ++round)
+        for (int tab : {1, 2, 3, 0}) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+            ASSERT_EQ(tabs->currentIndex(), tab);
+            EXPECT_EQ(buttonsAt(), buttons) << "round " << round << ", tab " << tab;
+            EXPECT_EQ(sizeOf(), size) << "round " << round << ", tab " << tab;
+        }
+    // Every page fits the dialog as it first came up.
+    for (int page = 0; page < 4; ++page) {
+        QWidget* frame = Find<QWidget>(("Frame" + std::to_string(page)).c_str());
+        EXPECT_LE(frame->minimumSizeHint().height(), frame->parentWidget()->height()) << page;
+        EXPECT_LE(frame->minimumSizeHint().width(), frame->parentWidget()->width()) << page;
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <pty.h>
@@ -30,22 +31,9 @@ std::string Slurp(const std::string& path) {
     return s.str();
 }
 
-TEST(ToltermProgram, MachineAsksForAndAnnouncesPrograms) {
-    platform::testing::TempFolder home, store;
-    int master = -1, slave = -1;
-    char device[128] = {};
-    ASSERT_EQ(::openpty(&master, &slave, device, nullptr, nullptr), 0);
-    termios raw{};
-    ::tcgetattr(master, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(master, TCSANOW, &raw);
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-
-    std::ofstream(home.File("FANUC.SET"), std::ios::binary) << Slurp(TEST_DATA_DIR "/FANUC.SET");
-    std::ofstream(home.File("O1234.NC"), std::ios::binary) << "O1234\r\nG1 X10\r\nM30\r\n";
-    std::ofstream(home.File("O5.NC"), std::ios::binary) << "old";
-
-    QProcess tolterm;
+// Starts Tolterm on the FANUC setting in home, its COM1 the given device.
+void StartTolterm(QProcess& tolterm, const platform::testing::TempFolder& home,
+                  const platform::testing::TempFolder& store, const char* device) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TOLMARA_HOME", QString::fromStdString(home.Path()));
     env.insert("TOLMARA_STORE_DIR", QString::fromStdString(store.Path()));
@@ -54,6 +42,48 @@ TEST(ToltermProgram, MachineAsksForAndAnnouncesPrograms) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     tolterm.setProcessEnvironment(env);
     tolterm.start(TOLMARA_BIN_DIR "/tolterm", {"/S", "fanuc"});
+}
+
+// A killed program leaves its socket and lock file behind; nobody else will take them away.
+void RemoveInstanceFiles() {
+    const QString name = QString("tolmara-tolterm-%1-tolterm-program-test-%2").arg(::getuid()).arg(::getpid());
+    QLocalServer::removeServer(name);
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty()) runtime = QDir::tempPath();
+    QFile::remove(runtime + "/" + name + ".lock");
+}
+
+// The machine's end of a pseudo-terminal pair, raw and non-blocking.
+struct MachineLine {
+    int master = -1, slave = -1;
+    char device[128] = {};
+    MachineLine() {
+        if (::openpty(&master, &slave, device, nullptr, nullptr) != 0) return;
+        termios raw{};
+        ::tcgetattr(master, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(master, TCSANOW, &raw);
+        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    }
+    ~MachineLine() {
+        if (slave >= 0) ::close(slave);
+        if (master >= 0) ::close(master);
+    }
+};
+
+TEST(ToltermProgram, MachineAsksForAndAnnouncesPrograms) {
+    platform::testing::TempFolder home, store;
+    MachineLine line;
+    ASSERT_GE(line.master, 0);
+    const int master = line.master;
+    const char* device = line.device;
+
+    std::ofstream(home.File("FANUC.SET"), std::ios::binary) << Slurp(TEST_DATA_DIR "/FANUC.SET");
+    std::ofstream(home.File("O1234.NC"), std::ios::binary) << "O1234\r\nG1 X10\r\nM30\r\n";
+    std::ofstream(home.File("O5.NC"), std::ios::binary) << "old";
+
+    QProcess tolterm;
+    StartTolterm(tolterm, home, store, device);
     ASSERT_TRUE(tolterm.waitForStarted(5000));
 
     std::string got;
@@ -96,14 +126,94 @@ TEST(ToltermProgram, MachineAsksForAndAnnouncesPrograms) {
 
     tolterm.kill();
     tolterm.waitForFinished(3000);
-    // A killed program leaves its socket and lock file behind; nobody else will take them away.
-    const QString name = QString("tolmara-tolterm-%1-tolterm-program-test-%2").arg(::getuid()).arg(::getpid());
-    QLocalServer::removeServer(name);
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty()) runtime = QDir::tempPath();
-    QFile::remove(runtime + "/" + name + ".lock");
-    ::close(slave);
-    ::close(master);
+    RemoveInstanceFiles();
+}
+
+// Files of home whose names contain the given text.
+QStringList FilesWith(const platform::testing::TempFolder& home, const QString& part) {
+    return QDir(QString::fromStdString(home.Path())).entryList({"*" + part + "*"}, QDir::Files);
+}
+
+TEST(ToltermProgram, AKilledReceiveLeavesWhatArrivedAndTheNextStartKeepsIt) {
+    platform::testing::TempFolder home, store;
+    MachineLine line;
+    ASSERT_GE(line.master, 0);
+    std::ofstream(home.File("FANUC.SET"), std::ios::binary) << Slurp(TEST_DATA_DIR "/FANUC.SET");
+    std::ofstream(home.File("O5.NC"), std::ios::binary) << "old";
+    std::string program;
+    for (long n = 0; program.size() < 64 * 1024; ++n) program += "N" + std::to_string(n) + " G1 X" + std::to_string(n % 977) + "\r\n";
+    const std::string arrived = program.substr(0, 40 * 1024);
+
+    QProcess tolterm;
+    StartTolterm(tolterm, home, store, line.device);
+    ASSERT_TRUE(tolterm.waitForStarted(5000));
+    ASSERT_TRUE(platform::testing::WaitUntilProcessHoldsDevice(tolterm.processId(), line.device));
+    // The machine announces the program and has sent 40 kB of it when Tolterm is killed. It
+    // announces again while nothing comes of it: the start-up may set the port up anew and
+    // throw away what came in.
+    auto writeAll = [&](const std::string& bytes) {
+        for (size_t done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(line.master, bytes.data() + done, bytes.size() - done);
+            if (n > 0) done += static_cast<size_t>(n);
+            else QThread::msleep(5);
+        }
+    };
+    const size_t head = arrived.find("\r\n", 100) + 2;
+    bool started = false;
+    for (int tries = 0; tries < 10 && !started; ++tries) {
+        writeAll("UP O5\n" + arrived.substr(0, head));
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < 5000 && !started) {
+            for (const QString& p : FilesWith(home, ".part"))
+                started = started || QFileInfo(QDir(QString::fromStdString(home.Path())).filePath(p)).size() > 0;
+            QThread::msleep(20);
+        }
+    }
+    ASSERT_TRUE(started) << "the announced program never started to arrive";
+    writeAll(arrived.substr(head));
+    // The last line end may wait for what follows it; everything before it is on disk.
+    const size_t least = arrived.size() - 2;
+    QString part;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60000) {
+        const QStringList parts = FilesWith(home, ".part");
+        if (!parts.isEmpty() && QFileInfo(QDir(QString::fromStdString(home.Path())).filePath(parts[0])).size() >=
+                                    static_cast<qint64>(least)) {
+            part = parts[0];
+            break;
+        }
+        QThread::msleep(20);
+    }
+    ASSERT_FALSE(part.isEmpty()) << "what arrived never reached the disk";
+    ::kill(static_cast<pid_t>(tolterm.processId()), SIGKILL);
+    tolterm.waitForFinished(5000);
+    RemoveInstanceFiles();
+
+    const std::string onDisk = Slurp(home.File(part.toStdString()));
+    EXPECT_GE(onDisk.size(), least);
+    EXPECT_TRUE(arrived.compare(0, onDisk.size(), onDisk) == 0) << "the bytes on disk are not what arrived";
+    EXPECT_EQ(Slurp(home.File("O5.NC")), "old");
+    EXPECT_TRUE(part.startsWith("O5.001")) << part.toStdString();
+    // The name the upload was given is held, empty, from the start of the upload; the
+    // unfinished program never takes it.
+    EXPECT_EQ(Slurp(home.File("O5.001")), "");
+
+    // The next start keeps the part under a name the operator finds beside the program.
+    QProcess again;
+    StartTolterm(again, home, store, line.device);
+    ASSERT_TRUE(again.waitForStarted(5000));
+    QStringList recovered;
+    t.restart();
+    while (t.elapsed() < 60000 && (recovered = FilesWith(home, "recovered")).isEmpty()) QThread::msleep(20);
+    ASSERT_EQ(recovered.size(), 1) << FilesWith(home, "O5").join(", ").toStdString();
+    EXPECT_EQ(recovered[0].toStdString(), "O5.recovered.001");
+    EXPECT_EQ(Slurp(home.File(recovered[0].toStdString())), onDisk);
+    EXPECT_TRUE(FilesWith(home, ".part").isEmpty());
+    again.kill();
+    again.waitForFinished(3000);
+    RemoveInstanceFiles();
 }
 
 }  // namespace
