@@ -635,6 +635,10 @@ int Interpreter::Input() {
         if (s_.Answers.size() <= k) s_.Answers.resize(k + 1);
         s_.Answers[k] = answer;
     }
+    // The row is used up: the next INPUT takes the row after it, whether from the window or
+    // asked again. Without this a value corrected after a TEST would be assigned once more
+    // to the next INPUT's variable, and every later answer would land one row late.
+    ++answerIndex_;
     const std::string command = "V" + std::to_string(variable) + "=" + answer;
     plain_ = MakePlainLine(command);
     Execute(command);
