@@ -3,6 +3,7 @@
 #include "shape/shape_output.h"
 
 #include "platform/file_lookup.h"
+#include "platform/number_format.h"
 #include "shape/shape_text.h"
 #include "shape_harness.h"
 
@@ -22,8 +23,13 @@ TEST(ShapeOutput, RecordNumbers) {
         const char* text;
     } cases[] = {{0, "0.0"},          {10, "10.0"},       {2.5, "2.5"},       {-0.5, "-.5"},
                  {1.23456789, "1.23457"}, {0.000001, "0.0"}, {0.00002, ".00002"}, {-12.000004, "-12.0"},
-                 {123456.5, "123456.5"}, {0.5, ".5"}};
+                 {123456.5, "123456.5"}, {0.5, ".5"}, {999999999999999, "999999999999999.0"},
+                 {1e15, "1000000000000000.0"}, {-2.5e20, "-250000000000000000000.0"},
+                 {1.23456789012345678e17, "123456789012346000.0"}};
     for (const auto& c : cases) EXPECT_EQ(RecordNumber(c.value), c.text) << c.value;
+    // However large, the number reads back as itself.
+    for (double v : {1e15, 7.5e18, -1e300, 1.7e308})
+        EXPECT_DOUBLE_EQ(platform::Val(RecordNumber(v)), v) << v;
 }
 
 TEST(ShapeOutput, WorkedExamplesGiveTheExactFile) {
