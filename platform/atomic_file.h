@@ -106,4 +106,8 @@ public:
     ScopedWriteFailure& operator=(const ScopedWriteFailure&) = delete;
 };
 
+// Test seam: how many file contents the writers of this process have synced so far. A sync
+// can take seconds on a loaded disk, so tests hold writers to the syncs they need.
+long long FileSyncCount();
+
 }  // namespace platform

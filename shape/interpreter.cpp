@@ -91,6 +91,8 @@ RunEnd Interpreter::RunCommand(const std::string& command) {
     s_.LoopState = 0;
     s_.LoopRepeats = 0;
     if (end != RunEnd::HandOver) {
+        // Kept current for a look at them, not synced: a run ends often, and under disk load
+        // a sync can take seconds. The hand-over syncs what it hands over.
         std::string error;
         if (!WriteOutputFiles(s_, error))
             ui_.MessageBox(error, M(msg::UnexpectedError), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
