@@ -1,6 +1,8 @@
 #pragma once
 // A scratch folder for the fuzz targets, and the input written there as a file, because the
-// readers under test open files by name.
+// readers under test open files by name. Its writes are never synced.
+#include "platform/atomic_file.h"
+
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -10,6 +12,8 @@
 namespace fuzz_scratch {
 
 inline const std::string& ScratchFolder() {
+    // Nothing written here has to outlive a crash of the target.
+    static platform::ScopedSyncsSkipped noSyncs;
     static QTemporaryDir dir;
     static const std::string path = dir.path().toStdString() + "/";
     return path;

@@ -2,6 +2,7 @@
 // go through the receive filter (start and end strings, suppressed characters, translation,
 // line ends), the search for a machine's download or upload request, and the screens.
 // The first byte chooses the options, the second the block size.
+#include "shifted_table.h"
 #include "term/transfer/machine_request.h"
 #include "term/transfer/receive_filter.h"
 #include "term/transfer/screen_text.h"
@@ -9,16 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-const tolterm::XlatTable& ShiftedTable() {
-    static const tolterm::XlatTable table = [] {
-        tolterm::XlatTable t{};
-        for (int b = 0; b < 256; ++b) t[static_cast<size_t>(b)] = (b + 1) % 256;
-        return t;
-    }();
-    return table;
-}
-}  // namespace
+using fuzz_scratch::ShiftedTable;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tolterm;

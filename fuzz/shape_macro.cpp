@@ -49,7 +49,10 @@ void RunAs(const std::string& name, const uint8_t* data, size_t size, bool promp
     fuzz_scratch::ScratchFile(name, data, size);
     shape::ShapeState state;
     state.Messages = shape::BuiltInMessages();
-    state.ProgramFolder = state.ShapeFolder = fuzz_scratch::ScratchFolder();
+    state.ProgramFolder = fuzz_scratch::ScratchFolder();
+    // The shape files are not read back by anything here: a folder that is not there makes
+    // each run's end fail at once instead of writing and renaming two files.
+    state.ShapeFolder = fuzz_scratch::ScratchFolder() + "no shape folder/";
     state.TechnologyMode = "burn";
     if (prompts) {
         shape::ScanPrompts(state, std::string(reinterpret_cast<const char*>(data), size));

@@ -303,6 +303,8 @@ bool AppStore::Save() {
     return false;
 }
 
+std::string AppStore::Folder() { return StoreFolder().toStdString(); }
+
 std::string AppStore::FilePath() const { return s_->path.toStdString(); }
 
 const std::string& AppStore::LastError() const { return s_->error; }

@@ -33,6 +33,8 @@ public:
     bool Sync();
 
     std::string FilePath() const;
+    // The folder that holds every application's store file.
+    static std::string Folder();
     const std::string& LastError() const;
 
     // Where failed writes of every store in this process are reported: one message box when

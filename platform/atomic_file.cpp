@@ -22,6 +22,8 @@ constexpr size_t kFlushSize = 64 * 1024;
 
 // The test seam: bytes the writes may still take, or -1 when no failure is set.
 std::atomic<long long> faultBudget{-1};
+std::atomic<long long> fileSyncs{0};
+std::atomic<int> syncsSkipped{0};
 std::atomic<int> faultError{0};
 
 ssize_t LowWrite(int fd, const char* data, size_t size) {
@@ -185,7 +187,10 @@ bool AtomicFileWriter::Commit(FileDurability durability) {
     if (fd_ < 0) return Fail(EBADF);
     const bool sync = durability == FileDurability::Synced;
     bool ok = errno_ == 0 && Flush();
-    if (ok && sync && ::fsync(fd_) != 0) ok = Fail(errno);
+    if (ok && sync) {
+        fileSyncs.fetch_add(1);
+        if (syncsSkipped.load() == 0 && ::fsync(fd_) != 0) ok = Fail(errno);
+    }
     if (::close(fd_) != 0 && ok) ok = Fail(errno);
     fd_ = -1;
     if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) ok = Fail(errno);
@@ -195,7 +200,7 @@ bool AtomicFileWriter::Commit(FileDurability durability) {
         return false;
     }
     temp_.clear();
-    if (sync) SyncFolder(FolderOf(target_));
+    if (sync && syncsSkipped.load() == 0) SyncFolder(FolderOf(target_));
     return true;
 }
 
@@ -282,5 +287,11 @@ ScopedWriteFailure::ScopedWriteFailure(long long afterBytes, int error) {
 }
 
 ScopedWriteFailure::~ScopedWriteFailure() { faultBudget.store(-1); }
+
+long long FileSyncCount() { return fileSyncs.load(); }
+
+ScopedSyncsSkipped::ScopedSyncsSkipped() { syncsSkipped.fetch_add(1); }
+
+ScopedSyncsSkipped::~ScopedSyncsSkipped() { syncsSkipped.fetch_sub(1); }
 
 }  // namespace platform

@@ -134,4 +134,19 @@ public:
     ScopedWriteFailure& operator=(const ScopedWriteFailure&) = delete;
 };
 
+// Test seam: how many file contents the writers of this process have synced so far. A sync
+// can take seconds on a loaded disk, so tests hold writers to the syncs they need.
+long long FileSyncCount();
+
+// Fuzz seam: while one lives, the writers of this process leave out the syncs; the checked
+// writes and the rename after a complete file stay. A fuzz target makes thousands of writes a
+// second that no crash has to survive, and a sync can take longer than the whole input.
+class ScopedSyncsSkipped {
+public:
+    ScopedSyncsSkipped();
+    ~ScopedSyncsSkipped();
+    ScopedSyncsSkipped(const ScopedSyncsSkipped&) = delete;
+    ScopedSyncsSkipped& operator=(const ScopedSyncsSkipped&) = delete;
+};
+
 }  // namespace platform

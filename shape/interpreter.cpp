@@ -91,6 +91,8 @@ RunEnd Interpreter::RunCommand(const std::string& command) {
     s_.LoopState = 0;
     s_.LoopRepeats = 0;
     if (end != RunEnd::HandOver) {
+        // Kept current for a look at them, not synced: a run ends often, and under disk load
+        // a sync can take seconds. The hand-over syncs what it hands over.
         std::string error;
         if (!WriteOutputFiles(s_, error))
             ui_.MessageBox(error, M(msg::UnexpectedError), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
@@ -635,6 +637,10 @@ int Interpreter::Input() {
         if (s_.Answers.size() <= k) s_.Answers.resize(k + 1);
         s_.Answers[k] = answer;
     }
+    // The row is used up: the next INPUT takes the row after it, whether from the window or
+    // asked again. Without this a value corrected after a TEST would be assigned once more
+    // to the next INPUT's variable, and every later answer would land one row late.
+    ++answerIndex_;
     const std::string command = "V" + std::to_string(variable) + "=" + answer;
     plain_ = MakePlainLine(command);
     Execute(command);

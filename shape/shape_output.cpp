@@ -9,12 +9,16 @@
 #include "shape/shape_text.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace shape {
 
 namespace {
 
 constexpr const char* LineEnd = "\r\n";
+constexpr const char* WriteFailedAdvice =
+    "\n\nThe shape was not handed over. Make room on the disk and press Retry, or Cancel to go back "
+    "to the window with the values kept and run the macro again.";
 
 std::string Keyword(const char* word) {
     std::string k = word;
@@ -124,12 +128,16 @@ void WritePassLine(ShapeState& s, const std::string& text) { s.ExchangeText += t
 
 void WriteTranscript(ShapeState& s, const std::string& plainLine) { s.TranscriptText += plainLine + LineEnd; }
 
-bool WriteOutputFiles(const ShapeState& s, std::string& error) {
-    for (const auto& [name, text] : {std::pair{ShapeExchangeFileName, &s.ExchangeText},
-                                     std::pair{TranscriptFileName, &s.TranscriptText}}) {
+bool WriteOutputFiles(const ShapeState& s, std::string& error, OutputWrite kind) {
+    using platform::FileDurability;
+    const FileDurability exchange = kind == OutputWrite::HandOver ? FileDurability::Synced : FileDurability::Scratch;
+    // Nothing reads the transcript: it never waits for the disk.
+    for (const auto& [name, text, durability] :
+         {std::tuple{ShapeExchangeFileName, &s.ExchangeText, exchange},
+          std::tuple{TranscriptFileName, &s.TranscriptText, FileDurability::Scratch}}) {
         const std::string path = platform::ResolvePath(s.ShapeFolder + name);
         std::string why;
-        if (!platform::WriteFileAtomically(path, *text, &why)) {
+        if (!platform::WriteFileAtomically(path, *text, &why, durability)) {
             error = path + ": " + why;
             return false;
         }
@@ -152,18 +160,31 @@ std::string HandOverProgram(const std::string& mode) {
     return "Geometry Module TLM-V3-" + mode;
 }
 
-bool HandOverShape(const ShapeState& s, HandOverChannel& channel, platform::UiHost& ui) {
+HandOverResult HandOverShape(const ShapeState& s, HandOverChannel& channel, platform::UiHost& ui) {
     std::string error;
-    if (!WriteOutputFiles(s, error)) {
-        // A shape that is not on the disk complete is never announced.
-        ui.MessageBox(error, "Error", platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
-        return false;
+    // A shape that is not on the disk complete is never announced; a full disk is the usual
+    // cause, and the shape is worth a second try once the user has made room.
+    while (!WriteOutputFiles(s, error, OutputWrite::HandOver)) {
+        if (ui.MessageBox(error + WriteFailedAdvice, "Error", platform::MsgButtons::RetryCancel,
+                          platform::MsgIcon::Exclamation) != platform::MsgAnswer::Retry)
+            return HandOverResult::NotWritten;
     }
     channel.Settle();
-    if (channel.Send(HandOverProgram(s.TechnologyMode), ShapeReadyMessage)) return true;
+    if (channel.Send(HandOverProgram(s.TechnologyMode), ShapeReadyMessage)) return HandOverResult::Delivered;
     ui.MessageBox(" 282 - No foreign application responded to a DDE initiate.", "Error", platform::MsgButtons::Ok,
                   platform::MsgIcon::Exclamation);
-    return false;
+    return HandOverResult::NoReceiver;
+}
+
+void ReturnToRunStart(ShapeState& s, ShapeState start) {
+    start.InputVarNumbers = std::move(s.InputVarNumbers);
+    start.Answers = std::move(s.Answers);
+    start.Prompts = std::move(s.Prompts);
+    start.PromptShown = std::move(s.PromptShown);
+    start.InputCount = s.InputCount;
+    start.UseFormAnswers = s.UseFormAnswers;
+    start.Messages = std::move(s.Messages);
+    s = std::move(start);
 }
 
 }  // namespace shape

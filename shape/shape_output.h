@@ -26,9 +26,13 @@ void WritePointRecord(ShapeState& s, double x, double y, double z);
 void WritePassLine(ShapeState& s, const std::string& text);
 void WriteTranscript(ShapeState& s, const std::string& plainLine);
 
+// The end of a run keeps both files current for a look at them, without waiting for the
+// disk; the hand-over syncs the one file the drawing program reads at once, and only that.
+enum class OutputWrite { RunEnd, HandOver };
+
 // Writes both files complete into the shape folder, each replacing the old one only when
 // the new one is whole. False with the system's text in error otherwise.
-bool WriteOutputFiles(const ShapeState& s, std::string& error);
+bool WriteOutputFiles(const ShapeState& s, std::string& error, OutputWrite kind = OutputWrite::RunEnd);
 
 // The program that receives the shape of a technology word ("burn" gives "Toldraw").
 std::string HandOverProgram(const std::string& technologyMode);
@@ -42,8 +46,20 @@ public:
     virtual bool Send(const std::string& program, const std::string& text) = 0;
 };
 
-// Writes the files and tells the drawing program; a failure of either is shown. True when
-// the drawing program has the message. The program ends afterwards either way.
-bool HandOverShape(const ShapeState& s, HandOverChannel& channel, platform::UiHost& ui);
+enum class HandOverResult {
+    Delivered,   // the drawing program has the message
+    NotWritten,  // the files could not be written and the user gave up retrying
+    NoReceiver,  // the files are on the disk, but no drawing program answered
+};
+
+// Writes the files and tells the drawing program; a failure of either is shown. A failed
+// write is offered again (the user may free space meanwhile). After NotWritten nothing is
+// announced and the program goes on; after the other two it ends.
+HandOverResult HandOverShape(const ShapeState& s, HandOverChannel& channel, platform::UiHost& ui);
+
+// After a hand-over that could not be written: the state is put back as it was when that
+// run began, so that running the macro again builds the same shape once, with the values
+// typed meanwhile kept in the prompt rows.
+void ReturnToRunStart(ShapeState& s, ShapeState start);
 
 }  // namespace shape

@@ -34,16 +34,25 @@ std::string RecordNumber(double value) {
     constexpr double scale = 100000;
     constexpr double half = 0.000005;
     if (!std::isfinite(value)) value = 0;
-    const double w = std::floor((value + half) * scale) / scale;
+    // Beyond 15 digits there are no decimals left to cut, and the scaling could overflow.
+    const double w = std::fabs(value) < 1e15 ? std::floor((value + half) * scale) / scale : value;
     std::string text = platform::StrNumber(w);
     text.erase(0, 1);
-    const size_t e = text.find("E-");
+    const size_t e = text.find('E');
     if (e != std::string::npos) {
         std::string mantissa;
         for (char c : text.substr(0, e))
             if (std::isdigit(static_cast<unsigned char>(c))) mantissa += c;
         const int exponent = std::atoi(text.c_str() + e + 2);
-        text = "." + std::string(static_cast<size_t>(std::max(exponent - 1, 0)), '0') + mantissa;
+        if (text[e + 1] == '-') {
+            text = "." + std::string(static_cast<size_t>(std::max(exponent - 1, 0)), '0') + mantissa;
+        } else {
+            // From 1E+15 up the platform writes an exponent, which the readers of the records
+            // take for a number ending at the "E" (1E+15 read as 1). Written out, every
+            // reader gets the value; the 15 significant digits stay as they were.
+            mantissa.resize(std::max(mantissa.size(), static_cast<size_t>(exponent) + 1), '0');
+            text = mantissa;
+        }
     }
     const size_t point = text.find('.');
     if (point != std::string::npos) {

@@ -11,7 +11,8 @@ std::string FormatInteger(double value);
 std::string FormatReal4(double value);
 // As FormatReal4 with 13 decimals.
 std::string FormatReal13(double value);
-// The number form of the shape records: 5 decimals, no exponent, "0.0" for 0, "-.5" for -0.5.
+// The number form of the shape records: 5 decimals, never an exponent, "0.0" for 0, "-.5" for
+// -0.5, 1E+15 written out in full.
 std::string RecordNumber(double value);
 
 // While `from` occurs in text, its first occurrence is overwritten by `to`; the length stays.

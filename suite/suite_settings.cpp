@@ -1,5 +1,7 @@
 #include "suite/suite_settings.h"
 
+#include "platform/app_store.h"
+#include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
 #include "suite/installation.h"
 
@@ -61,8 +63,13 @@ bool CheckIniWrite(long written, const SuiteIni& ini, platform::UiHost* ui) {
     return ui ? CheckIniWrite(written, ini, *ui) : written != 0;
 }
 
-void RemoveStaleTemporaries(const std::vector<std::string>& folders) {
-    for (const std::string& folder : folders) platform::RemoveStaleTemporaries(folder);
+void RemoveStaleTemporaries(const std::vector<std::string>& folders, const std::vector<ProcessFilePattern>& perProcess) {
+    std::vector<std::string> all = folders;
+    all.push_back(platform::AppStore::Folder());
+    for (const std::string& folder : all) {
+        platform::RemoveStaleTemporaries(folder);
+        for (const ProcessFilePattern& p : perProcess) platform::RemoveStaleProcessFiles(folder, p.pattern, p.pidMark);
+    }
 }
 
 void MakeFolder(const std::string& rawPath) {

@@ -56,9 +56,18 @@ bool CheckIniWrite(long written, const SuiteIni& ini, platform::UiHost& ui);
 // is shown.
 bool CheckIniWrite(long written, const SuiteIni& ini, platform::UiHost* ui);
 
-// Removes the temporary files that an interrupted save of this program left in the given
-// folders (a killed run, a crash); empty and missing folders are passed over.
-void RemoveStaleTemporaries(const std::vector<std::string>& folders);
+// Files a program names with its process id ("LogInput-4711.$$$"): the pattern, and the
+// text after which the id stands.
+struct ProcessFilePattern {
+    std::string pattern, pidMark;
+};
+
+// Called once at start: removes what interrupted saves of this program (a killed run, a
+// crash) left in the folders it writes to. The folder of the per-application stores is
+// always among them, as every program keeps its store there; files of perProcess whose
+// process is gone go too. Empty and missing folders are passed over.
+void RemoveStaleTemporaries(const std::vector<std::string>& folders,
+                            const std::vector<ProcessFilePattern>& perProcess = {});
 
 // Creates every missing level of a folder path; failures are ignored.
 void MakeFolder(const std::string& path);

@@ -6,6 +6,19 @@
 #include <new>
 #include <sys/mman.h>
 
+// The leak checker looks for pointers in the heap, the stacks and static storage only. Texts
+// held by records in mapped blocks would look lost to it, so the blocks are shown to it.
+#if defined(__SANITIZE_ADDRESS__)
+#define TOLMARA_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLMARA_LEAK_CHECKER 1
+#endif
+#endif
+#ifdef TOLMARA_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace draw {
 
 namespace {
@@ -60,11 +73,18 @@ void* TakeLargePages(size_t bytes) {
     const uintptr_t end = aligned + bytes, mappedEnd = start + bytes + LargePage;
     if (mappedEnd > end) ::munmap(reinterpret_cast<void*>(end), mappedEnd - end);
     ::madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);  // a hint; refused is fine
+#ifdef TOLMARA_LEAK_CHECKER
+    __lsan_register_root_region(reinterpret_cast<void*>(aligned), bytes);
+#endif
     return reinterpret_cast<void*>(aligned);
 }
 
 void GiveLargePages(void* memory, size_t bytes) {
-    if (!Pool().Keep(memory, bytes)) ::munmap(memory, bytes);
+    if (Pool().Keep(memory, bytes)) return;
+#ifdef TOLMARA_LEAK_CHECKER
+    __lsan_unregister_root_region(memory, bytes);
+#endif
+    ::munmap(memory, bytes);
 }
 
 }  // namespace draw

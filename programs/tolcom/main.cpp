@@ -9,6 +9,7 @@
 #include "platform/serial/qt_serial_port.h"
 #include "platform/ui/qt_ui_host.h"
 #include "suite/installation.h"
+#include "suite/suite_settings.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     }
     const std::string programFolder = suite::InstallationFolder();
     const std::string title = std::string(tolcom::ApplicationTitle) + (secondCopy ? " 2" : "");
+    suite::RemoveStaleTemporaries({programFolder}, {{"LogInput-*.$$$", "LogInput-"}});
 
     platform::PortMap portMap;
     platform::SteadyClock clock;

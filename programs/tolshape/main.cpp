@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     const std::string commandLine = platform::ToWindows1252(args.join(' '));
     platform::AppStore store(shape::PenColourApplication(commandLine));
     state.PenColour = shape::PenColourFrom(store.Read("Colour", "Pen"));
+    suite::RemoveStaleTemporaries({programFolder, shapeFolder});
     shape::PrepareState(state, programFolder, shapeFolder);
 
     const shape::ShapeCommandLine command = shape::ParseShapeCommandLine(commandLine);

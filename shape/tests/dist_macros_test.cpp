@@ -35,7 +35,8 @@ std::vector<std::string> Records(const std::string& shape, const std::string& ke
 
 TEST(ShippedMacros, FlangeHasItsCirclesAndBoltHoles) {
     Harness h;
-    ASSERT_EQ(RunShipped(h, "FLANGE.SHP", {"200", "100", "150", "6", "12"}), RunEnd::HandOver) << h.host.Last();
+    // The hole diameter is asked before the number of holes.
+    ASSERT_EQ(RunShipped(h, "FLANGE.SHP", {"200", "100", "150", "12", "6"}), RunEnd::HandOver) << h.host.Last();
     const auto arcs = Records(h.state.ExchangeText, "ARC");
     ASSERT_EQ(arcs.size(), 8u) << h.state.ExchangeText;
     EXPECT_EQ(arcs[0], "ARC     0.0,0.0,0.0,100.0,0.0,0.0,1,12,1,1\r");
@@ -76,6 +77,63 @@ TEST(ShippedMacros, ABadAnswerIsAskedAgain) {
     ASSERT_FALSE(h.ui.prompts.empty());
     EXPECT_NE(h.ui.prompts[0].find("The inner diameter must be smaller than the outer"), std::string::npos);
     EXPECT_EQ(Records(h.state.ExchangeText, "ARC")[1], "ARC     0.0,0.0,0.0,45.0,0.0,0.0,1,12,1,1\r");
+}
+
+
+// A bad value is asked again at its own prompt with the reason above it; the corrected value
+// goes into its own variable and the rest keep theirs, so the shape is the one the good
+// values give.
+TEST(ShippedMacros, ABadValueIsCorrectedAtItsOwnPrompt) {
+    const struct {
+        const char* macro;
+        std::vector<std::string> good;
+        int row;               // the answer that is bad
+        const char* bad;
+        const char* prompt;    // asked again under this prompt
+        const char* reason;
+    } cases[] = {
+        {"PLATE.SHP", {"300", "200", "20", "25"}, 0, "-300", "Width", "The width must be above 0"},
+        {"PLATE.SHP", {"300", "200", "20", "25"}, 2, "160", "Hole diameter", "do not fit side by side"},
+        {"PLATE.SHP", {"300", "200", "20", "25"}, 3, "5", "Hole centre from the edges", "inside the plate"},
+        {"PLATE.SHP", {"300", "200", "20", "25"}, 3, "95", "Hole centre from the edges", "one above the other"},
+        {"FLANGE.SHP", {"200", "100", "150", "12", "6"}, 1, "250", "Inner diameter", "smaller than the outer"},
+        {"FLANGE.SHP", {"200", "100", "150", "12", "6"}, 3, "60", "Hole diameter", "cut the outer edge"},
+        {"FLANGE.SHP", {"200", "100", "150", "12", "6"}, 4, "2.5", "Number of holes", "whole number"},
+        {"FLANGE.SHP", {"200", "100", "150", "12", "6"}, 4, "600", "Number of holes", "overlap on the bolt circle"},
+        {"FLANGE.SHP", {"200", "100", "150", "12", "6"}, 4, "2000", "Number of holes", "at most 990 holes"},
+        {"GUSSET.SHP", {"200", "150", "20", "18", "15"}, 1, "0", "Height", "The height must be above 0"},
+        {"GUSSET.SHP", {"200", "150", "20", "18", "15"}, 3, "-16", "Hole diameter", "must be above 0"},
+        {"GUSSET.SHP", {"200", "150", "20", "18", "15"}, 3, "150", "Hole diameter", "does not fit"},
+        {"GUSSET.SHP", {"200", "150", "20", "18", "15"}, 4, "-15", "Hole edge distance", "must be above 0"},
+        {"GUSSET.SHP", {"200", "150", "20", "18", "15"}, 4, "1", "Hole edge distance", "corner clip"},
+        {"GUSSET.SHP", {"200", "150", "20", "18", "15"}, 4, "70", "Hole edge distance", "too near the long edge"},
+        {"GUSSET.SHP", {"20", "15", "5", "4", "2"}, 3, "100", "Hole diameter", "does not fit"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.macro) + " " + c.prompt + " " + c.bad;
+        Harness good;
+        ASSERT_EQ(RunShipped(good, c.macro, c.good), RunEnd::HandOver) << what << ": " << good.host.Last();
+        ASSERT_FALSE(Records(good.state.ExchangeText, "ARC").empty()) << what;
+
+        Harness h;
+        std::vector<std::string> answers = c.good;
+        answers[size_t(c.row)] = c.bad;
+        h.ui.inputs = {c.good[size_t(c.row)]};
+        ASSERT_EQ(RunShipped(h, c.macro, answers), RunEnd::HandOver) << what << ": " << h.host.Last();
+        ASSERT_EQ(h.ui.prompts.size(), 1u) << what;
+        const std::string& asked = h.ui.prompts[0];
+        EXPECT_NE(asked.find(c.reason), std::string::npos) << what << ": " << asked;
+        EXPECT_EQ(asked.substr(asked.find_last_of('\n') + 1), c.prompt) << what;
+        EXPECT_EQ(h.state.ExchangeText, good.state.ExchangeText) << what;
+        // The window offers the corrected value next time.
+        EXPECT_EQ(h.state.Answers[size_t(c.row)], c.good[size_t(c.row)]) << what;
+    }
+}
+
+TEST(ShippedMacros, GussetHoleOfTheSmallGusset) {
+    Harness h;
+    ASSERT_EQ(RunShipped(h, "GUSSET.SHP", {"20", "15", "5", "4", "2"}), RunEnd::HandOver) << h.host.Last();
+    EXPECT_EQ(Records(h.state.ExchangeText, "ARC"), std::vector<std::string>{"ARC     4.0,4.0,0.0,2.0,0.0,0.0,1,12,1,1\r"});
 }
 
 }  // namespace

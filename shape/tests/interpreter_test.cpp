@@ -243,5 +243,28 @@ TEST(Interpreter, InputAsksAndTestAsksAgain) {
     EXPECT_EQ(handed.Run("INPUT1 \"Width\"\nP1X1Y1"), RunEnd::HandOver);
 }
 
+
+TEST(Interpreter, AnswersTypedIntoBoxesAreKeptRowByRow) {
+    // Each box answer fills its own row, offered next time; a corrected one replaces its row
+    // and the window's answers after it still go to their own variables.
+    Harness h;
+    h.ui.inputs = {"3", "-1", "4"};
+    h.Run("INPUT1 \"A\"\nINPUT2 \"B\"\nTEST2 \"Above 0\"\nP1X(V1)Y(V2)");
+    EXPECT_EQ(h.state.Answers, (std::vector<std::string>{"3", "4"}));
+    EXPECT_EQ(h.P(1)[0], 3);
+    EXPECT_EQ(h.P(1)[1], 4);
+
+    Harness form;
+    const std::string macro = "INPUT1 \"A\"\nTEST1 \"Above 0\"\nINPUT2 \"B\"\nINPUT3 \"C\"\nP1X(V2)Y(V3)";
+    ScanPrompts(form.state, macro);
+    form.state.Answers = {"0", "20", "30"};
+    form.state.UseFormAnswers = true;
+    form.ui.inputs = {"10"};
+    form.Run(macro);
+    EXPECT_EQ(form.state.Variables[1], 10);
+    EXPECT_EQ(form.P(1)[0], 20);
+    EXPECT_EQ(form.P(1)[1], 30);
+}
+
 }  // namespace
 }  // namespace shape

@@ -3,10 +3,16 @@
 #include "shape/shape_output.h"
 
 #include "platform/file_lookup.h"
+#include "platform/number_format.h"
 #include "shape/shape_text.h"
 #include "shape_harness.h"
 
+#include "platform/atomic_file.h"
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
 
 
 namespace shape {
@@ -22,8 +28,13 @@ TEST(ShapeOutput, RecordNumbers) {
         const char* text;
     } cases[] = {{0, "0.0"},          {10, "10.0"},       {2.5, "2.5"},       {-0.5, "-.5"},
                  {1.23456789, "1.23457"}, {0.000001, "0.0"}, {0.00002, ".00002"}, {-12.000004, "-12.0"},
-                 {123456.5, "123456.5"}, {0.5, ".5"}};
+                 {123456.5, "123456.5"}, {0.5, ".5"}, {999999999999999, "999999999999999.0"},
+                 {1e15, "1000000000000000.0"}, {-2.5e20, "-250000000000000000000.0"},
+                 {1.23456789012345678e17, "123456789012346000.0"}};
     for (const auto& c : cases) EXPECT_EQ(RecordNumber(c.value), c.text) << c.value;
+    // However large, the number reads back as itself.
+    for (double v : {1e15, 7.5e18, -1e300, 1.7e308})
+        EXPECT_DOUBLE_EQ(platform::Val(RecordNumber(v)), v) << v;
 }
 
 TEST(ShapeOutput, WorkedExamplesGiveTheExactFile) {
@@ -106,7 +117,7 @@ TEST(ShapeOutput, HandOverWritesTheFileThenTellsTheDrawingProgram) {
     h.folder.Write("Shape.tlm", "old");
     ASSERT_EQ(h.Run("P1X3Y4\nMOVE P1\nEND"), RunEnd::HandOver);
     FakeChannel channel;
-    EXPECT_TRUE(HandOverShape(h.state, channel, h.ui));
+    EXPECT_EQ(HandOverShape(h.state, channel, h.ui), HandOverResult::Delivered);
     EXPECT_EQ(channel.program, "Toldraw");
     EXPECT_EQ(channel.text, "LoadShape|");
     EXPECT_EQ(platform::ListFiles(h.folder.Path(), "shape.tlm").size(), 1u);
@@ -116,7 +127,7 @@ TEST(ShapeOutput, HandOverWritesTheFileThenTellsTheDrawingProgram) {
     EXPECT_EQ(h.folder.Read("SHAPE.GEO"), "P1X3Y4\r\nMOVEP1\r\n");
 
     channel.answers = false;
-    EXPECT_FALSE(HandOverShape(h.state, channel, h.ui));
+    EXPECT_EQ(HandOverShape(h.state, channel, h.ui), HandOverResult::NoReceiver);
     ASSERT_FALSE(h.ui.messages.empty());
     EXPECT_EQ(h.ui.messages.back().title, "Error");
     EXPECT_EQ(h.Shape(), shape);
@@ -130,8 +141,61 @@ TEST(ShapeOutput, AShapeFolderThatCannotBeWrittenIsReported) {
     EXPECT_EQ(h.ui.messages[0].title, "Unexpected Error");
     EXPECT_NE(h.ui.messages[0].text.find("missing/SHAPE.TLM"), std::string::npos) << h.ui.messages[0].text;
     FakeChannel channel;
-    EXPECT_FALSE(HandOverShape(h.state, channel, h.ui));
+    h.ui.answers.push_back(platform::MsgAnswer::Cancel);
+    EXPECT_EQ(HandOverShape(h.state, channel, h.ui), HandOverResult::NotWritten);
     EXPECT_TRUE(channel.text.empty());  // nothing is announced that is not on the disk
+}
+
+// The user frees space while the failure is shown, then presses Retry.
+struct FreeingUi : platform::testing::ScriptedUiHost {
+    std::unique_ptr<platform::ScopedWriteFailure> fullDisk;
+    platform::MsgAnswer MessageBox(const std::string& text, const std::string& title, platform::MsgButtons buttons,
+                                   platform::MsgIcon icon) override {
+        ScriptedUiHost::MessageBox(text, title, buttons, icon);
+        fullDisk.reset();
+        return platform::MsgAnswer::Retry;
+    }
+};
+
+TEST(ShapeOutput, AFailedHandOverWriteCanBeRetried) {
+    Harness h;
+    ASSERT_EQ(h.Run("P1X3Y4\nMOVE P1\nEND"), RunEnd::HandOver);
+    FreeingUi ui;
+    ui.fullDisk = std::make_unique<platform::ScopedWriteFailure>(0, ENOSPC);
+    FakeChannel channel;
+    EXPECT_EQ(HandOverShape(h.state, channel, ui), HandOverResult::Delivered);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].buttons, platform::MsgButtons::RetryCancel);
+    EXPECT_NE(ui.messages[0].text.find("No space left on device"), std::string::npos) << ui.messages[0].text;
+    EXPECT_EQ(h.Shape(), "LINE    0.0,0.0,0.0,3.0,4.0,0.0, 12,1,1\r\n");
+    EXPECT_EQ(channel.text, "LoadShape|");
+}
+
+TEST(ShapeOutput, OnlyTheHandedOverFileIsSynced) {
+    Harness h;
+    const long long before = platform::FileSyncCount();
+    for (int run = 0; run < 3; ++run) EXPECT_EQ(h.Run("P" + std::to_string(run + 1) + "X3Y4\nMOVE P1"), RunEnd::Returned);
+    EXPECT_EQ(platform::FileSyncCount(), before);
+    EXPECT_EQ(h.Shape(), "LINE    0.0,0.0,0.0,3.0,4.0,0.0, 12,1,1\r\n");  // still written at every run end
+    FakeChannel channel;
+    EXPECT_EQ(HandOverShape(h.state, channel, h.ui), HandOverResult::Delivered);
+    EXPECT_EQ(platform::FileSyncCount(), before + 1);
+}
+
+TEST(ShapeOutput, ARunAfterAFailedHandOverBuildsTheShapeOnce) {
+    Harness h;
+    EXPECT_EQ(h.Run("P1X1Y1\nMOVE P1"), RunEnd::Returned);  // an earlier run's work stays
+    h.state.Answers = {"kept"};
+    const ShapeState start = h.state;
+    ASSERT_EQ(h.Run("P2X3Y4\nMOVE P2\nEND"), RunEnd::HandOver);
+    h.state.Answers = {"typed"};
+    ReturnToRunStart(h.state, start);
+    EXPECT_EQ(h.state.Answers, std::vector<std::string>{"typed"});
+    EXPECT_FALSE(h.state.Elements.PointDefined(2));
+    EXPECT_TRUE(h.state.Elements.PointDefined(1));
+    ASSERT_EQ(h.Run("P2X3Y4\nMOVE P2\nEND"), RunEnd::HandOver) << h.host.Last();
+    EXPECT_EQ(h.state.ExchangeText,
+              "LINE    0.0,0.0,0.0,1.0,1.0,0.0, 12,1,1\r\nLINE    1.0,1.0,0.0,3.0,4.0,0.0, 12,1,1\r\n");
 }
 
 TEST(ShapeOutput, HandOverPrograms) {

@@ -161,7 +161,8 @@ void ShapeWindow::RunSelected() {
             if (state_.InputCount > 0 && !Prompts().Ask()) return;
         }
     }
-    Finish(interpreter_.RunCommand("LOAD " + commandText_));
+    ShapeState start = state_;
+    Finish(interpreter_.RunCommand("LOAD " + commandText_), std::move(start));
 }
 
 void ShapeWindow::LoadFile(bool geometry) {
@@ -175,20 +176,25 @@ void ShapeWindow::LoadFile(bool geometry) {
     const auto chosen = ui_.ChooseOpenFile(choice);
     if (chosen) {
         commandText_ = Upper(*chosen);
+        ShapeState start = state_;
         const RunEnd end = interpreter_.RunCommand("LOAD " + commandText_);
-        if (end != RunEnd::Returned) {
-            Finish(end);
-            return;
-        }
+        if (end != RunEnd::Returned && Finish(end, std::move(start))) return;
     }
     command1_->setVisible(runVisible);
     label4_->show();
 }
 
-void ShapeWindow::Finish(RunEnd end) {
-    if (end == RunEnd::Returned) return;
-    if (end == RunEnd::HandOver) HandOverShape(state_, channel_, ui_);
+bool ShapeWindow::Finish(RunEnd end, ShapeState start) {
+    if (end == RunEnd::Returned) return false;
+    if (end == RunEnd::HandOver && HandOverShape(state_, channel_, ui_) == HandOverResult::NotWritten) {
+        // The program stays, so that the user can make room and run the macro again; the
+        // shape of this run is taken back, or the next run would hand it over twice.
+        ReturnToRunStart(state_, std::move(start));
+        command1_->setVisible(!commandText_.empty());
+        return false;
+    }
     close();
+    return true;
 }
 
 void ShapeWindow::SetLabel1(const std::string& text) {

@@ -52,7 +52,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Finish(RunEnd end);
+    // The end of a run that began in state start; true when the program is ending.
+    bool Finish(RunEnd end, ShapeState start);
     const std::string& M(int n) const { return state_.Messages[n]; }
 
     ShapeState& state_;

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <cerrno>
 #include <QFileInfo>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::MsgAnswer;
 using platform::MsgButtons;
@@ -86,6 +88,33 @@ TEST(SuiteIni, AFailedWriteIsReportedWithTheSystemsText) {
     EXPECT_TRUE(suite::CheckIniWrite(ini.WriteIni("PostProcessor", "ToolFileUsed", "b.pst"), ini, ui));
     EXPECT_EQ(ini.LastFailure(), "");
     EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+TEST(RemoveStaleTemporaries, EveryFolderGivenAndTheStoreFolder) {
+    platform::testing::TempFolder work, store;
+    qputenv("TOLMARA_STORE_DIR", store.Path().c_str());
+    const pid_t gone = [] {
+        const pid_t pid = ::fork();
+        if (pid == 0) ::_exit(0);
+        ::waitpid(pid, nullptr, 0);
+        return pid;
+    }();
+    const std::string killed = "." + platform::TemporaryOwner() + "~" + std::to_string(gone) + ".tmp";
+    const std::string running = "." + platform::TemporaryOwner() + "~" + std::to_string(::getppid()) + ".tmp";
+    work.Write("PART.GEO" + killed, "");
+    work.Write("PART.GEO" + running, "a save under way");
+    work.Write("LogInput-" + std::to_string(gone) + ".$$$", "");
+    work.Write("LogInput.$$$", "the first copy's");
+    store.Write("Toldraw.conf" + killed, "");
+    suite::RemoveStaleTemporaries({work.Path(), ""}, {{"LogInput-*.$$$", "LogInput-"}});
+    qunsetenv("TOLMARA_STORE_DIR");
+    auto left = [](const platform::testing::TempFolder& f) {
+        QStringList names = QDir(QString::fromStdString(f.Path())).entryList(QDir::Files);
+        names.sort();
+        return names;
+    };
+    EXPECT_EQ(left(work), (QStringList{"LogInput.$$$", QString::fromStdString("PART.GEO" + running)}));
+    EXPECT_TRUE(left(store).isEmpty());
 }
 
 TEST(MakeFolder, CreatesEveryLevelAndLeavesExistingTrees) {

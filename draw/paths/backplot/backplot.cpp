@@ -196,7 +196,9 @@ private:
         in.Z = cur_.z;
         in.BackplotButtonRun = !overlay_;
         in.HoleCycleActive = holeActive_;
-        in.CurrentToolNumber = static_cast<int>(currentTool_);
+        // A damaged file may name a tool beyond any number the read-out can hold.
+        const double tool = currentTool_;
+        in.CurrentToolNumber = std::isfinite(tool) && std::fabs(tool) < 2147483647.0 ? static_cast<int>(tool) : 0;
         in.CycleDepth = holeBottom_;
         in.ToolChangeReadout = toolChangeReadout_;
         in.LowestLevel = &lowest_;

@@ -156,7 +156,10 @@ private:
         const RecordValues& v = values_;
         const Point3 home{v[14], v[15], v[16]};
         const bool first = tool_ == 0;
-        tool_ = static_cast<int>(std::fabs(v[4]));
+        // Every tool above the ones with a colour of their own looks the same; a number
+        // beyond any tool (a damaged file) must not overflow the conversion.
+        const double tool = std::fabs(v[4]);
+        tool_ = tool < LastToolWithOwnColour + 1 ? static_cast<int>(tool) : LastToolWithOwnColour + 1;
         SetColour(ToolpathImportColour(d_, tool_));
         if (first) {
             home_ = home;

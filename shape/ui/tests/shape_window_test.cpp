@@ -3,6 +3,7 @@
 #include "shape/ui/input_window.h"
 #include "shape/ui/shape_window.h"
 
+#include "platform/atomic_file.h"
 #include "platform/testing/scripted_ui_host.h"
 #include "platform/testing/temp_folder.h"
 #include "shape/shape_messages.h"
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 
 namespace shape {
@@ -145,6 +148,33 @@ TEST(ShapeWindow, LoadGeoRunsTheChosenFile) {
     EXPECT_EQ(f.ui.fileChoices[0].filter, "GEO Files *.GEO|*.GEO|TLM Files *.TLM|*.TLM");
     EXPECT_TRUE(f.state.Elements.PointDefined(1));
     EXPECT_EQ(f.Find<QLabel>("Label1")->text(), "Finished Load");
+}
+
+
+TEST(ShapeWindow, AShapeThatCannotBeWrittenLeavesTheWindowToRunAgain) {
+    WindowFixture f;
+    f.folder.Write("BOX.SHP", "INPUT1 \"Width\"\r\nP1X(V1)Y4\r\nMOVE P1\r\nEND\r\n");
+    f.Window().Start("", false);
+    f.Window().SelectMacro("BOX");
+    {
+        platform::ScopedWriteFailure fullDisk(0, ENOSPC);
+        f.ui.answers.push_back(platform::MsgAnswer::Cancel);
+        AnswerPrompts({"30"});
+        f.Find<QPushButton>("Command1")->click();
+    }
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].buttons, platform::MsgButtons::RetryCancel);
+    EXPECT_FALSE(f.ended);
+    EXPECT_TRUE(f.channel.text.empty());
+    EXPECT_TRUE(f.Find<QPushButton>("Command1")->isVisible());
+    // Run again: the prompt window still holds the typed value, and the shape comes once.
+    QString offered;
+    AnswerPrompts({}, [&](QDialog* d) { offered = d->findChild<QLineEdit*>("txtInput0")->text(); });
+    f.Find<QPushButton>("Command1")->click();
+    EXPECT_EQ(offered, "30");
+    EXPECT_TRUE(f.ended);
+    EXPECT_EQ(f.channel.text, "LoadShape|");
+    EXPECT_EQ(f.folder.Read("SHAPE.TLM"), "LINE    0.0,0.0,0.0,30.0,4.0,0.0, 12,1,1\r\n");
 }
 
 }  // namespace

@@ -6,17 +6,31 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
+// The id of a process that has ended.
+pid_t EndedProcess() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
 TEST(TolshapeProgram, MacroFromTheCommandLineIsHandedToToldraw) {
     platform::testing::TempFolder home, store;
     home.Write("T.SHP", "P1X3Y4\r\nP2X3Y0\r\nMOVE P1 P2\r\nEND\r\n");
+    // What a Tolshape killed in the middle of its writes left behind is gone after a start.
+    const std::string killed = ".tolshape~" + std::to_string(EndedProcess()) + ".tmp";
+    home.Write("SHAPE.TLM" + killed, "half a shape");
+    store.Write("Geometry TLM-V3.conf" + killed, "half a store");
     const QString tag = QString("tolshape-program-test-%1").arg(::getpid());
     qputenv("TOLMARA_INSTANCE_TAG", tag.toLocal8Bit());
     platform::Instance::SetScope(QString::fromStdString(home.Path()));
@@ -45,6 +59,8 @@ TEST(TolshapeProgram, MacroFromTheCommandLineIsHandedToToldraw) {
     EXPECT_EQ(received, QStringList{"LoadShape|"});
     EXPECT_EQ(home.Read("SHAPE.TLM"),
               "LINE    0.0,0.0,0.0,3.0,4.0,0.0, 0,1,1\r\nLINE    3.0,4.0,0.0,3.0,0.0,0.0, 0,1,1\r\n");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(home.Path() + "SHAPE.TLM" + killed)));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(store.Path() + "Geometry TLM-V3.conf" + killed)));
     qunsetenv("TOLMARA_INSTANCE_TAG");
 }
 
