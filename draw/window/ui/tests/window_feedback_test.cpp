@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 namespace draw::testing {
@@ -36,6 +37,11 @@ protected:
     // What the screen shows of the main window: what was painted and flushed, not what the
     // canvas image holds.
     QImage OnScreen() { return window->screen()->grabWindow(window->winId()).toImage(); }
+
+    // With FEEDBACK_SHOTS naming a folder, keeps what the screen shows for a look by eye.
+    void Keep(const QImage& shot, const char* name) {
+        if (const char* folder = std::getenv("FEEDBACK_SHOTS")) shot.save(QString(folder) + "/" + name + ".png");
+    }
 
     QPoint WindowPixel(double x, double y) {
         double px = 0, py = 0;
@@ -81,6 +87,7 @@ TEST_F(WindowFeedbackTest, JunctionCandidatesAreOnTheScreenWhileTheUserIsAsked) 
     GroupToChainWaiting([&] {
         EXPECT_EQ(window->TheDrawing().Command.PromptText, "Select next element");
         const QImage during = OnScreen();
+        Keep(during, "junction-candidates");
         for (auto [from, to] : {std::pair{100.0, 110.0}, {110.0, 120.0}}) {
             const QPoint a = WindowPixel(from + 0.2 * (to - from), 0), b = WindowPixel(to - 0.2 * (to - from), 0);
             const QRect along(QPoint(a.x(), a.y() - 2), QPoint(b.x(), b.y() + 2));
@@ -100,6 +107,7 @@ TEST_F(WindowFeedbackTest, GroupNumberIsOnTheScreenWhileTheStartIsPicked) {
         EXPECT_EQ(window->TheDrawing().Command.PromptText.rfind("Pick Start position on Group [", 0), 0u)
             << window->TheDrawing().Command.PromptText;
         const QImage during = OnScreen();
+        Keep(during, "group-label");
         // The label stands right of and above the group's first element's start point.
         const QPoint start = WindowPixel(110, -10);
         const int g = static_cast<int>(window->State().Settings.GravityField);
