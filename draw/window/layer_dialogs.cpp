@@ -138,6 +138,12 @@ void LayerDialogs::ColourButton() {
     cancel_ = false;
 }
 
+int16_t LayerDialogs::RefusedLayerName() const {
+    for (int16_t i = 0; i < UserLayers; ++i)
+        if (layer_.Names[At(i)].find(',') != std::string::npos) return i;
+    return -1;
+}
+
 void LayerDialogs::AcceptLayers() {
     const int16_t layer = layer_.Selected;
     d_.CurrentLayer = layer;

@@ -18,6 +18,7 @@ namespace draw {
 inline constexpr int16_t UserLayers = 10;
 inline constexpr int16_t PaletteSize = 16;
 inline constexpr size_t LayerNameLimit = 16;
+inline constexpr const char* LayerNameRefusal = "A layer name cannot contain \",\".";
 // The delete-by-pick command: while it is armed both dialogs delete instead of choosing.
 inline constexpr int32_t DeleteByPickCommand = 10001;
 
@@ -80,6 +81,9 @@ public:
     void AutoLayerClick(bool ticked);
     void SwatchDoubleClick(int16_t layer);
     void ColourButton();
+    // The first layer whose typed name the geometry file cannot keep (its header separates
+    // the names by commas), -1 when every name can be kept. OK refuses such a name.
+    int16_t RefusedLayerName() const;
     void AcceptLayers();
     void CancelLayers();
     // After the dialog was hidden: the deleting of delete mode.

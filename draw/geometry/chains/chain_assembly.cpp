@@ -313,6 +313,8 @@ bool VisitSlot(Drawing& d, ChainState& s, Walk& w, int32_t j, int32_t counter, S
 bool ChooseCandidate(Drawing& d, ChainState& s, Walk& w) {
     ChainCursor& c = s.Cursor;
     DrawCandidates(d, s, true);
+    // The user chooses by what is shown: the highlight must reach the screen before the wait.
+    d.Host->RepaintCanvas(0);
     d.Command.PromptText = Msg(875);
     d.Host->ErrorBeep();
     d.Host->ShowStatus(d.Command.PromptText);
@@ -330,6 +332,7 @@ bool ChooseCandidate(Drawing& d, ChainState& s, Walk& w) {
         }
         w.chosen = c.ChainCandidates[k];
         DrawCandidates(d, s, false);
+        d.Host->RepaintCanvas(0);
         c.ChainCandidateCount = 0;
         Prompt(d, "");
     }
@@ -429,6 +432,7 @@ bool AssembleChain(Drawing& d, ChainState& s) {
     if (c.ChainChoiceCancel || cancelled) {
         c.ChainChoiceCancel = false;
         DrawCandidates(d, s, false);
+        d.Host->RepaintCanvas(0);
         c.ChainCandidateCount = 0;
         c.ChainWaiting = false;
         return false;

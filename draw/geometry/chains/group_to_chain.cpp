@@ -120,7 +120,8 @@ struct Run {
         s.ChainTable[n].Y = r.V[2];
         const std::string label = std::to_string(n);
         host.DrawGroupLabel(label, x + shift, y + shift, false);
-        d.Host->RefreshView();
+        // Shown, not redrawn: a redraw would wipe the label the user is asked about.
+        d.Host->RepaintCanvas(0);
         d.Command.PromptText = Msg(738) + std::to_string(n) + Msg(1088) + std::to_string(n + chainsFromPicks) + "]";
         d.Command.FirstPrompt = d.Command.PromptText;
         d.Host->ShowStatus(d.Command.PromptText);

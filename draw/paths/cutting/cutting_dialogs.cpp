@@ -36,9 +36,15 @@ bool Stored(const Machining& m, const std::string& key) {
     return m.Store && !m.Store->Read(CuttingStoreSection, key).empty();
 }
 
-std::string FieldFromStore(const Machining& m, const std::string& key) {
-    const std::string v = StoreRead(m, key);
-    return v.empty() ? std::string("0") : v;
+// The program comment goes into the NC program as text: one never typed stays empty instead
+// of reading "0".
+static_assert(BurnComment == HoleComment);
+constexpr int ProgramCommentField = BurnComment;
+
+std::string FieldFromStore(const Machining& m, const std::string& prefix, int field) {
+    const std::string v = StoreRead(m, prefix + std::to_string(field));
+    if (!v.empty()) return v;
+    return field == ProgramCommentField ? std::string() : std::string("0");
 }
 
 void PutStoredHomePoint(const Machining& m, std::string& x, std::string& y) {
@@ -139,7 +145,7 @@ void BurnCompClick(CuttingSession& s, int index) {
 void BurnFormLoad(CuttingSession& s) {
     Machining& m = s.m;
     BurnForm& f = s.Burn;
-    for (int i = 0; i < BurnFieldCount; ++i) f.txtData[static_cast<size_t>(i)] = FieldFromStore(m, "Burn" + std::to_string(i));
+    for (int i = 0; i < BurnFieldCount; ++i) f.txtData[static_cast<size_t>(i)] = FieldFromStore(m, "Burn", i);
     // Until the user unticks it, Auto Direction is on wherever layers say which side to cut:
     // a chain walked by hand the other way round would otherwise be cut on the wrong side.
     const std::string autoDirection = StoreRead(m, "AutoDirection");
@@ -271,7 +277,7 @@ std::vector<ControlText> BurnLanguageTexts() {
 
 void HoleFormLoad(CuttingSession& s) {
     for (int i = 0; i < HoleFieldCount; ++i)
-        s.Hole.txtData[static_cast<size_t>(i)] = FieldFromStore(s.m, "CutHole" + std::to_string(i));
+        s.Hole.txtData[static_cast<size_t>(i)] = FieldFromStore(s.m, "CutHole", i);
 }
 
 void HoleFormActivate(CuttingSession& s) {

@@ -12,6 +12,7 @@
 #include "draw/window/commands/command_table.h"
 #include "draw/window/commands/pick_dispatcher.h"
 #include "draw/window/commands/value_text.h"
+#include "draw/window/status_line.h"
 
 #include <cmath>
 
@@ -198,6 +199,23 @@ void Restyle(CommandSession& s) {
     HatchToLines(d);
 }
 
+// The centre of rotation and the datum change nothing that is drawn: the point is marked and
+// named on the prompt line so that the user sees the pick was taken. A miss keeps the old one.
+void TakeReferencePoint(CommandSession& s, const std::string& caption, double& x, double& y) {
+    Drawing& d = s.D;
+    PointPick(s);
+    if (d.Pick.PickedIndex == -1) {
+        s.ErrorBeep();
+        return;
+    }
+    x = d.Pick.NearX;
+    y = d.Pick.NearY;
+    d.Host->MarkPoint(x, y, d.Pick.NearZ, ColourStop);
+    d.Command.PromptText = PlainCaption(caption) + ": " + s.AxisLabelX + FormatReadout(x, s.AxisLabelX) + "  " +
+                           s.AxisLabelY + FormatReadout(y, s.AxisLabelX);
+    s.ShowStatus();
+}
+
 void MoveByPoint(CommandSession& s, int16_t step) {
     Drawing& d = s.D;
     if (TakeFirstPoint(s, step)) return;
@@ -220,16 +238,8 @@ bool ModifyCommandPick(CommandSession& s, int16_t step) {
     case CmdTrim: Trim(s, step); return true;
     case CmdBreakAtPoint: BreakAtPoint(s, step); return true;
     case CmdBreakAtMiddle: BreakAtMiddle(s); return true;
-    case CmdRotationCentre:
-        PointPick(s);
-        d.RotationCentreX = d.Pick.NearX;
-        d.RotationCentreY = d.Pick.NearY;
-        return true;
-    case CmdSetDatum:
-        PointPick(s);
-        s.DatumX = d.Pick.NearX;
-        s.DatumY = d.Pick.NearY;
-        return true;
+    case CmdRotationCentre: TakeReferencePoint(s, Msg(127), d.RotationCentreX, d.RotationCentreY); return true;
+    case CmdSetDatum: TakeReferencePoint(s, Msg(883), s.DatumX, s.DatumY); return true;
     case CmdUndoChain:
     case CmdDeleteChain:
     case CmdOffsetChain:

@@ -11,6 +11,8 @@
 #include "platform/number_format.h"
 #include "platform/text8.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
@@ -35,8 +37,8 @@ QString Q(const std::string& s) { return platform::FromWindows1252(s); }
 }  // namespace
 
 AnalysisWindow::AnalysisWindow(MainWindow& w)
-    : QDialog(&w, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                      Qt::WindowCloseButtonHint),
+    // A tool window of the main window: above it, but never above a modal dialog opened later.
+    : QDialog(&w, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       w_(w) {
     setObjectName(FormName);
     setWindowTitle(Q(Msg(221)));
@@ -101,7 +103,11 @@ void AnalysisWindow::Show(const AnalysisText& text, const std::string& layerLine
     QString shown = Q(l.Text);
     shown.replace("\r\n", "\n");
     panel_->setText(shown);
-    setFixedSize(TwipsToPixels(l.FormWidth, this), TwipsToPixels(l.FormHeight, this));
+    // The layout's size is measured on the text alone; the window's margins come on top, so
+    // the text's own need wins where it is the larger.
+    const QSize need = layout()->totalSizeHint();
+    setFixedSize(std::max(TwipsToPixels(l.FormWidth, this), need.width()),
+                 std::max(TwipsToPixels(l.FormHeight, this), need.height()));
     if (!placed_) Place();
     if (!isVisible()) show();
     raise();

@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace draw {
 
@@ -41,6 +42,8 @@ int BackplotKeyCode(int qtKey, const std::string& text) {
     case Qt::Key_Space: return KeyNextMove;
     case Qt::Key_Plus: return KeyPlotToEnd;
     case Qt::Key_D: case Qt::Key_F: case Qt::Key_H: case Qt::Key_R: case Qt::Key_Z: return 0;  // zooms
+    // The letter's code is the Backplot button's run to the next operation: typed, it steps.
+    case Qt::Key_O: return KeyNextMove;
     default: break;
     }
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);
@@ -66,7 +69,9 @@ constexpr const char* SingleState = "Single";
 }  // namespace
 
 void BackplotWindows::BuildReplayBar() {
-    bar_ = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+    // Above the main window only (its transient parent), never above the dialogs a replay
+    // leads to, such as the arranger or the toolpath's acceptance.
+    bar_ = std::make_unique<QWidget>(nullptr, Qt::Tool);
     bar_->setObjectName("barBackPlot");
     bar_->setWindowTitle(QString::fromLatin1(Msg(756).c_str()));
     auto* layout = new QVBoxLayout(bar_.get());
@@ -136,6 +141,8 @@ void BackplotWindows::ShowReplayBar(bool on) {
     // Beside the drawing's left edge, where the button bar's plot panel would be.
     const QPoint corner = w_.DrawWindow()->mapToGlobal(QPoint(4, 4));
     bar_->move(corner);
+    bar_->winId();
+    if (QWindow* handle = bar_->windowHandle()) handle->setTransientParent(w_.windowHandle());
     bar_->show();
 }
 

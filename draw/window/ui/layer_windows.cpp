@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -234,6 +235,12 @@ LayerWindow::LayerWindow(LayerDialogs& dialogs, platform::AppStore& store, bool 
     ok_->setObjectName("cmdOK");
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, [this] {
+        if (const int16_t refused = dialogs_.RefusedLayerName(); refused >= 0) {
+            QMessageBox::warning(this, windowTitle(), QString::fromLatin1(LayerNameRefusal));
+            names_[static_cast<size_t>(refused)]->setFocus();
+            names_[static_cast<size_t>(refused)]->selectAll();
+            return;
+        }
         dialogs_.AcceptLayers();
         accept();
     });

@@ -73,7 +73,11 @@ QColor FromRgb(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) &
 struct ButtonDef { int index; int tip; const char* caption = ""; };
 const ButtonDef kBottomButtons[] = {{0, 445, "Extra"}, {1, 923, "Chain"},    {2, 790, "Profile"},
                                     {4, 1154, "Hole"}, {3, 254, "Backplot"}, {10, 487, "Machining"}};
-const ButtonDef kFunctionButtons[] = {{0, 616}, {1, 245}, {2, 776}, {3, 321}, {4, 322}, {5, 899}, {6, 745}};
+// Short captions, so that the row fits beside the others on the screen; the tool tip names
+// each in full.
+const ButtonDef kFunctionButtons[] = {{0, 616, "Arrange"}, {1, 245, "Layout"},   {2, 776, "Post"},
+                                      {3, 321, "Toledit"}, {4, 322, "Terminal"}, {5, 899, "Wizard"},
+                                      {6, 745, "Plates"}};
 constexpr const char* ColourBarHint = "Current Drawing Colour: double-click to choose another";
 }  // namespace
 
@@ -237,8 +241,14 @@ void MainWindow::BuildPanels() {
 
     bottom_ = new QWidget(central);
     bottom_->setObjectName("tb");
-    auto* bottomLayout = new QHBoxLayout(bottom_);
-    bottomLayout->setContentsMargins(2, 2, 2, 2);
+    // The function row has a line of its own below the others: beside them it would make the
+    // window wider than a screen.
+    auto* bottomRows = new QVBoxLayout(bottom_);
+    bottomRows->setContentsMargins(2, 2, 2, 2);
+    bottomRows->setSpacing(2);
+    auto* bottomLayout = new QHBoxLayout;
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomRows->addLayout(bottomLayout);
     auto* tbShow = new QWidget(bottom_);
     tbShow->setObjectName("tbShow");
     tbShow_ = tbShow;
@@ -273,14 +283,17 @@ void MainWindow::BuildPanels() {
     auto* fnLayout = new QHBoxLayout(tbFunction);
     fnLayout->setContentsMargins(0, 0, 0, 0);
     for (const auto& b : kFunctionButtons) {
-        auto* button = new QPushButton(Text(Msg(b.tip)), tbFunction);
+        auto* button = new QPushButton(QString::fromLatin1(b.caption), tbFunction);
         button->setObjectName(QStringLiteral("tbFunctionButton_%1").arg(b.index));
         button->setToolTip(Text(Msg(b.tip)));
         button->setEnabled(false);
         fnLayout->addWidget(button);
     }
-    bottomLayout->addWidget(tbFunction);
     bottomLayout->addStretch(1);
+    auto* functionLayout = new QHBoxLayout;
+    functionLayout->addWidget(tbFunction);
+    functionLayout->addStretch(1);
+    bottomRows->addLayout(functionLayout);
     tbShow->setVisible(false);
     tbFunction->setVisible(false);
     column->addWidget(bottom_);
@@ -515,6 +528,8 @@ void MainWindow::ApplyStartupState() {
     ArrangeMainWindow();
     UpdateGeometryMenus();
     ApplyStartupSteps(*this);
+    // The read-out shows coordinates from the start, not only once the mouse has moved.
+    drawWindow_->onMove(0, 0, 0);
 }
 
 void MainWindow::ShowRecentFiles(const FileMenuState& s) {
@@ -1235,7 +1250,12 @@ void MainWindow::ShowPanels(const PanelLook& look) {
 
 void MainWindow::WidenFor(QWidget* row) {
     const int needed = buttonBar_->width() + row->sizeHint().width() + TwipsToPixels(105, this);
-    if (!isMaximized() && width() < needed) resize(needed, height());
+    if (isMaximized() || width() >= needed) return;
+    // Never wider than the screen: the buttons at the right end would be out of reach.
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() - (frameGeometry().width() - width()) : needed;
+    resize(std::min(needed, std::max(width(), room)), height());
+    KeepOnScreen();
 }
 
 void MainWindow::SlideIn(QWidget* row) {

@@ -18,7 +18,7 @@ const std::vector<MenuDef>& MainMenus() {
                            {"mnuLPointArc", 678}, {"mnuLArcAngle", 234}, {"mnuLArcArc", 202}, {"mnuLRectangle", 807},
                            {"mnuLRectPoints", 272}, {"mnuLRectValues", 273}, {"mnuLPerpendicular", 690},
                            {"mnuLHorizontal", 155}, {"mnuLVertical", 191}, {"mnuLOffset", 654}, {"mnuLChamfer", 132},
-                           {"mnuLsepSpline", 0}, {"mnuLSpline", 1158}, {"-", 0}, {"mnuLDelete", 538},
+                           {"mnuLsepSpline", 0}, {"mnuLSpline", 1157}, {"-", 0}, {"mnuLDelete", 538},
                            {"mnuLUnDelete", 539}}},
         {"mnuCircles", 133, {{"mnuCValues", 190}, {"mnuCCorner", 655}, {"mnuCCentrePoint", 128},
                              {"mnuCTwoPoints", 943}, {"mnuCThreePoints", 942}, {"mnuCPointArc", 169},

@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
+#include <QPalette>
 
 namespace draw {
 
@@ -76,6 +78,17 @@ void WindowHosts::ShowRotationDialog() { w_.ShowRotationDialog(); }
 void WindowHosts::Speak(const std::string& text) { w_.Status().Speak(text); }
 void WindowHosts::SetMainWindowBackground(Rgb) {}
 void WindowHosts::SetColourBar(Rgb colour) { w_.SetColourBar(colour); }
+
+namespace {
+Rgb Packed(const QColor& c) { return PackRgb(c.red(), c.green(), c.blue()); }
+}  // namespace
+
+// The system's colours are the desktop's palette, as the button bar and the fields show them.
+Rgb WindowHosts::SystemWindowColour() { return Packed(w_.palette().color(QPalette::Base)); }
+Rgb WindowHosts::ButtonFaceColour() {
+    const QWidget* bar = w_.findChild<QWidget*>("ButtonBar");
+    return Packed((bar ? bar->palette() : w_.palette()).color(QPalette::Button));
+}
 
 Rgb WindowMachiningHost::ColourOf(int16_t code) {
     return r_.Resolver.Resolve(code, r_.Colours, r_.D.CurrentColour, r_.Settings.ColourFudge);

@@ -45,6 +45,8 @@ public:
     void ShowRotationDialog() override;
     void Speak(const std::string& text) override;
     void SetMainWindowBackground(Rgb colour) override;
+    Rgb SystemWindowColour() override;
+    Rgb ButtonFaceColour() override;
     void SetColourBar(Rgb colour) override;
 
 private:

@@ -21,7 +21,8 @@ struct BurnDialog : CuttingFixture {
 };
 
 TEST_F(BurnDialog, FieldsStartAtZeroAndTakeStoredValuesAndOptions) {
-    for (const std::string& t : s.Burn.txtData) EXPECT_EQ(t, "0");
+    for (int i = 0; i < BurnFieldCount; ++i)
+        EXPECT_EQ(s.Burn.txtData[static_cast<size_t>(i)], i == BurnComment ? "" : "0") << i;
     store->Write("ToolPathBurn", "Burn1", "2500");
     store->Write("ToolPathBurn", "LastComp", "2");
     store->Write("ToolPathBurn", "LastEntry", "2");
@@ -184,6 +185,12 @@ struct HoleDialog : CuttingFixture {
     }
     int hidden = 0;
 };
+
+// The comment is written into the NC program: never typed, it is empty, not "0".
+TEST_F(HoleDialog, FieldsStartAtZeroButTheCommentStartsEmpty) {
+    for (int i = 0; i < HoleFieldCount; ++i)
+        EXPECT_EQ(s.Hole.txtData[static_cast<size_t>(i)], i == HoleComment ? "" : "0") << i;
+}
 
 TEST_F(HoleDialog, DiameterMustExceedThreeKerfs) {
     struct {

@@ -27,10 +27,12 @@ public:
     void DrawElementInColour(const ElementBuffer& e, int16_t colour) override {
         colouredDraws.push_back({e, colour});
     }
+    void MarkPoint(double x, double y, double, int16_t) override { marks.push_back({x, y}); }
 
     std::vector<ElementBuffer> highlights;
     std::vector<std::string> statuses;
     std::vector<std::pair<ElementBuffer, int16_t>> colouredDraws;
+    std::vector<std::pair<double, double>> marks;
     int beeps = 0;
     int menuUpdates = 0;
 };

@@ -49,6 +49,34 @@ TEST_F(ModifyTest, DeleteByPickTakesWhateverItHits) {
     EXPECT_EQ(drawHost.beeps, 1);
 }
 
+// Neither pick changes the drawing, so the taken point is marked and named; a miss beeps and
+// keeps the point taken before.
+TEST_F(ModifyTest, CentreOfRotationAndDatumShowThePointTaken) {
+    struct Case {
+        int32_t code;
+        const char* caption;
+        double CommandSession::*sessionX;
+        double Drawing::*drawingX;
+    };
+    for (const Case& c : {Case{CmdRotationCentre, "Centre of Rotation", nullptr, &Drawing::RotationCentreX},
+                          Case{CmdSetDatum, "Set as Datum", &CommandSession::DatumX, nullptr}}) {
+        SCOPED_TRACE(c.caption);
+        auto taken = [&] { return c.sessionX ? s.*c.sessionX : d.*c.drawingX; };
+        Point(10, 20);
+        ArmCommand(s, c.code);
+        Click(10, 20);
+        EXPECT_DOUBLE_EQ(taken(), 10);
+        EXPECT_EQ(Prompt(), std::string(c.caption) + ": X10.0000  Y20.0000");
+        ASSERT_FALSE(drawHost.marks.empty());
+        EXPECT_EQ(drawHost.marks.back(), std::make_pair(10.0, 20.0));
+        const int beeps = drawHost.beeps;
+        Click(300, 300);
+        EXPECT_EQ(drawHost.beeps, beeps + 1);
+        EXPECT_DOUBLE_EQ(taken(), 10);
+        KeyPress(s, 27);
+    }
+}
+
 TEST_F(ModifyTest, UndeleteBringsBackOneSingleDeletionPerPress) {
     for (int i = 0; i < 5; ++i) Point(i * 10, 0);
     ArmCommand(s, CmdPointDelete);

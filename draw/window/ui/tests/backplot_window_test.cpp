@@ -3,6 +3,8 @@
 #include "draw/geometry/adding.h"
 #include "draw/window/ui/backplot_window.h"
 #include "draw/window/ui/tests/window_fixture.h"
+#include "platform/number_format.h"
+#include "suite/suite_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QStringList>
 
 #include <cstdlib>
 #include <fstream>
@@ -192,6 +195,42 @@ TEST_F(BackplotWindowTest, AMenuCommandEndsTheReplay) {
     EXPECT_FALSE(b.AnalyseWindow()->isVisible());
 }
 
+// The statistics stand whole in the analysis window, none of their text cut off.
+TEST_F(BackplotWindowTest, TheStatisticsFitTheAnalysisWindow) {
+    BackplotWindows b(*window);
+    ASSERT_TRUE(ShowSquare(b));
+    auto* panel = b.AnalyseWindow()->findChild<QLabel*>("pnlAnalyse");
+    ASSERT_TRUE(Readout(b).contains("Feed Time:"));
+    const QSize text = panel->sizeHint();
+    EXPECT_GE(panel->width(), text.width());
+    EXPECT_GE(panel->height(), text.height());
+}
+
+// The analysis window and the replay bar stay with the main window; a modal dialog opened
+// after a backplot (the arranger, Auto Layout, the toolpath's acceptance) has no window of
+// the program held above it.
+TEST_F(BackplotWindowTest, NoWindowIsHeldAboveAModalDialogAfterABackplot) {
+    BackplotWindows b(*window);
+    ASSERT_TRUE(ShowSquare(b));
+    ASSERT_TRUE(b.AnalyseWindow()->isVisible());
+    b.ReplayBar();
+    QStringList above;
+    QTimer::singleShot(0, window.get(), [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != modal && (w->windowFlags() & Qt::WindowStaysOnTopHint)) above << w->objectName();
+        if (modal) modal->close();
+    });
+    window->Ui().MessageBox("Accept Toolpath", "Machining", platform::MsgButtons::YesNo, platform::MsgIcon::Question);
+    EXPECT_TRUE(above.isEmpty()) << above.join(", ").toStdString();
+}
+
+// The arranger's tick boxes hide operations only with SelectTools on: a new installation has it.
+TEST(ShippedSettings, LetTheArrangerHideOperations) {
+    const suite::SuiteIni shipped(std::string(TOLMARA_DIST_DIR) + "/Tolmara 2000.INI");
+    EXPECT_NE(platform::Val(shipped.ReadIni("Options", "SelectTools")), 0);
+}
+
 TEST(BackplotKeys, WindowKeysBecomeSteppingCodes) {
     const struct {
         int key;
@@ -201,6 +240,8 @@ TEST(BackplotKeys, WindowKeysBecomeSteppingCodes) {
         {Qt::Key_Space, " ", KeyNextMove}, {Qt::Key_Plus, "+", KeyPlotToEnd}, {Qt::Key_A, "a", KeyAutoStep},
         {Qt::Key_S, "s", KeySingleStep},   {Qt::Key_Escape, "", KeyCancel},   {Qt::Key_Q, "q", 'Q'},
         {Qt::Key_Z, "z", 0},               {Qt::Key_D, "d", 0},               {Qt::Key_Shift, "", 0},
+        // The run to the next operation is the Backplot button's; the letter O is any other key.
+        {Qt::Key_O, "o", KeyNextMove},     {Qt::Key_O, "O", KeyNextMove},
     };
     for (const auto& c : cases) EXPECT_EQ(BackplotKeyCode(c.key, c.text), c.code) << c.text;
 }

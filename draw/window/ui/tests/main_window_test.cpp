@@ -81,18 +81,6 @@ protected:
         WindowGroupEverything();
     }
 
-    // Takes a window around the whole canvas, so that the drawing lies inside it wherever
-    // the view put it.
-    void WindowGroupEverything() {
-        QWidget* canvas = window->DrawWindow();
-        const QPoint far(canvas->width() + 50, canvas->height() + 50);
-        window->Action("mnuMChainAllElements")->trigger();
-        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(-50, -50));
-        QTest::mouseMove(canvas, QPoint(canvas->width() / 2, canvas->height() / 2));
-        QTest::mouseMove(canvas, far);
-        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, far);
-    }
-
 };
 
 TEST_F(MainWindowTest, EmptyDrawingMenusAndControls) {
@@ -215,15 +203,7 @@ TEST_F(MainWindowTest, WindowGroupSelectsTheRectangle) {
 // Esc pressed on the canvas meanwhile ends the wait and the run.
 TEST_F(MainWindowTest, EscOnTheCanvasEndsTheWaitAtAChainJunction) {
     Drawing& d = window->TheDrawing();
-    double z = 0;
-    AddLine(d, 110, -10, z, 110, 0, 0);
-    AddLine(d, 100, 0, z, 110, 0, 0);
-    AddLine(d, 110, 0, z, 120, 0, 0);
-    WaitForPendingRedraw();
-    window->Action("mnuWZoomFit")->trigger();
-    WindowGroupEverything();
-    for (int i = FirstDrawingSlot; i <= d.LastElementIndex; ++i) ASSERT_LT(d.Elements[i].Group, 0) << i;
-    d.Pick.HitX = 110, d.Pick.HitY = -20;  // the stem starts at its free end and runs into the bar
+    GroupAJunction();
 
     bool waited = false;
     QTimer esc;

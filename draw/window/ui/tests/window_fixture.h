@@ -1,6 +1,7 @@
 #pragma once
 // Toldraw's main window under the offscreen platform, over a fresh installation folder and
 // store, started as Toldraw's main starts it.
+#include "draw/geometry/adding.h"
 #include "draw/window/toldraw_startup.h"
 #include "draw/window/ui/main_window.h"
 #include "platform/testing/scripted_ui_host.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QTest>
@@ -46,6 +48,32 @@ protected:
         // A resize still queued would start the timer only once it is delivered.
         QApplication::processEvents();
         ASSERT_TRUE(QTest::qWaitFor([redraw] { return !redraw->isActive(); }, 60000));
+    }
+
+    // Takes a window around the whole canvas, so that the drawing lies inside it wherever
+    // the view put it.
+    void WindowGroupEverything() {
+        QWidget* canvas = window->DrawWindow();
+        const QPoint far(canvas->width() + 50, canvas->height() + 50);
+        window->Action("mnuMChainAllElements")->trigger();
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(-50, -50));
+        QTest::mouseMove(canvas, QPoint(canvas->width() / 2, canvas->height() / 2));
+        QTest::mouseMove(canvas, far);
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, far);
+    }
+    // A Y junction in one window group: a stem running up into the middle of a bar, with the
+    // last pick below the stem, so that Group to Chain starts at its free end and meets the bar.
+    void GroupAJunction() {
+        Drawing& d = window->TheDrawing();
+        double z = 0;
+        AddLine(d, 110, -10, z, 110, 0, 0);
+        AddLine(d, 100, 0, z, 110, 0, 0);
+        AddLine(d, 110, 0, z, 120, 0, 0);
+        WaitForPendingRedraw();
+        window->Action("mnuWZoomFit")->trigger();
+        WindowGroupEverything();
+        for (int i = FirstDrawingSlot; i <= d.LastElementIndex; ++i) ASSERT_LT(d.Elements[i].Group, 0) << i;
+        d.Pick.HitX = 110, d.Pick.HitY = -20;
     }
 
     platform::testing::TempFolder home, storeDir;
