@@ -20,7 +20,7 @@
 #include "draw/paths/cutting/machining_side.h"
 #include "draw/paths/fill/fill.h"
 #include "draw/paths/offset/offset_engine.h"
-#include "draw/paths/ui/cutting_dialogs.h"
+#include "draw/paths/ui/cutting_dialog_windows.h"
 #include "draw/window/jobs/job_window_dialog.h"
 #include "draw/window/ui/backplot_window.h"
 #include "draw/window/ui/dialogs/value_dialogs_window.h"

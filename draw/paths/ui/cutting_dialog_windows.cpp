@@ -1,4 +1,4 @@
-#include "draw/paths/ui/cutting_dialogs.h"
+#include "draw/paths/ui/cutting_dialog_windows.h"
 
 #include "draw/paths/ui/layout_window.h"
 #include "draw/paths/ui/plate_window.h"

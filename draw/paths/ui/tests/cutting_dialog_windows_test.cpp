@@ -1,6 +1,6 @@
 // frmBurn and frmHole under the offscreen platform, driven through their controls while
 // they are shown modally.
-#include "draw/paths/ui/cutting_dialogs.h"
+#include "draw/paths/ui/cutting_dialog_windows.h"
 
 #include "draw/geometry/chains/chain_state.h"
 #include "draw/paths/cutting/cutting_dialogs.h"
