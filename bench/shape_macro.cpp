@@ -1,6 +1,6 @@
 // A shape macro that builds 10,000 elements (1,000 circles with an arc each, then 9,000 lines)
 // must run in well under 200 ms; the same at a tenth of the size shows how it scales.
-#include "platform/ui_host.h"
+#include "silent_ui.h"
 #include "shape/interpreter.h"
 #include "shape/shape_messages.h"
 
@@ -13,20 +13,7 @@
 
 namespace {
 
-class SilentUi : public platform::UiHost {
-public:
-    platform::MsgAnswer MessageBox(const std::string&, const std::string&, platform::MsgButtons,
-                                   platform::MsgIcon) override {
-        return platform::MsgAnswer::Ok;
-    }
-    std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> ChooseOpenFile(const platform::FileChoice&) override { return std::nullopt; }
-    std::optional<std::string> ChooseSaveFile(const platform::FileChoice&) override { return std::nullopt; }
-    std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-    void SetStatus(const std::string&) override {}
-};
+using bench_support::SilentUi;
 
 // `circles` whole-circle arcs, each on a circle of its own round a point of its own, then
 // lines * 4 lines round the first four centres: every table is filled to its limit.

@@ -12,6 +12,8 @@
 #include "platform/whole_number.h"
 
 #include <cctype>
+#include <charconv>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -59,7 +61,55 @@ std::string OopsChainPath(const ChainState& s) {
     return s.WorkFolder + OopsChainStem + OopsChainExtension;
 }
 
-std::string ChainNumber(double value) { return platform::FormatPicture(ChainNumberPicture, value); }
+// The digits ChainNumberPicture keeps after the point, at most.
+constexpr int ChainNumberPlaces = 12;
+
+// What FormatPicture gives for ChainNumberPicture, without its general parsing of the picture
+// and its temporary strings: every number of thousands of chain files passes through here.
+// The same steps: the exact decimal expansion to 24 places, rounded half up at 12 on its
+// digits, trailing zeros dropped down to one, a leading zero kept, no sign on a zero.
+void AppendChainNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += platform::FormatPicture(ChainNumberPicture, value);
+        return;
+    }
+    constexpr int Expansion = 24;
+    char text[400];
+    const auto written = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::fixed, Expansion);
+    if (written.ec != std::errc()) {
+        out += platform::FormatPicture(ChainNumberPicture, value);
+        return;
+    }
+    const size_t whole = static_cast<size_t>(written.ptr - text) - Expansion - 1;  // digits before the point
+    // digits[0] takes a carry out of the first digit.
+    char digits[400];
+    digits[0] = '0';
+    std::memcpy(digits + 1, text, whole);
+    std::memcpy(digits + 1 + whole, text + whole + 1, ChainNumberPlaces);
+    const size_t count = 1 + whole + ChainNumberPlaces;
+    if (text[whole + 1 + ChainNumberPlaces] >= '5') {
+        size_t i = count;
+        while (digits[--i] == '9') digits[i] = '0';
+        ++digits[i];
+    }
+    const size_t point = 1 + whole;
+    size_t first = 0;
+    while (first + 1 < point && digits[first] == '0') ++first;
+    size_t last = count;  // one past the last decimal kept
+    while (last > point + 1 && digits[last - 1] == '0') --last;
+    bool zero = true;
+    for (size_t i = first; i < last && zero; ++i) zero = digits[i] == '0';
+    if (value < 0 && !zero) out += '-';
+    out.append(digits + first, point - first);
+    out += '.';
+    out.append(digits + point, last - point);
+}
+
+std::string ChainNumber(double value) {
+    std::string out;
+    AppendChainNumber(out, value);
+    return out;
+}
 
 void ReportChainError(Drawing& d, const std::string& text) {
     ShowBox(d, text, Msg(293), platform::MsgIcon::Information);
@@ -158,6 +208,20 @@ void SnapToStart(const Drawing& d, ChainState& s) {
 
 std::string ColourField(int colour) { return std::to_string(colour > 0 ? colour : 0); }
 
+// One line of a chain file without its line end: the code, the numbers, colour and layer.
+std::string RecordText(int code, std::initializer_list<double> numbers, int colour, int layer) {
+    std::string line = std::to_string(code);
+    for (const double v : numbers) {
+        line += ',';
+        AppendChainNumber(line, v);
+    }
+    line += ',';
+    line += ColourField(colour);
+    line += ',';
+    line += std::to_string(layer);
+    return line;
+}
+
 }  // namespace
 
 void NewChain(Drawing& d, ChainState& s) {
@@ -203,8 +267,7 @@ void WriteChainLine(Drawing& d, ChainState& s) {
         z = e.NumericAttribute;
     }
     SnapToStart(d, s);
-    AppendRecord(s, std::to_string(code) + "," + ChainNumber(s.RecordEndX) + "," + ChainNumber(s.RecordEndY) + "," +
-                        ChainNumber(z) + "," + ColourField(e.Colour) + "," + std::to_string(e.Layer));
+    AppendRecord(s, RecordText(code, {s.RecordEndX, s.RecordEndY, z}, e.Colour, e.Layer));
 }
 
 void WriteChainArc(Drawing& d, ChainState& s) {
@@ -212,10 +275,8 @@ void WriteChainArc(Drawing& d, ChainState& s) {
     SnapToStart(d, s);
     const double z = e.Colour == ColourTaper ? e.NumericAttribute : e.V[3];
     const PickRegisters& p = d.Pick;
-    AppendRecord(s, std::to_string(e.Type) + "," + ChainNumber(s.RecordEndX) + "," + ChainNumber(s.RecordEndY) + "," +
-                        ChainNumber(e.V[1]) + "," + ChainNumber(e.V[2]) + "," + ChainNumber(z) + "," +
-                        ChainNumber(p.ArcRadius) + "," + ChainNumber(p.ArcStart) + "," + ChainNumber(p.ArcEnd) + "," +
-                        ColourField(e.Colour) + "," + std::to_string(e.Layer));
+    AppendRecord(s, RecordText(e.Type, {s.RecordEndX, s.RecordEndY, e.V[1], e.V[2], z, p.ArcRadius, p.ArcStart, p.ArcEnd},
+                               e.Colour, e.Layer));
 }
 
 void DeleteChainFiles(Drawing& d, ChainState& s) {
@@ -321,6 +382,23 @@ std::string ExportNumber(double value) {
     return out;
 }
 
+// A field as Val reads it. The plain decimals this program writes ("-12.5") are converted
+// directly: both conversions round correctly, so they give the same value, without Val's
+// temporary strings for each of the thousands of numbers Group to Chain reads back.
+double FieldValue(const char* begin, const char* end) {
+    const char* p = begin + (begin < end && *begin == '-');
+    const char* digits = p;
+    while (p < end && *p >= '0' && *p <= '9') ++p;
+    bool plain = p > digits;
+    if (plain && p < end && *p == '.') {
+        ++p;
+        while (p < end && *p >= '0' && *p <= '9') ++p;
+    }
+    double value = 0;
+    if (plain && p == end && std::from_chars(begin, end, value).ptr == end && std::isfinite(value)) return value;
+    return platform::Val(std::string(begin, end));
+}
+
 // The fields of a chain-file line: the code is the first character, each value the number
 // after a separator (a comma, or a run of blanks).
 std::vector<double> RecordValues(const std::string& line, size_t limit) {
@@ -336,7 +414,7 @@ std::vector<double> RecordValues(const std::string& line, size_t limit) {
         while (i < line.size() && line[i] == ' ') ++i;
         size_t end = i;
         while (end < line.size() && line[end] != ',' && line[end] != ' ') ++end;
-        values.push_back(platform::Val(line.substr(i, end - i)));
+        values.push_back(FieldValue(line.data() + i, line.data() + end));
         i = end;
     }
     return values;
@@ -574,7 +652,6 @@ bool SaveChainReversed(Drawing& d, ChainState& s, ChainBuffer& buffer, const std
 std::string ReversedChainText(const Drawing& d, ChainBuffer& buffer) {
     ReverseChainBuffer(buffer);
     std::string out;
-    const std::string layer = std::to_string(buffer.ChainLayer);
     double snapX = 0, snapY = 0;
     for (int32_t i = 1; i <= buffer.Count(); ++i) {
         const ChainRecord& r = buffer.Records[i];
@@ -585,13 +662,13 @@ std::string ReversedChainText(const Drawing& d, ChainBuffer& buffer) {
         } else if (std::fabs(x - snapX) < d.GeometricEpsilon && std::fabs(y - snapY) < d.GeometricEpsilon) {
             x = snapX, y = snapY;
         }
-        out += std::to_string(r.Kind) + "," + ChainNumber(x) + "," + ChainNumber(y) + ",";
+        const std::array<double, 9>& v = r.Value;
         if (r.Kind == 2) {
-            for (int k = 3; k <= 8; ++k) out += ChainNumber(r.Value[k]) + ",";
+            out += RecordText(r.Kind, {x, y, v[3], v[4], v[5], v[6], v[7], v[8]}, r.Colour, buffer.ChainLayer);
         } else {
-            out += ChainNumber(r.Value[6]) + ",";
+            out += RecordText(r.Kind, {x, y, v[6]}, r.Colour, buffer.ChainLayer);
         }
-        out += ColourField(r.Colour) + "," + layer + ChainLineEnd;
+        out += ChainLineEnd;
     }
     return out;
 }

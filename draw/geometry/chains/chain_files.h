@@ -32,6 +32,8 @@ std::string ChainPathOnDisk(const std::string& path);
 bool ChainFilesSpelledAsWritten(const ChainState& s);
 // A number of a chain file, written with ChainNumberPicture ("3.0", "-0.25").
 std::string ChainNumber(double value);
+// The same text appended to out.
+void AppendChainNumber(std::string& out, double value);
 
 // Gives the lowest free number in Cursor.CurrentChain, 0 when every number is in use.
 void NewChain(Drawing& d, ChainState& s);

@@ -11,6 +11,7 @@
 #include "platform/number_format.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -140,7 +141,7 @@ private:
     bool Recheck(std::vector<int32_t>& candidates, Clearing clearing);
     void TakeOriginals();
     // Whether the ends and the middle of r (all of them, or any) lie too close to the chain.
-    bool TooClose(const ChainRecord& r, Clearing clearing) const;
+    bool TooClose(const ChainRecord& r, Clearing clearing);
     // The distance from (x, y) to the chain before the offset, up to limit.
     double Clearance(double x, double y, double limit) const { return grid_.Clearance(x, y, limit); }
     // Of two junction points, whether the second is the one to take: the nearer to the
@@ -187,6 +188,14 @@ private:
     // The chain before the offset, in cells of the distance's size.
     const std::vector<OriginalElement>* originals_ = nullptr;
     ClearanceGrid grid_;
+    // By record: how many of the three points TooClose last asked about were too close.
+    struct CloseAnswer {
+        bool Known = false;
+        int16_t Kind = 0;
+        int Close = 0;
+        std::array<double, 9> Value;
+    };
+    std::vector<CloseAnswer> closeAnswers_;
 };
 
 // Points become lines from the previous end and lines without length go: both buffers then
@@ -575,6 +584,7 @@ bool OffsetEngine::JoinAll() {
         }
     }
     grid_.Build(*originals_, near_.data() + 2, std::fabs(distance_));
+    closeAnswers_.assign(recs_.size(), CloseAnswer{});
     for (const Clearing clearing : {Clearing::Whole, Clearing::Part}) {
         candidates.clear();
         for (const int32_t i : order) {
@@ -624,9 +634,15 @@ void OffsetEngine::TakeOriginals() {
     originals_ = &kept;
 }
 
-bool OffsetEngine::TooClose(const ChainRecord& r, Clearing clearing) const {
+bool OffsetEngine::TooClose(const ChainRecord& r, Clearing clearing) {
     const double limit = std::fabs(distance_) - tolerance_;
     if (limit <= 0) return false;
+    // Both clearing passes ask about most records, and a record the first pass left alone
+    // is asked about again unchanged: the answer is kept with the record it was for.
+    CloseAnswer& kept = closeAnswers_[static_cast<size_t>(&r - recs_.data())];
+    if (kept.Known && kept.Kind == r.Kind && kept.Value == r.Value) {
+        return clearing == Clearing::Whole ? kept.Close == 3 : kept.Close > 0;
+    }
     double px[3], py[3];
     if (r.Kind == RecordArc) {
         const double sweep = ArcSweep(r);
@@ -637,16 +653,22 @@ bool OffsetEngine::TooClose(const ChainRecord& r, Clearing clearing) const {
         px[0] = r.Value[1], py[0] = r.Value[2], px[2] = r.Value[4], py[2] = r.Value[5];
         px[1] = (px[0] + px[2]) / 2, py[1] = (py[0] + py[2]) / 2;
     }
-    int close = 0;
-    for (int k = 0; k < 3; ++k) {
-        if (Clearance(px[k], py[k], limit) < limit) ++close;
-    }
-    return clearing == Clearing::Whole ? close == 3 : close > 0;
+    bool near[3];
+    grid_.Within(px, py, 3, limit, near);
+    kept.Known = true;
+    kept.Kind = r.Kind;
+    kept.Value = r.Value;
+    kept.Close = near[0] + near[1] + near[2];
+    return clearing == Clearing::Whole ? kept.Close == 3 : kept.Close > 0;
 }
 
 bool OffsetEngine::PreferSecond(double px, double py, double qx, double qy, double ex, double ey) const {
     const double dp = Length(px - ex, py - ey), dq = Length(qx - ex, qy - ey);
     if (!grid_.Built() || std::fabs(dp - dq) > tolerance_) return dq < dp;
+    // Points this close together differ in clearance by no more than their distance, which
+    // cannot be the tolerance that the test below asks for (a line touching a rolled
+    // corner's circle meets it twice in one point).
+    if (Length(qx - px, qy - py) <= tolerance_ / 2) return false;
     // As near as each other: the one that keeps its distance from the chain.
     const double reach = std::fabs(distance_);
     return Clearance(qx, qy, reach) > Clearance(px, py, reach) + tolerance_;

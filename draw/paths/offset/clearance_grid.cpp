@@ -120,8 +120,9 @@ int32_t ClearanceGrid::AddBlock(int64_t bi, int64_t bj) {
 
 void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const char* entered, double reach) {
     elements_ = &elements;
-    // Cells no smaller than the distance, and large enough that the cells along the whole
-    // chain stay a few per element.
+    // Cells no smaller than the distance, and about as long as an element on average: smaller
+    // cells file each element many times over and cost more to build than they save in the
+    // questions, on chains whose elements vanish all along (a ring notched all round).
     double total = 0;
     size_t counted = 0;
     for (size_t k = 0; k < elements.size(); ++k) {
@@ -129,14 +130,14 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
         total += ElementLength(elements[k]);
         ++counted;
     }
-    cell_ = std::max({reach, total / (4.0 * std::max<size_t>(counted, 1)), 1e-6});
+    cell_ = std::max({reach, total / static_cast<double>(std::max<size_t>(counted, 1)), 1e-6});
     perCell_ = 1 / cell_;
     blocks_ = 0;
-    // Cells are a quarter of an element on average and blocks 8 cells on a side, so a chain
-    // passes about one block for every two elements; the table is kept at most half full:
-    // sized so from the start, it grows only for a chain that passes more.
+    // Cells are an element long on average and blocks 8 cells on a side, so a chain passes
+    // about one block for every eight elements; the table is kept at most half full: sized
+    // so from the start, it grows only for a chain that passes more.
     size_t slots = 1024;
-    while (slots < counted) slots *= 2;
+    while (slots < counted / 4) slots *= 2;
     table_.assign(slots, Slot{NoKey, -1});
     recent_.fill(Slot{NoKey, -1});
     // Each element is entered in the cells its points pass, sampled at half a cell, as
@@ -181,13 +182,8 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     built_ = true;
 }
 
-double ClearanceGrid::Clearance(double x, double y, double limit) const {
-    double best = limit;
-    // The margin of half a cell covers an element that crosses a cell between two samples.
-    const double margin = limit + cell_ / 2;
-    const int64_t i0 = Cell(x - margin), i1 = Cell(x + margin);
-    const int64_t j0 = Cell(y - margin), j1 = Cell(y + margin);
-    const std::vector<OriginalElement>& elements = *elements_;
+template <typename Visit>
+bool ClearanceGrid::VisitCells(int64_t i0, int64_t i1, int64_t j0, int64_t j1, Visit visit) const {
     for (int64_t bi = i0 >> BlockBits; bi <= i1 >> BlockBits; ++bi) {
         for (int64_t bj = j0 >> BlockBits; bj <= j1 >> BlockBits; ++bj) {
             const int32_t block = FindBlock(bi, bj);
@@ -206,13 +202,51 @@ double ClearanceGrid::Clearance(double x, double y, double limit) const {
                 const uint32_t element = entry / CellsPerBlock;
                 if (element == measured) continue;
                 measured = element;
-                const OriginalElement& e = elements[element];
-                if (e.Arc && FartherThan(e, x, y, best)) continue;
-                best = std::min(best, DistanceToOriginal(e, x, y));
+                if (!visit((*elements_)[element])) return false;
             }
         }
     }
+    return true;
+}
+
+double ClearanceGrid::Clearance(double x, double y, double limit) const {
+    double best = limit;
+    // The margin of half a cell covers an element that crosses a cell between two samples.
+    const double margin = limit + cell_ / 2;
+    VisitCells(Cell(x - margin), Cell(x + margin), Cell(y - margin), Cell(y + margin), [&](const OriginalElement& e) {
+        if (!(e.Arc && FartherThan(e, x, y, best))) best = std::min(best, DistanceToOriginal(e, x, y));
+        return true;
+    });
     return best;
+}
+
+void ClearanceGrid::Within(const double* x, const double* y, int n, double limit, bool* near) const {
+    const double margin = limit + cell_ / 2;
+    double xMin = x[0], xMax = x[0], yMin = y[0], yMax = y[0];
+    for (int k = 0; k < n; ++k) {
+        near[k] = false;
+        xMin = std::min(xMin, x[k]), xMax = std::max(xMax, x[k]);
+        yMin = std::min(yMin, y[k]), yMax = std::max(yMax, y[k]);
+    }
+    // Points far apart would sweep the cells between them: those are asked one by one.
+    if (xMax - xMin > 2 * cell_ || yMax - yMin > 2 * cell_) {
+        for (int k = 0; k < n; ++k) near[k] = Clearance(x[k], y[k], limit) < limit;
+        return;
+    }
+    // Every element within limit of a point is in that point's own cells, which lie inside
+    // these: looking at more elements than each point's question would changes no answer.
+    int open = n;
+    VisitCells(Cell(xMin - margin), Cell(xMax + margin), Cell(yMin - margin), Cell(yMax + margin),
+               [&](const OriginalElement& e) {
+                   for (int k = 0; k < n; ++k) {
+                       if (near[k] || (e.Arc && FartherThan(e, x[k], y[k], limit))) continue;
+                       if (DistanceToOriginal(e, x[k], y[k]) < limit) {
+                           near[k] = true;
+                           --open;
+                       }
+                   }
+                   return open > 0;
+               });
 }
 
 }  // namespace draw

@@ -35,6 +35,10 @@ public:
     bool Built() const { return built_; }
     // The distance from (x, y) to the nearest filed element, or limit when none is nearer.
     double Clearance(double x, double y, double limit) const;
+    // For each of the n points, whether Clearance(x, y, limit) < limit. Points that lie
+    // close together (the ends and middle of a short element) are answered in one pass over
+    // their cells rather than one each.
+    void Within(const double* x, const double* y, int n, double limit, bool* near) const;
 
 private:
     static constexpr int BlockBits = 3;
@@ -60,6 +64,10 @@ public:
 
 private:
     int64_t Cell(double v) const;
+    // Calls visit(element) once for each element entered in a block, for the block's cells
+    // within [i0, i1] x [j0, j1]; stops when visit returns false.
+    template <typename Visit>
+    bool VisitCells(int64_t i0, int64_t i1, int64_t j0, int64_t j1, Visit visit) const;
     // Blocks are keyed in a square of 2^31 on a side; a chain never spans that many blocks.
     static int64_t BlockKey(int64_t bi, int64_t bj) { return (bi & 0x7fffffff) << 31 | (bj & 0x7fffffff); }
     static size_t Hash(int64_t key) {

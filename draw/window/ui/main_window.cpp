@@ -61,6 +61,8 @@ namespace {
 constexpr const char* CurveNeedsPointsText = "Curve: the chain files hold fewer than three points";
 constexpr const char* NothingToBringBackText = "Nothing to bring back";
 constexpr int FirstStartScreenPercent = 80;
+// Group to Chain lets events run (and the window repaint) at most this often, in seconds.
+constexpr double EventPaceSeconds = 0.05;
 
 
 QString Text(const std::string& s) { return platform::FromWindows1252(s); }
@@ -109,7 +111,7 @@ private:
 };
 
 MainWindow::MainWindow(ToldrawState& state, platform::AppStore& store, platform::Launcher& launcher, QWidget* parent)
-    : QMainWindow(parent), state_(state), store_(store), launcher_(launcher), ui_(this), status_(ui_, pump_) {
+    : QMainWindow(parent), state_(state), store_(store), launcher_(launcher), ui_(this), status_(ui_, pacedPump_) {
     setObjectName("frmMain");
     ui_.SetStatusSink([this](const std::string& t) {
         if (messageBox_) messageBox_->setText(Text(t));
@@ -848,7 +850,12 @@ GroupToChainResult MainWindow::RunGroupToChain(double nestingKerf, bool datumFix
     settings.GravityField = state_.Settings.GravityField;
     settings.NoEscMenu = state_.Settings.NoEscMenu;
     WindowGroupHost host(*this);
+    // Each chain shows prompts and writes its file, and each lets events run: at a repaint
+    // each, thousands of chains took seconds.
+    static const platform::SteadyClock clock;
+    pacedPump_.Pace(&clock, EventPaceSeconds);
     const GroupToChainResult result = GroupToChain(drawing_, chains_, settings, host);
+    pacedPump_.Pace(nullptr, 0);
     chains_.Cursor.BranchMode = branch;
     RefreshView(renderer_);
     UpdateGeometryMenus();

@@ -21,6 +21,7 @@
 #include "draw/window/ui/file_host.h"
 #include "draw/window/ui/window_hosts.h"
 #include "draw/window/ui/window_job_host.h"
+#include "draw/window/paced_pump.h"
 #include "draw/window/status_line.h"
 #include "draw/window/toldraw_shutdown.h"
 #include "draw/window/toldraw_state.h"
@@ -158,6 +159,8 @@ private:
     platform::Launcher& launcher_;
     platform::QtUiHost ui_;
     platform::QtEventPump pump_;
+    // Group to Chain paces the passes of the prompts and chain files it shows and writes.
+    PacedPump pacedPump_{pump_};
     StatusLine status_;
     std::unique_ptr<platform::Voice> voice_;
 
@@ -182,7 +185,7 @@ private:
     CanvasTextMetrics metrics_{renderer_};
     ChainState chains_;
     // The chain runs' waits for a pick sleep until the user acts.
-    platform::IdleWaitPump chainPump_{pump_, chains_.Cursor.ChainWaiting, 50};
+    platform::IdleWaitPump chainPump_{pacedPump_, chains_.Cursor.ChainWaiting, 50};
     WindowCommandHost commandHost_{drawing_, chains_, *this};
     CommandSession session_{drawing_, &commandHost_, &chains_};
     DrawingFiles files_;

@@ -3,9 +3,12 @@
 
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/file_lookup.h"
+#include "platform/number_format.h"
 
 #include <QFile>
 
+#include <cmath>
+#include <iomanip>
 #include <random>
 
 namespace draw::testing {
@@ -25,6 +28,41 @@ TEST(ChainNumberText, FollowsThePictureInEveryCase) {
                  {-1e-13, "0.0"}, {123456789.5, "123456789.5"}, {270, "270.0"}};
     for (const auto& c : cases) EXPECT_EQ(ChainNumber(c.value), c.text) << c.value;
     EXPECT_EQ(ChainFileName(7), "00007.CB$");
+}
+
+// The chain files' own formatter gives the general picture formatter's text to the digit,
+// at the rounding edges (halves at the twelfth place, carries through nines, the sign of
+// what rounds to zero) and over numbers of every size; and what it writes reads back as the
+// general number reader reads it.
+TEST(ChainNumberText, MatchesThePictureFormatterAndReadsBackAsVal) {
+    std::vector<double> values = {0.0, -0.0, 5e-13, -5e-13, 4.99e-13, 0.0000000000005, 0.9999999999995,
+                                  -0.9999999999995, 999.9999999999999, 99999999.99999999, 1.5e-12, 2.0000000000005,
+                                  1e15, -1e15, 1e20, 123456789012.345678, 1e300, -7.5, 0.1, 0.7, 359.99999999999994};
+    std::mt19937_64 random(36);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-14, 12);
+    for (int k = 0; k < 20000; ++k) values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+    std::string line = "1";
+    for (double v : values) {
+        const std::string text = ChainNumber(v);
+        ASSERT_EQ(text, platform::FormatPicture(ChainNumberPicture, v)) << std::setprecision(17) << v;
+        std::string appended = "x";
+        AppendChainNumber(appended, v);
+        ASSERT_EQ(appended, "x" + text);
+        line = "1," + text + "," + text + ",0.0,7,0";
+        ChainBuffer b;
+        std::string error;
+        ASSERT_TRUE(ReadChainBytes("9,0.0,0.0,0.0,7,0\r\n" + line + "\r\n", b, error)) << error;
+        ASSERT_EQ(b.Records[2].Value[4], platform::Val(text)) << text;
+    }
+    EXPECT_EQ(ChainNumber(std::nan("")), platform::FormatPicture(ChainNumberPicture, std::nan("")));
+    // Fields another program may have written still read as Val reads them.
+    for (const char* field : {"+5", "1.5e2", "5.", ".5", "-", "-.25", "&H10", "12abc", "1d3", "00012.50"}) {
+        ChainBuffer b;
+        std::string error;
+        ASSERT_TRUE(ReadChainBytes(std::string("9,0,0,0,7,0\r\n1,") + field + ",0,0,7,0\r\n", b, error)) << error;
+        EXPECT_EQ(b.Records[2].Value[4], platform::Val(field)) << field;
+    }
 }
 
 TEST(ChainNumberTable, FindsWhatAScanFromOneFindsWhateverIsFreedBetween) {

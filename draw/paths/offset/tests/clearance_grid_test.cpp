@@ -1,5 +1,5 @@
 // The clearance grid only saves time: whatever the chain, it must give the same distance as
-// measuring every filed element, to the bit.
+// measuring every filed element, to the bit, and the same answer to whether one is nearer.
 #include "draw/paths/offset/clearance_grid.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +86,17 @@ TEST(ClearanceGrid, GivesTheDistanceThatMeasuringEveryElementGives) {
             const double expected = ClearanceOfEvery(chain, entered, x, y, limit);
             ASSERT_EQ(grid.Clearance(x, y, limit), expected) << "at " << x << ", " << y << " up to " << limit;
             if (expected < limit) ++nearer;
+            // Asked with two more points, close by (one pass over their cells) or far apart,
+            // each point gets the answer it gets alone.
+            const double spread = (q % 4 < 2 ? 0.5 : 6) * c.reach;
+            const double xs[3] = {x, x + spread * (unit(random) - 0.5), x - spread * unit(random)};
+            const double ys[3] = {y, y + spread * (unit(random) - 0.5), y + spread * unit(random)};
+            bool near[3];
+            grid.Within(xs, ys, 3, limit, near);
+            for (int k = 0; k < 3; ++k) {
+                ASSERT_EQ(near[k], ClearanceOfEvery(chain, entered, xs[k], ys[k], limit) < limit)
+                    << "at " << xs[k] << ", " << ys[k] << " up to " << limit;
+            }
         }
         // The questions must reach elements, not only empty cells.
         EXPECT_GT(nearer, 100);
