@@ -2,8 +2,11 @@
 
 #include "platform/file_lookup.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 #include <string_view>
 
@@ -11,7 +14,36 @@ namespace toledit {
 
 bool ReadNcProgram(const std::string& path, std::string& bytes) {
     if (!platform::FileExists(path)) return false;
-    return platform::ReadFileBytes(path, bytes);
+    // Read straight into the string of its size: a 20 MB program read into a buffer and then
+    // copied was held twice while it opened.
+    const int fd = ::open(platform::ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    std::string content;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok) content.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (ok && done < content.size()) {
+        const ssize_t n = ::read(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n >= 0;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    content.resize(done);
+    // A file that grew while it was read is taken to its end.
+    char more[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, more, sizeof more);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n >= 0;
+        if (n <= 0) break;
+        content.append(more, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (!ok) return false;
+    bytes = std::move(content);
+    return true;
 }
 
 std::string BackupPath(const std::string& path) {
