@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
@@ -145,27 +146,31 @@ void BM_TypeKeyInWindow(benchmark::State& st) {
     editor.state.Slots[editor.window->Slot()].Dirty = 0;
 }
 
-// The process's memory with the program open and 200 keys typed at its top, and its peak on
-// the way there, as multiples of the file's size.
+// The process's memory with the program open and 200 keys typed at its top, then saved (the
+// previous file kept as the backup), and its peak on the way there, as multiples of the
+// file's size.
 void BM_WindowMemory(benchmark::State& st) {
     NeedApplication();
-    const std::string path = ProgramFile(st.range(0));
+    const QString path = Scratch().path() + "/M" + QString::number(st.range(0)) + ".NC";
     for (auto _ : st) {
         st.PauseTiming();
+        QFile::remove(path);
+        QFile::copy(QString::fromStdString(ProgramFile(st.range(0))), path);
         // The peak is counted from here: the program text made for the file is gone.
         std::ofstream("/proc/self/clear_refs") << "5";
         const double before = StatusKb("VmRSS:");
         st.ResumeTiming();
-        OpenEditor editor(path);
+        OpenEditor editor(path.toStdString());
         editor.PlaceCursor(PositionIn(editor.window->Document(), Top));
         for (int n = 0; n < 200; ++n) editor.Key(Qt::Key_X, "X");
         const double file = static_cast<double>(st.range(0)) / 1024;
-        st.counters["rss_MB"] = StatusKb("VmRSS:") / 1024;
-        st.counters["peak_MB"] = StatusKb("VmHWM:") / 1024;
-        st.counters["rss_x_file"] = StatusKb("VmRSS:") / file;
-        st.counters["peak_x_file"] = StatusKb("VmHWM:") / file;
-        st.counters["added_x_file"] = (StatusKb("VmRSS:") - before) / file;
-        editor.state.Slots[editor.window->Slot()].Dirty = 0;
+        const double typed = StatusKb("VmRSS:"), typedPeak = StatusKb("VmHWM:");
+        if (!editor.window->Save()) st.SkipWithError("the save failed");
+        st.counters["rss_MB"] = typed / 1024;
+        st.counters["rss_x_file"] = typed / file;
+        st.counters["added_x_file"] = (typed - before) / file;
+        st.counters["peak_x_file"] = typedPeak / file;
+        st.counters["peak_with_save_x_file"] = StatusKb("VmHWM:") / file;
     }
 }
 

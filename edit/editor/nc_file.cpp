@@ -1,50 +1,18 @@
 #include "edit/editor/nc_file.h"
 
+#include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <string_view>
 
 namespace toledit {
-
-bool ReadNcProgram(const std::string& path, std::string& bytes) {
-    if (!platform::FileExists(path)) return false;
-    // Read straight into the string of its size: a 20 MB program read into a buffer and then
-    // copied was held twice while it opened.
-    const int fd = ::open(platform::ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    std::string content;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (ok) content.resize(static_cast<size_t>(info.st_size));
-    size_t done = 0;
-    while (ok && done < content.size()) {
-        const ssize_t n = ::read(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n >= 0;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    content.resize(done);
-    // A file that grew while it was read is taken to its end.
-    char more[65536];
-    while (ok) {
-        const ssize_t n = ::read(fd, more, sizeof more);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n >= 0;
-        if (n <= 0) break;
-        content.append(more, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    if (!ok) return false;
-    bytes = std::move(content);
-    return true;
-}
 
 std::string BackupPath(const std::string& path) {
     size_t nameStart = path.find_last_of("/\\");
@@ -53,19 +21,96 @@ std::string BackupPath(const std::string& path) {
     return (dot == std::string::npos ? path : path.substr(0, dot)) + ".BAK";
 }
 
+ByteRuns RunsOf(const std::string& bytes) {
+    return [&bytes](const std::function<bool(std::string_view)>& visit) { visit(bytes); };
+}
+
+namespace {
+// The writer takes its bytes in steps of this size: handed one large run, it would first
+// copy all of it into its own buffer.
+constexpr size_t kWriteStep = 64 * 1024;
+
+bool WriteRuns(platform::AtomicFileWriter& out, const ByteRuns& bytes) {
+    bool ok = true;
+    bytes([&](std::string_view run) {
+        for (size_t at = 0; ok && at < run.size(); at += kWriteStep)
+            ok = out.Write(run.data() + at, std::min(kWriteStep, run.size() - at));
+        return ok;
+    });
+    return ok;
+}
+
+// The file's bytes in runs of a buffer's size, so that a large file is never held whole;
+// false when it cannot be read to its end.
+bool ReadRuns(const std::string& path, const std::function<bool(std::string_view)>& visit) {
+    const int fd = ::open(platform::ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string buffer(kWriteStep, '\0');
+    bool ok = true;
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        ok = n >= 0;
+        if (n <= 0) break;
+        ok = visit(std::string_view(buffer.data(), static_cast<size_t>(n)));
+    }
+    ::close(fd);
+    return ok;
+}
+
+// A hash that runs can be fed to one after another: the same bytes give the same hash however
+// they are split (FNV-1a).
+struct RunHash {
+    uint64_t value = 1469598103934665603ULL;
+    void Add(std::string_view run) {
+        for (const char c : run) value = (value ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    }
+};
+}  // namespace
+
+bool ReadNcProgram(const std::string& path, std::string& bytes) {
+    if (!platform::FileExists(path)) return false;
+    // Read into a string of the file's size: a 20 MB program read whole into a buffer and
+    // then copied was held twice while it opened.
+    std::string content;
+    content.reserve(static_cast<size_t>(StatFile(path).size));
+    if (!ReadRuns(path, [&content](std::string_view run) {
+            content.append(run);
+            return true;
+        }))
+        return false;
+    bytes = std::move(content);
+    return true;
+}
+
 bool WriteNcProgram(const std::string& path, const std::string& bytes, std::string* error) {
+    return WriteNcProgram(path, RunsOf(bytes), error);
+}
+
+bool WriteNcProgram(const std::string& path, const ByteRuns& bytes, std::string* error) {
     // The old file is copied, not moved, to the backup: a save that fails later must leave
     // the program where it was.
     const std::string backup = BackupPath(path);
     if (platform::FileExists(path) && platform::ResolvePath(backup) != platform::ResolvePath(path)) {
-        std::string old;
-        if (!platform::ReadFileBytes(path, old)) {
-            if (error) *error = "the file cannot be read for its backup";
+        platform::AtomicFileWriter copy;
+        if (!copy.Open(backup)) {
+            if (error) *error = copy.Error();
             return false;
         }
-        if (!platform::WriteFileAtomically(backup, old, error)) return false;
+        bool written = true;
+        if (!ReadRuns(path, [&](std::string_view run) { return written = copy.Write(run.data(), run.size()); })) {
+            if (error) *error = written ? "the file cannot be read for its backup" : copy.Error();
+            return false;
+        }
+        if (!copy.Commit()) {
+            if (error) *error = copy.Error();
+            return false;
+        }
     }
-    return platform::WriteFileAtomically(path, bytes, error);
+    platform::AtomicFileWriter out;
+    const bool ok = out.Open(path) && WriteRuns(out, bytes) && out.Commit();
+    if (!ok && error) *error = out.Error();
+    return ok;
 }
 
 DiskStamp StatFile(const std::string& path) {
@@ -78,9 +123,16 @@ DiskStamp StatFile(const std::string& path) {
     return stamp;
 }
 
-DiskStamp StampFile(const std::string& path, const std::string& bytes) {
+DiskStamp StampFile(const std::string& path, const std::string& bytes) { return StampFile(path, RunsOf(bytes)); }
+
+DiskStamp StampFile(const std::string& path, const ByteRuns& bytes) {
     DiskStamp stamp = StatFile(path);
-    stamp.hash = std::hash<std::string_view>{}(bytes);
+    RunHash hash;
+    bytes([&hash](std::string_view run) {
+        hash.Add(run);
+        return true;
+    });
+    stamp.hash = hash.value;
     return stamp;
 }
 
@@ -89,9 +141,18 @@ bool ChangedOnDisk(const std::string& path, DiskStamp& known) {
     const DiskStamp now = StatFile(path);
     if (!now.exists) return false;
     if (now.size == known.size && now.modified == known.modified) return false;
-    std::string bytes;
-    if (!ReadNcProgram(path, bytes)) return false;
-    const DiskStamp read = StampFile(path, bytes);
+    // The file is hashed as it is read, not held: it may be a program of many megabytes.
+    DiskStamp read = now;
+    RunHash hash;
+    long long size = 0;
+    if (!ReadRuns(path, [&](std::string_view run) {
+            hash.Add(run);
+            size += static_cast<long long>(run.size());
+            return true;
+        }))
+        return false;
+    read.hash = hash.value;
+    read.size = size;
     if (read.hash != known.hash || read.size != known.size) return true;
     known = read;
     return false;

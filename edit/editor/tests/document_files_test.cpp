@@ -49,6 +49,11 @@ TEST(DocumentFiles, UneditedSaveIsByteIdentical) {
         {"no final line end", "G01 X1\r\nM30"},
         {"empty", ""},
         {"over 65536 bytes", LargeProgram()},
+        {"many pieces of every byte", [] {
+             std::string s;
+             while (s.size() < 400000) s += AllBytes();
+             return s;
+         }()},
     };
     suite::MessageTable messages = MakeMessageTable();
     for (const RoundTrip& c : cases) {
@@ -215,6 +220,14 @@ TEST(DocumentFiles, FailedWriteKeepsTheFileAndTellsWhy) {
     }
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[1].text, "File: " + dir.File("B.NC") + "\r\n" + platform::SystemErrorText(ENOSPC));
+    EXPECT_EQ(dir.Read("B.NC"), "OLD");
+
+    // The disk fills while a long program goes out piece by piece: the old file stays whole.
+    const ByteDocument large(LargeProgram() + LargeProgram() + LargeProgram());
+    {
+        platform::ScopedWriteFailure noSpace(150000, ENOSPC);
+        EXPECT_EQ(SaveDocumentFile(full, large, ui, messages), SaveOutcome::Failed);
+    }
     EXPECT_EQ(dir.Read("B.NC"), "OLD");
 }
 
