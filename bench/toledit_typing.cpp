@@ -1,8 +1,8 @@
 // Typing in Toledit as the user meets it: a 2 MB and a 20 MB program opened in the real frame
 // and document window on the offscreen platform, one key pressed and released at the top, in
 // the middle and at the end of the program, the events served until the text is repainted.
-// Beside it the memory of the whole process with the program open and typed into, against the
-// file's size.
+// Beside it the same keys on the document alone, and the memory of the whole process with the
+// program open, typed into and saved, against the file's size.
 #include "edit/editor/byte_document.h"
 #include "edit/editor/editor_state.h"
 #include "edit/editor/nc_file.h"
@@ -146,6 +146,19 @@ void BM_TypeKeyInWindow(benchmark::State& st) {
     editor.state.Slots[editor.window->Slot()].Dirty = 0;
 }
 
+// The same keys on the document alone, without the window: the headless figure beside it.
+void BM_TypeKeyInDocument(benchmark::State& st) {
+    toledit::ByteDocument doc(Program(st.range(0)));
+    const size_t at = PositionIn(doc, static_cast<Where>(st.range(1)));
+    bool type = true;
+    for (auto _ : st) {
+        if (type) doc.Insert(at, "X");
+        else doc.Erase(at, 1);
+        type = !type;
+        benchmark::DoNotOptimize(doc.LineStart(doc.LineOf(at)));
+    }
+}
+
 // The process's memory with the program open and 200 keys typed at its top, then saved (the
 // previous file kept as the backup), and its peak on the way there, as multiples of the
 // file's size.
@@ -179,6 +192,10 @@ BENCHMARK(BM_TypeKeyInWindow)
     ->ArgNames({"bytes", "where"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5);
+BENCHMARK(BM_TypeKeyInDocument)
+    ->ArgsProduct({{kSmall, kLarge}, {Top, Middle, End}})
+    ->ArgNames({"bytes", "where"})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowMemory)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

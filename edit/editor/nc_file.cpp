@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -59,12 +60,41 @@ bool ReadRuns(const std::string& path, const std::function<bool(std::string_view
 }
 
 // A hash that runs can be fed to one after another: the same bytes give the same hash however
-// they are split (FNV-1a).
-struct RunHash {
-    uint64_t value = 1469598103934665603ULL;
+// they are split. The bytes are taken eight at a time, a word left over from one run being
+// finished by the next, so a program of many megabytes is hashed at the speed it is read.
+class RunHash {
+public:
     void Add(std::string_view run) {
-        for (const char c : run) value = (value ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        size_t i = 0;
+        for (; pendingBytes_ != 0 && i < run.size(); ++i) Take(static_cast<unsigned char>(run[i]));
+        for (; i + 8 <= run.size(); i += 8) {
+            uint64_t word;
+            std::memcpy(&word, run.data() + i, 8);
+            Mix(word);
+        }
+        for (; i < run.size(); ++i) Take(static_cast<unsigned char>(run[i]));
     }
+    uint64_t Value() const {
+        uint64_t h = (value_ ^ pending_ ^ (pendingBytes_ * 0x9E3779B97F4A7C15ULL)) * 0xBF58476D1CE4E5B9ULL;
+        return h ^ (h >> 31);
+    }
+
+private:
+    void Take(unsigned char b) {
+        pending_ |= static_cast<uint64_t>(b) << (8 * pendingBytes_);
+        if (++pendingBytes_ == 8) {
+            Mix(pending_);
+            pending_ = 0;
+            pendingBytes_ = 0;
+        }
+    }
+    void Mix(uint64_t word) {
+        value_ = (value_ ^ (word * 0x87C37B91114253D5ULL)) * 0x4CF5AD432745937FULL;
+        value_ ^= value_ >> 29;
+    }
+    uint64_t value_ = 0x6A09E667F3BCC909ULL;
+    uint64_t pending_ = 0;
+    uint64_t pendingBytes_ = 0;
 };
 }  // namespace
 
@@ -132,7 +162,7 @@ DiskStamp StampFile(const std::string& path, const ByteRuns& bytes) {
         hash.Add(run);
         return true;
     });
-    stamp.hash = hash.value;
+    stamp.hash = hash.Value();
     return stamp;
 }
 
@@ -151,7 +181,7 @@ bool ChangedOnDisk(const std::string& path, DiskStamp& known) {
             return true;
         }))
         return false;
-    read.hash = hash.value;
+    read.hash = hash.Value();
     read.size = size;
     if (read.hash != known.hash || read.size != known.size) return true;
     known = read;

@@ -267,6 +267,21 @@ TEST(DocumentFiles, SaveOverAFileChangedOnDiskAsks) {
     EXPECT_EQ(SaveDocumentFile(same, doc, quiet, messages), SaveOutcome::Saved);
     EXPECT_TRUE(quiet.messages.empty());
     EXPECT_EQ(same.written.hash, StampFile(dir.File("Q.NC"), "MINE").hash);
+
+    // A long program written from its pieces and only touched since is still the same file,
+    // however differently the pieces and the file's reads split its bytes; one byte changed is not.
+    std::string longer = LargeProgram() + LargeProgram() + LargeProgram() + "X";
+    const ByteDocument pieces(longer);
+    SaveRequest first{dir.File("L.NC"), dir.File("L.NC")};
+    ASSERT_EQ(SaveDocumentFile(first, pieces, quiet, messages), SaveOutcome::Saved);
+    for (const bool changed : {false, true}) {
+        if (changed) longer[100000] = 'Y';
+        dir.Write("L.NC", longer);
+        DiskStamp known = first.written;
+        known.modified -= 1;
+        EXPECT_EQ(ChangedOnDisk(dir.File("L.NC"), known), changed);
+    }
+    EXPECT_TRUE(quiet.messages.empty());
 }
 
 TEST(ToleditMessages, BuiltInTextsAndLanguageFile) {
