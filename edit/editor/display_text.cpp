@@ -11,29 +11,49 @@ DisplayStyle MakeDisplayStyle(int asciiNullChar) {
     // A NUL character of 0 or beyond one byte would hide NUL bytes; the usual 248 stands in.
     if (asciiNullChar < 1 || asciiNullChar > 255) asciiNullChar = 248;
     QString c = platform::FromWindows1252(std::string(1, static_cast<char>(asciiNullChar)));
-    return DisplayStyle{c.isEmpty() ? QChar(0xF8) : c[0]};
+    DisplayStyle style{c.isEmpty() ? QChar(0xF8) : c[0]};
+    // Made once: the text is shown anew on every key, and a string per byte made that slow.
+    for (int b = 0; b < 256; ++b)
+        style.shown[static_cast<size_t>(b)] = platform::FromWindows1252(std::string(1, static_cast<char>(b)))[0].unicode();
+    style.shown[0] = style.nul.unicode();
+    return style;
 }
 
 QString DisplayLines(const ByteDocument& doc, size_t first, size_t last, const DisplayStyle& style) {
-    // One pass over the bytes through a table of their characters: a string per line made
-    // showing a large program slow.
-    std::array<char16_t, 256> shown;
-    for (int c = 0; c < 256; ++c) shown[static_cast<size_t>(c)] = platform::FromWindows1252(std::string(1, static_cast<char>(c)))[0].unicode();
-    shown[0] = style.nul.unicode();
     last = std::min(last, doc.LineCount() - 1);
     if (first > last) return {};
-    const std::string& b = doc.Bytes();
-    const size_t end = last + 1 < doc.LineCount() ? doc.LineStart(last + 1) : b.size();
-    QString out(static_cast<qsizetype>(end - doc.LineStart(first) + (last - first) + 1), Qt::Uninitialized);
-    char16_t* to = reinterpret_cast<char16_t*>(out.data());
-    char16_t* const begin = to;
-    for (size_t line = first; line <= last; ++line) {
-        if (line > first) *to++ = u'\n';
-        const unsigned char* from = reinterpret_cast<const unsigned char*>(b.data()) + doc.LineStart(line);
-        for (const unsigned char* stop = from + doc.LineContentLength(line); from != stop; ++from) *to++ = shown[*from];
-        if (doc.LineEndOf(line) == LineEnd::Cr) *to++ = LoneCrGlyph;
+    // The bytes from the first line's start to the end of the last line's content, line ends
+    // among them turned into paragraph breaks as the pieces pass.
+    const size_t from = doc.LineStart(first), to = doc.LineStart(last) + doc.LineContentLength(last);
+    QString out(static_cast<qsizetype>(to - from + (last - first) + 1), Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* at = begin;
+    bool pendingCr = false;
+    doc.Visit(from, to - from, [&](std::string_view run) {
+        for (const char ch : run) {
+            const unsigned char b = static_cast<unsigned char>(ch);
+            if (pendingCr) {
+                pendingCr = false;
+                if (b == '\n') {
+                    *at++ = u'\n';
+                    continue;
+                }
+                *at++ = LoneCrGlyph;
+                *at++ = u'\n';
+            }
+            if (b == '\r') pendingCr = true;
+            else if (b == '\n') *at++ = u'\n';
+            else *at++ = style.shown[b];
+        }
+        return true;
+    });
+    // A CR just before the end is a lone one: an empty last line starts after it.
+    if (pendingCr) {
+        *at++ = LoneCrGlyph;
+        *at++ = u'\n';
     }
-    out.truncate(static_cast<qsizetype>(to - begin));
+    if (doc.LineEndOf(last) == LineEnd::Cr) *at++ = LoneCrGlyph;
+    out.truncate(static_cast<qsizetype>(at - begin));
     return out;
 }
 

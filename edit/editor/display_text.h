@@ -9,6 +9,7 @@
 #include <QChar>
 #include <QString>
 
+#include <array>
 #include <string>
 
 namespace toledit {
@@ -17,6 +18,8 @@ inline constexpr char16_t LoneCrGlyph = u'\u2190';  // a left arrow: back to the
 
 struct DisplayStyle {
     QChar nul;  // the NUL character, from AsciiNullChar
+    // The character each byte shows as, NUL as nul.
+    std::array<char16_t, 256> shown{};
 };
 
 DisplayStyle MakeDisplayStyle(int asciiNullChar);

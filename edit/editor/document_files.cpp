@@ -59,14 +59,20 @@ SaveOutcome SaveDocumentFile(SaveRequest& request, const ByteDocument& document,
         if (answer != platform::MsgAnswer::Yes) return SaveOutcome::Refused;
     }
     // A text in the Easy View layout is saved in that layout (its marks dropped) or as the
-    // plain program, as the user chooses; Cancel leaves everything as it was.
-    std::string bytes = document.Bytes();
-    if (edit_tools::HasEasyViewMark(bytes)) {
+    // plain program, as the user chooses; Cancel leaves everything as it was. Any other text
+    // is written from the document's pieces, never held a second time whole.
+    std::string converted;
+    ByteRuns bytes = [&document](const std::function<bool(std::string_view)>& visit) {
+        document.Visit(0, document.Size(), visit);
+    };
+    if (document.Contains(edit_tools::EasyViewMark)) {
         const platform::MsgAnswer answer = ui.MessageBox(messages[93], messages[70], platform::MsgButtons::YesNoCancel,
                                                          platform::MsgIcon::Question);
         if (answer == platform::MsgAnswer::Cancel) return SaveOutcome::Refused;
-        bytes = edit_tools::EasyView(bytes, answer == platform::MsgAnswer::Yes ? edit_tools::EasyViewMode::ForSaving
-                                                                               : edit_tools::EasyViewMode::Back);
+        converted = edit_tools::EasyView(document.Bytes(), answer == platform::MsgAnswer::Yes
+                                                               ? edit_tools::EasyViewMode::ForSaving
+                                                               : edit_tools::EasyViewMode::Back);
+        bytes = RunsOf(converted);
     }
     std::string error;
     // The box names the file: with several windows open, "No space left on device" alone

@@ -3,15 +3,13 @@
 namespace toledit {
 
 size_t DeleteCountAt(const ByteDocument& doc, size_t pos) {
-    const std::string& b = doc.Bytes();
-    if (pos >= b.size()) return 0;
-    return b[pos] == '\r' && pos + 1 < b.size() && b[pos + 1] == '\n' ? 2 : 1;
+    if (pos >= doc.Size()) return 0;
+    return doc.At(pos) == '\r' && pos + 1 < doc.Size() && doc.At(pos + 1) == '\n' ? 2 : 1;
 }
 
 size_t BackspaceCountAt(const ByteDocument& doc, size_t pos) {
-    const std::string& b = doc.Bytes();
-    if (pos == 0 || pos > b.size()) return 0;
-    return pos >= 2 && b[pos - 1] == '\n' && b[pos - 2] == '\r' ? 2 : 1;
+    if (pos == 0 || pos > doc.Size()) return 0;
+    return pos >= 2 && doc.At(pos - 1) == '\n' && doc.At(pos - 2) == '\r' ? 2 : 1;
 }
 
 std::string UpperCaseBytes(std::string bytes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace toledit {
@@ -57,6 +58,85 @@ TEST(ByteDocument, LineIndexFollowsEveryEdit) {
             ASSERT_EQ(doc.LineEndOf(i), fresh.LineEndOf(i)) << step;
         }
     }
+}
+
+// The line starts of a plain string, found the slow way: after every LF and every CR that no
+// LF follows.
+std::vector<size_t> ModelLineStarts(const std::string& s) {
+    std::vector<size_t> starts{0};
+    for (size_t i = 0; i < s.size(); ++i)
+        if (s[i] == '\n' || (s[i] == '\r' && (i + 1 == s.size() || s[i + 1] != '\n'))) starts.push_back(i + 1);
+    return starts;
+}
+
+void ExpectSameAsModel(const ByteDocument& doc, const std::string& model, int step) {
+    ASSERT_EQ(doc.Size(), model.size()) << step;
+    ASSERT_EQ(doc.Bytes(), model) << step;
+    const std::vector<size_t> starts = ModelLineStarts(model);
+    ASSERT_EQ(doc.LineCount(), starts.size()) << step;
+    for (size_t line = 0; line < starts.size(); ++line) {
+        ASSERT_EQ(doc.LineStart(line), starts[line]) << step << " line " << line;
+        const size_t end = line + 1 < starts.size() ? starts[line + 1] : model.size();
+        const LineEnd expected = line + 1 == starts.size()       ? LineEnd::None
+                                 : model[end - 1] == '\n' && end - 1 > starts[line] && model[end - 2] == '\r'
+                                     ? LineEnd::CrLf
+                                 : model[end - 1] == '\n' ? LineEnd::Lf
+                                                          : LineEnd::Cr;
+        ASSERT_EQ(doc.LineEndOf(line), expected) << step << " line " << line;
+    }
+    for (size_t pos = 0; pos <= model.size(); pos += 1 + pos % 97) {
+        const size_t line = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin()) - 1;
+        ASSERT_EQ(doc.LineOf(pos), line) << step << " pos " << pos;
+        ASSERT_EQ(doc.At(pos), pos < model.size() ? model[pos] : '\0') << step << " pos " << pos;
+    }
+    for (const std::string needle : {std::string("\xFF\t"), std::string("\r\r\n"), std::string("Q\nZ")})
+        ASSERT_EQ(doc.Contains(needle), model.find(needle) != std::string::npos) << step;
+}
+
+// Random edits of a program of many pieces, made mostly of line ends so that CR, LF and CR LF
+// stand at every piece boundary, checked against a plain string: bytes, lines, line ends,
+// positions, searches across pieces, and undo to a snapshot, exact after every edit.
+TEST(ByteDocument, RandomEditsMatchAPlainString) {
+    std::mt19937 random(11);
+    const char alphabet[] = {'\r', '\n', 'X', 'Q', 'Z', '\xFF', '\t', '\0'};
+    auto randomBytes = [&](size_t n) {
+        std::string s(n, ' ');
+        for (char& c : s) c = alphabet[random() % std::size(alphabet)];
+        return s;
+    };
+    std::string model = randomBytes(300000);
+    ByteDocument doc(model);
+    std::string snapshot;
+    bool hasSnapshot = false;
+    for (int step = 0; step < 1500; ++step) {
+        const unsigned kind = random() % 100;
+        if (kind < 3) {
+            doc.TakeSnapshot();
+            snapshot = model;
+            hasSnapshot = true;
+        } else if (kind < 5) {
+            ASSERT_EQ(doc.Undo(), hasSnapshot);
+            if (hasSnapshot) model = snapshot;
+        } else {
+            // Mostly keys and short pastes; now and then a cut or paste across many pieces.
+            const bool large = kind < 8;
+            const size_t pos = random() % (model.size() + 1);
+            const size_t count = large ? random() % 150000 : random() % 3;
+            const std::string bytes = randomBytes(large ? random() % 150000 : random() % 4);
+            doc.Replace(pos, count, bytes);
+            model.replace(pos, std::min(count, model.size() - pos), bytes);
+        }
+        ASSERT_EQ(doc.Size(), model.size()) << step;
+        const size_t probe = random() % (model.size() + 1);
+        ASSERT_EQ(doc.Slice(probe, 40), model.substr(probe, 40)) << step;
+        ASSERT_LE(doc.PieceCount(), doc.Size() / 4096 + 1) << step << ": edits leave no crumbs of pieces";
+        if (step % 50 == 0 || kind < 8) ExpectSameAsModel(doc, model, step);
+    }
+    ExpectSameAsModel(doc, model, -1);
+    doc.Erase(0, doc.Size());
+    ExpectSameAsModel(doc, "", -2);
+    doc.Insert(0, "\n\r");
+    ExpectSameAsModel(doc, "\n\r", -3);
 }
 
 TEST(ByteDocument, SelectionIsClampedAndReplaced) {

@@ -49,6 +49,11 @@ TEST(DocumentFiles, UneditedSaveIsByteIdentical) {
         {"no final line end", "G01 X1\r\nM30"},
         {"empty", ""},
         {"over 65536 bytes", LargeProgram()},
+        {"many pieces of every byte", [] {
+             std::string s;
+             while (s.size() < 400000) s += AllBytes();
+             return s;
+         }()},
     };
     suite::MessageTable messages = MakeMessageTable();
     for (const RoundTrip& c : cases) {
@@ -216,6 +221,14 @@ TEST(DocumentFiles, FailedWriteKeepsTheFileAndTellsWhy) {
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[1].text, "File: " + dir.File("B.NC") + "\r\n" + platform::SystemErrorText(ENOSPC));
     EXPECT_EQ(dir.Read("B.NC"), "OLD");
+
+    // The disk fills while a long program goes out piece by piece: the old file stays whole.
+    const ByteDocument large(LargeProgram() + LargeProgram() + LargeProgram());
+    {
+        platform::ScopedWriteFailure noSpace(150000, ENOSPC);
+        EXPECT_EQ(SaveDocumentFile(full, large, ui, messages), SaveOutcome::Failed);
+    }
+    EXPECT_EQ(dir.Read("B.NC"), "OLD");
 }
 
 // A file changed on disk since the window read or wrote it is not written over unasked.
@@ -254,6 +267,21 @@ TEST(DocumentFiles, SaveOverAFileChangedOnDiskAsks) {
     EXPECT_EQ(SaveDocumentFile(same, doc, quiet, messages), SaveOutcome::Saved);
     EXPECT_TRUE(quiet.messages.empty());
     EXPECT_EQ(same.written.hash, StampFile(dir.File("Q.NC"), "MINE").hash);
+
+    // A long program written from its pieces and only touched since is still the same file,
+    // however differently the pieces and the file's reads split its bytes; one byte changed is not.
+    std::string longer = LargeProgram() + LargeProgram() + LargeProgram() + "X";
+    const ByteDocument pieces(longer);
+    SaveRequest first{dir.File("L.NC"), dir.File("L.NC")};
+    ASSERT_EQ(SaveDocumentFile(first, pieces, quiet, messages), SaveOutcome::Saved);
+    for (const bool changed : {false, true}) {
+        if (changed) longer[100000] = 'Y';
+        dir.Write("L.NC", longer);
+        DiskStamp known = first.written;
+        known.modified -= 1;
+        EXPECT_EQ(ChangedOnDisk(dir.File("L.NC"), known), changed);
+    }
+    EXPECT_TRUE(quiet.messages.empty());
 }
 
 TEST(ToleditMessages, BuiltInTextsAndLanguageFile) {

@@ -100,6 +100,12 @@ FrmMdi::FrmMdi(EditorState& state, platform::UiHost& ui)
     pnlProgress_->setValue(0);
     kSize_ = new QLabel(this);
     kSize_->setObjectName("kSize");
+    // The size changes as the user types: a panel of fixed size then repaints alone, where
+    // one that sized itself to its text laid out and repainted the whole status bar each time.
+    kSize_->setText("0.00k");
+    kSize_->setFixedSize(kSize_->fontMetrics().horizontalAdvance("000000.00k") + 8, kSize_->sizeHint().height());
+    kSize_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    kSize_->clear();
     CP_ = new QLabel(this);
     CP_->setObjectName("CP");
     statusBar()->addWidget(pnlProgress_, 1);
@@ -345,6 +351,12 @@ void FrmMdi::SetDocumentButtonsVisible(bool on) {
         if (a->objectName() == "tbCut" || a->objectName() == "tbCopy" || a->objectName() == "tbPaste" ||
             a->objectName() == "tbView Details")
             a->setVisible(on);
+}
+
+FrmMdi::~FrmMdi() {
+    // A frame destroyed while shown hides its windows on the way out, and the area reports
+    // each activation change: by then this frame's own parts are gone.
+    disconnect(area_, nullptr, this, nullptr);
 }
 
 void FrmMdi::ActiveChanged(QMdiSubWindow* window) {

@@ -36,6 +36,7 @@ class FrmMdi : public QMainWindow {
     Q_OBJECT
 public:
     FrmMdi(EditorState& state, platform::UiHost& ui);
+    ~FrmMdi() override;
 
     // The start-up: captions from the message table, the first "Untitled" window, and the file
     // named by the command line (the whole text is one path).

@@ -329,7 +329,7 @@ void FrmToledit::BuildMenus() {
         if (document_.Undo()) {
             text1_->ShowDocument();
             TextChanged();
-            if (!edit_tools::HasEasyViewMark(document_.Bytes())) mnuOEasyView_->setChecked(false);
+            if (!document_.Contains(edit_tools::EasyViewMark)) mnuOEasyView_->setChecked(false);
         }
         mnuEUndo_->setEnabled(false);
     });
@@ -605,7 +605,7 @@ bool FrmToledit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == text1_ && event->type() == QEvent::FocusIn && focusLeftWindow_) {
         focusLeftWindow_ = false;
         frame_.ShowSize(document_.Size());
-        mnuOEasyView_->setChecked(edit_tools::HasEasyViewMark(document_.Bytes()));
+        mnuOEasyView_->setChecked(document_.Contains(edit_tools::EasyViewMark));
         // After a tool changed the text, Undo still goes back to the text before the tool.
         if (state_.KeepUndoSnapshot) {
             state_.KeepUndoSnapshot = 0;

@@ -86,7 +86,7 @@ void FrmToledit::PutToolResult(std::string bytes) {
     state_.KeepUndoSnapshot = -1;
     text1_->ShowDocument();
     TextChanged();
-    mnuOEasyView_->setChecked(edit_tools::HasEasyViewMark(document_.Bytes()));
+    mnuOEasyView_->setChecked(document_.Contains(edit_tools::EasyViewMark));
 }
 
 void FrmToledit::InsertCharacter(char c) {

@@ -91,6 +91,23 @@ TEST(NcTextEdit, CopyAndPasteCarryTheExactBytes) {
     EXPECT_EQ(to.toPlainText(), DisplayAll(b, style));
 }
 
+// Ending the program with its frame still on the screen (the session ends, the program is
+// told to quit) takes the frame down while it is shown: its windows go with it, quietly.
+TEST(FrmMdi, FrameTakenDownWhileShownEndsQuietly) {
+    TempFolder dir;
+    dir.Write("A.NC", "G0 X1\r\n");
+    EditorState state;
+    ScriptedUiHost ui;
+    auto frame = std::make_unique<FrmMdi>(state, ui);
+    frame->show();
+    frame->Load("");
+    ASSERT_TRUE(frame->LoadDocument(dir.File("A.NC")));
+    frame->NewDocument();
+    QApplication::processEvents();
+    frame.reset();
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST(FrmMdi, FirstFileTakesTheStartupWindowAndOpensUnchanged) {
     TempFolder dir;
     dir.Write("CR.NC", "%\rG0 X1\r%\r");

@@ -53,7 +53,7 @@ struct Editor {
         doc->Document().Select(pos, 0);
         doc->Text1().ShowDocumentSelection();
     }
-    const std::string& Bytes() { return doc->Document().Bytes(); }
+    std::string Bytes() { return doc->Document().Bytes(); }
 };
 
 // With a shot folder named in the environment, a window's picture is kept there.
