@@ -72,12 +72,14 @@ int main(int argc, char** argv) {
 
     suite::RemoveStaleTemporaries({state.ProgramFolder, state.WorkFolder, state.GeometryFolder, state.ToolpathFolder});
     draw::MainWindow window(state, store, launcher);
-    instance.disconnect();
-    QObject::connect(&instance, &platform::Instance::MessageReceived, &window, &draw::MainWindow::HandleInstanceMessage);
     window.ApplyStartupState();
     window.show();
-    // Handled once the event loop runs, so that an early "close" ends the program properly.
-    QTimer::singleShot(0, &window, [&window, early] {
+    // The window takes messages only once it is shown and the event loop runs: a "close" that
+    // came while the start-up still let events through (a redraw) would otherwise close a
+    // window that show() then brought back, and the program would never end.
+    QTimer::singleShot(0, &window, [&window, &instance, &early] {
+        instance.disconnect();
+        QObject::connect(&instance, &platform::Instance::MessageReceived, &window, &draw::MainWindow::HandleInstanceMessage);
         window.OpenPendingDrawing();
         for (const QString& m : early) window.HandleInstanceMessage(m);
     });
