@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <map>
+
 using namespace draw;
 
 namespace {
@@ -198,4 +200,36 @@ TEST_F(OptionsWindowTest, ALanguageFileCaptionsTheDialog) {
     });
     for (const auto& [n, text] : builtIn) Messages().Set(n, text);
     EXPECT_EQ(folderLabel, "Tekening Brand");
+}
+
+// The previous user's running options are theirs: a new user's dialog shows what the shared
+// sections and the program's defaults give, where an existing user's shows what runs.
+TEST_F(OptionsWindowTest, ANewUserStartsFromTheDefaultsNotThePreviousUser) {
+    state.Ini.WriteIni("Options", "DXFPolyline", "1");
+    auto& o = state.Settings;
+    o.BarLeft = o.LineStyle = o.AutoLayerSelection = o.OrderByElement = true;
+    o.DXFPolyline = false;
+    o.FeedPoints = 0;
+    o.MouseCursor = 0;
+    struct Case {
+        bool newUser;
+        std::map<std::string, bool> ticked;
+    } cases[] = {
+        {false, {{"chkOptions0", true}, {"chkOptions9", true}, {"chkOptions8", true}, {"chkOptions11", true},
+                 {"chkOptions1", false}, {"chkOptions10", false}, {"optMouse1", false}}},
+        {true, {{"chkOptions0", false}, {"chkOptions9", false}, {"chkOptions8", false}, {"chkOptions11", false},
+                {"chkOptions1", true}, {"chkOptions10", true}, {"optMouse1", true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.newUser);
+        state.UserName = c.newUser ? "Bob" : "Ann";
+        Settings([&](QDialog& d) {
+            for (const auto& [control, ticked] : c.ticked) {
+                auto* box = d.findChild<QAbstractButton*>(QString::fromStdString(control));
+                ASSERT_NE(box, nullptr) << control;
+                EXPECT_EQ(box->isChecked(), ticked) << control;
+            }
+            d.findChild<QPushButton*>("Command3D2")->click();
+        }, c.newUser);
+    }
 }
