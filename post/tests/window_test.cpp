@@ -180,26 +180,23 @@ TEST(Window, RenumberOffersThePostsProgramsAndHidesStart) {
     }
 }
 
-// AllowDisplay=0: no output box, and the window shrinks to its bars.
+// Without the display (AllowDisplay=0, or a display failure during a run) there is no output
+// box, and the window shrinks to its bars.
 TEST(Window, WithoutTheDisplayTheWindowIsItsBars) {
-    for (const char* allow : {"1", "0"}) {
-        SCOPED_TRACE(allow);
-        platform::testing::TempFolder folder;
-        WriteJob(folder, 2, std::string("AllowDisplay=") + allow + "\r\n");
-        StartedWindow t(folder.Path());
-        ASSERT_TRUE(t.started);
-        t.window.resize(640, 480);
-        t.window.show();
-        t.window.Refresh();
-        QApplication::processEvents();
-        auto* panel = t.window.findChild<QWidget*>("Panel3D1");
-        const int below = t.window.height() - panel->mapTo(&t.window, QPoint(0, panel->height())).y();
-        if (*allow == '1') {
-            EXPECT_GT(below, 200) << "the output box fills the rest";
-        } else {
-            EXPECT_LT(below, 60) << "only the status line under the bars";
-        }
-    }
+    platform::testing::TempFolder folder;
+    WriteJob(folder, 2);
+    StartedWindow t(folder.Path());
+    ASSERT_TRUE(t.started);
+    t.window.resize(640, 480);
+    t.window.show();
+    QApplication::processEvents();
+    auto* panel = t.window.findChild<QWidget*>("Panel3D1");
+    auto below = [&] { return t.window.height() - panel->mapTo(&t.window, QPoint(0, panel->height())).y(); };
+    EXPECT_GT(below(), 200) << "the output box fills the rest";
+    t.state.AllowDisplay = 0;
+    t.window.Refresh();
+    QApplication::processEvents();
+    EXPECT_LT(below(), 60) << "only the status line under the bars";
 }
 
 }  // namespace

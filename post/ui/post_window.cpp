@@ -190,7 +190,10 @@ void PostWindow::Refresh() {
     Term->setVisible(state_.AllowDisplay != 0);
     // Without the output box the window is its bars and nothing below them.
     if (state_.AllowDisplay == 0) {
+        // The box was hidden just now: the layouts must forget it before they are measured.
         centralWidget()->layout()->activate();
+        layout()->invalidate();
+        layout()->activate();
         resize(width(), minimumSizeHint().height());
     }
     Command2->setEnabled(StartAllowed(state_));
