@@ -169,7 +169,10 @@ public:
             select->setText("...");
             select->setObjectName("cmdSelect" + edit->objectName().mid(7));
             connect(select, &QToolButton::clicked, this, [this, edit] {
-                if (auto chosen = FolderPicker::Choose(platform::ToWindows1252(edit->text()), s_.LanguageLoaded, this)) {
+                // A folder kept relative to the installation starts the picker there, not in the
+                // working folder.
+                const std::string start = AbsoluteFolder(platform::ToWindows1252(edit->text()), s_.ProgramFolder);
+                if (auto chosen = FolderPicker::Choose(start, s_.LanguageLoaded, this)) {
                     std::string folder = *chosen;
                     if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
                     edit->setText(Text(folder));

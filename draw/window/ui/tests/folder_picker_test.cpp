@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace draw {
 namespace {
 
@@ -35,6 +37,7 @@ TEST(FolderPicker, OpensUnfoldedAtTheStartFolder) {
     EXPECT_EQ(picker.findChild<QGroupBox*>("fraDir")->title(), start);
     EXPECT_EQ(picker.Folder(), start.toStdString());
     EXPECT_FALSE(picker.findChild<QComboBox*>("Drive1")->currentText().isEmpty());
+    if (const char* shots = std::getenv("GROUP_SHOTS")) picker.grab().save(QString(shots) + "/folder-picker.png");
 
     // "...": the desktop's dialog starts at the same folder; cancelling it is a cancelled choice.
     QString dialogStart;

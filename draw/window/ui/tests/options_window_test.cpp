@@ -7,6 +7,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QToolButton>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -232,4 +235,26 @@ TEST_F(OptionsWindowTest, ANewUserStartsFromTheDefaultsNotThePreviousUser) {
             d.findChild<QPushButton*>("Command3D2")->click();
         }, c.newUser);
     }
+}
+
+// The "..." beside a folder kept relative to the installation opens the picker on that folder.
+TEST_F(OptionsWindowTest, AFolderPickerStartsAtTheRelativeFolderInTheInstallation) {
+    state.UserName = "Bob";
+    state.Settings.AllowPathChanges = true;
+    QDir().mkpath(QString::fromStdString(state.ProgramFolder + "Burn Toolpath"));
+    state.Ini.WriteIni("ToolPathBurnBob", "ToolPathDirectory", "Burn Toolpath");
+    std::string shown;
+    QTimer picker;
+    QObject::connect(&picker, &QTimer::timeout, [&] {
+        auto* dir = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dir == nullptr || dir->objectName() != "frmDir") return;
+        shown = dir->findChild<QGroupBox*>("fraDir")->title().toStdString();
+        dir->findChild<QPushButton*>("Command3D2")->click();
+    });
+    picker.start(10);
+    Settings([](QDialog& d) {
+        d.findChild<QToolButton*>("cmdSelect7")->click();
+        d.findChild<QPushButton*>("Command3D2")->click();
+    });
+    EXPECT_EQ(shown, QDir::cleanPath(QString::fromStdString(state.ProgramFolder + "Burn Toolpath")).toStdString());
 }
