@@ -16,7 +16,6 @@
 #include "platform/number_format.h"
 #include "platform/text8.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
