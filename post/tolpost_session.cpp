@@ -95,6 +95,17 @@ bool StartTolpost(TolpostState& state, RunHost& host, const std::string& program
     return true;
 }
 
+std::string ToolpathFolder(const TolpostState& state) {
+    // Toldraw writes its toolpaths into the signed-in user's toolpath folder; the shipped
+    // settings hold the plain section, which a user without one of their own falls back to.
+    const std::string user = state.Ini.ReadIni("Login", "CurrentUser");
+    std::string folder = state.Ini.ReadIni("ToolPathBurn" + user, "ToolPathDirectory");
+    if (folder.empty() && !user.empty()) folder = state.Ini.ReadIni("ToolPathBurn", "ToolPathDirectory");
+    folder = platform::Trim(folder);
+    if (folder.empty()) return state.ProgramFolder;
+    return platform::WithTrailingSeparator(ProgramPath(state, folder));
+}
+
 bool StartAllowed(const TolpostState& state) {
     return !state.Post.PostReloadNeeded && !state.ToolFileUsed.empty() &&
            platform::FileExists(ProgramPath(state, state.ToolFileUsed));
@@ -106,7 +117,7 @@ void SelectToolpath(TolpostState& state, RunHost& host, bool skipDialog) {
     if (!skipDialog) {
         platform::FileChoice choice;
         size_t slash = path.find_last_of("/\\");
-        choice.folder = platform::WithTrailingSeparator(slash == std::string::npos ? state.ProgramFolder + "Pst" : path.substr(0, slash));
+        choice.folder = slash == std::string::npos ? ToolpathFolder(state) : platform::WithTrailingSeparator(path.substr(0, slash));
         choice.defaultName = slash == std::string::npos ? "" : path.substr(slash + 1);
         choice.filter = msg[88] + " *.pst|*.pst|" + msg[88] + " *.cnk|*.cnk";
         choice.title = msg[89];

@@ -20,6 +20,10 @@ void TakeFileArgument(TolpostState& state, RunHost& host, const std::string& pat
 
 bool StartAllowed(const TolpostState& state);
 
+// Where the Tool Path dialog opens when no toolpath was chosen yet: the toolpath folder of the
+// suite settings (relative to the program folder), else the program folder itself.
+std::string ToolpathFolder(const TolpostState& state);
+
 // The Start button: reloads a post marked for it, runs, and gives the status line text.
 RunOutcome StartRun(TolpostState& state, RunHost& host);
 std::string StatusAfterRun(const TolpostState& state);

@@ -18,9 +18,8 @@ std::string SectionOf(const OptionField& f, const ToldrawState& s) {
 std::string Box(bool on) { return on ? "1" : "0"; }
 
 // The running option behind a StateBox control.
-template <class State>
-auto StateOf(State& s, const std::string& control) -> decltype(&s.Settings.BarLeft) {
-    auto& o = s.Settings;
+template <class Settings>
+auto StateOf(Settings& o, const std::string& control) -> decltype(&o.BarLeft) {
     if (control == "chkOptions0") return &o.BarLeft;
     if (control == "chkOptions1") return &o.DXFPolyline;
     if (control == "chkOptions9") return &o.LineStyle;
@@ -70,14 +69,22 @@ const std::vector<OptionField>& OptionFields() {
     return fields;
 }
 
-OptionValues ReadOptions(const ToldrawState& s) {
+OptionValues ReadOptions(const ToldrawState& s, bool newUser) {
     OptionValues out;
+    // A new user starts from the installation's shared sections and, where they are silent,
+    // from the program's own defaults; never from the options the previous user left running.
+    const DrawSettings fresh;
+    auto running = [&](const OptionField& f, const std::string& text) {
+        if (!newUser) return *StateOf(s.Settings, f.Control);
+        const std::string shared = text.empty() ? s.Ini.ReadIni(f.Section, f.Key) : text;
+        return ReadFlag(shared).value_or(*StateOf(fresh, f.Control));
+    };
     for (const OptionField& f : OptionFields()) {
         const std::string text = s.Ini.ReadIni(SectionOf(f, s), f.Key);
         std::string& v = out[f.Control];
         switch (f.Kind) {
         case FieldKind::Box: v = Box(ReadFlag(text).value_or(true)); break;
-        case FieldKind::StateBox: v = Box(*StateOf(s, f.Control)); break;
+        case FieldKind::StateBox: v = Box(running(f, text)); break;
         case FieldKind::Positive: v = Box(ReadNumber(text) > 0); break;
         case FieldKind::InvertedBox: v = Box(!ReadFlag(text).value_or(true)); break;
         case FieldKind::RearToolpost: v = Box(!(ReadNumber(text) > 0)); break;
@@ -85,7 +92,13 @@ OptionValues ReadOptions(const ToldrawState& s) {
         }
     }
     // Feed points is a running option too.
-    out["chkOptions10"] = Box(s.Settings.FeedPoints > 0);
+    long feedPoints = s.Settings.FeedPoints;
+    if (newUser) {
+        const std::string own = s.Ini.ReadIni("ToolPathBurn" + s.UserName, "FeedPoints");
+        const std::string text = own.empty() ? s.Ini.ReadIni("ToolPathBurn", "FeedPoints") : own;
+        feedPoints = text.empty() ? fresh.FeedPoints : ReadNumber(text) > 0;
+    }
+    out["chkOptions10"] = Box(feedPoints > 0);
     // A folder the user has not set shows the technology's folder under the program folder;
     // never the folders in use, which may be another user's.
     for (const auto& [control, message] : FolderDefaults) {
@@ -93,6 +106,14 @@ OptionValues ReadOptions(const ToldrawState& s) {
         if (v.empty()) v = s.ProgramFolder + Msg(message);
     }
     return out;
+}
+
+int StartingPointer(const ToldrawState& s, bool newUser) {
+    if (!newUser) return s.Settings.MouseCursor;
+    std::string text = s.Ini.ReadIni("Options" + s.UserName, "MouseCursor");
+    if (text.empty()) text = s.Ini.ReadIni("Options", "MouseCursor");
+    const std::optional<long> typed = ReadIntegerText(text);
+    return typed ? static_cast<int>(*typed) : DrawSettings{}.MouseCursor;
 }
 
 bool WriteOptions(ToldrawState& s, const OptionValues& values) {
@@ -105,7 +126,7 @@ bool WriteOptions(ToldrawState& s, const OptionValues& values) {
         switch (f.Kind) {
         case FieldKind::InvertedBox: text = ticked ? "0" : "1"; break;
         case FieldKind::RearToolpost: text = ticked ? "0" : "1"; break;
-        case FieldKind::StateBox: *StateOf(s, f.Control) = ticked; break;
+        case FieldKind::StateBox: *StateOf(s.Settings, f.Control) = ticked; break;
         default: break;
         }
         ok = s.Ini.WriteIni(SectionOf(f, s), f.Key, text) != 0 && ok;

@@ -33,7 +33,11 @@ const std::vector<OptionField>& OptionFields();
 // Control name to value: "1"/"0" for boxes, the text for text fields.
 using OptionValues = std::map<std::string, std::string>;
 
-OptionValues ReadOptions(const ToldrawState& state);
+// newUser: the user has just been made; what the running options hold is another user's.
+OptionValues ReadOptions(const ToldrawState& state, bool newUser = false);
+
+// The drawing window's pointer the dialog shows chosen, by the same rule for a new user.
+int StartingPointer(const ToldrawState& state, bool newUser);
 
 // Writes every field in values to its key and updates the running options the dialog owns.
 // False when a key could not be written; the file then keeps its old value for that key.

@@ -1,3 +1,4 @@
+#include "platform/file_lookup.h"
 #include "platform/launcher.h"
 #include "platform/ui/qt_ui_host.h"
 #include "post/tests/post_fixture.h"
@@ -5,6 +6,7 @@
 #include "post/ui/post_window.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -51,6 +53,18 @@ void WriteJob(platform::testing::TempFolder& folder, int moves, const std::strin
     folder.Write("Tolmara 2000.INI",
                  "[PostProcessor]\r\nToolFileUsed=plate.pst\r\nPostProcessorUsed=Posts/ISO.CFG\r\n" + ini);
 }
+
+// Tolpost started on a folder, its window filled from what the start read.
+struct StartedWindow {
+    TolpostState state;
+    ScriptedQtUi ui;
+    platform::Launcher launcher;
+    PostWindow window{state, ui, launcher};
+    bool started;
+    explicit StartedWindow(const std::string& folder) : started(StartTolpost(state, window.Host(), folder, "")) {
+        window.Refresh();
+    }
+};
 
 // However long the program, the box ends with its newest lines in view: also once the box
 // was full and its oldest text dropped.
@@ -110,6 +124,79 @@ TEST(Window, ShowsTheChosenFilesAndEnablesStart) {
     EXPECT_FALSE(window.findChild<QPushButton*>("Command1")->isVisibleTo(&window));
     EXPECT_FALSE(window.findChild<QPlainTextEdit*>("Term")->isVisibleTo(&window));
     EXPECT_EQ(window.findChild<QPushButton*>("Command8")->text(), "Comms");
+}
+
+// With no toolpath chosen yet, the Tool Path dialog opens in the toolpath folder Toldraw
+// writes to (the signed-in user's, else the shipped one), not in the working folder.
+TEST(Window, ToolPathDialogOpensInTheToolpathFolder) {
+    struct Case {
+        const char* ini;
+        const char* folder;
+    } cases[] = {
+        {"[ToolPathBurn]\r\nToolPathDirectory=Burn Toolpath\r\n", "Burn Toolpath/"},
+        {"[Login]\r\nCurrentUser=Ann\r\n[ToolPathBurn]\r\nToolPathDirectory=Burn Toolpath\r\n", "Burn Toolpath/"},
+        {"[Login]\r\nCurrentUser=Ann\r\n[ToolPathBurnAnn]\r\nToolPathDirectory=Ann Paths\r\n", "Ann Paths/"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        platform::testing::TempFolder folder;
+        folder.Write("Tolmara 2000.INI", std::string("[PostProcessor]\r\nToolFileUsed=\r\n") + c.ini);
+        StartedWindow t(folder.Path());
+        ASSERT_TRUE(t.started);
+        t.window.findChild<QPushButton*>("Command4")->click();
+        ASSERT_EQ(t.ui.script.fileChoices.size(), 1u);
+        EXPECT_EQ(t.ui.script.fileChoices[0].folder, platform::WithTrailingSeparator(folder.Path()) + c.folder);
+    }
+}
+
+// Renumber offers the post's programs ("M" ones for a post without an extension) from the
+// folder the last program went to, and Start is away while its dialog is up.
+TEST(Window, RenumberOffersThePostsProgramsAndHidesStart) {
+    for (const char* extension : {"NC", ""}) {
+        SCOPED_TRACE(extension);
+        platform::testing::TempFolder folder;
+        WriteJob(folder, 2);
+        QDir(QString::fromStdString(folder.Path())).mkpath("Out");
+        folder.Write("Out/P1.NC", "%\r\nN10 G00 X1\r\n%\r\n");
+        StartedWindow t(folder.Path());
+        ASSERT_TRUE(t.started);
+        t.window.show();
+        t.state.Post.PostOutputExtension = extension;
+        t.state.LastOutputPath = folder.File("Out/P1.NC");
+        t.ui.script.inputs.push_back(folder.File("Out/P1.NC"));
+        auto* start = t.window.findChild<QPushButton*>("Command2");
+        t.window.findChild<QPushButton*>("Command7")->click();
+        ASSERT_EQ(t.ui.script.fileChoices.size(), 1u);
+        const std::string ext = *extension ? extension : "M*";
+        EXPECT_EQ(t.ui.script.fileChoices[0].filter, "Renumber *." + ext + "|*." + ext);
+        EXPECT_EQ(t.ui.script.fileChoices[0].folder, folder.File("Out/"));
+        auto* dialog = t.window.findChild<QDialog*>("Form2");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(start->isVisible());
+        dialog->findChild<QPushButton*>("Command2")->click();
+        EXPECT_TRUE(start->isVisible());
+    }
+}
+
+// Without the display (AllowDisplay=0, or a display failure during a run) there is no output
+// box, and the window shrinks to its bars.
+TEST(Window, WithoutTheDisplayTheWindowIsItsBars) {
+    platform::testing::TempFolder folder;
+    WriteJob(folder, 2);
+    StartedWindow t(folder.Path());
+    ASSERT_TRUE(t.started);
+    t.window.resize(640, 480);
+    t.window.show();
+    QApplication::processEvents();
+    auto* panel = t.window.findChild<QWidget*>("Panel3D1");
+    auto below = [&] { return t.window.height() - panel->mapTo(&t.window, QPoint(0, panel->height())).y(); };
+    EXPECT_GT(below(), 200) << "the output box fills the rest";
+    t.state.AllowDisplay = 0;
+    t.window.Refresh();
+    QApplication::processEvents();
+    EXPECT_LT(below(), 60) << "only the status line under the bars";
 }
 
 }  // namespace

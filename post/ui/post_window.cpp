@@ -188,6 +188,14 @@ void PostWindow::Refresh() {
     const std::string bytes = state_.Ini.ReadIni("PostProcessor", "Bytes");
     Check2->setVisible(!bytes.empty() && platform::Val(bytes) != 0);
     Term->setVisible(state_.AllowDisplay != 0);
+    // Without the output box the window is its bars and nothing below them.
+    if (state_.AllowDisplay == 0) {
+        // The box was hidden just now: the layouts must forget it before they are measured.
+        centralWidget()->layout()->activate();
+        layout()->invalidate();
+        layout()->activate();
+        resize(width(), minimumSizeHint().height());
+    }
     Command2->setEnabled(StartAllowed(state_));
 }
 
@@ -252,11 +260,13 @@ void PostWindow::OnComms() {
 
 void PostWindow::OnRenumber() {
     const auto& msg = state_.MessageTable;
-    std::string ext = "*";
+    // The programs the post writes; a post without an extension writes "M" files.
+    const std::string ext = state_.Post.PostOutputExtension.empty() ? "M*" : state_.Post.PostOutputExtension;
     platform::FileChoice choice;
     choice.title = msg[97];
     choice.filter = msg[96] + " *." + ext + "|*." + ext;
     choice.defaultName = state_.LastOutputPath;
+    choice.folder = RenumberFolder();
     auto chosen = ui_.ChooseOpenFile(choice);
     if (!chosen || chosen->empty()) return;
     if (!platform::FileExists(*chosen)) {
@@ -293,9 +303,26 @@ void PostWindow::OnRenumber() {
         g->addWidget(accept, 4, 0);
         g->addWidget(cancel, 4, 1);
         connect(accept, &QPushButton::clicked, this, &PostWindow::OnAcceptRenumber);
-        connect(cancel, &QPushButton::clicked, Form2, &QDialog::hide);
+        connect(cancel, &QPushButton::clicked, Form2, &QDialog::reject);
+        // Start comes back when the dialog goes without a renumbering; after one, the end of
+        // the renumbering brings it back.
+        connect(Form2, &QDialog::rejected, Command2, &QWidget::show);
     }
+    Command2->hide();
     Form2->show();
+}
+
+std::string PostWindow::RenumberFolder() const {
+    // Where the last program went, else where this post writes, else beside the toolpath.
+    auto folderOf = [this](const std::string& path) {
+        const std::string p = ProgramPath(state_, path);
+        const size_t slash = p.find_last_of("/\\");
+        return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
+    };
+    if (std::string f = folderOf(state_.LastOutputPath); !f.empty()) return f;
+    if (!state_.Post.PostOutputFolder.empty()) return platform::WithTrailingSeparator(ProgramPath(state_, state_.Post.PostOutputFolder));
+    if (std::string f = folderOf(state_.ToolFileUsed); !f.empty()) return f;
+    return ToolpathFolder(state_);
 }
 
 void PostWindow::OnAcceptRenumber() {

@@ -38,6 +38,8 @@ private:
     void OnComms();
     void OnRenumber();
     void OnAcceptRenumber();
+    // The folder the Renumber dialog opens in.
+    std::string RenumberFolder() const;
     void DropMe(const QString& path);
     void ShowPostInformation();
     void ChooseOutputFolder();

@@ -56,6 +56,8 @@ struct ValueRequest {
 
 // The state of the two-value dialog that asks the chain offset's distance and repetitions.
 inline constexpr int16_t OffsetChainValues = 5;
+// The input state of the single-value prompt that asks the nesting allowance.
+inline constexpr int16_t NestAllowanceInput = 10;
 
 // ZoomWindowState values.
 inline constexpr int16_t ZoomWindowNone = 0;

@@ -90,6 +90,13 @@ void TrackMove(CommandSession& s, int16_t button) {
     s.Host->LetEventsRun();
     if (d.Command.AbortFlag != 0) s.Chains.ButtonSignal = 2;
     if (s.Chains.ButtonSignal == 2) {
+        // While the ghost follows the mouse it is redrawn only every few moves: the parts go
+        // where the pointer is, not where the last of those previews left them.
+        if (s.DragMoved != 0) {
+            s.DragState = 2;
+            s.Host->DragPreview(s.HitX, s.HitY);
+            s.DragState = 0;
+        }
         s.Chains.Cursor.ChainWaiting = false;
         s.DragActive = 0;
         d.EndpointMarks = s.SavedEndpointMarks;

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStorageInfo>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -75,7 +76,9 @@ FolderPicker::FolderPicker(const std::string& start, bool languageLoaded, QWidge
     connect(cancel, &QPushButton::clicked, this, [this] { aborted_ = true; reject(); });
     connect(network, &QPushButton::clicked, this, [this] {
         hide();
-        QString chosen = QFileDialog::getExistingDirectory(this, "Select a network computer or share.");
+        // The desktop's dialog starts where the list is, not in the program's working folder.
+        QString chosen = QFileDialog::getExistingDirectory(this, "Select a network computer or share.",
+                                                           QString::fromLocal8Bit(folder_.c_str()));
         if (chosen.isEmpty()) {
             aborted_ = true;
             reject();
@@ -86,8 +89,25 @@ FolderPicker::FolderPicker(const std::string& start, bool languageLoaded, QWidge
         accept();
     });
     QString startPath = QString::fromLocal8Bit(start.c_str());
-    SetFolder(QDir(startPath).exists() ? startPath : QDir::homePath());
-    dir_->setCurrentIndex(model_->index(QString::fromLocal8Bit(folder_.c_str())));
+    ShowStart(QDir(startPath).exists() ? startPath : QDir::homePath());
+}
+
+void FolderPicker::ShowStart(const QString& path) {
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    // The drive list shows the start folder's own drive, without going to that drive's root.
+    const QString root = QStorageInfo(clean).rootPath();
+    if (!root.isEmpty()) {
+        if (drive_->findText(root) < 0) drive_->addItem(root);
+        const QSignalBlocker quiet(drive_);
+        drive_->setCurrentText(root);
+        rememberedDrive_ = root;
+    }
+    SetFolder(clean);
+    // The list opens unfolded down to the start folder, which is selected and in view.
+    const QModelIndex at = model_->index(clean);
+    for (QModelIndex up = at.parent(); up.isValid(); up = up.parent()) dir_->expand(up);
+    dir_->setCurrentIndex(at);
+    dir_->scrollTo(at);
 }
 
 void FolderPicker::SetFolder(const QString& path) {

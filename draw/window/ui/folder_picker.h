@@ -25,6 +25,7 @@ public:
 
 private:
     void SetFolder(const QString& path);
+    void ShowStart(const QString& path);
 
     QComboBox* drive_;
     QTreeView* dir_;

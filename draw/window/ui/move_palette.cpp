@@ -16,7 +16,6 @@
 #include "platform/number_format.h"
 #include "platform/text8.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -250,7 +249,7 @@ public:
                                             const std::string& text) override {
         // The single-value prompt in its allowance state; its Cancel sets the abort flag.
         Drawing& d = w_.TheDrawing();
-        w_.ValueDialogsOf().Open({ValueRequest::Dialog::Single, NestAllowanceState, caption, {label}, text});
+        w_.ValueDialogsOf().Open({ValueRequest::Dialog::Single, NestAllowanceInput, caption, {label}, text});
         if (d.Command.AbortFlag != 0) return std::nullopt;
         auto* prompt = w_.findChild<ValueDialog*>("frmSingle");
         return prompt != nullptr ? prompt->Text(1) : text;
@@ -265,7 +264,6 @@ public:
     void MoveByMouse() override { moveByMouse_(); }
 
 private:
-    static constexpr int16_t NestAllowanceState = 10;
     MainWindow& w_;
     draw::MoveByMouse& m_;
     bool datumFixed_;
@@ -274,13 +272,7 @@ private:
 
 }  // namespace
 
-MoveByMouseWindow::MoveByMouseWindow(MainWindow& w) : QObject(&w), w_(w) {
-    // Redraw repaints the canvas without the ghost.
-    if (QAction* redraw = w.Action("mnuWRedraw"))
-        connect(redraw, &QAction::triggered, this, [this] {
-            if (w_.Session().DragActive != 0 && !m_.Preview.SkipFirstErase) m_.Preview.GhostStale = true;
-        });
-}
+MoveByMouseWindow::MoveByMouseWindow(MainWindow& w) : QObject(&w), w_(w) {}
 MoveByMouseWindow::~MoveByMouseWindow() = default;
 
 MovePalette& MoveByMouseWindow::Palette() {
@@ -325,7 +317,11 @@ void MoveByMouseWindow::Nest(bool datumFixed) {
 bool MoveByMouseWindow::DragPreview(double& x, double& y) {
     const auto& view = w_.TheRenderer().View.Canvases[0];
     const std::array<double, 3> now{view.ViewScale, view.ViewOffsetX, view.ViewOffsetY};
-    if (now != ghostView_ && !m_.Preview.SkipFirstErase) m_.Preview.GhostStale = true;
+    // A redraw or zoom since the last preview painted the canvas without the ghost, even one
+    // that left the view as it was (a zoom fit of a fitted drawing): there is nothing to take away.
+    int16_t& repainted = w_.View().S.GhostStale;
+    if ((now != ghostView_ || repainted != 0) && !m_.Preview.SkipFirstErase) m_.Preview.GhostStale = true;
+    repainted = 0;
     ghostView_ = now;
     const bool moved = draw::DragPreview(w_.Session(), m_.Preview, m_.Gather.Buffer, x, y);
     w_.DrawWindow()->update();

@@ -123,7 +123,7 @@ bool MakeFolders(MainWindow& window, const std::vector<std::string>& folders) {
 
 class OptionsDialog : public QDialog {
 public:
-    OptionsDialog(MainWindow& window) : QDialog(&window), w_(window), s_(window.State()) {
+    OptionsDialog(MainWindow& window, bool newUser) : QDialog(&window), w_(window), s_(window.State()) {
         setObjectName("frmOptions");
         setWindowTitle(Text(Msg(898)));
         setModal(true);
@@ -142,7 +142,7 @@ public:
         for (int i = 0; i < 6; ++i)
             shown[i] = i == 1 ? s_.Settings.AllowPathChanges
                               : (Tabs[i].edition == nullptr || platform::FileExists(s_.ProgramFolder + Tabs[i].edition));
-        const OptionValues values = ReadOptions(s_);
+        const OptionValues values = ReadOptions(s_, newUser);
         for (const OptionField& f : OptionFields()) {
             const Place& p = Places().at(f.Control);
             const QString caption = Caption(f.Control, s_.LanguageLoaded);
@@ -169,7 +169,10 @@ public:
             select->setText("...");
             select->setObjectName("cmdSelect" + edit->objectName().mid(7));
             connect(select, &QToolButton::clicked, this, [this, edit] {
-                if (auto chosen = FolderPicker::Choose(platform::ToWindows1252(edit->text()), s_.LanguageLoaded, this)) {
+                // A folder kept relative to the installation starts the picker there, not in the
+                // working folder.
+                const std::string start = AbsoluteFolder(platform::ToWindows1252(edit->text()), s_.ProgramFolder);
+                if (auto chosen = FolderPicker::Choose(start, s_.LanguageLoaded, this)) {
                     std::string folder = *chosen;
                     if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
                     edit->setText(Text(folder));
@@ -184,7 +187,7 @@ public:
         mouseDefault_->setObjectName("optMouse0");
         mouseCross_ = new QRadioButton(Caption("optMouse1", language), pages[0]);
         mouseCross_->setObjectName("optMouse1");
-        (s_.Settings.MouseCursor == CrossPointer ? mouseCross_ : mouseDefault_)->setChecked(true);
+        (StartingPointer(s_, newUser) == CrossPointer ? mouseCross_ : mouseDefault_)->setChecked(true);
         forms[0]->addRow(Caption("fraMouse", language), mouseDefault_);
         forms[0]->addRow("", mouseCross_);
 
@@ -274,7 +277,7 @@ private:
 }  // namespace
 
 void RunSettingsDialog(MainWindow& window, bool newUser) {
-    OptionsDialog dialog(window);
+    OptionsDialog dialog(window, newUser);
     const bool ok = dialog.exec() == QDialog::Accepted;
     // A new user's profile is written even when they cancel.
     if (ok || newUser) dialog.Apply();

@@ -170,6 +170,10 @@ bool ValueDialog::eventFilter(QObject* watched, QEvent* event) {
             for (int k = n + 1; k <= FieldCount() && !next->isEnabled(); ++k)
                 next = k < FieldCount() ? static_cast<QWidget*>(Field(k + 1)) : ok_;
             next->setFocus();
+            if (next == ok_ && ReturnPressesOk) {
+                ok_->click();
+                return true;
+            }
             if (auto* edit = qobject_cast<QLineEdit*>(next)) edit->setSelection(0, SelectionLength);
             return true;
         }

@@ -53,6 +53,8 @@ public:
     std::function<void()> onLoaded;
     // Whether the dialog keeps a place of its own in the store (frmText does not).
     bool KeepsPlace = true;
+    // Return in the last field presses OK at once, where a prompt asks one value and no more.
+    bool ReturnPressesOk = false;
 
     // Loads the place once, activates and shows modally until hidden.
     void Run();

@@ -226,6 +226,7 @@ void ValueDialogs::OpenSingle(const ValueRequest& request) {
         return SingleOk(*values_, singleForm_);
     };
     dlg.onCancel = [this] { SingleCancel(*values_); };
+    dlg.ReturnPressesOk = request.State == NestAllowanceInput;
     dlg.Run();
 }
 

@@ -117,10 +117,10 @@ protected:
         return n;
     }
     // A position the mouse placed is good to the pixel.
-    bool HasLineFrom(double x, double y) const {
+    bool HasLineFrom(double x, double y, double within = 0.1) const {
         for (int32_t i = FirstDrawingSlot; i <= D().LastElementIndex; ++i) {
             const ElementRecord& r = D().Elements[i];
-            if (r.Type() == TypeLine && std::abs(r.V[1] - x) < 0.1 && std::abs(r.V[2] - y) < 0.1) return true;
+            if (r.Type() == TypeLine && std::abs(r.V[1] - x) < within && std::abs(r.V[2] - y) < within) return true;
         }
         return false;
     }
@@ -228,6 +228,80 @@ TEST_F(GroupEditingTest, ByMouseDragsTheChainsAndPlacesACopy) {
     EXPECT_TRUE(HasLineFrom(0 + dx, 0 + dy) || HasLineFrom(40 + dx, 0 + dy));
     EXPECT_TRUE(HasLineFrom(60 + dx, 0 + dy) || HasLineFrom(90 + dx, 0 + dy));
     Shot("group20-mouse-placed");
+}
+
+// After a click the ghost follows the mouse, redrawn every few moves; a quick last flick
+// and the right button: the parts land at the pointer, in a move and in a nest.
+TEST_F(GroupEditingTest, TheDroppedPartsLandAtThePointer) {
+    window->Action("mnuWZoomHalf")->trigger();  // room above the parts
+    window->Action("mnuWZoomHalf")->trigger();
+    window->TheDrawing().CopyMode = 0;
+    store->Write("Nest", "Kerf", "2");
+    double placedX = 0, placedY = 0;  // where the lower left corner of the first part is
+    for (const char* command : {"mnuMMouse", "mnuMNest"}) {
+        SCOPED_TRACE(command);
+        window->Action(command)->trigger();
+        ASSERT_NE(window->Session().DragActive, 0);
+        const ChainRecord& start = window->Mover().State().Gather.Buffer.Records[1];
+        const double fromX = start.Value[1], fromY = start.Value[2];
+        Click(fromX, fromY);
+        for (double step : {3.0, 6.0, 9.0, 12.0, 15.0}) Move(fromX + step, fromY + step);
+        const double toX = fromX + 30.6, toY = fromY + 45.6;
+        Move(toX, toY);
+        Shot(command);
+        Send(QEvent::MouseButtonPress, toX, toY, Qt::RightButton, Qt::RightButton);
+        Send(QEvent::MouseButtonRelease, toX, toY, Qt::RightButton, Qt::NoButton);
+        EXPECT_EQ(window->Session().DragActive, 0);
+        EXPECT_EQ(Live(TypeLine), 8);
+        placedX += 30.6, placedY += 45.6;
+        // Good to a pixel of this view.
+        const double pixel = 1 / window->Session().Host->ViewOf(0).ViewScale;
+        EXPECT_TRUE(HasLineFrom(placedX, placedY, pixel) || HasLineFrom(placedX + 40, placedY, pixel));
+    }
+}
+
+// A zoom fit during the drag repaints the canvas without the ghost, even when the view stays
+// as it was: the next preview must not take away a ghost that is gone, which would paint it back.
+TEST_F(GroupEditingTest, AZoomFitDuringTheDragLeavesNoGhostBehind) {
+    window->TheDrawing().CopyMode = 0;
+    window->Action("mnuMMouse")->trigger();
+    ASSERT_NE(window->Session().DragActive, 0);
+    const ChainRecord& start = window->Mover().State().Gather.Buffer.Records[1];
+    const double fromX = start.Value[1], fromY = start.Value[2];
+    // The bottom edge of the first part's ghost runs through the part at y 12, then at y 20.
+    auto pixel = [this](double x, double y) {
+        QApplication::processEvents();
+        return window->DrawWindow()->grab().toImage().pixel(At(x, y));
+    };
+    const QRgb empty = pixel(20, 6);
+    Click(fromX, fromY + 12);
+    EXPECT_NE(pixel(20, 12), empty) << "the ghost is drawn";
+    const auto view = window->Session().Host->ViewOf(0);
+    window->Action("mnuWZoomFit")->trigger();
+    WaitForPendingRedraw();
+    EXPECT_EQ(window->Session().Host->ViewOf(0).ViewScale, view.ViewScale) << "the same view";
+    for (int k = 0; k < 3; ++k) Move(fromX, fromY + 20);
+    Shot("group20-ghost-after-zoom-fit");
+    EXPECT_EQ(pixel(20, 12), empty) << "no ghost left where it was";
+    EXPECT_NE(pixel(20, 20), empty) << "the ghost where the mouse is";
+    Click(fromX, fromY + 20, Qt::RightButton);
+}
+
+// The allowance is the prompt's only value: Return in its field is OK.
+TEST_F(GroupEditingTest, ReturnInTheAllowanceStartsTheNest) {
+    bool hidden = false;
+    WhenShown("frmSingle", [&](QWidget* dlg) {
+        auto* field = dlg->findChild<QLineEdit*>("Text1");
+        field->setText("3");
+        QTest::keyClick(field, Qt::Key_Return);
+        hidden = !dlg->isVisible();
+        if (!hidden) Press(dlg, "Command3D2");
+    });
+    window->Action("mnuMNest")->trigger();
+    EXPECT_TRUE(hidden);
+    EXPECT_EQ(store->Read("Nest", "Kerf"), "3");
+    EXPECT_EQ(window->Session().NestKerf, 3);
+    EXPECT_NE(window->Session().DragActive, 0);
 }
 
 TEST_F(GroupEditingTest, NestTwoPartsWithAKerf) {

@@ -7,12 +7,17 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QToolButton>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+
+#include <map>
 
 using namespace draw;
 
@@ -198,4 +203,58 @@ TEST_F(OptionsWindowTest, ALanguageFileCaptionsTheDialog) {
     });
     for (const auto& [n, text] : builtIn) Messages().Set(n, text);
     EXPECT_EQ(folderLabel, "Tekening Brand");
+}
+
+// The previous user's running options are theirs: a new user's dialog shows what the shared
+// sections and the program's defaults give, where an existing user's shows what runs.
+TEST_F(OptionsWindowTest, ANewUserStartsFromTheDefaultsNotThePreviousUser) {
+    state.Ini.WriteIni("Options", "DXFPolyline", "1");
+    auto& o = state.Settings;
+    o.BarLeft = o.LineStyle = o.AutoLayerSelection = o.OrderByElement = true;
+    o.DXFPolyline = false;
+    o.FeedPoints = 0;
+    o.MouseCursor = 0;
+    struct Case {
+        bool newUser;
+        std::map<std::string, bool> ticked;
+    } cases[] = {
+        {false, {{"chkOptions0", true}, {"chkOptions9", true}, {"chkOptions8", true}, {"chkOptions11", true},
+                 {"chkOptions1", false}, {"chkOptions10", false}, {"optMouse1", false}}},
+        {true, {{"chkOptions0", false}, {"chkOptions9", false}, {"chkOptions8", false}, {"chkOptions11", false},
+                {"chkOptions1", true}, {"chkOptions10", true}, {"optMouse1", true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.newUser);
+        state.UserName = c.newUser ? "Bob" : "Ann";
+        Settings([&](QDialog& d) {
+            for (const auto& [control, ticked] : c.ticked) {
+                auto* box = d.findChild<QAbstractButton*>(QString::fromStdString(control));
+                ASSERT_NE(box, nullptr) << control;
+                EXPECT_EQ(box->isChecked(), ticked) << control;
+            }
+            d.findChild<QPushButton*>("Command3D2")->click();
+        }, c.newUser);
+    }
+}
+
+// The "..." beside a folder kept relative to the installation opens the picker on that folder.
+TEST_F(OptionsWindowTest, AFolderPickerStartsAtTheRelativeFolderInTheInstallation) {
+    state.UserName = "Bob";
+    state.Settings.AllowPathChanges = true;
+    QDir().mkpath(QString::fromStdString(state.ProgramFolder + "Burn Toolpath"));
+    state.Ini.WriteIni("ToolPathBurnBob", "ToolPathDirectory", "Burn Toolpath");
+    std::string shown;
+    QTimer picker;
+    QObject::connect(&picker, &QTimer::timeout, [&] {
+        auto* dir = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dir == nullptr || dir->objectName() != "frmDir") return;
+        shown = dir->findChild<QGroupBox*>("fraDir")->title().toStdString();
+        dir->findChild<QPushButton*>("Command3D2")->click();
+    });
+    picker.start(10);
+    Settings([](QDialog& d) {
+        d.findChild<QToolButton*>("cmdSelect7")->click();
+        d.findChild<QPushButton*>("Command3D2")->click();
+    });
+    EXPECT_EQ(shown, QDir::cleanPath(QString::fromStdString(state.ProgramFolder + "Burn Toolpath")).toStdString());
 }
