@@ -95,9 +95,11 @@ std::string HeaderRecords(const Drawing& d, const DrawingFiles& f, int32_t last)
     std::string out = "WINDOW## ";
     const Extents& x = d.DrawingExtents;
     out += GeoNumber(x.XMin) + "," + GeoNumber(x.XMax) + "," + GeoNumber(x.YMin) + "," + GeoNumber(x.YMax) + ",";
-    out += GeoNumber(f.ViewOffsetX) + "," + GeoNumber(f.ViewOffsetY) + "," + platform::StrNumber(d.ViewScale, 7) + ",";
+    RecordView view{f.ViewOffsetX, f.ViewOffsetY, d.ViewScale, f.AxisVisible};
+    f.Host->ReadCanvasView(view);
+    out += GeoNumber(view.OffsetX) + "," + GeoNumber(view.OffsetY) + "," + platform::StrNumber(view.Scale, 7) + ",";
     out += GeoPadded(d.CurrentLayer) + "," + GeoPadded(d.ViewAngle1) + "," + GeoPadded(d.ViewAngle2) + ",";
-    out += TruthText(f.AxisVisible) + ", 0\r\n";
+    out += TruthText(view.AxesVisible) + ", 0\r\n";
     out += "ELEMENTS" + GeoPadded(last) + ",0,0\r\n";
     out += "LAYER    ";
     for (int i = 0; i < 10; ++i) out += d.Layers[static_cast<size_t>(i)].Visible ? '1' : '0';
@@ -530,10 +532,11 @@ struct Reader {
         if (layout == Layout::Current) {
             const std::string_view axis = g.Text[11];
             f.AxisVisible = axis == "True" || F[11] != 0;
-            f.Host->CheckMenu("mnuWAxis", f.AxisVisible);
+            f.Host->ShowAxes(f.AxisVisible);
         }
         d.ViewAngle1 = F[9];
         d.ViewAngle2 = F[10];
+        f.Host->SetViewAngles(d.ViewAngle1, d.ViewAngle2);
         f.Host->MakeScreenFont();
         LayerTail();
     }
