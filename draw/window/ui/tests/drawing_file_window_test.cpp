@@ -12,8 +12,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <string>
 
@@ -96,6 +98,30 @@ TEST_F(DrawingFileWindowTest, SavingWritesTheAxesAndTheOffsetsTheCanvasShows) {
     Drop("Again.Geo", bytes);
     EXPECT_FALSE(window->Action("mnuWAxis")->isChecked());
     EXPECT_FALSE(AxisShown());
+}
+
+// A drawing cut off in the middle of a record: the user is told, and the element the cut
+// record would have made, a line from (0, 60) to the origin, is not there.
+TEST_F(DrawingFileWindowTest, ACutDrawingIsReportedAndKeepsWhatCameBefore) {
+    QString warning;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&warning] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            warning = box->text();
+            box->close();
+        }
+    });
+    answer.start();
+    Drop("Cut.Geo", Drawing("0, 0", "True") + "LINE     0,  60,  0");
+    const draw::Drawing& d = window->TheDrawing();
+    EXPECT_EQ(d.Counters.Lines, 1);
+    EXPECT_EQ(d.LastElementIndex, FirstDrawingSlot);
+    EXPECT_EQ(d.Elements[FirstDrawingSlot].V[4], 90);
+    EXPECT_TRUE(warning.contains("Cut.Geo] is damaged: End of File reached unexpectedly")) << warning.toStdString();
+    const QString status = window->findChild<QLabel*>("MessageBox")->text();
+    EXPECT_TRUE(status.contains("is damaged")) << status.toStdString();
+    EXPECT_FALSE(status.contains("Loaded File")) << status.toStdString();
 }
 
 }  // namespace
