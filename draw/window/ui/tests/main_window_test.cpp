@@ -590,3 +590,33 @@ TEST_F(MainWindowTest, KeysReachTheCanvasAfterAMenuIsClosedOrItsCommandRuns) {
         EXPECT_NE(axes(), before) << i;
     }
 }
+
+// Erasing an element puts back the axes and the grid dots that ran under it: the canvas
+// then shows what a redraw without the element shows.
+TEST_F(MainWindowTest, ErasingALineLeavesTheAxesAndTheGridUnderIt) {
+    Renderer& r = window->TheRenderer();
+    r.Settings.GridSpacing = 10;
+    WaitForPendingRedraw();
+    // A line across the canvas, over the vertical axis and a row of grid dots.
+    Drawing& d = window->TheDrawing();
+    const ImageCanvas& c = window->DrawWindow()->Canvas();
+    double x0 = 0, x1 = 0, y = 0;
+    CanvasToWorld(r, 20, r.View.Current().ViewOffsetY, x0, y);
+    CanvasToWorld(r, c.ScaleWidth() - 20, r.View.Current().ViewOffsetY, x1, y);
+    double z = 0;
+    AddLine(d, x0, 10, z, x1, 10, 0);
+    window->Action("mnuWRedraw")->trigger();
+    QApplication::processEvents();
+    const QImage drawn = c.Image().copy();
+    LoadElem(d, d.LastElementIndex);
+    d.Host->EraseCurrentElement(d.CurrentElement);
+    const QImage erased = c.Image().copy();
+    ASSERT_NE(erased, drawn);
+    d.Elements[d.LastElementIndex].Code = PackCode(DeletedLine, 0);
+    window->Action("mnuWRedraw")->trigger();
+    QApplication::processEvents();
+    int differing = 0;
+    for (int py = 0; py < erased.height(); ++py)
+        for (int px = 0; px < erased.width(); ++px) differing += erased.pixel(px, py) != c.Image().pixel(px, py);
+    EXPECT_EQ(differing, 0);
+}
