@@ -16,6 +16,12 @@ class ChainNumbers;
 // Outcome of writing a thumbnail picture.
 enum class PictureWrite { Written, FolderMissing, Failed };
 
+// The values of the view record that belong to the window's canvas.
+struct RecordView {
+    double OffsetX = 0, OffsetY = 0, Scale = 1;
+    bool AxesVisible = true;
+};
+
 // Window services of the file routines. The default does nothing, which is what the
 // thumbnail builder and the tests want; the main window implements it.
 class FilesHost {
@@ -35,6 +41,12 @@ public:
     // Registry section "Layer" of the application's store.
     virtual void StoreLayerSetting(const std::string& /*key*/, const std::string& /*value*/) {}
     virtual void CheckMenu(const std::string& /*name*/, bool /*checked*/) {}
+    // The view record shows and stores what the window shows: the drawing canvas's offsets and
+    // scale and whether the axes are drawn. Without a window the record's own values stand.
+    virtual void ReadCanvasView(RecordView& /*view*/) {}
+    // A loaded view record turns the axes on or off and sets the view angles.
+    virtual void ShowAxes(bool /*on*/) {}
+    virtual void SetViewAngles(double /*angle1*/, double /*angle2*/) {}
     // Renders the drawing into the thumbnail canvas and saves it as a bitmap at path.
     virtual PictureWrite WriteThumbnailPicture(const std::string& /*path*/, std::string& /*error*/) {
         return PictureWrite::Written;

@@ -95,9 +95,11 @@ std::string HeaderRecords(const Drawing& d, const DrawingFiles& f, int32_t last)
     std::string out = "WINDOW## ";
     const Extents& x = d.DrawingExtents;
     out += GeoNumber(x.XMin) + "," + GeoNumber(x.XMax) + "," + GeoNumber(x.YMin) + "," + GeoNumber(x.YMax) + ",";
-    out += GeoNumber(f.ViewOffsetX) + "," + GeoNumber(f.ViewOffsetY) + "," + platform::StrNumber(d.ViewScale, 7) + ",";
+    RecordView view{f.ViewOffsetX, f.ViewOffsetY, d.ViewScale, f.AxisVisible};
+    f.Host->ReadCanvasView(view);
+    out += GeoNumber(view.OffsetX) + "," + GeoNumber(view.OffsetY) + "," + platform::StrNumber(view.Scale, 7) + ",";
     out += GeoPadded(d.CurrentLayer) + "," + GeoPadded(d.ViewAngle1) + "," + GeoPadded(d.ViewAngle2) + ",";
-    out += TruthText(f.AxisVisible) + ", 0\r\n";
+    out += TruthText(view.AxesVisible) + ", 0\r\n";
     out += "ELEMENTS" + GeoPadded(last) + ",0,0\r\n";
     out += "LAYER    ";
     for (int i = 0; i < 10; ++i) out += d.Layers[static_cast<size_t>(i)].Visible ? '1' : '0';
@@ -284,6 +286,42 @@ int16_t ToInt16(double v) {
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
 
+// The fields the writer puts into each record, for the records a cut file can lose the end of.
+struct RecordLength {
+    const char* key;
+    int fields;
+};
+constexpr RecordLength WrittenLengths[] = {
+    {"POINT", 7}, {"LINE", 10}, {"HAND", 9}, {"HATCH", 9}, {"ARC", 11},
+    {"CIRCLE", 9}, {"DIM", 10}, {"WINDOW", 11}, {"LAYER", 21},
+};
+
+// Whether a blank-free record holds all the fields its writer wrote. Only the last line of a
+// file that stops without a line end is asked: the writer ends every record with one.
+bool RecordComplete(const std::string& s) {
+    if (StartsWith(s, "TEXT")) return s.find(';') != std::string::npos;
+    for (const RecordLength& r : WrittenLengths) {
+        if (!StartsWith(s, r.key)) continue;
+        const std::string_view body = std::string_view(s).substr(std::strlen(r.key));
+        return static_cast<int>(std::count(body.begin(), body.end(), ',')) + 1 >= r.fields;
+    }
+    return true;
+}
+
+// Text files hold no control bytes but the tab; anything else is not a drawing.
+bool HoldsControlBytes(std::string_view line) {
+    return std::any_of(line.begin(), line.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 && b != '\t';
+    });
+}
+
+bool IsRecordKeyword(const std::string& s) {
+    for (const char* key : {"POINT", "LINE", "HAND", "HATCH", "ARC", "CIRCLE", "DIM", "WINDOW", "ELEMENTS", "TEXT", "LAYER", "CHAIN"})
+        if (StartsWith(s, key)) return true;
+    return false;
+}
+
 struct Reader {
     Drawing& d;
     DrawingFiles& f;
@@ -295,6 +333,9 @@ struct Reader {
     int32_t startIndex;
     int16_t loadGroup;
     int32_t lineCount = 0;
+    int32_t records = 0;
+    // Why the reading stopped short; empty when the file was read to its end.
+    std::string damage;
 
     Reader(Drawing& dr, DrawingFiles& fi, FontPen* fp, ChainBlockSink* cs)
         : d(dr), f(fi), font(fp), chains(cs), startIndex(dr.LastElementIndex), loadGroup(dr.CurrentElement.Group) {}
@@ -530,10 +571,11 @@ struct Reader {
         if (layout == Layout::Current) {
             const std::string_view axis = g.Text[11];
             f.AxisVisible = axis == "True" || F[11] != 0;
-            f.Host->CheckMenu("mnuWAxis", f.AxisVisible);
+            f.Host->ShowAxes(f.AxisVisible);
         }
         d.ViewAngle1 = F[9];
         d.ViewAngle2 = F[10];
+        f.Host->SetViewAngles(d.ViewAngle1, d.ViewAngle2);
         f.Host->MakeScreenFont();
         LayerTail();
     }
@@ -570,14 +612,33 @@ struct Reader {
         LayerTail();
     }
 
-    void Run(const std::string& bytes) {
+    void Run(const std::string& given) {
+        // An end-of-file mark closing an old text file is no part of the drawing.
+        const std::string_view bytes = !given.empty() && given.back() == '\x1a'
+                                           ? std::string_view(given).substr(0, given.size() - 1)
+                                           : std::string_view(given);
+        const bool cutShort = !bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r';
         LineReader lines(bytes);
         std::string_view raw;
+        bool anyText = false;
+        int32_t lineNumber = 0;
         while (lines.Next(raw)) {
+            ++lineNumber;
             d.CurrentElement.Extra = 0.0;
             if (!f.QuietLoad && ++lineCount % 17 == 0) d.Host->YieldEvents();
             if (d.Command.AbortFlag) break;
+            // What comes after the damage is not read: a garbled line could be any record.
+            if (HoldsControlBytes(raw)) {
+                damage = "unreadable data in line " + std::to_string(lineNumber);
+                break;
+            }
             const std::string s = RemoveBlanks(raw);
+            anyText = anyText || !s.empty();
+            if (IsRecordKeyword(s)) ++records;
+            if (cutShort && lines.Position() == bytes.size() && !RecordComplete(s)) {
+                damage = Msg(426);
+                break;
+            }
             if (!f.ThumbnailBase && chains && StartsWith(s, "CHAIN")) {
                 chains->OpenBlock(d);
                 continue;
@@ -618,6 +679,7 @@ struct Reader {
             else if (StartsWith(s, "LAYER")) Layers(raw);
             if (d.Command.AbortFlag) break;
         }
+        if (damage.empty() && anyText && records == 0) damage = "no drawing records in it";
     }
 };
 
@@ -681,7 +743,13 @@ void LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path) {
     ChainBlockSink* chains = f.ThumbnailBase ? nullptr : f.Chains;
     Reader r(d, f, nullptr, chains);
     r.Run(bytes);
-    if (!d.Command.AbortFlag && !f.QuietLoad) {
+    if (!r.damage.empty() && !f.ThumbnailBase) {
+        // What was read before the damage stays in the drawing; the user must know the rest is missing.
+        d.Command.PromptText = Msg(464) + path + "] is damaged";
+        d.Host->ShowStatus(d.Command.PromptText);
+        ShowBox(d, Msg(464) + path + "] is damaged: " + r.damage + ".\nOnly what comes before the damage was loaded.",
+                Msg(437), MsgIcon::Exclamation);
+    } else if (!d.Command.AbortFlag && !f.QuietLoad) {
         d.Command.PromptText = Msg(583) + BaseFileName(path) + "]";
         d.Host->ShowStatus(d.Command.PromptText);
     }

@@ -14,10 +14,33 @@
 #include "platform/file_lookup.h"
 #include "platform/text8.h"
 
+#include <QAction>
+
 namespace draw {
 
 void WindowFileHost::SetCaption(const std::string& caption) { w_.setWindowTitle(platform::FromWindows1252(caption)); }
 void WindowFileHost::DrawAxesGrid() { draw::DrawAxesGrid(w_.TheRenderer()); }
+void WindowFileHost::CheckMenu(const std::string& name, bool checked) {
+    if (QAction* a = w_.Action(name)) a->setChecked(checked);
+}
+void WindowFileHost::ReadCanvasView(RecordView& view) {
+    const Renderer& r = w_.TheRenderer();
+    const CanvasView& canvas = r.View.Canvases[DrawingCanvas];
+    view.OffsetX = canvas.ViewOffsetX;
+    view.OffsetY = canvas.ViewOffsetY;
+    view.Scale = canvas.ViewScale;
+    view.AxesVisible = r.Settings.AxesVisible != 0;
+}
+void WindowFileHost::ShowAxes(bool on) {
+    w_.TheRenderer().Settings.AxesVisible = on ? -1 : 0;
+    CheckMenu("mnuWAxis", on);
+}
+void WindowFileHost::SetViewAngles(double angle1, double angle2) {
+    // The file's angles are the ones the canvas published when it was saved.
+    ViewState& view = w_.TheRenderer().View;
+    view.ViewAngle1 = angle1;
+    view.ViewAngle2 = angle2;
+}
 
 std::string WindowFileHost::ChooseJob(int fileListMode) {
     w_.State().CurrentFileName = w_.FileState().CurrentFileName;

@@ -17,6 +17,10 @@ public:
     // FilesHost
     void SetCaption(const std::string& caption) override;
     void DrawAxesGrid() override;
+    void CheckMenu(const std::string& name, bool checked) override;
+    void ReadCanvasView(RecordView& view) override;
+    void ShowAxes(bool on) override;
+    void SetViewAngles(double angle1, double angle2) override;
     PictureWrite WriteThumbnailPicture(const std::string& path, std::string& error) override;
 
     // FileMenuWindow

@@ -49,6 +49,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -217,6 +218,11 @@ void MainWindow::BuildMenus() {
     actions_["mnuFRecentSeparator"] = recentSeparator;
     connect(Action("mnuFExit"), &QAction::triggered, this, &QWidget::close);
     Action("mnuWAxis")->setCheckable(true);
+    // The drawing's keys are read by the canvas. Esc in a menu hands the keyboard to the menu
+    // bar, and a command's dialog gives it back to whoever had it: once the menu and what it
+    // ran are done, the canvas takes the keys again. Queued, so that it comes after both.
+    for (auto& [name, menu] : menus_)
+        connect(menu, &QMenu::aboutToHide, this, [this] { QTimer::singleShot(0, drawWindow_, [this] { drawWindow_->setFocus(); }); });
 }
 
 void MainWindow::BuildPanels() {

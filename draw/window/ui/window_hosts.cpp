@@ -2,6 +2,7 @@
 
 #include "draw/geometry/chains/chain_assembly.h"
 #include "draw/geometry/chains/chain_files.h"
+#include "draw/geometry/canvas/image_canvas.h"
 #include "draw/window/ui/main_window.h"
 #include "platform/text8.h"
 
@@ -48,6 +49,37 @@ void WindowHosts::YieldEvents() {
 void WindowHosts::EndChain() { draw::EndChain(w_.TheDrawing(), w_.Chains()); }
 void WindowHosts::DropChainFiles(int16_t highestGroup) {
     draw::DropChainFiles(w_.TheDrawing(), w_.Chains(), highestGroup);
+}
+
+// Erasing paints the element in the background colour, and with it the axes and the grid
+// dots it lay over. The pixels the erase changed are given what the bare background with its
+// axes and grid shows there, so the axes stay whole until the next redraw as after it.
+void WindowHosts::EraseCurrentElement(const ElementBuffer& e) {
+    Renderer& r = w_.TheRenderer();
+    ImageCanvas& canvas = w_.DrawWindow()->Canvas();
+    if (r.Current() != &canvas || r.PrintingOn) {
+        RenderingHost::EraseCurrentElement(e);
+        return;
+    }
+    const QImage before = canvas.Image().copy();
+    RenderingHost::EraseCurrentElement(e);
+    QImage& after = canvas.Image();
+    ImageCanvas bare(after.width(), after.height());
+    bare.SetTwipsPerPixel(canvas.TwipsPerPixelX(), canvas.TwipsPerPixelY());
+    bare.Clear(r.Colours.Background());
+    // No window events meanwhile: a handler would draw into the scratch picture.
+    Canvas*& current = r.Canvases[static_cast<size_t>(r.View.ViewIndex)];
+    platform::EventPump* pump = r.Pump;
+    current = &bare;
+    r.Pump = nullptr;
+    draw::DrawAxesGrid(r);
+    r.Pump = pump;
+    current = &canvas;
+    canvas.SetPenMode(PenMode::NotXor);
+    const QImage& marks = bare.Image();
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (after.pixel(x, y) != before.pixel(x, y)) after.setPixel(x, y, marks.pixel(x, y));
 }
 
 void WindowHosts::FocusCanvas() { w_.DrawWindow()->setFocus(); }

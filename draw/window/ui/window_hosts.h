@@ -16,6 +16,7 @@ public:
 
     // DrawingHost
     void RepaintCanvas(int canvas) override;
+    void EraseCurrentElement(const ElementBuffer& e) override;
     void SetHourglass(bool on) override;
     bool AutoFitTicked() override;
     void ZoomFit() override;

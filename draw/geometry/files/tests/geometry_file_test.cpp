@@ -337,5 +337,49 @@ TEST_F(GeometryFileTest, BadFilesLeaveTheDrawingAsItWas) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// A file cut short or filled with something else is reported, and what came before the
+// damage stays; files the writer or an old editor could have made read without a word.
+TEST_F(GeometryFileTest, DamagedFilesAreReportedAndKeepWhatCameBeforeTheDamage) {
+    const std::string line = "LINE     0,  0,  0,  10,  0,  0, 3, 0, 1, 0";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int lines;        // lines read
+        const char* why;  // in the warning; none: no warning
+    };
+    const Case cases[] = {
+        {"record cut in the middle", line + "\r\nLINE     0,  60,  0", 1, "End of File reached unexpectedly"},
+        {"view record cut", "WINDOW## 0, 100, 0, 50, 40", 0, "End of File reached unexpectedly"},
+        {"text cut before its text", line + "\r\nTEXT     1,  2,  0, 7, 0", 1, "End of File reached unexpectedly"},
+        {"binary after a record", line + "\r\n" + std::string("LINE\x00\x01\x02", 7) + "\r\n" + line + "\r\n", 1,
+         "unreadable data in line 2"},
+        {"binary", std::string("\x89PNG\r\n\x1a\n\x00\x00", 10), 0, "unreadable data in line 2"},
+        {"text without records", "Dear sir,\r\nplease find the part attached.\r\n", 0, "no drawing records"},
+        {"last record whole without a line end", line, 1, nullptr},
+        {"empty", "", 0, nullptr},
+        {"end-of-file mark", line + "\r\n\x1a", 1, nullptr},
+        {"blank lines only", "\r\n  \r\n", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        Drawing fresh;
+        DrawingFiles files;
+        fresh.Ui = &ui;
+        ui.messages.clear();
+        tmp.Write("cut.Geo", c.bytes);
+        std::string path = tmp.File("cut.Geo");
+        LoadGeometryFile(fresh, files, path);
+        EXPECT_EQ(fresh.Counters.Lines, c.lines) << c.what;
+        EXPECT_EQ(fresh.LastElementIndex, CandidateSlotLast + c.lines) << c.what;
+        if (c.lines) EXPECT_EQ(fresh.Elements[FirstDrawingSlot].V[4], 10) << c.what;
+        if (!c.why) {
+            EXPECT_TRUE(ui.messages.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(ui.messages.size(), 1u) << c.what;
+        EXPECT_NE(ui.messages[0].text.find("[" + path + "] is damaged: " + c.why), std::string::npos)
+            << c.what << ": " << ui.messages[0].text;
+    }
+}
+
 }  // namespace
 }  // namespace draw

@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
 #include <QPushButton>
@@ -547,4 +548,75 @@ TEST_F(MainWindowTest, CanvasPictureIsReplacedOnlyWhenWrittenWhole) {
         << window->Status().PromptText;
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
     EXPECT_EQ(first.readAll(), before);
+}
+
+// The drawing's keys are read by the canvas: closing a menu with Esc hands the keyboard to the
+// menu bar, and neither a menu command nor the dialog it opens may leave it there.
+TEST_F(MainWindowTest, KeysReachTheCanvasAfterAMenuIsClosedOrItsCommandRuns) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QWidget* canvas = window->DrawWindow();
+    canvas->setFocus();
+    const auto choose = [this](const char* item) {
+        return [this, item](QMenu* menu) {
+            menu->setActiveAction(window->Action(item));
+            QTest::keyClick(menu, Qt::Key_Return);
+        };
+    };
+    struct Case {
+        const char* menu;
+        std::function<void(QMenu*)> close;
+    };
+    const std::vector<Case> cases{
+        {"mnuFile", [](QMenu* m) { QTest::keyClick(m, Qt::Key_Escape); }},
+        {"mnuFile", [this](QMenu* m) { QTest::keyClick(m, Qt::Key_Escape), QTest::keyClick(window->menuBar(), Qt::Key_Escape); }},
+        {"mnuWindow", choose("mnuWRedraw")},
+        {"mnuWindow", choose("mnuWGridValue")},  // a dialog, closed by the script below
+    };
+    const auto axes = [this] { return window->TheRenderer().Settings.AxesVisible != 0; };
+    ModalScript closeDialogs({});
+    for (size_t i = 0; i < cases.size(); ++i) {
+        QMenu* menu = window->Menu(cases[i].menu);
+        window->menuBar()->setActiveAction(menu->menuAction());
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); })) << i;
+        cases[i].close(menu);
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible() && !QApplication::activeModalWidget(); })) << i;
+        QApplication::processEvents();
+        // The widget that gets the keys whenever the main window is active. (Without a window
+        // manager the closed menu stays the active window, so the application's is no guide.)
+        EXPECT_EQ(window->focusWidget(), canvas) << i;
+        const bool before = axes();
+        QTest::keyClick(window->focusWidget(), Qt::Key_A);
+        EXPECT_NE(axes(), before) << i;
+    }
+}
+
+// Erasing an element puts back the axes and the grid dots that ran under it: the canvas
+// then shows what a redraw without the element shows.
+TEST_F(MainWindowTest, ErasingALineLeavesTheAxesAndTheGridUnderIt) {
+    Renderer& r = window->TheRenderer();
+    r.Settings.GridSpacing = 10;
+    WaitForPendingRedraw();
+    // A line across the canvas, over the vertical axis and a row of grid dots.
+    Drawing& d = window->TheDrawing();
+    const ImageCanvas& c = window->DrawWindow()->Canvas();
+    double x0 = 0, x1 = 0, y = 0;
+    CanvasToWorld(r, 20, r.View.Current().ViewOffsetY, x0, y);
+    CanvasToWorld(r, c.ScaleWidth() - 20, r.View.Current().ViewOffsetY, x1, y);
+    double z = 0;
+    AddLine(d, x0, 10, z, x1, 10, 0);
+    window->Action("mnuWRedraw")->trigger();
+    QApplication::processEvents();
+    const QImage drawn = c.Image().copy();
+    LoadElem(d, d.LastElementIndex);
+    d.Host->EraseCurrentElement(d.CurrentElement);
+    const QImage erased = c.Image().copy();
+    ASSERT_NE(erased, drawn);
+    d.Elements[d.LastElementIndex].Code = PackCode(DeletedLine, 0);
+    window->Action("mnuWRedraw")->trigger();
+    QApplication::processEvents();
+    int differing = 0;
+    for (int py = 0; py < erased.height(); ++py)
+        for (int px = 0; px < erased.width(); ++px) differing += erased.pixel(px, py) != c.Image().pixel(px, py);
+    EXPECT_EQ(differing, 0);
 }

@@ -447,3 +447,20 @@ TEST_F(MachiningTextTest, StraightFromTheShippedFont) {
 }
 
 }  // namespace
+
+namespace {
+// A grid spacing that cannot be worked out is refused with a message, and the grid stays.
+TEST_F(ValueDialogsTest, AGridSpacingThatCannotBeWorkedOutIsRefused) {
+    window->TheRenderer().Settings.GridSpacing = 10;
+    bool stillOpen = false;
+    Fill("frmSingle", {"5/0"});
+    Then("frmSingle", [&](ValueDialog& d) {
+        stillOpen = d.isVisible();
+        d.findChild<QPushButton*>("Command3D2")->click();
+    });
+    window->Action("mnuWGridValue")->trigger();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(window->TheRenderer().Settings.GridSpacing, 10);
+}
+}  // namespace

@@ -1,0 +1,128 @@
+// Drawings opened and saved through the main window: the view record follows what the
+// canvas shows, and a damaged file says so and keeps what came before the damage.
+#include "draw/geometry/canvas/renderer.h"
+#include "draw/geometry/files/geometry_records.h"
+#include "draw/window/ui/main_window.h"
+#include "draw/window/ui/tests/modal_script.h"
+#include "draw/window/ui/tests/window_fixture.h"
+#include "platform/atomic_file.h"
+#include "platform/file_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <string>
+
+namespace draw::testing {
+namespace {
+
+class DrawingFileWindowTest : public WindowFixture {
+protected:
+    // A drawing file dropped on the canvas, as the user opens one from the file manager.
+    void Drop(const std::string& name, const std::string& bytes) {
+        const std::string path = state.GeometryFolder + "/" + name;
+        ASSERT_TRUE(platform::WriteFileAtomically(path, bytes));
+        WaitForPendingRedraw();
+        window->DrawWindow()->onDrop(path);
+        QApplication::processEvents();
+    }
+    static std::string Drawing(const std::string& angles, const char* axis) {
+        return "WINDOW## 0, 100, 0, 50, 40, 300, 2, 0, " + angles + ", " + axis + ", 0\r\n"
+               "ELEMENTS 11 ,0,0\r\n"
+               "LINE     10,  10,  0,  90,  40,  0, 3, 0, 1, 0\r\n";
+    }
+    // Whether the vertical axis shows on the canvas: the pixels just below the origin differ
+    // from the background. The axes are drawn inverting what lies under them.
+    bool AxisShown() {
+        window->Action("mnuWRedraw")->trigger();
+        QApplication::processEvents();
+        const CanvasView& v = window->TheRenderer().View.Canvases[DrawingCanvas];
+        const ImageCanvas& c = window->DrawWindow()->Canvas();
+        const int x = static_cast<int>(std::lround(v.ViewOffsetX));
+        const int y = static_cast<int>(std::lround(v.ViewOffsetY)) + 20;
+        EXPECT_TRUE(x > 0 && x < c.ScaleWidth() && y > 0 && y < c.ScaleHeight()) << x << "," << y;
+        return c.PixelAt(x, y) != window->TheRenderer().Colours.Background();
+    }
+    std::string ViewRecordOf(const std::string& name) {
+        std::string bytes;
+        EXPECT_TRUE(platform::ReadFileBytes(state.GeometryFolder + "/" + name, bytes));
+        return bytes.substr(0, bytes.find("\r\n"));
+    }
+};
+
+TEST_F(DrawingFileWindowTest, TheAxesAndTheViewTicksFollowTheOpenedFile) {
+    struct Case {
+        const char* axis;
+        const char* angles;
+        bool axes, xy;
+    };
+    for (const Case& c : {Case{"False", "0, 0", false, true}, Case{"True", ".5, .25", true, false},
+                          Case{"0", "0, 0", false, true}, Case{"1", "0, 0", true, true}}) {
+        window->TheDrawing().DrawingModified = 0;
+        Drop("Axes.Geo", Drawing(c.angles, c.axis));
+        EXPECT_EQ(window->TheRenderer().Settings.AxesVisible != 0, c.axes) << c.axis;
+        EXPECT_EQ(window->Action("mnuWAxis")->isChecked(), c.axes) << c.axis;
+        EXPECT_EQ(window->Action("mnuWXY")->isChecked(), c.xy) << c.angles;
+        EXPECT_EQ(window->Action("mnuWISO")->isChecked(), !c.xy) << c.angles;
+        EXPECT_EQ(window->TheRenderer().View.Rotated(), !c.xy) << c.angles;
+        if (c.xy) EXPECT_EQ(AxisShown(), c.axes) << c.axis;
+        window->TheDrawing().Reset();
+    }
+}
+
+TEST_F(DrawingFileWindowTest, SavingWritesTheAxesAndTheOffsetsTheCanvasShows) {
+    Drop("Shown.Geo", Drawing("0, 0", "True"));
+    QWidget* canvas = window->DrawWindow();
+    QTest::keyClick(canvas, Qt::Key_A);
+    window->Action("mnuWZoomHalf")->trigger();
+    ASSERT_FALSE(AxisShown());
+    QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
+    const CanvasView& v = window->TheRenderer().View.Canvases[DrawingCanvas];
+    ASSERT_NE(v.ViewOffsetX, 40);
+    const std::string record = ViewRecordOf("Shown.Geo");
+    EXPECT_NE(record.find("," + GeoNumber(v.ViewOffsetX) + "," + GeoNumber(v.ViewOffsetY) + ","), std::string::npos)
+        << record;
+    EXPECT_NE(record.find(",False, 0"), std::string::npos) << record;
+
+    // Opened again, the axes stay off.
+    window->TheDrawing().Reset();
+    QTest::keyClick(canvas, Qt::Key_A);
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadFileBytes(state.GeometryFolder + "/Shown.Geo", bytes));
+    Drop("Again.Geo", bytes);
+    EXPECT_FALSE(window->Action("mnuWAxis")->isChecked());
+    EXPECT_FALSE(AxisShown());
+}
+
+// A drawing cut off in the middle of a record: the user is told, and the element the cut
+// record would have made, a line from (0, 60) to the origin, is not there.
+TEST_F(DrawingFileWindowTest, ACutDrawingIsReportedAndKeepsWhatCameBefore) {
+    QString warning;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&warning] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            warning = box->text();
+            box->close();
+        }
+    });
+    answer.start();
+    Drop("Cut.Geo", Drawing("0, 0", "True") + "LINE     0,  60,  0");
+    const draw::Drawing& d = window->TheDrawing();
+    EXPECT_EQ(d.Counters.Lines, 1);
+    EXPECT_EQ(d.LastElementIndex, FirstDrawingSlot);
+    EXPECT_EQ(d.Elements[FirstDrawingSlot].V[4], 90);
+    EXPECT_TRUE(warning.contains("Cut.Geo] is damaged: End of File reached unexpectedly")) << warning.toStdString();
+    const QString status = window->findChild<QLabel*>("MessageBox")->text();
+    EXPECT_TRUE(status.contains("is damaged")) << status.toStdString();
+    EXPECT_FALSE(status.contains("Loaded File")) << status.toStdString();
+}
+
+}  // namespace
+}  // namespace draw::testing
