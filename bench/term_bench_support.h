@@ -44,6 +44,39 @@ public:
     }
 };
 
+// The machine of the paced sends: takes what comes, says XOFF halfway through the program
+// and XON 50 ms later, and keeps the times the line's rate is worked out from.
+struct HalfwayXoffMachine {
+    explicit HalfwayXoffMachine(size_t programSize) : size(programSize) { received.reserve(size); }
+    // One look at the line from the machine's side.
+    template <typename Clock>
+    void Serve(int master, Clock& clock) {
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(master, buf, sizeof buf)) > 0) {
+            if (firstAt < 0) firstAt = clock.Seconds();
+            lastAt = clock.Seconds();
+            received.append(buf, static_cast<size_t>(n));
+        }
+        if (phase == Running && received.size() >= size / 2) {
+            (void)!::write(master, "\x13", 1);
+            atXoff = received.size();
+            heldAt = clock.Seconds();
+            phase = Held;
+        } else if (phase == Held && clock.Seconds() - heldAt >= 0.05) {
+            afterXoff = static_cast<double>(received.size() - atXoff);
+            (void)!::write(master, "\x11", 1);
+            heldFor = clock.Seconds() - heldAt;
+            phase = Released;
+        }
+    }
+    size_t size;
+    std::string received;
+    enum { Running, Held, Released } phase = Running;
+    size_t atXoff = 0;
+    double heldAt = 0, heldFor = 0, firstAt = -1, lastAt = 0, afterXoff = 0;
+};
+
 // A pseudo-terminal whose far side (the machine) reads raw bytes without blocking; device
 // names the side the port opens.
 inline bool OpenMachineLine(int& master, int& slave, char (&device)[128]) {

@@ -51,33 +51,11 @@ void EchoSend(benchmark::State& state, bool drawn) {
         platform::SteadyClock clock;
         const auto line = term_bench::PortOnLine(device, &clock);
 
-        // The machine: reads what comes, says XOFF halfway and XON 50 ms later.
-        std::string received;
-        received.reserve(size);
-        enum { Running, Held, Released } phase = Running;
-        size_t atXoff = 0;
-        double heldAt = 0, heldFor = 0, firstAt = -1, lastAt = 0;
+        term_bench::HalfwayXoffMachine machine(size);
         ScriptPump pump;
         pump.script = [&] {
             QApplication::processEvents();
-            char buf[4096];
-            ssize_t n;
-            while ((n = ::read(master, buf, sizeof buf)) > 0) {
-                if (firstAt < 0) firstAt = clock.Seconds();
-                lastAt = clock.Seconds();
-                received.append(buf, static_cast<size_t>(n));
-            }
-            if (phase == Running && received.size() >= size / 2) {
-                (void)!::write(master, "\x13", 1);
-                atXoff = received.size();
-                heldAt = clock.Seconds();
-                phase = Held;
-            } else if (phase == Held && clock.Seconds() - heldAt >= 0.05) {
-                afterXoff = static_cast<double>(received.size() - atXoff);
-                (void)!::write(master, "\x11", 1);
-                heldFor = clock.Seconds() - heldAt;
-                phase = Released;
-            }
+            machine.Serve(master, clock);
         };
         FileUi ui;
         ui.file = path;
@@ -103,9 +81,10 @@ void EchoSend(benchmark::State& state, bool drawn) {
         }
         terminal.SendFile();
         pump.ProcessEvents();
-        double onLine = lastAt - firstAt - heldFor;
+        double onLine = machine.lastAt - machine.firstAt - machine.heldFor;
         fraction = static_cast<double>(size - 1) / onLine / (baud / 10.0);
-        if (received != program) state.SkipWithError("bytes lost or changed");
+        if (machine.received != program) state.SkipWithError("bytes lost or changed");
+        afterXoff = machine.afterXoff;
         if (drawn) {
             QString shown = window->findChild<QPlainTextEdit*>("Term")->toPlainText();
             QString tail = QString::fromLatin1(program.substr(program.size() - 200).c_str());

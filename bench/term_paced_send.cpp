@@ -54,33 +54,11 @@ void BM_PacedSend(benchmark::State& state) {
         const auto line = term_bench::PortOnLine(device, &clock);
         platform::QtSerialPortBackend& port = *line;
 
-        // The machine: reads what comes, says XOFF halfway and XON 50 ms later.
-        std::string received;
-        received.reserve(size);
-        enum { Running, Held, Released } phase = Running;
-        size_t atXoff = 0;
-        double heldAt = 0, heldFor = 0, firstAt = -1, lastAt = 0;
+        term_bench::HalfwayXoffMachine machine(size);
         ScriptPump pump;
         pump.script = [&] {
             QCoreApplication::processEvents();
-            char buf[4096];
-            ssize_t n;
-            while ((n = ::read(master, buf, sizeof buf)) > 0) {
-                if (firstAt < 0) firstAt = clock.Seconds();
-                lastAt = clock.Seconds();
-                received.append(buf, static_cast<size_t>(n));
-            }
-            if (phase == Running && received.size() >= size / 2) {
-                (void)!::write(master, "\x13", 1);
-                atXoff = received.size();
-                heldAt = clock.Seconds();
-                phase = Held;
-            } else if (phase == Held && clock.Seconds() - heldAt >= 0.05) {
-                afterXoff = static_cast<double>(received.size() - atXoff);
-                (void)!::write(master, "\x11", 1);
-                heldFor = clock.Seconds() - heldAt;
-                phase = Released;
-            }
+            machine.Serve(master, clock);
         };
         FileUi ui;
         ui.file = path;
@@ -95,10 +73,11 @@ void BM_PacedSend(benchmark::State& state) {
         double t0 = clock.Seconds();
         terminal.SendFile();
         pump.ProcessEvents();
-        double onLine = lastAt - firstAt - heldFor;
+        double onLine = machine.lastAt - machine.firstAt - machine.heldFor;
         fraction = static_cast<double>(size - 1) / onLine / (baud / 10.0);
-        fixedMs = (clock.Seconds() - t0 - heldFor - onLine) * 1000;
-        if (received != program) state.SkipWithError("bytes lost or changed");
+        fixedMs = (clock.Seconds() - t0 - machine.heldFor - onLine) * 1000;
+        if (machine.received != program) state.SkipWithError("bytes lost or changed");
+        afterXoff = machine.afterXoff;
         ::close(slave);
         ::close(master);
     }
