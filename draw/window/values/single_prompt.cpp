@@ -489,7 +489,7 @@ void CornerFillet(ValueSession& v, double value) {
             d.GeometryErrorCode = GeometryErrorTangency;
             ReportGeometryError(d);
         }
-        d.Command.CommandCode = 15411;
+        d.Command.CommandCode = DeleteChainQuietCommand;
         d.Host->SetHourglass(false);
         s.Host->RestoreCanvasPointer(false);
     }
