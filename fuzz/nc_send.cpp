@@ -7,16 +7,14 @@
 
 #include <cstdlib>
 
-using fuzz_scratch::ShiftedTable;
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tolterm;
-    if (size < 2) return 0;
-    const uint8_t flags = data[0];
-    const size_t block = 1 + data[1] % 64;
-    const std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
-    static const XlatTable identity = IdentityTable();
-    const XlatTable& table = (flags & 16) ? ShiftedTable() : identity;
+    fuzz_scratch::LineInput in;
+    if (!fuzz_scratch::ReadLineInput(data, size, in)) return 0;
+    const uint8_t flags = in.flags;
+    const size_t block = in.block;
+    const std::string& bytes = in.bytes;
+    const XlatTable& table = in.Table(16);
 
     SendSelector selector((flags & 1) ? "%" : "", (flags & 2) ? "M30" : "");
     SendShaper shaper((flags & 4) ? std::string("\x11\x13 ", 3) : "", (flags & 8) ? '(' : 0);

@@ -10,17 +10,14 @@
 #include <algorithm>
 #include <cstdlib>
 
-using fuzz_scratch::ShiftedTable;
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tolterm;
-    if (size < 2) return 0;
-    const uint8_t flags = data[0];
-    const size_t block = 1 + data[1] % 64;
-    const std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
-
-    static const XlatTable identity = IdentityTable();
-    const XlatTable& table = (flags & 16) ? ShiftedTable() : identity;
+    fuzz_scratch::LineInput in;
+    if (!fuzz_scratch::ReadLineInput(data, size, in)) return 0;
+    const uint8_t flags = in.flags;
+    const size_t block = in.block;
+    const std::string& bytes = in.bytes;
+    const XlatTable& table = in.Table(16);
     ReceiveOptions options;
     options.translate = flags & 1;
     options.interpretEol = flags & 2;
@@ -28,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.addEol = flags & 8;
     ReceiveFilter filter((flags & 32) ? "%" : "", (flags & 64) ? "M30\r" : "", (flags & 128) ? "\x11\x13" : "",
                          table);
-    RequestRules rules{"DL", "%", "UL", "\x02", (flags & 2) != 0, (flags & 16) ? &ShiftedTable() : nullptr};
+    RequestRules rules{"DL", "%", "UL", "\x02", (flags & 2) != 0, (flags & 16) ? &fuzz_scratch::ShiftedTable() : nullptr};
     Screens screens;
     CodeEcho echo;
     std::string requests;
