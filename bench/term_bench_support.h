@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +44,14 @@ public:
         if (script) script();
     }
 };
+
+// A program of `size` bytes in lines of 40, written as path; gives its text.
+inline std::string WriteBlockProgram(const std::string& path, size_t size) {
+    std::string program(size, 'G');
+    for (size_t i = 39; i < size; i += 40) program[i] = '\n';
+    std::ofstream(path, std::ios::binary) << program;
+    return program;
+}
 
 // The machine of the paced sends: takes what comes, says XOFF halfway through the program
 // and XON 50 ms later, and keeps the times the line's rate is worked out from.

@@ -36,9 +36,7 @@ void BM_PacedSend(benchmark::State& state) {
     const size_t size = static_cast<size_t>(baud / 10 * state.range(1));
     QTemporaryDir dir;
     std::string path = dir.path().toStdString() + "/P.NC";
-    std::string program(size, 'G');
-    for (size_t i = 39; i < size; i += 40) program[i] = '\n';
-    std::ofstream(path, std::ios::binary) << program;
+    const std::string program = term_bench::WriteBlockProgram(path, size);
     suite::MessageTable messages(0, 200);
     term::LoadMessageTable(messages);
 
