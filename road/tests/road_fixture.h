@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -181,12 +180,8 @@ protected:
         QTest::qWait(200);
     }
 
-    std::string StatusText() {
-        std::string text;
-        for (QLabel* l : window->findChildren<QLabel*>())
-            if (l->objectName().startsWith("lblStatus") || l->objectName() == "pnlPrompt") text += l->text().toStdString() + "|";
-        return text;
-    }
+    // What the status line shows now.
+    std::string StatusText() { return window->Status().PromptText; }
 
     // The job's toolpath posted with a shipped post; the NC program as a machine reads it.
     NcProgram Post(const std::string& postName = "ISO Burn.CFG") {

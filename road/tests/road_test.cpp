@@ -171,6 +171,7 @@ TEST_F(Road, AContourThatCannotBeCutIsNamedNotDropped) {
     ASSERT_FALSE(asked.empty());
     EXPECT_NE(asked.front().find("00002"), std::string::npos) << asked.front();
     EXPECT_NE(asked.front().find("left out"), std::string::npos) << asked.front();
+    EXPECT_NE(StatusText().find("Chain 00002 left out"), std::string::npos) << StatusText();
 
     const auto loops = PostedLoops();
     ASSERT_EQ(loops.size(), 1u) << program;
