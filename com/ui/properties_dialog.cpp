@@ -24,16 +24,16 @@
 namespace tolcom {
 
 namespace {
-QString Q(const std::string& s) { return platform::FromWindows1252(s); }
+using platform::FromWindows1252;
 
 void FillCombo(QComboBox* box, const std::vector<std::string>& entries) {
     if (box->count() == static_cast<int>(entries.size())) return;
     box->clear();
-    for (const std::string& e : entries) box->addItem(Q(e));
+    for (const std::string& e : entries) box->addItem(FromWindows1252(e));
 }
 
 void SelectText(QComboBox* box, const std::string& text) {
-    const int at = box->findText(Q(text));
+    const int at = box->findText(FromWindows1252(text));
     box->setCurrentIndex(at);
 }
 }  // namespace
@@ -194,14 +194,14 @@ void PropertiesDialog::Refresh() {
     FillCombo(cboParity_, sheet_.parityList);
     FillCombo(cboStopBits_, sheet_.stopBitsList);
     cboControl_->clear();
-    for (const std::string& name : sheet_.profileList) cboControl_->addItem(Q(name));
-    cboControl_->setCurrentText(Q(sheet_.profileText));
+    for (const std::string& name : sheet_.profileList) cboControl_->addItem(FromWindows1252(name));
+    cboControl_->setCurrentText(FromWindows1252(sheet_.profileText));
     cboPort_->setCurrentIndex(sheet_.portIndex);
     SelectText(cboSpeed_, sheet_.speed);
     SelectText(cboDataBits_, sheet_.dataBits);
     SelectText(cboParity_, sheet_.parity);
     SelectText(cboStopBits_, sheet_.stopBits);
-    txtMaxBuffer_->setText(Q(sheet_.maxBuffer));
+    txtMaxBuffer_->setText(FromWindows1252(sheet_.maxBuffer));
     optEcho_->button(sheet_.echo)->setChecked(true);
     optFlow_->button(sheet_.flow)->setChecked(true);
     optNulls_->button(sheet_.nulls)->setChecked(true);

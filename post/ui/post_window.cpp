@@ -30,7 +30,7 @@
 namespace post {
 
 namespace {
-QString Q(const std::string& s) { return platform::FromWindows1252(s); }
+using platform::FromWindows1252;
 std::string S(const QString& s) { return platform::ToWindows1252(s); }
 constexpr int kOutputBoxLimit = 24000;  // characters the output box keeps
 constexpr int kOutputBoxCut = 3999;     // the oldest characters dropped when it is full
@@ -44,7 +44,7 @@ public:
     WindowHost(PostWindow& window, platform::UiHost& ui) : RunHost(ui), w_(window) {}
     void ProcessEvents() override { QApplication::processEvents(); }
     void ShowLine(const std::string& line) override {
-        const QString shown = Q(line);
+        const QString shown = FromWindows1252(line);
         if (text_.size() + shown.size() >= kOutputBoxLimit) {
             text_.remove(0, kOutputBoxCut);
             cut_ = true;
@@ -73,7 +73,7 @@ public:
         cut_ = false;
         w_.Term->clear();
     }
-    void SetStatus(const std::string& text) override { w_.Label1->setText(Q(text)); }
+    void SetStatus(const std::string& text) override { w_.Label1->setText(FromWindows1252(text)); }
 
 private:
     PostWindow& w_;
@@ -91,7 +91,7 @@ PostWindow::PostWindow(TolpostState& state, platform::QtUiHost& ui, platform::La
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     auto button = [&](const char* name, int entry) {
-        auto* b = new QPushButton(Q(msg[entry]), central);
+        auto* b = new QPushButton(FromWindows1252(msg[entry]), central);
         b->setObjectName(name);
         return b;
     };
@@ -116,11 +116,11 @@ PostWindow::PostWindow(TolpostState& state, platform::QtUiHost& ui, platform::La
     Label3 = new QLabel(Panel3D1);
     Label3->setObjectName("Label3");
     Label3->setFrameShape(QFrame::Panel);
-    Command5 = new QPushButton(Q(msg[103]), Panel3D1);
+    Command5 = new QPushButton(FromWindows1252(msg[103]), Panel3D1);
     Command5->setObjectName("Command5");
-    Command4 = new QPushButton(Q(msg[102]), Panel3D1);
+    Command4 = new QPushButton(FromWindows1252(msg[102]), Panel3D1);
     Command4->setObjectName("Command4");
-    chkToolOut = new QCheckBox(Q(msg[112]), Panel3D1);
+    chkToolOut = new QCheckBox(FromWindows1252(msg[112]), Panel3D1);
     chkToolOut->setObjectName("chkToolOut");
     Check1 = new QCheckBox("Debug Info", Panel3D1);
     Check1->setObjectName("Check1");
@@ -183,8 +183,8 @@ PostWindow::~PostWindow() = default;
 RunHost& PostWindow::Host() { return *host_; }
 
 void PostWindow::Refresh() {
-    Label2->setText(Q(state_.PostProcessorUsed));
-    Label3->setText(Q(state_.ToolFileUsed));
+    Label2->setText(FromWindows1252(state_.PostProcessorUsed));
+    Label3->setText(FromWindows1252(state_.ToolFileUsed));
     const std::string bytes = state_.Ini.ReadIni("PostProcessor", "Bytes");
     Check2->setVisible(!bytes.empty() && platform::Val(bytes) != 0);
     Term->setVisible(state_.AllowDisplay != 0);
@@ -213,7 +213,7 @@ void PostWindow::OnStart() {
     state_.DebugInfo = Check1->isChecked();
     SetRunning(true);
     RunOutcome outcome = StartRun(state_, *host_);
-    Label1->setText(Q(StatusAfterRun(state_)));
+    Label1->setText(FromWindows1252(StatusAfterRun(state_)));
     SetRunning(false);
     Refresh();
     if (outcome.exitProgram) {
@@ -225,18 +225,18 @@ void PostWindow::OnStart() {
 }
 
 void PostWindow::OnEdit() {
-    QString editor = platform::Launcher::ProgramPath(Q(state_.EditorPath));
+    QString editor = platform::Launcher::ProgramPath(FromWindows1252(state_.EditorPath));
     if (editor.isEmpty()) {
         ui_.MessageBox(state_.MessageTable[94] + "\r\n" + state_.MessageTable[95], "", platform::MsgButtons::Ok,
                        platform::MsgIcon::None);
         return;
     }
     if (Check3->isChecked()) {
-        launcher_.Start(editor, {Q(ProgramPath(state_, state_.PostProcessorUsed) + "/C")});
+        launcher_.Start(editor, {FromWindows1252(ProgramPath(state_, state_.PostProcessorUsed) + "/C")});
         state_.Post.PostReloadNeeded = true;
     } else {
         if (state_.LastOutputPath.empty()) state_.LastOutputPath = state_.ToolFileUsed;
-        launcher_.Start(editor, {Q(state_.LastOutputPath)});
+        launcher_.Start(editor, {FromWindows1252(state_.LastOutputPath)});
     }
     host_->ClearOutput();
     Refresh();
@@ -252,7 +252,7 @@ void PostWindow::OnComms() {
     if (platform::Instance::Send("Tolterm", platform::RaiseMessage)) return;
     QString terminal = platform::Launcher::ProgramPath("Tolterm.EXE");
     QStringList args;
-    if (!state_.OutputPath.empty()) args << Q(state_.OutputPath);
+    if (!state_.OutputPath.empty()) args << FromWindows1252(state_.OutputPath);
     if (!terminal.isEmpty() && launcher_.Start(terminal, args) != 0) return;
     ui_.MessageBox("[" + state_.ProgramFolder + "Tolterm.EXE" + state_.MessageTable[81], "", platform::MsgButtons::Ok,
                    platform::MsgIcon::None);
@@ -280,7 +280,7 @@ void PostWindow::OnRenumber() {
         Form2->setWindowTitle("Renumber");
         auto* g = new QGridLayout(Form2);
         auto spin = [&](int entry, int row, int value, int max) {
-            g->addWidget(new QLabel(Q(msg[entry]), Form2), row, 0);
+            g->addWidget(new QLabel(FromWindows1252(msg[entry]), Form2), row, 0);
             auto* s = new QSpinBox(Form2);
             s->setRange(0, max);
             s->setValue(value);
@@ -293,12 +293,12 @@ void PostWindow::OnRenumber() {
         Text2->setObjectName("Text2");
         Text3 = spin(109, 2, 0, 9);
         Text3->setObjectName("Text3");
-        RenumberSkipSlash = new QCheckBox(Q(msg[106]), Form2);
+        RenumberSkipSlash = new QCheckBox(FromWindows1252(msg[106]), Form2);
         RenumberSkipSlash->setObjectName("Check1");
         g->addWidget(RenumberSkipSlash, 3, 0, 1, 2);
-        auto* accept = new QPushButton(Q(msg[110]), Form2);
+        auto* accept = new QPushButton(FromWindows1252(msg[110]), Form2);
         accept->setObjectName("Command1");
-        auto* cancel = new QPushButton(Q(msg[99]), Form2);
+        auto* cancel = new QPushButton(FromWindows1252(msg[99]), Form2);
         cancel->setObjectName("Command2");
         g->addWidget(accept, 4, 0);
         g->addWidget(cancel, 4, 1);

@@ -22,7 +22,7 @@ namespace shape {
 namespace {
 
 int Px(int twips) { return twips / 15; }
-QString Q(const std::string& s) { return platform::FromWindows1252(s); }
+using platform::FromWindows1252;
 
 QPushButton* Button(QWidget* parent, const char* name, int x, int y, int w, int h) {
     auto* b = new QPushButton(parent);
@@ -69,10 +69,10 @@ ShapeWindow::ShapeWindow(ShapeState& state, platform::UiHost& ui, HandOverChanne
     timer1_->setSingleShot(true);
     connect(timer1_, &QTimer::timeout, this, [this] { ShowProgressWindow(); });
 
-    command2_->setText(Q(M(msg::Macro)));
-    command3_->setText(Q(M(msg::LoadGeo)));
-    command4_->setText(Q(M(msg::LoadDoc)));
-    command5_->setText(Q(M(msg::Exit)));
+    command2_->setText(FromWindows1252(M(msg::Macro)));
+    command3_->setText(FromWindows1252(M(msg::LoadGeo)));
+    command4_->setText(FromWindows1252(M(msg::LoadDoc)));
+    command5_->setText(FromWindows1252(M(msg::Exit)));
     for (QPushButton* b : {command2_, command3_, command4_, command5_}) b->show();
 
     connect(command2_, &QPushButton::clicked, this, &ShapeWindow::FillList);
@@ -122,17 +122,17 @@ void ShapeWindow::FillList() {
     label4_->clear();
     list1_->clear();
     bool found = false;
-    for (const std::string& name : ListMacros(state_.ProgramFolder, found)) list1_->addItem(Q(name));
+    for (const std::string& name : ListMacros(state_.ProgramFolder, found)) list1_->addItem(FromWindows1252(name));
     if (found) {
         list1_->show();
-        label4_->setText(Q(M(msg::SelectMacro)));
+        label4_->setText(FromWindows1252(M(msg::SelectMacro)));
         label4_->adjustSize();
         YieldEvents();
-        command1_->setText(Q(M(msg::Run)));
+        command1_->setText(FromWindows1252(M(msg::Run)));
         listPrefix_ = M(msg::MacroFile);
         listExtension_ = ".SHP";
     } else {
-        label4_->setText(Q(M(msg::NoMacroFiles)));
+        label4_->setText(FromWindows1252(M(msg::NoMacroFiles)));
         label4_->adjustSize();
         YieldEvents();
     }
@@ -140,7 +140,7 @@ void ShapeWindow::FillList() {
 
 void ShapeWindow::SelectMacro(const QString& name) {
     const std::string n = platform::ToWindows1252(name);
-    label4_->setText(Q(listPrefix_ + n + M(msg::Selected)));
+    label4_->setText(FromWindows1252(listPrefix_ + n + M(msg::Selected)));
     label4_->adjustSize();
     command1_->show();
     commandText_ = n + listExtension_;
@@ -198,17 +198,17 @@ bool ShapeWindow::Finish(RunEnd end, ShapeState start) {
 }
 
 void ShapeWindow::SetLabel1(const std::string& text) {
-    label1_->setText(Q(text));
+    label1_->setText(FromWindows1252(text));
     label1_->adjustSize();
 }
 
 void ShapeWindow::SetLabel2(const std::string& text) {
-    label2_->setText(Q(text));
+    label2_->setText(FromWindows1252(text));
     label2_->adjustSize();
 }
 
 void ShapeWindow::SetProgress(const std::string& text) {
-    if (progressPanel_) progressPanel_->setText(Q(text));
+    if (progressPanel_) progressPanel_->setText(FromWindows1252(text));
 }
 
 void ShapeWindow::StartProgressTimer() { timer1_->start(); }
@@ -240,7 +240,7 @@ void InstanceChannel::Settle() {
 }
 
 bool InstanceChannel::Send(const std::string& program, const std::string& text) {
-    return platform::Instance::Send(Q(program), Q(text));
+    return platform::Instance::Send(FromWindows1252(program), FromWindows1252(text));
 }
 
 }  // namespace shape
