@@ -1,7 +1,7 @@
 #include "edit/editor/ui/frm_toledit.h"
 
 #include "edit/editor/document_files.h"
-#include "edit/editor/edit_commands.h"
+#include "edit/text/edit_commands.h"
 #include "edit/editor/print_document.h"
 #include "edit/editor/snippets.h"
 #include "edit/editor/toledit_messages.h"

@@ -1,10 +1,10 @@
 #pragma once
 // A document window: one NC program in its text control, with its own menus.
-#include "edit/editor/byte_document.h"
 #include "edit/editor/editor_state.h"
 #include "edit/editor/nc_file.h"
 #include "edit/editor/ui/nc_text_edit.h"
 #include "edit/editor/ui/recent_menu.h"
+#include "edit/text/byte_document.h"
 #include "edit/tools/tape_code.h"
 
 #include <QWidget>
