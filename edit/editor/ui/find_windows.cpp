@@ -21,11 +21,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using platform::FromWindows1252;
+using platform::ToWindows1252;
+
 namespace toledit {
 namespace {
-QString T(const std::string& s) { return platform::FromWindows1252(s); }
-std::string B(const QString& s) { return platform::ToWindows1252(s); }
-
 // Floating over the editor, on top of it, without a modal hold on it.
 void MakeFloating(QDialog* d) {
     d->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -35,15 +35,15 @@ void MakeFloating(QDialog* d) {
 SearchOptions AddSearchOptions(NcTools& tools, QDialog* owner, QGridLayout* grid, int row) {
     const suite::MessageTable& m = tools.Frame().State().Messages;
     SearchOptions o;
-    auto* frame = new QGroupBox(T(m[72]), owner);
+    auto* frame = new QGroupBox(FromWindows1252(m[72]), owner);
     auto* box = new QHBoxLayout(frame);
-    o.Option3D1 = new QRadioButton(T(m[27]), frame);
+    o.Option3D1 = new QRadioButton(FromWindows1252(m[27]), frame);
     o.Option3D1->setObjectName("Option3D1");
-    o.Option3D2 = new QRadioButton(T(m[10]), frame);
+    o.Option3D2 = new QRadioButton(FromWindows1252(m[10]), frame);
     o.Option3D2->setObjectName("Option3D2");
     box->addWidget(o.Option3D1);
     box->addWidget(o.Option3D2);
-    o.chkCase = new QCheckBox(T(m[38]), owner);
+    o.chkCase = new QCheckBox(FromWindows1252(m[38]), owner);
     o.chkCase->setObjectName("chkCase");
     grid->addWidget(o.chkCase, row, 0, 1, 2);
     grid->addWidget(frame, row, 2);
@@ -92,7 +92,7 @@ QLineEdit* AddField(NcTools& tools, QDialog* owner, QGridLayout* grid, int row, 
     auto* field = new QLineEdit(owner);
     field->setObjectName(name);
     field->installEventFilter(new CharTargetField(tools, target, field));
-    auto* label = new QLabel(T(caption), owner);
+    auto* label = new QLabel(FromWindows1252(caption), owner);
     label->setBuddy(field);
     grid->addWidget(label, row, 0);
     grid->addWidget(field, row, 1, 1, 2);
@@ -110,15 +110,15 @@ void FocusActive(NcTools& tools) {
 FrmFind::FrmFind(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
     const suite::MessageTable& m = tools.Frame().State().Messages;
     setObjectName("frmFind");
-    setWindowTitle(T(m[80]));
+    setWindowTitle(FromWindows1252(m[80]));
     MakeFloating(this);
     auto* grid = new QGridLayout(this);
     Text1 = AddField(tools, this, grid, 0, m[35], "Text1", edit_tools::CharTarget::FindText);
     options = AddSearchOptions(tools, this, grid, 1);
-    cmdFind = new QPushButton(T(m[80]), this);
+    cmdFind = new QPushButton(FromWindows1252(m[80]), this);
     cmdFind->setObjectName("cmdFind");
     cmdFind->setDefault(true);
-    auto* cancel = new QPushButton(T(m[65]), this);
+    auto* cancel = new QPushButton(FromWindows1252(m[65]), this);
     cancel->setObjectName("cmdcancel");
     grid->addWidget(cmdFind, 0, 3);
     grid->addWidget(cancel, 1, 3);
@@ -129,12 +129,12 @@ FrmFind::FrmFind(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tool
     tools_.Search.MatchCase = -1;
     connect(Text1, &QLineEdit::textChanged, this, [this](const QString& t) { cmdFind->setEnabled(!t.isEmpty()); });
     connect(cmdFind, &QPushButton::clicked, this, [this] {
-        tools_.Search.FindText = B(Text1->text());
+        tools_.Search.FindText = ToWindows1252(Text1->text());
         tools_.FindNextInActive();
         FocusActive(tools_);
     });
     connect(cancel, &QPushButton::clicked, this, [this] {
-        tools_.Search.FindText = B(Text1->text());
+        tools_.Search.FindText = ToWindows1252(Text1->text());
         tools_.Search.MatchCase = options.chkCase->isChecked() ? -1 : 0;
         hide();
         FocusActive(tools_);
@@ -142,7 +142,7 @@ FrmFind::FrmFind(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tool
 }
 
 void FrmFind::Open(const std::string& selected) {
-    Text1->setText(T(selected));
+    Text1->setText(FromWindows1252(selected));
     cmdFind->setEnabled(!selected.empty());
     show();
     raise();
@@ -156,18 +156,18 @@ void FrmFind::showEvent(QShowEvent* event) {
 FrmReplace::FrmReplace(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
     const suite::MessageTable& m = tools.Frame().State().Messages;
     setObjectName("frmReplace");
-    setWindowTitle(T(m[91]));
+    setWindowTitle(FromWindows1252(m[91]));
     MakeFloating(this);
     setAttribute(Qt::WA_DeleteOnClose);
     auto* grid = new QGridLayout(this);
     Text1 = AddField(tools, this, grid, 0, m[35], "Text1", edit_tools::CharTarget::ReplaceFindText);
     Text2 = AddField(tools, this, grid, 1, m[40], "Text2", edit_tools::CharTarget::ReplaceWithText);
     options = AddSearchOptions(tools, this, grid, 2);
-    cmdVerify = new QPushButton(T(m[105]), this);
+    cmdVerify = new QPushButton(FromWindows1252(m[105]), this);
     cmdVerify->setObjectName("cmdVerify");
-    auto* cancel = new QPushButton(T(m[65]), this);
+    auto* cancel = new QPushButton(FromWindows1252(m[65]), this);
     cancel->setObjectName("cmdcancel");
-    cmdReplace = new QPushButton(T(m[88]), this);
+    cmdReplace = new QPushButton(FromWindows1252(m[88]), this);
     cmdReplace->setObjectName("cmdReplace");
     grid->addWidget(cmdVerify, 0, 3);
     grid->addWidget(cancel, 1, 3);
@@ -206,8 +206,8 @@ FrmReplace::FrmReplace(NcTools& tools, QWidget* parent) : QDialog(parent), tools
 }
 
 void FrmReplace::TakeFields() {
-    tools_.Search.FindText = B(Text1->text());
-    tools_.Search.ReplacementText = B(Text2->text());
+    tools_.Search.FindText = ToWindows1252(Text1->text());
+    tools_.Search.ReplacementText = ToWindows1252(Text2->text());
 }
 
 void FrmReplace::ApplyReplaceAllRule() {
@@ -233,7 +233,7 @@ void FrmReplace::ApplyReplaceAllRule() {
 }
 
 void FrmReplace::Open(const std::string& selected) {
-    Text1->setText(T(selected));
+    Text1->setText(FromWindows1252(selected));
     ApplyReplaceAllRule();
     show();
     raise();
@@ -256,13 +256,13 @@ void FrmReplace::changeEvent(QEvent* event) {
 FrmConfirm::FrmConfirm(NcTools& tools, QWidget* parent) : QDialog(parent) {
     const suite::MessageTable& m = tools.Frame().State().Messages;
     setObjectName("Form1");
-    setWindowTitle(T(m[90]));
+    setWindowTitle(FromWindows1252(m[90]));
     MakeFloating(this);
     auto* row = new QHBoxLayout(this);
     const std::pair<const char*, int> buttons[] = {{"Command1", 29}, {"Command2", 16}, {"Command3", 6}};
     int reply = 1;
     for (const auto& [name, message] : buttons) {
-        auto* b = new QPushButton(T(m[message]), this);
+        auto* b = new QPushButton(FromWindows1252(m[message]), this);
         b->setObjectName(name);
         row->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, reply] {

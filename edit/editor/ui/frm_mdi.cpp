@@ -26,16 +26,15 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+using platform::FromWindows1252;
+
 namespace toledit {
-namespace {
-QString T(const std::string& s) { return platform::FromWindows1252(s); }
-}  // namespace
 
 FrmMdi::FrmMdi(EditorState& state, platform::UiHost& ui)
     : state_(state), ui_(ui), printer_(std::make_unique<QPrinter>()) {
     printerFont_ = QFont("Courier New", 10);
     printerFont_.setFamilies({"Courier New", "DejaVu Sans Mono", "Monospace"});
-    if (!state_.PrinterFontName.empty()) printerFont_.setFamilies({T(state_.PrinterFontName)});
+    if (!state_.PrinterFontName.empty()) printerFont_.setFamilies({FromWindows1252(state_.PrinterFontName)});
     if (state_.PrinterFontSize > 0) printerFont_.setPointSizeF(state_.PrinterFontSize);
     printerFont_.setBold(state_.PrinterFontBold);
     printerFont_.setItalic(state_.PrinterFontItalic);
@@ -49,16 +48,16 @@ FrmMdi::FrmMdi(EditorState& state, platform::UiHost& ui)
     Terminal.programPath = [] { return platform::Launcher::ProgramPath("Tolterm.exe").toStdString(); };
     // The path is one argument of its own, blanks and all; no shell sees it.
     Terminal.start = [this](const std::string& program, const std::string& file) {
-        const qint64 task = launcher_.Start(QString::fromStdString(program), {T(file)});
+        const qint64 task = launcher_.Start(QString::fromStdString(program), {FromWindows1252(file)});
         if (task != 0) launcher_.Forget(task);
         return task != 0;
     };
 
     const suite::MessageTable& m = state_.Messages;
-    QMenu* file = menuBar()->addMenu(T(m[13]));
+    QMenu* file = menuBar()->addMenu(FromWindows1252(m[13]));
     file->setObjectName("mnuFile");
     auto add = [this](QMenu* menu, const char* name, const std::string& caption, auto slot) {
-        QAction* a = menu->addAction(T(caption));
+        QAction* a = menu->addAction(FromWindows1252(caption));
         a->setObjectName(name);
         connect(a, &QAction::triggered, this, slot);
         return a;
@@ -67,9 +66,9 @@ FrmMdi::FrmMdi(EditorState& state, platform::UiHost& ui)
     add(file, "mnuFOpen", m[17], [this] { ShowOpenDialog(); });
     add(file, "mnuFExit", m[34], [this] { close(); });
     recent_.Add(file, [this](const std::string& path) { OpenRecentFile(path); });
-    QMenu* options = menuBar()->addMenu(T(m[18]));
+    QMenu* options = menuBar()->addMenu(FromWindows1252(m[18]));
     options->setObjectName("mnuOptions");
-    QAction* toolbar = options->addAction(T(m[25]));
+    QAction* toolbar = options->addAction(FromWindows1252(m[25]));
     toolbar->setObjectName("mnuOToolbar");
     toolbar->setCheckable(true);
     mnuOToolbar_ = toolbar;
@@ -114,7 +113,7 @@ FrmMdi::FrmMdi(EditorState& state, platform::UiHost& ui)
 }
 
 void FrmMdi::Load(const std::string& commandLine) {
-    setWindowTitle(T(state_.Messages[59] + ToleditVersionText));
+    setWindowTitle(FromWindows1252(state_.Messages[59] + ToleditVersionText));
     state_.InsertList = ListSnippets(state_.ProgramFolder);
     FrmToledit* first = CreateDocumentWindow(1, state_.Messages[101]);
     TileVertical();
@@ -319,7 +318,7 @@ NcTools& FrmMdi::Tools() {
     return *ncTools_;
 }
 
-void FrmMdi::ShowPosition(const std::string& text) { CP_->setText(T(text)); }
+void FrmMdi::ShowPosition(const std::string& text) { CP_->setText(FromWindows1252(text)); }
 
 void FrmMdi::SetLineDisplayEverywhere(bool on) {
     for (auto& [slot, window] : windows_)

@@ -16,10 +16,10 @@
 
 #include <cmath>
 
+using platform::FromWindows1252;
+
 namespace toledit {
 namespace {
-QString T(const std::string& s) { return platform::FromWindows1252(s); }
-
 // A field and its scroll bar show the same value: the bar's value as digits, the field's
 // number (absolute, whole) on the bar when the bar can show it.
 void Pair(QLineEdit* field, QScrollBar* bar) {
@@ -39,7 +39,7 @@ void Pair(QLineEdit* field, QScrollBar* bar) {
 FrmRenum::FrmRenum(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
     const suite::MessageTable& m = tools.Frame().State().Messages;
     setObjectName("frmRenum");
-    setWindowTitle(T(m[87]));
+    setWindowTitle(FromWindows1252(m[87]));
     setModal(true);
     auto* grid = new QGridLayout(this);
     struct Row {
@@ -58,7 +58,7 @@ FrmRenum::FrmRenum(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(to
     };
     int r = 0;
     for (const Row& row : rows) {
-        auto* label = new QPushButton(T(m[row.caption]), this);
+        auto* label = new QPushButton(FromWindows1252(m[row.caption]), this);
         label->setObjectName(row.label);
         label->setFlat(true);
         label->setAutoDefault(false);
@@ -77,12 +77,12 @@ FrmRenum::FrmRenum(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(to
         *row.barOut = bar;
         ++r;
     }
-    Check1 = new QCheckBox(T(m[73]), this);
+    Check1 = new QCheckBox(FromWindows1252(m[73]), this);
     Check1->setObjectName("Check1");
     grid->addWidget(Check1, r++, 0, 1, 3);
-    Command1 = new QPushButton(T(m[57]), this);
+    Command1 = new QPushButton(FromWindows1252(m[57]), this);
     Command1->setObjectName("Command1");
-    Command2 = new QPushButton(T(m[65]), this);
+    Command2 = new QPushButton(FromWindows1252(m[65]), this);
     Command2->setObjectName("Command2");
     Command1->setAutoDefault(false);
     Command2->setAutoDefault(false);

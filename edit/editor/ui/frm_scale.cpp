@@ -21,9 +21,10 @@
 
 #include <cmath>
 
+using platform::FromWindows1252;
+
 namespace toledit {
 namespace {
-QString T(const std::string& s) { return platform::FromWindows1252(s); }
 double FieldNumber(const QLineEdit* field) { return platform::Val(platform::ToWindows1252(field->text())); }
 int Digits(const QLineEdit* field) { return static_cast<int>(std::lrint(FieldNumber(field))); }
 }  // namespace
@@ -31,11 +32,11 @@ int Digits(const QLineEdit* field) { return static_cast<int>(std::lrint(FieldNum
 FrmScale::FrmScale(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
     const suite::MessageTable& m = tools.Frame().State().Messages;
     setObjectName("frmScale");
-    setWindowTitle(T(m[113]));
+    setWindowTitle(FromWindows1252(m[113]));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* top = new QGridLayout(this);
 
-    auto* axis = new QGroupBox(T(m[130]), this);
+    auto* axis = new QGroupBox(FromWindows1252(m[130]), this);
     auto* a = new QGridLayout(axis);
     auto field = [this](const char* name, const char* initial) {
         auto* f = new QLineEdit(initial, this);
@@ -44,13 +45,13 @@ FrmScale::FrmScale(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(to
     };
     Text1 = field("Text1", "XY");
     Text2 = field("Text2", "1");
-    a->addWidget(new QLabel(T(m[136]), axis), 0, 0);
+    a->addWidget(new QLabel(FromWindows1252(m[136]), axis), 0, 0);
     a->addWidget(Text1, 0, 1);
     const std::pair<const char*, int> ops[] = {
         {"ScaleAdd", 134}, {"ScaleSubtract", 133}, {"ScaleMultiply", 132}, {"ScaleDivide", 131}};
     auto* opGroup = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
-        operations[i] = new QRadioButton(T(m[ops[i].second]), axis);
+        operations[i] = new QRadioButton(FromWindows1252(m[ops[i].second]), axis);
         operations[i]->setObjectName(ops[i].first);
         opGroup->addButton(operations[i], i + 1);
         a->addWidget(operations[i], 1 + i / 2, i % 2);
@@ -60,7 +61,7 @@ FrmScale::FrmScale(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(to
         AxisOperation = static_cast<short>(id);
         UpdateMirrorNote();
     });
-    a->addWidget(new QLabel(T(m[135]), axis), 3, 0);
+    a->addWidget(new QLabel(FromWindows1252(m[135]), axis), 3, 0);
     a->addWidget(Text2, 3, 1);
     lblMirror = new QLabel(axis);
     lblMirror->setObjectName("lblMirror");
@@ -70,7 +71,7 @@ FrmScale::FrmScale(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(to
     connect(Text2, &QLineEdit::textChanged, this, &FrmScale::UpdateMirrorNote);
     top->addWidget(axis, 0, 0);
 
-    auto* format = new QGroupBox(T(m[137]), this);
+    auto* format = new QGroupBox(FromWindows1252(m[137]), this);
     auto* f = new QGridLayout(format);
     Text3 = field("Text3", "4");
     Text4 = field("Text4", "1");
@@ -78,20 +79,20 @@ FrmScale::FrmScale(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(to
     Text6 = field("Text6", "1");
     const std::pair<int, QLineEdit*> digits[] = {{129, Text3}, {128, Text4}, {127, Text5}, {126, Text6}};
     for (int i = 0; i < 4; ++i) {
-        f->addWidget(new QLabel(T(m[digits[i].first]), format), i, 0);
+        f->addWidget(new QLabel(FromWindows1252(m[digits[i].first]), format), i, 0);
         f->addWidget(digits[i].second, i, 1);
     }
-    DeciPoint = new QRadioButton(T(m[119]), format);
+    DeciPoint = new QRadioButton(FromWindows1252(m[119]), format);
     DeciPoint->setObjectName("DeciPoint");
-    Option3D3 = new QRadioButton(T(m[118]), format);
+    Option3D3 = new QRadioButton(FromWindows1252(m[118]), format);
     Option3D3->setObjectName("Option3D3");
     DeciPoint->setChecked(true);
-    SuppressDeci = new QCheckBox(T(m[121]), format);
+    SuppressDeci = new QCheckBox(FromWindows1252(m[121]), format);
     SuppressDeci->setObjectName("SuppressDeci");
-    HasMinus = new QCheckBox(T(m[120]), format);
+    HasMinus = new QCheckBox(FromWindows1252(m[120]), format);
     HasMinus->setObjectName("HasMinus");
     HasMinus->setChecked(true);
-    HasPlus = new QCheckBox(T(m[117]), format);
+    HasPlus = new QCheckBox(FromWindows1252(m[117]), format);
     HasPlus->setObjectName("HasPlus");
     f->addWidget(DeciPoint, 4, 0);
     f->addWidget(Option3D3, 4, 1);
@@ -101,16 +102,16 @@ FrmScale::FrmScale(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(to
     const int exampleCaptions[] = {124, 123, 122, 125};
     const char* exampleNames[] = {"Label1", "Label2", "Label3", "Label4"};
     for (int i = 0; i < 4; ++i) {
-        f->addWidget(new QLabel(T(m[exampleCaptions[i]]), format), 8 + i, 0);
+        f->addWidget(new QLabel(FromWindows1252(m[exampleCaptions[i]]), format), 8 + i, 0);
         examples[i] = new QLabel(format);
         examples[i]->setObjectName(exampleNames[i]);
         f->addWidget(examples[i], 8 + i, 1);
     }
     top->addWidget(format, 0, 1, 2, 1);
 
-    Command1 = new QPushButton(T(m[115]), this);
+    Command1 = new QPushButton(FromWindows1252(m[115]), this);
     Command1->setObjectName("Command1");
-    Command2 = new QPushButton(T(m[114]), this);
+    Command2 = new QPushButton(FromWindows1252(m[114]), this);
     Command2->setObjectName("Command2");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Command1);
@@ -153,7 +154,7 @@ void FrmScale::UpdateMirrorNote() {
     s.AxisFactor = FieldNumber(Text2);
     s.AxisOperation = AxisOperation;
     const std::string axes = edit_tools::MirroredAxes(s);
-    lblMirror->setText(axes.empty() ? QString() : QString(ToleditText::MirrorNote).arg(T(axes)));
+    lblMirror->setText(axes.empty() ? QString() : QString(ToleditText::MirrorNote).arg(FromWindows1252(axes)));
     lblMirror->setVisible(!axes.empty());
 }
 
@@ -189,7 +190,7 @@ edit_tools::AxisSettings FrmScale::Settings() const {
 void FrmScale::UpdateExamples() {
     const edit_tools::AxisSettings s = Settings();
     const double values[] = {1.0, 1.2345, -0.005, 0.5};
-    for (int i = 0; i < 4; ++i) examples[i]->setText(T(edit_tools::ExampleText(values[i], s)));
+    for (int i = 0; i < 4; ++i) examples[i]->setText(FromWindows1252(edit_tools::ExampleText(values[i], s)));
 }
 
 void FrmScale::Apply() {

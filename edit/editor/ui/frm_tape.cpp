@@ -13,10 +13,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using platform::FromWindows1252;
+
 namespace toledit {
 namespace {
-QString T(const std::string& s) { return platform::FromWindows1252(s); }
-
 // The picture control holds at most this many characters (about 200,000 tape rows), so that a
 // long program cannot make the window unusable.
 constexpr int kTapeCapacity = 4'000'000;
@@ -47,7 +47,7 @@ QString TapeRowDisplay(const std::string& rows) {
         }
         // Column 2 is the document's own character; control codes show as the screen font's
         // pictures of them, so that the row keeps its width.
-        if (column++ == 1) out += c < 32 ? OemControlGlyph(c) : T(std::string(1, rows[i])).at(0);
+        if (column++ == 1) out += c < 32 ? OemControlGlyph(c) : FromWindows1252(std::string(1, rows[i])).at(0);
         else out += Glyph(c);
     }
     return out;
@@ -58,7 +58,7 @@ FrmTape::FrmTape(FrmMdi& frame, EditorState& state, QWidget* parent)
       frame_(frame), state_(state) {
     setObjectName("frmTape");
     const suite::MessageTable& m = state_.Messages;
-    setWindowTitle(T(m[182]));
+    setWindowTitle(FromWindows1252(m[182]));
     auto* layout = new QVBoxLayout(this);
     txtTapeDisplay_ = new QPlainTextEdit(this);
     txtTapeDisplay_->setObjectName("txtTapeDisplay");
@@ -71,11 +71,11 @@ FrmTape::FrmTape(FrmMdi& frame, EditorState& state, QWidget* parent)
     font.setStyleHint(QFont::Monospace);
     txtTapeDisplay_->setFont(font);
     layout->addWidget(txtTapeDisplay_, 1);
-    auto* frmParity = new QGroupBox(T(m[183]), this);
+    auto* frmParity = new QGroupBox(FromWindows1252(m[183]), this);
     frmParity->setObjectName("frmParity");
     auto* row = new QHBoxLayout(frmParity);
     for (int k = 0; k < 3; ++k) {
-        parity_[k] = new QRadioButton(T(m[184 + k]), frmParity);
+        parity_[k] = new QRadioButton(FromWindows1252(m[184 + k]), frmParity);
         parity_[k]->setObjectName(QString("Parity%1").arg(k));
         parity_[k]->installEventFilter(this);
         row->addWidget(parity_[k]);

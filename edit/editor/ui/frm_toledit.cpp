@@ -38,9 +38,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+using platform::FromWindows1252;
+
 namespace toledit {
 namespace {
-QString T(const std::string& s) { return platform::FromWindows1252(s); }
 // "True"/"False" as Select Font writes them; a number reads as true when it is not 0.
 bool TruthValue(const std::string& text) {
     if (text == "True" || text == "true" || text == "TRUE") return true;
@@ -104,9 +105,9 @@ void FrmToledit::HideBlankMenuItems() {
 
 void FrmToledit::BuildHelpMenu() {
     const suite::MessageTable& m = state_.Messages;
-    QMenu* help = menuBar_->addMenu(T(m[153]));
+    QMenu* help = menuBar_->addMenu(FromWindows1252(m[153]));
     help->setObjectName("helpFile");
-    QAction* contents = help->addAction(T(m[154]));
+    QAction* contents = help->addAction(FromWindows1252(m[154]));
     contents->setObjectName("help");
     connect(contents, &QAction::triggered, this, [this] {
         const std::string file = platform::ResolvePath(state_.ProgramFolder + HelpFileName);
@@ -114,7 +115,7 @@ void FrmToledit::BuildHelpMenu() {
             !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file))))
             frame_.Ui().SetStatus("The help file " + HelpFileName + " is not there");
     });
-    QAction* about = help->addAction(T(m[155]));
+    QAction* about = help->addAction(FromWindows1252(m[155]));
     about->setObjectName("about");
     connect(about, &QAction::triggered, this, [this] {
         char library[32];
@@ -132,7 +133,7 @@ void FrmToledit::ApplyFontSettings() {
     // The registry's font, as Select Font stored it, wins over the settings file.
     platform::AppStore store("Tolmara 2000");
     const std::string name = store.Read("Note", "FontName");
-    if (!name.empty()) font.setFamilies({T(name)});
+    if (!name.empty()) font.setFamilies({FromWindows1252(name)});
     const std::string points = store.Read("Note", "FontSize");
     if (!points.empty() && std::atof(points.c_str()) > 0) font.setPointSizeF(std::atof(points.c_str()));
     const std::string italic = store.Read("Note", "FontItalic");
@@ -144,9 +145,9 @@ void FrmToledit::ApplyFontSettings() {
 
 void FrmToledit::BuildOptionsAndWindowMenus() {
     const suite::MessageTable& m = state_.Messages;
-    QMenu* options = menuBar_->addMenu(T(m[18]));
+    QMenu* options = menuBar_->addMenu(FromWindows1252(m[18]));
     options->setObjectName("mnuOptions");
-    mnuOLineDisplay_ = options->addAction(T(m[138]));
+    mnuOLineDisplay_ = options->addAction(FromWindows1252(m[138]));
     mnuOLineDisplay_->setObjectName("mnuOLineDisplay");
     mnuOLineDisplay_->setCheckable(true);
     mnuOLineDisplay_->setShortcut(QKeySequence("Ctrl+D"));
@@ -165,10 +166,10 @@ void FrmToledit::BuildOptionsAndWindowMenus() {
     terminal->setObjectName("mnuOTerminal");
     connect(terminal, &QAction::triggered, this, [this] { UseTerminalFont(true); });
 
-    QMenu* window = menuBar_->addMenu(T(m[28]));
+    QMenu* window = menuBar_->addMenu(FromWindows1252(m[28]));
     window->setObjectName("mnuWindow");
     auto add = [this, window](const char* name, const std::string& caption, const char* key, auto slot) {
-        QAction* a = window->addAction(T(caption));
+        QAction* a = window->addAction(FromWindows1252(caption));
         a->setObjectName(name);
         if (key) {
             a->setShortcut(QKeySequence(key));
@@ -242,9 +243,9 @@ void FrmToledit::SelectFont() {
 
 void FrmToledit::BuildInsertMenu() {
     const suite::MessageTable& m = state_.Messages;
-    QMenu* insert = menuBar_->addMenu(T(m[190]));
+    QMenu* insert = menuBar_->addMenu(FromWindows1252(m[190]));
     insert->setObjectName("mnuInsert");
-    mnuInsComment_ = insert->addAction(T(m[191]));
+    mnuInsComment_ = insert->addAction(FromWindows1252(m[191]));
     mnuInsComment_->setObjectName("mnuInsComment");
     mnuInsComment_->setCheckable(true);
     mnuInsComment_->setChecked(true);
@@ -255,14 +256,14 @@ void FrmToledit::BuildInsertMenu() {
     insert->addSeparator()->setObjectName("mnuInsSep1");
     const SnippetMenu layout = LayoutSnippetMenu(state_.InsertList);
     auto item = [this](QMenu* menu, const QString& name, const std::string& caption) {
-        QAction* a = menu->addAction(T(caption));
+        QAction* a = menu->addAction(FromWindows1252(caption));
         a->setObjectName(name);
         connect(a, &QAction::triggered, this, [this, caption] { InsertSnippet(caption); });
     };
     for (size_t k = 0; k < layout.main.size(); ++k) item(insert, QString("mnuIns%1").arg(k + 1), layout.main[k]);
     if (layout.more.empty()) return;
     insert->addSeparator()->setObjectName("mnuIns30");
-    QMenu* more = insert->addMenu(T(m[192]));
+    QMenu* more = insert->addMenu(FromWindows1252(m[192]));
     more->menuAction()->setObjectName("mnuIns31");
     for (size_t k = 0; k < layout.more.size(); ++k) item(more, QString("mnuins2%1").arg(k + 1), layout.more[k]);
 }
@@ -292,12 +293,12 @@ void FrmToledit::ShowPosition() {
 void FrmToledit::BuildMenus() {
     const suite::MessageTable& m = state_.Messages;
     auto add = [this](QMenu* menu, const char* name, const std::string& caption, auto slot) {
-        QAction* a = menu->addAction(T(caption));
+        QAction* a = menu->addAction(FromWindows1252(caption));
         a->setObjectName(name);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    QMenu* file = menuBar_->addMenu(T(m[13]));
+    QMenu* file = menuBar_->addMenu(FromWindows1252(m[13]));
     file->setObjectName("mnuFile");
     add(file, "mnuFNew", m[15], [this] { frame_.NewDocument(); });
     add(file, "mnuFOpen", m[17], [this] { frame_.ShowOpenDialog(); });
@@ -323,7 +324,7 @@ void FrmToledit::BuildMenus() {
     add(file, "mnuFExit", m[34], [this] { frame_.close(); });
     recent_.Add(file, [this](const std::string& path) { frame_.OpenRecentFile(path); });
 
-    QMenu* edit = menuBar_->addMenu(T(m[12]));
+    QMenu* edit = menuBar_->addMenu(FromWindows1252(m[12]));
     edit->setObjectName("mnuEdit");
     mnuEUndo_ = add(edit, "mnuEUndo", m[26], [this] {
         if (document_.Undo()) {
@@ -358,7 +359,7 @@ void FrmToledit::BuildMenus() {
 
 std::string FrmToledit::CaptionBytes() const { return platform::ToWindows1252(windowTitle()); }
 
-void FrmToledit::SetCaption(const std::string& caption) { setWindowTitle(T(caption)); }
+void FrmToledit::SetCaption(const std::string& caption) { setWindowTitle(FromWindows1252(caption)); }
 
 void FrmToledit::SetText(std::string bytes) {
     document_.SetBytes(std::move(bytes));
@@ -446,7 +447,7 @@ void FrmToledit::Print() {
     if (toChosenPdf) {
         platform::FileChoice choice;
         choice.title = ToleditText::PrintToPdf;
-        const QFileInfo document(T(diskPath_.empty() ? CaptionBytes() : diskPath_));
+        const QFileInfo document(FromWindows1252(diskPath_.empty() ? CaptionBytes() : diskPath_));
         choice.folder = diskPath_.empty() ? state_.LastFolder : platform::ToWindows1252(document.absolutePath());
         choice.defaultName = platform::ToWindows1252(document.completeBaseName().isEmpty() ? QString("Untitled")
                                                                                             : document.completeBaseName()) +
@@ -455,7 +456,7 @@ void FrmToledit::Print() {
         const std::optional<std::string> file = frame_.Ui().ChooseSaveFile(choice);
         if (!file || file->empty()) return;
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(T(*file));
+        printer.setOutputFileName(FromWindows1252(*file));
     }
     PrintAsked();
     if (toChosenPdf) printer.setOutputFileName(QString());

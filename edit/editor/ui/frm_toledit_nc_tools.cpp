@@ -9,14 +9,13 @@
 #include <QMenu>
 #include <QMenuBar>
 
+using platform::FromWindows1252;
+
 namespace toledit {
-namespace {
-QString T(const std::string& s) { return platform::FromWindows1252(s); }
-}  // namespace
 
 QAction* FrmToledit::AddToolItem(QMenu* menu, const char* name, const std::string& caption, const char* key,
                                  void (NcTools::*command)(FrmToledit&)) {
-    QAction* a = menu->addAction(T(caption));
+    QAction* a = menu->addAction(FromWindows1252(caption));
     a->setObjectName(name);
     if (key) {
         a->setShortcut(QKeySequence(key));
@@ -37,7 +36,7 @@ void FrmToledit::AddEditToolItems(QMenu* edit) {
 
 void FrmToledit::BuildSearchMenu() {
     const suite::MessageTable& m = state_.Messages;
-    QMenu* search = menuBar_->addMenu(T(m[23]));
+    QMenu* search = menuBar_->addMenu(FromWindows1252(m[23]));
     search->setObjectName("mnuSearch");
     AddToolItem(search, "mnuSExtents", m[149], nullptr, &NcTools::Extents);
     search->addSeparator();

@@ -11,10 +11,10 @@
 #include <QMenu>
 #include <QMenuBar>
 
+using platform::FromWindows1252;
+
 namespace toledit {
 namespace {
-QString T(const std::string& s) { return platform::FromWindows1252(s); }
-
 // A file larger than this is offered no code conversion and no Easy View.
 constexpr size_t kLargeDocumentBytes = 65536;
 }  // namespace
@@ -22,7 +22,7 @@ constexpr size_t kLargeDocumentBytes = 65536;
 void FrmToledit::BuildCodeToolItems() {
     const suite::MessageTable& m = state_.Messages;
     auto action = [this](const char* name, const std::string& caption, auto slot) {
-        auto* a = new QAction(T(caption), this);
+        auto* a = new QAction(FromWindows1252(caption), this);
         a->setObjectName(name);
         connect(a, &QAction::triggered, this, slot);
         return a;
