@@ -1,7 +1,7 @@
 #include "edit/editor/ui/extents_display.h"
 
-#include "edit/editor/ui/frm_mdi.h"
-#include "edit/editor/ui/frm_toledit.h"
+#include "edit/editor/ui/editor_frame.h"
+#include "edit/editor/ui/editor_window.h"
 #include "edit/editor/ui/nc_tools.h"
 #include "platform/text8.h"
 
@@ -107,7 +107,7 @@ ExtentsDisplay::ExtentsDisplay(NcTools& tools, QWidget* parent) : QDialog(parent
     connect(close, &QPushButton::clicked, this, [this] {
         hide();
         tools_.Frame().SetProgress(0);
-        if (FrmToledit* doc = tools_.Active()) doc->Text1().setFocus();
+        if (EditorWindow* doc = tools_.Active()) doc->Text1().setFocus();
     });
 }
 

@@ -2,8 +2,8 @@
 
 #include "edit/editor/toledit_messages.h"
 
-#include "edit/editor/ui/frm_mdi.h"
-#include "edit/editor/ui/frm_toledit.h"
+#include "edit/editor/ui/editor_frame.h"
+#include "edit/editor/ui/editor_window.h"
 #include "edit/editor/ui/nc_tools.h"
 #include "edit/tools/char_table.h"
 #include "platform/text8.h"
@@ -100,14 +100,14 @@ QLineEdit* AddField(NcTools& tools, QDialog* owner, QGridLayout* grid, int row, 
 }
 
 void FocusActive(NcTools& tools) {
-    if (FrmToledit* doc = tools.Active()) {
+    if (EditorWindow* doc = tools.Active()) {
         doc->activateWindow();
         doc->Text1().setFocus();
     }
 }
 }  // namespace
 
-FrmFind::FrmFind(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
+FindTextWindow::FindTextWindow(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
     const suite::MessageTable& m = tools.Frame().State().Messages;
     setObjectName("frmFind");
     setWindowTitle(FromWindows1252(m[80]));
@@ -141,19 +141,19 @@ FrmFind::FrmFind(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tool
     });
 }
 
-void FrmFind::Open(const std::string& selected) {
+void FindTextWindow::Open(const std::string& selected) {
     Text1->setText(FromWindows1252(selected));
     cmdFind->setEnabled(!selected.empty());
     show();
     raise();
 }
 
-void FrmFind::showEvent(QShowEvent* event) {
+void FindTextWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     Text1->setFocus();
 }
 
-FrmReplace::FrmReplace(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
+ReplaceTextWindow::ReplaceTextWindow(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
     const suite::MessageTable& m = tools.Frame().State().Messages;
     setObjectName("frmReplace");
     setWindowTitle(FromWindows1252(m[91]));
@@ -205,23 +205,23 @@ FrmReplace::FrmReplace(NcTools& tools, QWidget* parent) : QDialog(parent), tools
     });
 }
 
-void FrmReplace::TakeFields() {
+void ReplaceTextWindow::TakeFields() {
     tools_.Search.FindText = ToWindows1252(Text1->text());
     tools_.Search.ReplacementText = ToWindows1252(Text2->text());
 }
 
-void FrmReplace::ApplyReplaceAllRule() {
+void ReplaceTextWindow::ApplyReplaceAllRule() {
     const bool any = !Text1->text().isEmpty();
     cmdVerify->setEnabled(any);
     // Replace All compares in capitals without Match Case; only the Easy View font shows
     // every byte as it is, so anywhere else the case has to match.
     bool easyView = true;
-    if (FrmToledit* doc = tools_.Active())
+    if (EditorWindow* doc = tools_.Active())
         if (auto* item = doc->findChild<QAction*>("mnuOEasyView")) easyView = item->isEnabled();
     cmdReplace->setEnabled(any && (easyView || options.chkCase->isChecked()));
     QString why;
     if (any && !cmdReplace->isEnabled()) {
-        const FrmToledit* doc = tools_.Active();
+        const EditorWindow* doc = tools_.Active();
         why = doc && doc->LargeDocument() ? ToleditText::ReplaceAllLargeNeedsCase : ToleditText::ReplaceAllFontNeedsCase;
     }
     lblReplaceAllRule->setText(why);
@@ -232,7 +232,7 @@ void FrmReplace::ApplyReplaceAllRule() {
     cmdReplace->setToolTip(why);
 }
 
-void FrmReplace::Open(const std::string& selected) {
+void ReplaceTextWindow::Open(const std::string& selected) {
     Text1->setText(FromWindows1252(selected));
     ApplyReplaceAllRule();
     show();
@@ -243,17 +243,17 @@ void FrmReplace::Open(const std::string& selected) {
     Text1->setFocus();
 }
 
-void FrmReplace::showEvent(QShowEvent* event) {
+void ReplaceTextWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     Text1->setFocus();
 }
 
-void FrmReplace::changeEvent(QEvent* event) {
+void ReplaceTextWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) ApplyReplaceAllRule();
     QDialog::changeEvent(event);
 }
 
-FrmConfirm::FrmConfirm(NcTools& tools, QWidget* parent) : QDialog(parent) {
+ReplaceConfirmWindow::ReplaceConfirmWindow(NcTools& tools, QWidget* parent) : QDialog(parent) {
     const suite::MessageTable& m = tools.Frame().State().Messages;
     setObjectName("Form1");
     setWindowTitle(FromWindows1252(m[90]));
@@ -273,12 +273,12 @@ FrmConfirm::FrmConfirm(NcTools& tools, QWidget* parent) : QDialog(parent) {
     }
 }
 
-void FrmConfirm::showEvent(QShowEvent* event) {
+void ReplaceConfirmWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     Command1->setFocus();
 }
 
-void FrmConfirm::keyPressEvent(QKeyEvent* event) {
+void ReplaceConfirmWindow::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     int reply = 0;
     if (key == Qt::Key_Escape || key == Qt::Key_C) reply = 3;
@@ -288,7 +288,7 @@ void FrmConfirm::keyPressEvent(QKeyEvent* event) {
     if (onReply) onReply(reply);
 }
 
-void FrmConfirm::closeEvent(QCloseEvent* event) {
+void ReplaceConfirmWindow::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
     if (onReply && isVisible()) onReply(3);
 }

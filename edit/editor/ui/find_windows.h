@@ -20,10 +20,10 @@ struct SearchOptions {
     QCheckBox* chkCase = nullptr;
 };
 
-class FrmFind : public QDialog {
+class FindTextWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmFind(NcTools& tools, QWidget* parent);
+    explicit FindTextWindow(NcTools& tools, QWidget* parent);
     void Open(const std::string& selected);
     QLineEdit* Text1 = nullptr;
     QPushButton* cmdFind = nullptr;
@@ -36,10 +36,10 @@ private:
     NcTools& tools_;
 };
 
-class FrmReplace : public QDialog {
+class ReplaceTextWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmReplace(NcTools& tools, QWidget* parent);
+    explicit ReplaceTextWindow(NcTools& tools, QWidget* parent);
     void Open(const std::string& selected);
     // Replace All needs a find text and either Match Case or a window in the Easy View font.
     void ApplyReplaceAllRule();
@@ -60,10 +60,10 @@ private:
 };
 
 // Form1: asks at each match. The reply is 1 Yes, 2 No, 3 Cancel.
-class FrmConfirm : public QDialog {
+class ReplaceConfirmWindow : public QDialog {
     Q_OBJECT
 public:
-    FrmConfirm(NcTools& tools, QWidget* parent);
+    ReplaceConfirmWindow(NcTools& tools, QWidget* parent);
     std::function<void(int)> onReply;
 
 protected:

@@ -14,29 +14,29 @@
 
 namespace toledit {
 
-class FrmMdi;
-class FrmToledit;
-class FrmFind;
-class FrmReplace;
-class FrmConfirm;
-class FrmRenum;
-class FrmScale;
+class EditorFrame;
+class EditorWindow;
+class FindTextWindow;
+class ReplaceTextWindow;
+class ReplaceConfirmWindow;
+class RenumberWindow;
+class AxisTransformWindow;
 class ExtentsDisplay;
 
 class NcTools : public QObject {
     Q_OBJECT
 public:
-    explicit NcTools(FrmMdi& frame);
+    explicit NcTools(EditorFrame& frame);
     ~NcTools() override;
 
     // Search menu.
-    void Find(FrmToledit& doc);
-    void FindNext(FrmToledit& doc);
-    void Replace(FrmToledit& doc);
-    void Extents(FrmToledit& doc);
+    void Find(EditorWindow& doc);
+    void FindNext(EditorWindow& doc);
+    void Replace(EditorWindow& doc);
+    void Extents(EditorWindow& doc);
     // Edit menu.
-    void Renumber(FrmToledit& doc);
-    void AxisXform(FrmToledit& doc);
+    void Renumber(EditorWindow& doc);
+    void AxisXform(EditorWindow& doc);
 
     // The buttons of the find and replace windows.
     void FindNextInActive();
@@ -48,8 +48,8 @@ public:
     edit_tools::ToolStep Step(const bool& cancel);
 
     edit_tools::SearchState Search;
-    FrmMdi& Frame() { return frame_; }
-    FrmToledit* Active() const;
+    EditorFrame& Frame() { return frame_; }
+    EditorWindow* Active() const;
     // Tells the user "Text "..." not found!".
     void NotFound();
     // A failure of a tool run: "Error:" with the reason.
@@ -57,11 +57,11 @@ public:
     // Runs a tool; when memory runs out it says so and the document stays as it was.
     void Guarded(const std::function<void()>& run);
 
-    FrmFind* FindWindow() const;
-    FrmReplace* ReplaceWindow() const;
-    FrmConfirm* ConfirmWindow() const;
-    FrmRenum* RenumWindow() const;
-    FrmScale* ScaleWindow() const;
+    FindTextWindow* FindWindow() const;
+    ReplaceTextWindow* ReplaceWindow() const;
+    ReplaceConfirmWindow* ConfirmWindow() const;
+    RenumberWindow* RenumWindow() const;
+    AxisTransformWindow* ScaleWindow() const;
     ExtentsDisplay* ExtentsWindow() const;
 
 private:
@@ -70,16 +70,16 @@ private:
     void EndConfirmation();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    FrmMdi& frame_;
-    QPointer<FrmFind> frmFind_;
-    QPointer<FrmReplace> frmReplace_;
-    QPointer<FrmConfirm> Form1_;
-    QPointer<FrmRenum> frmRenum_;
-    QPointer<FrmScale> frmScale_;
+    EditorFrame& frame_;
+    QPointer<FindTextWindow> frmFind_;
+    QPointer<ReplaceTextWindow> frmReplace_;
+    QPointer<ReplaceConfirmWindow> Form1_;
+    QPointer<RenumberWindow> frmRenum_;
+    QPointer<AxisTransformWindow> frmScale_;
     QPointer<ExtentsDisplay> extents_;
     // The confirmed replacement under way, and the window it works in.
     std::unique_ptr<edit_tools::ConfirmedReplace> confirm_;
-    QPointer<FrmToledit> confirmDoc_;
+    QPointer<EditorWindow> confirmDoc_;
 };
 
 }  // namespace toledit

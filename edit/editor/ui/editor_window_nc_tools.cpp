@@ -1,7 +1,7 @@
 // The document window's items of the NC tools: Renumber and Axis Xform in the Edit menu, and
 // the Search menu.
-#include "edit/editor/ui/frm_mdi.h"
-#include "edit/editor/ui/frm_toledit.h"
+#include "edit/editor/ui/editor_frame.h"
+#include "edit/editor/ui/editor_window.h"
 #include "edit/editor/ui/nc_tools.h"
 #include "platform/text8.h"
 
@@ -13,8 +13,8 @@ using platform::FromWindows1252;
 
 namespace toledit {
 
-QAction* FrmToledit::AddToolItem(QMenu* menu, const char* name, const std::string& caption, const char* key,
-                                 void (NcTools::*command)(FrmToledit&)) {
+QAction* EditorWindow::AddToolItem(QMenu* menu, const char* name, const std::string& caption, const char* key,
+                                 void (NcTools::*command)(EditorWindow&)) {
     QAction* a = menu->addAction(FromWindows1252(caption));
     a->setObjectName(name);
     if (key) {
@@ -26,7 +26,7 @@ QAction* FrmToledit::AddToolItem(QMenu* menu, const char* name, const std::strin
     return a;
 }
 
-void FrmToledit::AddEditToolItems(QMenu* edit) {
+void EditorWindow::AddEditToolItems(QMenu* edit) {
     const suite::MessageTable& m = state_.Messages;
     AddToolItem(edit, "mnuERenumber", m[41], nullptr, &NcTools::Renumber);
     edit->addSeparator();
@@ -34,7 +34,7 @@ void FrmToledit::AddEditToolItems(QMenu* edit) {
     edit->addSeparator()->setObjectName("mnuScaleSep");
 }
 
-void FrmToledit::BuildSearchMenu() {
+void EditorWindow::BuildSearchMenu() {
     const suite::MessageTable& m = state_.Messages;
     QMenu* search = menuBar_->addMenu(FromWindows1252(m[23]));
     search->setObjectName("mnuSearch");
@@ -45,7 +45,7 @@ void FrmToledit::BuildSearchMenu() {
     AddToolItem(search, "mnuSFindNext", m[36], "F3", &NcTools::FindNext);
 }
 
-void FrmToledit::ToolChangedText(bool showAll) {
+void EditorWindow::ToolChangedText(bool showAll) {
     if (showAll) text1_->ShowDocument();
     TextChanged();
     // The focus coming back from the tool's window keeps the snapshot from before the tool.

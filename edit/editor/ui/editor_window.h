@@ -15,13 +15,13 @@ class QMenuBar;
 
 namespace toledit {
 
-class FrmMdi;
+class EditorFrame;
 class NcTools;
 
-class FrmToledit : public QWidget {
+class EditorWindow : public QWidget {
     Q_OBJECT
 public:
-    FrmToledit(FrmMdi& frame, EditorState& state, int slot, QWidget* parent = nullptr);
+    EditorWindow(EditorFrame& frame, EditorState& state, int slot, QWidget* parent = nullptr);
 
     int Slot() const { return slot_; }
     QString Caption() const { return windowTitle(); }
@@ -93,7 +93,7 @@ private:
     void BuildSearchMenu();
     void AddEditToolItems(QMenu* edit);
     QAction* AddToolItem(QMenu* menu, const char* name, const std::string& caption, const char* key,
-                         void (NcTools::*command)(FrmToledit&));
+                         void (NcTools::*command)(EditorWindow&));
     void BuildCodeToolItems();
     bool EasyViewAllowed() const;
     edit_tools::CodeConversionRun CodeRun();
@@ -111,7 +111,7 @@ private:
     bool SaveTo(std::string path);
     void TextChanged();
 
-    FrmMdi& frame_;
+    EditorFrame& frame_;
     EditorState& state_;
     int slot_;
     ByteDocument document_;

@@ -1,7 +1,7 @@
-#include "edit/editor/ui/frm_ascii.h"
+#include "edit/editor/ui/ascii_table_window.h"
 
-#include "edit/editor/ui/frm_mdi.h"
-#include "edit/editor/ui/frm_toledit.h"
+#include "edit/editor/ui/editor_frame.h"
+#include "edit/editor/ui/editor_window.h"
 #include "edit/editor/ui/oem_glyphs.h"
 #include "edit/tools/char_table.h"
 #include "platform/text8.h"
@@ -35,7 +35,7 @@ constexpr FieldName kFields[] = {
 };
 }  // namespace
 
-FrmAscii::FrmAscii(FrmMdi& frame, EditorState& state, QWidget* parent)
+AsciiTableWindow::AsciiTableWindow(EditorFrame& frame, EditorState& state, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), frame_(frame), state_(state) {
     setObjectName("FrmAscii");
     const suite::MessageTable& m = state_.Messages;
@@ -84,7 +84,7 @@ FrmAscii::FrmAscii(FrmMdi& frame, EditorState& state, QWidget* parent)
     buttons->addWidget(command1_);
     buttons->addWidget(command2);
     layout->addLayout(buttons);
-    connect(grid1_, &QTableWidget::cellClicked, this, &FrmAscii::ShowCellCode);
+    connect(grid1_, &QTableWidget::cellClicked, this, &AsciiTableWindow::ShowCellCode);
     connect(grid1_, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
         ShowCellCode(row, column);
         InsertSelectedChar(true);
@@ -92,17 +92,17 @@ FrmAscii::FrmAscii(FrmMdi& frame, EditorState& state, QWidget* parent)
     connect(command1_, &QPushButton::clicked, this, [this] { InsertSelectedChar(false); });
     connect(command2, &QPushButton::clicked, this, [this] {
         close();
-        if (FrmToledit* doc = frame_.ActiveDocument()) doc->Text1().setFocus();
+        if (EditorWindow* doc = frame_.ActiveDocument()) doc->Text1().setFocus();
     });
 }
 
-void FrmAscii::Open() {
+void AsciiTableWindow::Open() {
     chosenCell_ = -1;
     show();
     raise();
 }
 
-void FrmAscii::ShowCellCode(int row, int column) {
+void AsciiTableWindow::ShowCellCode(int row, int column) {
     const int code = edit_tools::CellCode(row, column);
     if (code > 255) return;
     command1_->setEnabled(true);
@@ -111,12 +111,12 @@ void FrmAscii::ShowCellCode(int row, int column) {
     selectedCode_ = code == 0 ? state_.AsciiNullChar : code;
 }
 
-void FrmAscii::InsertSelectedChar(bool fromDoubleClick) {
+void AsciiTableWindow::InsertSelectedChar(bool fromDoubleClick) {
     if (chosenCell_ < 0) return;
     const auto target = static_cast<edit_tools::CharTarget>(state_.CharInsertTarget);
     bool done = false;
     if (target == edit_tools::CharTarget::Document || state_.CharInsertTarget == 0) {
-        if (FrmToledit* doc = frame_.ActiveDocument()) {
+        if (EditorWindow* doc = frame_.ActiveDocument()) {
             // The document holds NUL as a byte of its own, shown as the NUL character.
             doc->InsertCharacter(chosenCell_ == 0 ? '\0' : static_cast<char>(selectedCode_));
             done = true;
@@ -129,7 +129,7 @@ void FrmAscii::InsertSelectedChar(bool fromDoubleClick) {
                                platform::MsgIcon::None);
 }
 
-bool FrmAscii::InsertIntoField(char c) {
+bool AsciiTableWindow::InsertIntoField(char c) {
     for (const FieldName& f : kFields) {
         if (static_cast<int>(f.target) != state_.CharInsertTarget) continue;
         for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -148,9 +148,9 @@ bool FrmAscii::InsertIntoField(char c) {
     return false;
 }
 
-bool FrmAscii::event(QEvent* event) {
+bool AsciiTableWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
-        if (FrmToledit* doc = frame_.ActiveDocument()) {
+        if (EditorWindow* doc = frame_.ActiveDocument()) {
             QFont font = grid1_->font();
             font.setFamilies(doc->Text1().font().families());
             font.setPointSize(9);

@@ -27,16 +27,16 @@ class QToolBar;
 
 namespace toledit {
 
-class FrmAscii;
-class FrmTape;
-class FrmToledit;
+class AsciiTableWindow;
+class TapeWindow;
+class EditorWindow;
 class NcTools;
 
-class FrmMdi : public QMainWindow {
+class EditorFrame : public QMainWindow {
     Q_OBJECT
 public:
-    FrmMdi(EditorState& state, platform::UiHost& ui);
-    ~FrmMdi() override;
+    EditorFrame(EditorState& state, platform::UiHost& ui);
+    ~EditorFrame() override;
 
     // The start-up: captions from the message table, the first "Untitled" window, and the file
     // named by the command line (the whole text is one path).
@@ -66,8 +66,8 @@ public:
     // A recent item chosen in the frame or a document window.
     void OpenRecentFile(const std::string& path);
 
-    FrmToledit* ActiveDocument() const;
-    FrmToledit* Document(int slot) const;
+    EditorWindow* ActiveDocument() const;
+    EditorWindow* Document(int slot) const;
     EditorState& State() { return state_; }
     platform::UiHost& Ui() { return ui_; }
 
@@ -83,8 +83,8 @@ public:
     // The character table and the tape picture, modeless; one of each for the editor.
     void ShowCharacterTable();
     void ShowTapePicture();
-    FrmAscii* CharacterTable() const;
-    FrmTape* TapePicture() const;
+    AsciiTableWindow* CharacterTable() const;
+    TapeWindow* TapePicture() const;
     // Shows or hides the tool bar and keeps the choice in the registry.
     void ToggleToolbar(bool on);
     bool ToolbarVisible() const;
@@ -98,11 +98,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    FrmToledit* CreateDocumentWindow(int slot, const std::string& caption);
+    EditorWindow* CreateDocumentWindow(int slot, const std::string& caption);
     void SetDocumentButtonsVisible(bool on);
     void ActiveChanged(QMdiSubWindow* window);
     // The document's file may have changed on disk while another window was active.
-    void CheckDiskChangeLater(FrmToledit* document);
+    void CheckDiskChangeLater(EditorWindow* document);
 
     EditorState& state_;
     platform::UiHost& ui_;
@@ -111,14 +111,14 @@ private:
     QProgressBar* pnlProgress_ = nullptr;
     QLabel* kSize_ = nullptr;
     QLabel* CP_ = nullptr;
-    std::map<int, QPointer<FrmToledit>> windows_;
+    std::map<int, QPointer<EditorWindow>> windows_;
     RecentMenu recent_;
     platform::Launcher launcher_;
     std::unique_ptr<QPrinter> printer_;
     QFont printerFont_;
     toledit::NcTools* ncTools_ = nullptr;
-    QPointer<FrmAscii> frmAscii_;
-    QPointer<FrmTape> frmTape_;
+    QPointer<AsciiTableWindow> frmAscii_;
+    QPointer<TapeWindow> frmTape_;
     QAction* mnuOToolbar_ = nullptr;
 };
 

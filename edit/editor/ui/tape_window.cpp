@@ -1,7 +1,7 @@
-#include "edit/editor/ui/frm_tape.h"
+#include "edit/editor/ui/tape_window.h"
 
-#include "edit/editor/ui/frm_mdi.h"
-#include "edit/editor/ui/frm_toledit.h"
+#include "edit/editor/ui/editor_frame.h"
+#include "edit/editor/ui/editor_window.h"
 #include "edit/editor/ui/oem_glyphs.h"
 #include "platform/text8.h"
 
@@ -53,7 +53,7 @@ QString TapeRowDisplay(const std::string& rows) {
     return out;
 }
 
-FrmTape::FrmTape(FrmMdi& frame, EditorState& state, QWidget* parent)
+TapeWindow::TapeWindow(EditorFrame& frame, EditorState& state, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint),
       frame_(frame), state_(state) {
     setObjectName("frmTape");
@@ -79,7 +79,7 @@ FrmTape::FrmTape(FrmMdi& frame, EditorState& state, QWidget* parent)
         parity_[k]->setObjectName(QString("Parity%1").arg(k));
         parity_[k]->installEventFilter(this);
         row->addWidget(parity_[k]);
-        connect(parity_[k], &QRadioButton::clicked, this, &FrmTape::DrawTape);
+        connect(parity_[k], &QRadioButton::clicked, this, &TapeWindow::DrawTape);
     }
     parity_[0]->setChecked(true);
     layout->addWidget(frmParity);
@@ -87,20 +87,20 @@ FrmTape::FrmTape(FrmMdi& frame, EditorState& state, QWidget* parent)
     setFixedSize(size());
 }
 
-edit_tools::TapeParity FrmTape::Parity() const {
+edit_tools::TapeParity TapeWindow::Parity() const {
     for (int k = 1; k < 3; ++k)
         if (parity_[k]->isChecked()) return static_cast<edit_tools::TapeParity>(k);
     return edit_tools::TapeParity::None;
 }
 
-QString FrmTape::Picture() const { return txtTapeDisplay_->toPlainText(); }
+QString TapeWindow::Picture() const { return txtTapeDisplay_->toPlainText(); }
 
-void FrmTape::DrawTape() {
+void TapeWindow::DrawTape() {
     // Drawing lets events through between blocks; an activation meanwhile waits its turn.
     if (drawing_) return;
     drawing_ = true;
     txtTapeDisplay_->clear();
-    FrmToledit* doc = frame_.ActiveDocument();
+    EditorWindow* doc = frame_.ActiveDocument();
     std::string text;
     size_t cursor = 0;
     if (doc) {
@@ -129,7 +129,7 @@ void FrmTape::DrawTape() {
                                platform::MsgIcon::Information);
 }
 
-bool FrmTape::HandleKey(QKeyEvent* key) {
+bool TapeWindow::HandleKey(QKeyEvent* key) {
     const bool ctrl = key->modifiers() & Qt::ControlModifier;
     if ((ctrl && key->key() == Qt::Key_H) || key->key() == Qt::Key_Backspace) hexMode_ = true;
     else if (ctrl && key->key() == Qt::Key_D) hexMode_ = false;
@@ -138,13 +138,13 @@ bool FrmTape::HandleKey(QKeyEvent* key) {
     return true;
 }
 
-bool FrmTape::event(QEvent* event) {
+bool TapeWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) DrawTape();
     if (event->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent*>(event))) return true;
     return QWidget::event(event);
 }
 
-bool FrmTape::eventFilter(QObject* watched, QEvent* event) {
+bool TapeWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent*>(event))) return true;
     return QWidget::eventFilter(watched, event);
 }

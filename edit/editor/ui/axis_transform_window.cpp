@@ -1,9 +1,9 @@
-#include "edit/editor/ui/frm_scale.h"
+#include "edit/editor/ui/axis_transform_window.h"
 
 #include "edit/editor/toledit_messages.h"
 
-#include "edit/editor/ui/frm_mdi.h"
-#include "edit/editor/ui/frm_toledit.h"
+#include "edit/editor/ui/editor_frame.h"
+#include "edit/editor/ui/editor_window.h"
 #include "edit/editor/ui/nc_tools.h"
 #include "platform/number_format.h"
 #include "platform/text8.h"
@@ -29,7 +29,7 @@ double FieldNumber(const QLineEdit* field) { return platform::Val(platform::ToWi
 int Digits(const QLineEdit* field) { return static_cast<int>(std::lrint(FieldNumber(field))); }
 }  // namespace
 
-FrmScale::FrmScale(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
+AxisTransformWindow::AxisTransformWindow(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
     const suite::MessageTable& m = tools.Frame().State().Messages;
     setObjectName("frmScale");
     setWindowTitle(FromWindows1252(m[113]));
@@ -67,8 +67,8 @@ FrmScale::FrmScale(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(to
     lblMirror->setObjectName("lblMirror");
     lblMirror->setWordWrap(true);
     a->addWidget(lblMirror, 4, 0, 1, 2);
-    connect(Text1, &QLineEdit::textChanged, this, &FrmScale::UpdateMirrorNote);
-    connect(Text2, &QLineEdit::textChanged, this, &FrmScale::UpdateMirrorNote);
+    connect(Text1, &QLineEdit::textChanged, this, &AxisTransformWindow::UpdateMirrorNote);
+    connect(Text2, &QLineEdit::textChanged, this, &AxisTransformWindow::UpdateMirrorNote);
     top->addWidget(axis, 0, 0);
 
     auto* format = new QGroupBox(FromWindows1252(m[137]), this);
@@ -119,7 +119,7 @@ FrmScale::FrmScale(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(to
     top->addLayout(buttons, 1, 0);
 
     connect(Text1, &QLineEdit::editingFinished, this, [this] { AxisLetters = platform::ToWindows1252(Text1->text()); });
-    connect(Text2, &QLineEdit::editingFinished, this, &FrmScale::TakeFactor);
+    connect(Text2, &QLineEdit::editingFinished, this, &AxisTransformWindow::TakeFactor);
     // Of each maximum and minimum pair, the one changed pulls the other along.
     auto pair = [this](QLineEdit* max, QLineEdit* min) {
         connect(max, &QLineEdit::textChanged, this, [this, max, min] {
@@ -134,20 +134,20 @@ FrmScale::FrmScale(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(to
     pair(Text3, Text4);
     pair(Text5, Text6);
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{DeciPoint, Option3D3, SuppressDeci, HasMinus, HasPlus})
-        connect(b, &QAbstractButton::clicked, this, &FrmScale::UpdateExamples);
-    connect(Command1, &QPushButton::clicked, this, &FrmScale::Apply);
+        connect(b, &QAbstractButton::clicked, this, &AxisTransformWindow::UpdateExamples);
+    connect(Command1, &QPushButton::clicked, this, &AxisTransformWindow::Apply);
     connect(Command2, &QPushButton::clicked, this, [this] {
         AxisCancel_ = true;
         QApplication::processEvents();
         hide();
         tools_.Frame().SetProgress(0);
-        if (FrmToledit* doc = tools_.Active()) doc->Text1().setFocus();
+        if (EditorWindow* doc = tools_.Active()) doc->Text1().setFocus();
     });
     UpdateExamples();
     UpdateMirrorNote();
 }
 
-void FrmScale::UpdateMirrorNote() {
+void AxisTransformWindow::UpdateMirrorNote() {
     // The fields as they read now, before Enter or leaving them takes them.
     edit_tools::AxisSettings s;
     s.AxisLetters = platform::ToWindows1252(Text1->text());
@@ -158,7 +158,7 @@ void FrmScale::UpdateMirrorNote() {
     lblMirror->setVisible(!axes.empty());
 }
 
-void FrmScale::TakeFactor() {
+void AxisTransformWindow::TakeFactor() {
     const double v = FieldNumber(Text2);
     if (v == 0) {
         // Dividing by 0 is never asked for: the factor field refuses it.
@@ -171,7 +171,7 @@ void FrmScale::TakeFactor() {
     AxisFactor = v;
 }
 
-edit_tools::AxisSettings FrmScale::Settings() const {
+edit_tools::AxisSettings AxisTransformWindow::Settings() const {
     edit_tools::AxisSettings s;
     s.AxisLetters = AxisLetters;
     s.AxisFactor = AxisFactor;
@@ -187,23 +187,23 @@ edit_tools::AxisSettings FrmScale::Settings() const {
     return s;
 }
 
-void FrmScale::UpdateExamples() {
+void AxisTransformWindow::UpdateExamples() {
     const edit_tools::AxisSettings s = Settings();
     const double values[] = {1.0, 1.2345, -0.005, 0.5};
     for (int i = 0; i < 4; ++i) examples[i]->setText(FromWindows1252(edit_tools::ExampleText(values[i], s)));
 }
 
-void FrmScale::Apply() {
+void AxisTransformWindow::Apply() {
     // Apply again while a run lets events through would start a second run over the first.
     if (!Command1->isEnabled()) return;
     Command1->setEnabled(false);
     AxisLetters = platform::ToWindows1252(Text1->text());
     TakeFactor();
     AxisCancel_ = false;
-    FrmToledit* doc = tools_.Active();
+    EditorWindow* doc = tools_.Active();
     if (doc) {
         const suite::MessageTable& m = tools_.Frame().State().Messages;
-        QPointer<FrmToledit> alive(doc);
+        QPointer<EditorWindow> alive(doc);
         doc->Text1().SyncSelectionToDocument();
         auto warn = [this, &m] {
             return tools_.Frame().Ui().MessageBox(m[108], m[109], platform::MsgButtons::OkCancel,
@@ -226,10 +226,10 @@ void FrmScale::Apply() {
     Command1->setEnabled(true);
     hide();
     tools_.Frame().SetProgress(0);
-    if (FrmToledit* active = tools_.Active()) active->Text1().setFocus();
+    if (EditorWindow* active = tools_.Active()) active->Text1().setFocus();
 }
 
-void FrmScale::changeEvent(QEvent* event) {
+void AxisTransformWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) tools_.Frame().SetProgress(0);
     QDialog::changeEvent(event);
 }

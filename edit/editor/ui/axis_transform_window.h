@@ -18,10 +18,10 @@ namespace toledit {
 
 class NcTools;
 
-class FrmScale : public QDialog {
+class AxisTransformWindow : public QDialog {
     Q_OBJECT
 public:
-    FrmScale(NcTools& tools, QWidget* parent);
+    AxisTransformWindow(NcTools& tools, QWidget* parent);
     // The window as it stands: letters, factor, operation and format.
     edit_tools::AxisSettings Settings() const;
     void UpdateExamples();
