@@ -1,7 +1,7 @@
 #include "edit/editor/ui/ascii_table_window.h"
 
-#include "edit/editor/ui/editor_frame.h"
 #include "edit/editor/ui/editor_window.h"
+#include "edit/editor/ui/frame_host.h"
 #include "edit/editor/ui/oem_glyphs.h"
 #include "edit/tools/char_table.h"
 #include "platform/text8.h"
@@ -35,7 +35,7 @@ constexpr FieldName kFields[] = {
 };
 }  // namespace
 
-AsciiTableWindow::AsciiTableWindow(EditorFrame& frame, EditorState& state, QWidget* parent)
+AsciiTableWindow::AsciiTableWindow(FrameHost& frame, EditorState& state, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), frame_(frame), state_(state) {
     setObjectName("FrmAscii");
     const suite::MessageTable& m = state_.Messages;

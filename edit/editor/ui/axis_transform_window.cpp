@@ -2,9 +2,9 @@
 
 #include "edit/editor/toledit_messages.h"
 
-#include "edit/editor/ui/editor_frame.h"
 #include "edit/editor/ui/editor_window.h"
-#include "edit/editor/ui/nc_tools.h"
+#include "edit/editor/ui/frame_host.h"
+#include "edit/editor/ui/nc_tool_host.h"
 #include "platform/number_format.h"
 #include "platform/text8.h"
 
@@ -29,7 +29,7 @@ double FieldNumber(const QLineEdit* field) { return platform::Val(platform::ToWi
 int Digits(const QLineEdit* field) { return static_cast<int>(std::lrint(FieldNumber(field))); }
 }  // namespace
 
-AxisTransformWindow::AxisTransformWindow(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
+AxisTransformWindow::AxisTransformWindow(NcToolHost& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
     const suite::MessageTable& m = tools.Frame().State().Messages;
     setObjectName("frmScale");
     setWindowTitle(FromWindows1252(m[113]));

@@ -5,6 +5,7 @@
 #include "edit/editor/editor_state.h"
 #include "edit/editor/recent_files.h"
 #include "edit/editor/terminal_handoff.h"
+#include "edit/editor/ui/frame_host.h"
 #include "edit/editor/ui/recent_menu.h"
 #include "platform/launcher.h"
 #include "platform/ui_host.h"
@@ -32,7 +33,7 @@ class TapeWindow;
 class EditorWindow;
 class NcTools;
 
-class EditorFrame : public QMainWindow {
+class EditorFrame : public QMainWindow, public FrameHost {
     Q_OBJECT
 public:
     EditorFrame(EditorState& state, platform::UiHost& ui);
@@ -42,54 +43,56 @@ public:
     // named by the command line (the whole text is one path).
     void Load(const std::string& commandLine);
 
-    void NewDocument();
+    void NewDocument() override;
     // Opens the file in a new document window; false (after telling the user) when it could
     // not be read.
     bool LoadDocument(const std::string& path);
-    void ShowOpenDialog();
+    void ShowOpenDialog() override;
     // The chosen path, or "" when cancelled.
-    std::string ShowSaveAsDialog();
-    void TileVertical();
-    void TileHorizontal();
-    void Cascade();
-    void ArrangeIcons();
+    std::string ShowSaveAsDialog() override;
+    void TileVertical() override;
+    void TileHorizontal() override;
+    void Cascade() override;
+    void ArrangeIcons() override;
     // The line and column panel.
-    void ShowPosition(const std::string& text);
+    void ShowPosition(const std::string& text) override;
     // Line Display is shared: its check goes on or off in every window in use.
-    void SetLineDisplayEverywhere(bool on);
+    void SetLineDisplayEverywhere(bool on) override;
     // The recent-file items of the frame and of every document window in use, from the
     // settings file. An item once shown keeps its place and caption.
     void ReadRecentFiles();
     // Adds path to the recent list unless it is shown already, and makes its folder the
     // dialogs' folder.
-    void RememberFile(const std::string& path);
+    void RememberFile(const std::string& path) override;
     // A recent item chosen in the frame or a document window.
-    void OpenRecentFile(const std::string& path);
+    void OpenRecentFile(const std::string& path) override;
 
-    EditorWindow* ActiveDocument() const;
-    EditorWindow* Document(int slot) const;
-    EditorState& State() { return state_; }
-    platform::UiHost& Ui() { return ui_; }
+    EditorWindow* ActiveDocument() const override;
+    EditorWindow* Document(int slot) const override;
+    EditorState& State() override { return state_; }
+    platform::UiHost& Ui() override { return ui_; }
 
-    void ShowSize(size_t bytes);
+    void ShowSize(size_t bytes) override;
     // The printer of the next Print, as the Printers dialog left it, and its font.
-    QPrinter& Printer() { return *printer_; }
-    QFont& PrinterFont() { return printerFont_; }
-    void SetProgress(int percent);
+    QPrinter& Printer() override { return *printer_; }
+    QFont& PrinterFont() override { return printerFont_; }
+    void SetProgress(int percent) override;
     // Find and replace, renumbering, the axis transform and the extents, with their windows.
-    toledit::NcTools& Tools();
+    toledit::NcTools& Tools() override;
     // The way to the terminal program: the instance channel and the launcher.
     TerminalLink Terminal;
+    TerminalLink& Comms() override { return Terminal; }
+    QWidget& Widget() override { return *this; }
     // The character table and the tape picture, modeless; one of each for the editor.
-    void ShowCharacterTable();
-    void ShowTapePicture();
+    void ShowCharacterTable() override;
+    void ShowTapePicture() override;
     AsciiTableWindow* CharacterTable() const;
     TapeWindow* TapePicture() const;
     // Shows or hides the tool bar and keeps the choice in the registry.
-    void ToggleToolbar(bool on);
-    bool ToolbarVisible() const;
+    void ToggleToolbar(bool on) override;
+    bool ToolbarVisible() const override;
     // A document window has closed: its slot is free; with none left, the document buttons go.
-    void DocumentClosed(int slot);
+    void DocumentClosed(int slot) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

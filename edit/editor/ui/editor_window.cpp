@@ -5,7 +5,7 @@
 #include "edit/editor/snippets.h"
 #include "edit/editor/terminal_handoff.h"
 #include "edit/editor/toledit_messages.h"
-#include "edit/editor/ui/editor_frame.h"
+#include "edit/editor/ui/frame_host.h"
 #include "edit/editor/ui/printer_surface.h"
 #include "edit/text/edit_commands.h"
 #include "edit/tools/easy_view.h"
@@ -50,7 +50,7 @@ bool TruthValue(const std::string& text) {
 }
 }  // namespace
 
-EditorWindow::EditorWindow(EditorFrame& frame, EditorState& state, int slot, QWidget* parent)
+EditorWindow::EditorWindow(FrameHost& frame, EditorState& state, int slot, QWidget* parent)
     : QWidget(parent), frame_(frame), state_(state), slot_(slot) {
     setObjectName("frmToledit");
     setProperty("Tag", QString::number(slot));
@@ -321,7 +321,7 @@ void EditorWindow::BuildMenus() {
     commsSep->setObjectName("mnuFSep3");
     comms->setVisible(state_.TerminalPresent != 0);
     commsSep->setVisible(state_.TerminalPresent != 0);
-    add(file, "mnuFExit", m[34], [this] { frame_.close(); });
+    add(file, "mnuFExit", m[34], [this] { frame_.Widget().close(); });
     recent_.Add(file, [this](const std::string& path) { frame_.OpenRecentFile(path); });
 
     QMenu* edit = menuBar_->addMenu(FromWindows1252(m[12]));
@@ -526,7 +526,7 @@ void EditorWindow::ChoosePrinterFont() {
 
 void EditorWindow::OpenTerminal() {
     TerminalRequest request{CaptionBytes(), state_.Slots[slot_].Dirty != 0, state_.ProgramFolder};
-    toledit::OpenTerminal(request, frame_.Terminal, frame_.Ui(), state_.Messages);
+    toledit::OpenTerminal(request, frame_.Comms(), frame_.Ui(), state_.Messages);
 }
 
 bool EditorWindow::CloseRequest() {
@@ -534,7 +534,7 @@ bool EditorWindow::CloseRequest() {
     const suite::MessageTable& m = state_.Messages;
     platform::MsgAnswer answer =
         frame_.Ui().MessageBox(m[98] + CaptionBytes() + m[106] + "\n\r" + m[74],
-                               platform::ToWindows1252(frame_.windowTitle()), platform::MsgButtons::YesNoCancel,
+                               platform::ToWindows1252(frame_.Widget().windowTitle()), platform::MsgButtons::YesNoCancel,
                                platform::MsgIcon::Exclamation);
     if (answer == platform::MsgAnswer::Cancel) return false;
     if (answer == platform::MsgAnswer::No) {

@@ -15,13 +15,13 @@ class QMenuBar;
 
 namespace toledit {
 
-class EditorFrame;
+class FrameHost;
 class NcTools;
 
 class EditorWindow : public QWidget {
     Q_OBJECT
 public:
-    EditorWindow(EditorFrame& frame, EditorState& state, int slot, QWidget* parent = nullptr);
+    EditorWindow(FrameHost& frame, EditorState& state, int slot, QWidget* parent = nullptr);
 
     int Slot() const { return slot_; }
     QString Caption() const { return windowTitle(); }
@@ -111,7 +111,7 @@ private:
     bool SaveTo(std::string path);
     void TextChanged();
 
-    EditorFrame& frame_;
+    FrameHost& frame_;
     EditorState& state_;
     int slot_;
     ByteDocument document_;

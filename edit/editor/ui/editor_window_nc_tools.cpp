@@ -1,7 +1,7 @@
 // The document window's items of the NC tools: Renumber and Axis Xform in the Edit menu, and
 // the Search menu.
-#include "edit/editor/ui/editor_frame.h"
 #include "edit/editor/ui/editor_window.h"
+#include "edit/editor/ui/frame_host.h"
 #include "edit/editor/ui/nc_tools.h"
 #include "platform/text8.h"
 

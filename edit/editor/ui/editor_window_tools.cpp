@@ -1,7 +1,7 @@
 // The document window's NC tools of the Edit and Options menus: code conversion, Easy View,
 // the character table and the tape picture, with the tool bar item.
-#include "edit/editor/ui/editor_frame.h"
 #include "edit/editor/ui/editor_window.h"
+#include "edit/editor/ui/frame_host.h"
 #include "edit/tools/easy_view.h"
 #include "edit/tools/tape_code.h"
 #include "platform/text8.h"

@@ -1,8 +1,8 @@
 #include "edit/editor/ui/extents_display.h"
 
-#include "edit/editor/ui/editor_frame.h"
 #include "edit/editor/ui/editor_window.h"
-#include "edit/editor/ui/nc_tools.h"
+#include "edit/editor/ui/frame_host.h"
+#include "edit/editor/ui/nc_tool_host.h"
 #include "platform/text8.h"
 
 #include <QApplication>
@@ -73,7 +73,7 @@ void EnvelopeRegion::paintEvent(QPaintEvent*) {
     }
 }
 
-ExtentsDisplay::ExtentsDisplay(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
+ExtentsDisplay::ExtentsDisplay(NcToolHost& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
     const suite::MessageTable& m = tools.Frame().State().Messages;
     setObjectName("ExtentsDisplay");
     setWindowTitle(FromWindows1252(m[174]));

@@ -2,9 +2,9 @@
 
 #include "edit/editor/toledit_messages.h"
 
-#include "edit/editor/ui/editor_frame.h"
 #include "edit/editor/ui/editor_window.h"
-#include "edit/editor/ui/nc_tools.h"
+#include "edit/editor/ui/frame_host.h"
+#include "edit/editor/ui/nc_tool_host.h"
 #include "edit/tools/char_table.h"
 #include "platform/text8.h"
 
@@ -32,7 +32,7 @@ void MakeFloating(QDialog* d) {
     d->setModal(false);
 }
 
-SearchOptions AddSearchOptions(NcTools& tools, QDialog* owner, QGridLayout* grid, int row) {
+SearchOptions AddSearchOptions(NcToolHost& tools, QDialog* owner, QGridLayout* grid, int row) {
     const suite::MessageTable& m = tools.Frame().State().Messages;
     SearchOptions o;
     auto* frame = new QGroupBox(FromWindows1252(m[72]), owner);
@@ -62,7 +62,7 @@ SearchOptions AddSearchOptions(NcTools& tools, QDialog* owner, QGridLayout* grid
 // while the field has the focus; Ctrl+A there opens the table instead of selecting the text.
 class CharTargetField : public QObject {
 public:
-    CharTargetField(NcTools& tools, edit_tools::CharTarget target, QObject* parent)
+    CharTargetField(NcToolHost& tools, edit_tools::CharTarget target, QObject* parent)
         : QObject(parent), tools_(tools), target_(target) {}
 
 protected:
@@ -83,11 +83,11 @@ protected:
     }
 
 private:
-    NcTools& tools_;
+    NcToolHost& tools_;
     edit_tools::CharTarget target_;
 };
 
-QLineEdit* AddField(NcTools& tools, QDialog* owner, QGridLayout* grid, int row, const std::string& caption,
+QLineEdit* AddField(NcToolHost& tools, QDialog* owner, QGridLayout* grid, int row, const std::string& caption,
                     const char* name, edit_tools::CharTarget target) {
     auto* field = new QLineEdit(owner);
     field->setObjectName(name);
@@ -99,7 +99,7 @@ QLineEdit* AddField(NcTools& tools, QDialog* owner, QGridLayout* grid, int row, 
     return field;
 }
 
-void FocusActive(NcTools& tools) {
+void FocusActive(NcToolHost& tools) {
     if (EditorWindow* doc = tools.Active()) {
         doc->activateWindow();
         doc->Text1().setFocus();
@@ -107,7 +107,7 @@ void FocusActive(NcTools& tools) {
 }
 }  // namespace
 
-FindTextWindow::FindTextWindow(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
+FindTextWindow::FindTextWindow(NcToolHost& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
     const suite::MessageTable& m = tools.Frame().State().Messages;
     setObjectName("frmFind");
     setWindowTitle(FromWindows1252(m[80]));
@@ -153,7 +153,7 @@ void FindTextWindow::showEvent(QShowEvent* event) {
     Text1->setFocus();
 }
 
-ReplaceTextWindow::ReplaceTextWindow(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
+ReplaceTextWindow::ReplaceTextWindow(NcToolHost& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
     const suite::MessageTable& m = tools.Frame().State().Messages;
     setObjectName("frmReplace");
     setWindowTitle(FromWindows1252(m[91]));
@@ -253,7 +253,7 @@ void ReplaceTextWindow::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
 }
 
-ReplaceConfirmWindow::ReplaceConfirmWindow(NcTools& tools, QWidget* parent) : QDialog(parent) {
+ReplaceConfirmWindow::ReplaceConfirmWindow(NcToolHost& tools, QWidget* parent) : QDialog(parent) {
     const suite::MessageTable& m = tools.Frame().State().Messages;
     setObjectName("Form1");
     setWindowTitle(FromWindows1252(m[90]));

@@ -2,10 +2,10 @@
 
 #include "edit/editor/document_files.h"
 #include "edit/editor/ui/axis_transform_window.h"
-#include "edit/editor/ui/editor_frame.h"
 #include "edit/editor/ui/editor_window.h"
 #include "edit/editor/ui/extents_display.h"
 #include "edit/editor/ui/find_windows.h"
+#include "edit/editor/ui/frame_host.h"
 #include "edit/editor/ui/renumber_window.h"
 
 #include <QApplication>
@@ -15,7 +15,7 @@
 
 namespace toledit {
 
-NcTools::NcTools(EditorFrame& frame) : QObject(&frame), frame_(frame) { qApp->installEventFilter(this); }
+NcTools::NcTools(FrameHost& frame) : QObject(&frame.Widget()), frame_(frame) { qApp->installEventFilter(this); }
 
 NcTools::~NcTools() {
     if (qApp) qApp->removeEventFilter(this);
@@ -73,7 +73,7 @@ void NcTools::Guarded(const std::function<void()>& run) {
 }
 
 void NcTools::Find(EditorWindow& doc) {
-    if (!frmFind_) frmFind_ = new FindTextWindow(*this, &frame_);
+    if (!frmFind_) frmFind_ = new FindTextWindow(*this, &frame_.Widget());
     doc.Text1().SyncSelectionToDocument();
     Search.NewSearch = -1;
     frmFind_->Open(doc.Document().SelectedBytes());
@@ -92,7 +92,7 @@ void NcTools::FindNextInActive() {
 }
 
 void NcTools::Replace(EditorWindow& doc) {
-    if (!frmReplace_) frmReplace_ = new ReplaceTextWindow(*this, &frame_);
+    if (!frmReplace_) frmReplace_ = new ReplaceTextWindow(*this, &frame_.Widget());
     doc.Text1().SyncSelectionToDocument();
     Search.NewSearch = -1;
     doc.Text1().setFocus();
@@ -116,7 +116,7 @@ void NcTools::VerifyInActive() {
     EditorWindow* doc = Active();
     if (!doc || Search.FindText.empty()) return;
     if (!Form1_) {
-        Form1_ = new ReplaceConfirmWindow(*this, &frame_);
+        Form1_ = new ReplaceConfirmWindow(*this, &frame_.Widget());
         Form1_->onReply = [this](int reply) { Reply(reply); };
     }
     doc->Text1().SyncSelectionToDocument();
@@ -163,14 +163,14 @@ void NcTools::EndConfirmation() {
 }
 
 void NcTools::Renumber(EditorWindow& doc) {
-    if (!frmRenum_) frmRenum_ = new RenumberWindow(*this, &frame_);
+    if (!frmRenum_) frmRenum_ = new RenumberWindow(*this, &frame_.Widget());
     frmRenum_->Run(doc);
     doc.Text1().setFocus();
 }
 
 void NcTools::AxisXform(EditorWindow& doc) {
     (void)doc;
-    if (!frmScale_) frmScale_ = new AxisTransformWindow(*this, &frame_);
+    if (!frmScale_) frmScale_ = new AxisTransformWindow(*this, &frame_.Widget());
     frmScale_->show();
     frmScale_->raise();
     frmScale_->activateWindow();
@@ -179,7 +179,7 @@ void NcTools::AxisXform(EditorWindow& doc) {
 void NcTools::Extents(EditorWindow& doc) {
     // A program whose lines end in CR alone, or a single block, has extents too.
     const std::string source = doc.Document().Bytes();
-    if (!extents_) extents_ = new ExtentsDisplay(*this, &frame_);
+    if (!extents_) extents_ = new ExtentsDisplay(*this, &frame_.Widget());
     extents_->ScanExtents(source);
 }
 

@@ -2,6 +2,7 @@
 // The NC tools of the document windows: find and replace, renumbering, the axis transform and
 // the extents. The frame owns one of these; its windows stay loaded for the whole run of the
 // editor and always act on the active document window.
+#include "edit/editor/ui/nc_tool_host.h"
 #include "edit/tools/nc/axis_transform.h"
 #include "edit/tools/nc/find_replace.h"
 #include "edit/tools/nc/tool_document.h"
@@ -14,7 +15,7 @@
 
 namespace toledit {
 
-class EditorFrame;
+class FrameHost;
 class EditorWindow;
 class FindTextWindow;
 class ReplaceTextWindow;
@@ -23,10 +24,10 @@ class RenumberWindow;
 class AxisTransformWindow;
 class ExtentsDisplay;
 
-class NcTools : public QObject {
+class NcTools : public QObject, public NcToolHost {
     Q_OBJECT
 public:
-    explicit NcTools(EditorFrame& frame);
+    explicit NcTools(FrameHost& frame);
     ~NcTools() override;
 
     // Search menu.
@@ -38,24 +39,17 @@ public:
     void Renumber(EditorWindow& doc);
     void AxisXform(EditorWindow& doc);
 
-    // The buttons of the find and replace windows.
-    void FindNextInActive();
-    void ReplaceAllInActive();
-    void VerifyInActive();
+    void FindNextInActive() override;
+    void ReplaceAllInActive() override;
+    void VerifyInActive() override;
 
-    // The step of a long run: the percentage on the progress panel, the window's events, and
-    // the cancel flag that Esc or a Cancel button sets.
-    edit_tools::ToolStep Step(const bool& cancel);
-
-    edit_tools::SearchState Search;
-    EditorFrame& Frame() { return frame_; }
-    EditorWindow* Active() const;
+    edit_tools::ToolStep Step(const bool& cancel) override;
+    FrameHost& Frame() override { return frame_; }
+    EditorWindow* Active() const override;
     // Tells the user "Text "..." not found!".
     void NotFound();
-    // A failure of a tool run: "Error:" with the reason.
-    void Failure(const std::string& reason);
-    // Runs a tool; when memory runs out it says so and the document stays as it was.
-    void Guarded(const std::function<void()>& run);
+    void Failure(const std::string& reason) override;
+    void Guarded(const std::function<void()>& run) override;
 
     FindTextWindow* FindWindow() const;
     ReplaceTextWindow* ReplaceWindow() const;
@@ -70,7 +64,7 @@ private:
     void EndConfirmation();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    EditorFrame& frame_;
+    FrameHost& frame_;
     QPointer<FindTextWindow> frmFind_;
     QPointer<ReplaceTextWindow> frmReplace_;
     QPointer<ReplaceConfirmWindow> Form1_;

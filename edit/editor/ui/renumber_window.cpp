@@ -1,8 +1,8 @@
 #include "edit/editor/ui/renumber_window.h"
 
-#include "edit/editor/ui/editor_frame.h"
 #include "edit/editor/ui/editor_window.h"
-#include "edit/editor/ui/nc_tools.h"
+#include "edit/editor/ui/frame_host.h"
+#include "edit/editor/ui/nc_tool_host.h"
 #include "platform/number_format.h"
 #include "platform/text8.h"
 
@@ -36,7 +36,7 @@ void Pair(QLineEdit* field, QScrollBar* bar) {
 }
 }  // namespace
 
-RenumberWindow::RenumberWindow(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
+RenumberWindow::RenumberWindow(NcToolHost& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
     const suite::MessageTable& m = tools.Frame().State().Messages;
     setObjectName("frmRenum");
     setWindowTitle(FromWindows1252(m[87]));

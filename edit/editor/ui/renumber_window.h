@@ -12,13 +12,13 @@ class QScrollBar;
 
 namespace toledit {
 
-class NcTools;
+class NcToolHost;
 class EditorWindow;
 
 class RenumberWindow : public QDialog {
     Q_OBJECT
 public:
-    RenumberWindow(NcTools& tools, QWidget* parent);
+    RenumberWindow(NcToolHost& tools, QWidget* parent);
     // Edit > Renumber: the proposal from the document, then the window until it is hidden.
     // True when the document took the renumbered text.
     bool Run(EditorWindow& doc);
@@ -43,7 +43,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    NcTools& tools_;
+    NcToolHost& tools_;
     EditorWindow* doc_ = nullptr;
     bool done_ = false;
     bool cancelFlag_ = false;

@@ -1,7 +1,7 @@
 #include "edit/editor/ui/tape_window.h"
 
-#include "edit/editor/ui/editor_frame.h"
 #include "edit/editor/ui/editor_window.h"
+#include "edit/editor/ui/frame_host.h"
 #include "edit/editor/ui/oem_glyphs.h"
 #include "platform/text8.h"
 
@@ -53,7 +53,7 @@ QString TapeRowDisplay(const std::string& rows) {
     return out;
 }
 
-TapeWindow::TapeWindow(EditorFrame& frame, EditorState& state, QWidget* parent)
+TapeWindow::TapeWindow(FrameHost& frame, EditorState& state, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint),
       frame_(frame), state_(state) {
     setObjectName("frmTape");

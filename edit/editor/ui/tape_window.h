@@ -13,12 +13,12 @@ class QRadioButton;
 
 namespace toledit {
 
-class EditorFrame;
+class FrameHost;
 
 class TapeWindow : public QWidget {
     Q_OBJECT
 public:
-    TapeWindow(EditorFrame& frame, EditorState& state, QWidget* parent);
+    TapeWindow(FrameHost& frame, EditorState& state, QWidget* parent);
 
     void DrawTape();
     bool HexMode() const { return hexMode_; }
@@ -34,7 +34,7 @@ private:
     // Ctrl+H (and Backspace) shows the codes in hexadecimal, Ctrl+D in decimal.
     bool HandleKey(QKeyEvent* key);
 
-    EditorFrame& frame_;
+    FrameHost& frame_;
     EditorState& state_;
     QPlainTextEdit* txtTapeDisplay_ = nullptr;
     QRadioButton* parity_[3] = {};
