@@ -1,7 +1,7 @@
 // Toledit's document: opening and saving an NC program of 2 MB and 20 MB, and inserting one
 // character into a document of each size (the byte model with its line index).
-#include "edit/editor/byte_document.h"
 #include "edit/editor/nc_file.h"
+#include "edit/text/byte_document.h"
 
 #include "toledit_bench_support.h"
 

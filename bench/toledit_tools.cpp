@@ -1,7 +1,7 @@
 // Toledit's NC tools over a program of 100,000 and 1,000,000 lines: renumbering, the axis
 // transform, the extents scan, Replace All of a common word and the EIA/ISO conversion both
 // ways (through the library and through the code tables).
-#include "edit/editor/byte_document.h"
+#include "edit/text/byte_document.h"
 #include "edit/tools/nc/axis_transform.h"
 #include "edit/tools/nc/block_renumber.h"
 #include "edit/tools/nc/extents_scan.h"

@@ -3,11 +3,11 @@
 // the middle and at the end of the program, the events served until the text is repainted.
 // Beside it the same keys on the document alone, and the memory of the whole process with the
 // program open, typed into and saved, against the file's size.
-#include "edit/editor/byte_document.h"
 #include "edit/editor/editor_state.h"
 #include "edit/editor/nc_file.h"
-#include "edit/editor/ui/frm_mdi.h"
-#include "edit/editor/ui/frm_toledit.h"
+#include "edit/editor/ui/editor_frame.h"
+#include "edit/editor/ui/editor_window.h"
+#include "edit/text/byte_document.h"
 #include "platform/ui/qt_ui_host.h"
 
 #include "toledit_bench_support.h"
@@ -86,8 +86,8 @@ public:
 struct OpenEditor {
     toledit::EditorState state;
     platform::QtUiHost ui;
-    toledit::FrmMdi frame{state, ui};
-    toledit::FrmToledit* window = nullptr;
+    toledit::EditorFrame frame{state, ui};
+    toledit::EditorWindow* window = nullptr;
     PaintCounter counter;
 
     explicit OpenEditor(const std::string& path) {

@@ -1,8 +1,8 @@
 // Toledit's document window: putting a 2 MB and a 20 MB program into the text control, one
 // typed character there (the bytes and the display brought up to date together), and a jump
 // of the view to a far line.
-#include "edit/editor/byte_document.h"
 #include "edit/editor/ui/nc_text_edit.h"
+#include "edit/text/byte_document.h"
 
 #include "toledit_bench_support.h"
 

@@ -4,7 +4,7 @@
 // lone CR also shows a glyph, so CR-only programs keep their line structure and show it.
 // NUL shows as the editor's NUL character; all other bytes as their Windows-1252 character.
 // The window's text is only ever made from the bytes, never read back into them.
-#include "edit/editor/byte_document.h"
+#include "edit/text/byte_document.h"
 
 #include <QChar>
 #include <QString>

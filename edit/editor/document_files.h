@@ -1,8 +1,8 @@
 #pragma once
 // Opening and saving a document as the editor's commands do it: the checks before a save, the
 // messages the user sees, and the caption a saved document takes.
-#include "edit/editor/byte_document.h"
 #include "edit/editor/nc_file.h"
+#include "edit/text/byte_document.h"
 #include "platform/ui_host.h"
 #include "suite/message_table.h"
 

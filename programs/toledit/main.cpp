@@ -1,7 +1,7 @@
 // Toledit: the multi-document editor of NC programs.
 #include "edit/editor/document_files.h"
 #include "edit/editor/editor_state.h"
-#include "edit/editor/ui/frm_mdi.h"
+#include "edit/editor/ui/editor_frame.h"
 #include "platform/app_store.h"
 #include "platform/file_lookup.h"
 #include "platform/fnlib.h"
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     QTemporaryDir ownTemp(QDir::tempPath() + "/toledit-XXXXXX");
     state.PostTextPath = ownTemp.filePath("~POST.TMP").toStdString();
 
-    toledit::FrmMdi frame(state, ui);
+    toledit::EditorFrame frame(state, ui);
     ui.SetParent(&frame);
     frame.resize(1200, 800);
     frame.show();

@@ -1,8 +1,8 @@
 #include "edit/editor/ui/extents_display.h"
 
-#include "edit/editor/ui/frm_mdi.h"
-#include "edit/editor/ui/frm_toledit.h"
-#include "edit/editor/ui/nc_tools.h"
+#include "edit/editor/ui/editor_window.h"
+#include "edit/editor/ui/frame_host.h"
+#include "edit/editor/ui/nc_tool_host.h"
 #include "platform/text8.h"
 
 #include <QApplication>
@@ -14,10 +14,10 @@
 #include <QPainter>
 #include <QPushButton>
 
+using platform::FromWindows1252;
+
 namespace toledit {
 namespace {
-QString T(const std::string& s) { return platform::FromWindows1252(s); }
-
 // The half-axes +X, -X, +Y, -Y, +Z, -Z.
 const QColor kAxisColours[6] = {{0, 255, 255}, {0, 0, 192}, {0, 255, 0}, {0, 128, 0}, {255, 0, 0}, {192, 64, 0}};
 const QColor kEdgeColour(255, 128, 0);
@@ -73,15 +73,15 @@ void EnvelopeRegion::paintEvent(QPaintEvent*) {
     }
 }
 
-ExtentsDisplay::ExtentsDisplay(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
+ExtentsDisplay::ExtentsDisplay(NcToolHost& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
     const suite::MessageTable& m = tools.Frame().State().Messages;
     setObjectName("ExtentsDisplay");
-    setWindowTitle(T(m[174]));
+    setWindowTitle(FromWindows1252(m[174]));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* grid = new QGridLayout(this);
-    auto* extents = new QGroupBox(T(m[161]), this);
+    auto* extents = new QGroupBox(FromWindows1252(m[161]), this);
     extents->setObjectName("Frame3D1");
-    auto* travels = new QGroupBox(T(m[162]), this);
+    auto* travels = new QGroupBox(FromWindows1252(m[162]), this);
     travels->setObjectName("Frame3D2");
     auto* e = new QGridLayout(extents);
     auto* t = new QGridLayout(travels);
@@ -94,27 +94,27 @@ ExtentsDisplay::ExtentsDisplay(NcTools& tools, QWidget* parent) : QDialog(parent
         fields[i]->setMaximumWidth(110);
         QGridLayout* box = i < 6 ? e : t;
         const int row = i < 6 ? i % 3 : i - 6, column = i < 6 ? (i / 3) * 2 : 0;
-        box->addWidget(new QLabel(T(m[captions[i]]), this), row, column);
+        box->addWidget(new QLabel(FromWindows1252(m[captions[i]]), this), row, column);
         box->addWidget(fields[i], row, column + 1);
     }
     grid->addWidget(extents, 0, 0);
     grid->addWidget(travels, 0, 1);
     drawregion = new EnvelopeRegion(this);
     grid->addWidget(drawregion, 1, 0, 1, 2);
-    auto* close = new QPushButton(T(m[173]), this);
+    auto* close = new QPushButton(FromWindows1252(m[173]), this);
     close->setObjectName("Command3D2");
     grid->addWidget(close, 2, 1, Qt::AlignRight);
     connect(close, &QPushButton::clicked, this, [this] {
         hide();
         tools_.Frame().SetProgress(0);
-        if (FrmToledit* doc = tools_.Active()) doc->Text1().setFocus();
+        if (EditorWindow* doc = tools_.Active()) doc->Text1().setFocus();
     });
 }
 
 void ExtentsDisplay::DrawEnvelope(const edit_tools::AxisExtents& x) {
     const edit_tools::EnvelopeDrawing d = edit_tools::DrawEnvelope(x.minX, x.maxX, x.minY, x.maxY, x.minZ, x.maxZ);
-    for (int i = 0; i < 6; ++i) fields[i]->setText(T(d.extentFields[static_cast<size_t>(i)]));
-    for (int i = 0; i < 3; ++i) fields[6 + i]->setText(T(d.travelFields[static_cast<size_t>(i)]));
+    for (int i = 0; i < 6; ++i) fields[i]->setText(FromWindows1252(d.extentFields[static_cast<size_t>(i)]));
+    for (int i = 0; i < 3; ++i) fields[6 + i]->setText(FromWindows1252(d.travelFields[static_cast<size_t>(i)]));
     drawregion->Show(d);
 }
 

@@ -12,7 +12,7 @@ class QLineEdit;
 
 namespace toledit {
 
-class NcTools;
+class NcToolHost;
 
 // drawregion: the box and the half-axes in the drawing's 2000 by 1600 units.
 class EnvelopeRegion : public QWidget {
@@ -33,7 +33,7 @@ private:
 class ExtentsDisplay : public QDialog {
     Q_OBJECT
 public:
-    ExtentsDisplay(NcTools& tools, QWidget* parent);
+    ExtentsDisplay(NcToolHost& tools, QWidget* parent);
     // Shows the window and scans the text; false when Esc stopped the scan.
     bool ScanExtents(const std::string& sourceText);
     void DrawEnvelope(const edit_tools::AxisExtents& e);
@@ -46,7 +46,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    NcTools& tools_;
+    NcToolHost& tools_;
     bool cancel_ = false;
     bool scanning_ = false;
 };

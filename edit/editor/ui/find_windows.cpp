@@ -2,9 +2,9 @@
 
 #include "edit/editor/toledit_messages.h"
 
-#include "edit/editor/ui/frm_mdi.h"
-#include "edit/editor/ui/frm_toledit.h"
-#include "edit/editor/ui/nc_tools.h"
+#include "edit/editor/ui/editor_window.h"
+#include "edit/editor/ui/frame_host.h"
+#include "edit/editor/ui/nc_tool_host.h"
 #include "edit/tools/char_table.h"
 #include "platform/text8.h"
 
@@ -21,29 +21,29 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using platform::FromWindows1252;
+using platform::ToWindows1252;
+
 namespace toledit {
 namespace {
-QString T(const std::string& s) { return platform::FromWindows1252(s); }
-std::string B(const QString& s) { return platform::ToWindows1252(s); }
-
 // Floating over the editor, on top of it, without a modal hold on it.
 void MakeFloating(QDialog* d) {
     d->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     d->setModal(false);
 }
 
-SearchOptions AddSearchOptions(NcTools& tools, QDialog* owner, QGridLayout* grid, int row) {
+SearchOptions AddSearchOptions(NcToolHost& tools, QDialog* owner, QGridLayout* grid, int row) {
     const suite::MessageTable& m = tools.Frame().State().Messages;
     SearchOptions o;
-    auto* frame = new QGroupBox(T(m[72]), owner);
+    auto* frame = new QGroupBox(FromWindows1252(m[72]), owner);
     auto* box = new QHBoxLayout(frame);
-    o.Option3D1 = new QRadioButton(T(m[27]), frame);
+    o.Option3D1 = new QRadioButton(FromWindows1252(m[27]), frame);
     o.Option3D1->setObjectName("Option3D1");
-    o.Option3D2 = new QRadioButton(T(m[10]), frame);
+    o.Option3D2 = new QRadioButton(FromWindows1252(m[10]), frame);
     o.Option3D2->setObjectName("Option3D2");
     box->addWidget(o.Option3D1);
     box->addWidget(o.Option3D2);
-    o.chkCase = new QCheckBox(T(m[38]), owner);
+    o.chkCase = new QCheckBox(FromWindows1252(m[38]), owner);
     o.chkCase->setObjectName("chkCase");
     grid->addWidget(o.chkCase, row, 0, 1, 2);
     grid->addWidget(frame, row, 2);
@@ -62,7 +62,7 @@ SearchOptions AddSearchOptions(NcTools& tools, QDialog* owner, QGridLayout* grid
 // while the field has the focus; Ctrl+A there opens the table instead of selecting the text.
 class CharTargetField : public QObject {
 public:
-    CharTargetField(NcTools& tools, edit_tools::CharTarget target, QObject* parent)
+    CharTargetField(NcToolHost& tools, edit_tools::CharTarget target, QObject* parent)
         : QObject(parent), tools_(tools), target_(target) {}
 
 protected:
@@ -83,42 +83,42 @@ protected:
     }
 
 private:
-    NcTools& tools_;
+    NcToolHost& tools_;
     edit_tools::CharTarget target_;
 };
 
-QLineEdit* AddField(NcTools& tools, QDialog* owner, QGridLayout* grid, int row, const std::string& caption,
+QLineEdit* AddField(NcToolHost& tools, QDialog* owner, QGridLayout* grid, int row, const std::string& caption,
                     const char* name, edit_tools::CharTarget target) {
     auto* field = new QLineEdit(owner);
     field->setObjectName(name);
     field->installEventFilter(new CharTargetField(tools, target, field));
-    auto* label = new QLabel(T(caption), owner);
+    auto* label = new QLabel(FromWindows1252(caption), owner);
     label->setBuddy(field);
     grid->addWidget(label, row, 0);
     grid->addWidget(field, row, 1, 1, 2);
     return field;
 }
 
-void FocusActive(NcTools& tools) {
-    if (FrmToledit* doc = tools.Active()) {
+void FocusActive(NcToolHost& tools) {
+    if (EditorWindow* doc = tools.Active()) {
         doc->activateWindow();
         doc->Text1().setFocus();
     }
 }
 }  // namespace
 
-FrmFind::FrmFind(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
+FindTextWindow::FindTextWindow(NcToolHost& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
     const suite::MessageTable& m = tools.Frame().State().Messages;
     setObjectName("frmFind");
-    setWindowTitle(T(m[80]));
+    setWindowTitle(FromWindows1252(m[80]));
     MakeFloating(this);
     auto* grid = new QGridLayout(this);
     Text1 = AddField(tools, this, grid, 0, m[35], "Text1", edit_tools::CharTarget::FindText);
     options = AddSearchOptions(tools, this, grid, 1);
-    cmdFind = new QPushButton(T(m[80]), this);
+    cmdFind = new QPushButton(FromWindows1252(m[80]), this);
     cmdFind->setObjectName("cmdFind");
     cmdFind->setDefault(true);
-    auto* cancel = new QPushButton(T(m[65]), this);
+    auto* cancel = new QPushButton(FromWindows1252(m[65]), this);
     cancel->setObjectName("cmdcancel");
     grid->addWidget(cmdFind, 0, 3);
     grid->addWidget(cancel, 1, 3);
@@ -129,45 +129,45 @@ FrmFind::FrmFind(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tool
     tools_.Search.MatchCase = -1;
     connect(Text1, &QLineEdit::textChanged, this, [this](const QString& t) { cmdFind->setEnabled(!t.isEmpty()); });
     connect(cmdFind, &QPushButton::clicked, this, [this] {
-        tools_.Search.FindText = B(Text1->text());
+        tools_.Search.FindText = ToWindows1252(Text1->text());
         tools_.FindNextInActive();
         FocusActive(tools_);
     });
     connect(cancel, &QPushButton::clicked, this, [this] {
-        tools_.Search.FindText = B(Text1->text());
+        tools_.Search.FindText = ToWindows1252(Text1->text());
         tools_.Search.MatchCase = options.chkCase->isChecked() ? -1 : 0;
         hide();
         FocusActive(tools_);
     });
 }
 
-void FrmFind::Open(const std::string& selected) {
-    Text1->setText(T(selected));
+void FindTextWindow::Open(const std::string& selected) {
+    Text1->setText(FromWindows1252(selected));
     cmdFind->setEnabled(!selected.empty());
     show();
     raise();
 }
 
-void FrmFind::showEvent(QShowEvent* event) {
+void FindTextWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     Text1->setFocus();
 }
 
-FrmReplace::FrmReplace(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
+ReplaceTextWindow::ReplaceTextWindow(NcToolHost& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
     const suite::MessageTable& m = tools.Frame().State().Messages;
     setObjectName("frmReplace");
-    setWindowTitle(T(m[91]));
+    setWindowTitle(FromWindows1252(m[91]));
     MakeFloating(this);
     setAttribute(Qt::WA_DeleteOnClose);
     auto* grid = new QGridLayout(this);
     Text1 = AddField(tools, this, grid, 0, m[35], "Text1", edit_tools::CharTarget::ReplaceFindText);
     Text2 = AddField(tools, this, grid, 1, m[40], "Text2", edit_tools::CharTarget::ReplaceWithText);
     options = AddSearchOptions(tools, this, grid, 2);
-    cmdVerify = new QPushButton(T(m[105]), this);
+    cmdVerify = new QPushButton(FromWindows1252(m[105]), this);
     cmdVerify->setObjectName("cmdVerify");
-    auto* cancel = new QPushButton(T(m[65]), this);
+    auto* cancel = new QPushButton(FromWindows1252(m[65]), this);
     cancel->setObjectName("cmdcancel");
-    cmdReplace = new QPushButton(T(m[88]), this);
+    cmdReplace = new QPushButton(FromWindows1252(m[88]), this);
     cmdReplace->setObjectName("cmdReplace");
     grid->addWidget(cmdVerify, 0, 3);
     grid->addWidget(cancel, 1, 3);
@@ -205,23 +205,23 @@ FrmReplace::FrmReplace(NcTools& tools, QWidget* parent) : QDialog(parent), tools
     });
 }
 
-void FrmReplace::TakeFields() {
-    tools_.Search.FindText = B(Text1->text());
-    tools_.Search.ReplacementText = B(Text2->text());
+void ReplaceTextWindow::TakeFields() {
+    tools_.Search.FindText = ToWindows1252(Text1->text());
+    tools_.Search.ReplacementText = ToWindows1252(Text2->text());
 }
 
-void FrmReplace::ApplyReplaceAllRule() {
+void ReplaceTextWindow::ApplyReplaceAllRule() {
     const bool any = !Text1->text().isEmpty();
     cmdVerify->setEnabled(any);
     // Replace All compares in capitals without Match Case; only the Easy View font shows
     // every byte as it is, so anywhere else the case has to match.
     bool easyView = true;
-    if (FrmToledit* doc = tools_.Active())
+    if (EditorWindow* doc = tools_.Active())
         if (auto* item = doc->findChild<QAction*>("mnuOEasyView")) easyView = item->isEnabled();
     cmdReplace->setEnabled(any && (easyView || options.chkCase->isChecked()));
     QString why;
     if (any && !cmdReplace->isEnabled()) {
-        const FrmToledit* doc = tools_.Active();
+        const EditorWindow* doc = tools_.Active();
         why = doc && doc->LargeDocument() ? ToleditText::ReplaceAllLargeNeedsCase : ToleditText::ReplaceAllFontNeedsCase;
     }
     lblReplaceAllRule->setText(why);
@@ -232,8 +232,8 @@ void FrmReplace::ApplyReplaceAllRule() {
     cmdReplace->setToolTip(why);
 }
 
-void FrmReplace::Open(const std::string& selected) {
-    Text1->setText(T(selected));
+void ReplaceTextWindow::Open(const std::string& selected) {
+    Text1->setText(FromWindows1252(selected));
     ApplyReplaceAllRule();
     show();
     raise();
@@ -243,26 +243,26 @@ void FrmReplace::Open(const std::string& selected) {
     Text1->setFocus();
 }
 
-void FrmReplace::showEvent(QShowEvent* event) {
+void ReplaceTextWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     Text1->setFocus();
 }
 
-void FrmReplace::changeEvent(QEvent* event) {
+void ReplaceTextWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) ApplyReplaceAllRule();
     QDialog::changeEvent(event);
 }
 
-FrmConfirm::FrmConfirm(NcTools& tools, QWidget* parent) : QDialog(parent) {
+ReplaceConfirmWindow::ReplaceConfirmWindow(NcToolHost& tools, QWidget* parent) : QDialog(parent) {
     const suite::MessageTable& m = tools.Frame().State().Messages;
     setObjectName("Form1");
-    setWindowTitle(T(m[90]));
+    setWindowTitle(FromWindows1252(m[90]));
     MakeFloating(this);
     auto* row = new QHBoxLayout(this);
     const std::pair<const char*, int> buttons[] = {{"Command1", 29}, {"Command2", 16}, {"Command3", 6}};
     int reply = 1;
     for (const auto& [name, message] : buttons) {
-        auto* b = new QPushButton(T(m[message]), this);
+        auto* b = new QPushButton(FromWindows1252(m[message]), this);
         b->setObjectName(name);
         row->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, reply] {
@@ -273,12 +273,12 @@ FrmConfirm::FrmConfirm(NcTools& tools, QWidget* parent) : QDialog(parent) {
     }
 }
 
-void FrmConfirm::showEvent(QShowEvent* event) {
+void ReplaceConfirmWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     Command1->setFocus();
 }
 
-void FrmConfirm::keyPressEvent(QKeyEvent* event) {
+void ReplaceConfirmWindow::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     int reply = 0;
     if (key == Qt::Key_Escape || key == Qt::Key_C) reply = 3;
@@ -288,7 +288,7 @@ void FrmConfirm::keyPressEvent(QKeyEvent* event) {
     if (onReply) onReply(reply);
 }
 
-void FrmConfirm::closeEvent(QCloseEvent* event) {
+void ReplaceConfirmWindow::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
     if (onReply && isVisible()) onReply(3);
 }

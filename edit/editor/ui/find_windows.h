@@ -11,7 +11,7 @@ class QRadioButton;
 
 namespace toledit {
 
-class NcTools;
+class NcToolHost;
 
 // The direction frame and Match Case box that both windows have.
 struct SearchOptions {
@@ -20,10 +20,10 @@ struct SearchOptions {
     QCheckBox* chkCase = nullptr;
 };
 
-class FrmFind : public QDialog {
+class FindTextWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmFind(NcTools& tools, QWidget* parent);
+    explicit FindTextWindow(NcToolHost& tools, QWidget* parent);
     void Open(const std::string& selected);
     QLineEdit* Text1 = nullptr;
     QPushButton* cmdFind = nullptr;
@@ -33,13 +33,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    NcTools& tools_;
+    NcToolHost& tools_;
 };
 
-class FrmReplace : public QDialog {
+class ReplaceTextWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmReplace(NcTools& tools, QWidget* parent);
+    explicit ReplaceTextWindow(NcToolHost& tools, QWidget* parent);
     void Open(const std::string& selected);
     // Replace All needs a find text and either Match Case or a window in the Easy View font.
     void ApplyReplaceAllRule();
@@ -56,14 +56,14 @@ protected:
 
 private:
     void TakeFields();
-    NcTools& tools_;
+    NcToolHost& tools_;
 };
 
 // Form1: asks at each match. The reply is 1 Yes, 2 No, 3 Cancel.
-class FrmConfirm : public QDialog {
+class ReplaceConfirmWindow : public QDialog {
     Q_OBJECT
 public:
-    FrmConfirm(NcTools& tools, QWidget* parent);
+    ReplaceConfirmWindow(NcToolHost& tools, QWidget* parent);
     std::function<void(int)> onReply;
 
 protected:

@@ -1,6 +1,6 @@
 #include "edit/editor/ui/nc_text_edit.h"
 
-#include "edit/editor/edit_commands.h"
+#include "edit/text/edit_commands.h"
 #include "platform/text8.h"
 
 #include <QApplication>

@@ -8,8 +8,8 @@
 // document's line index as the view moves, and a scroll bar of its own spans the whole
 // document. The selection is kept as byte positions, so it may reach beyond the held lines
 // (Select All, Ctrl+Shift+End, a scroll away from the cursor) and still be exact.
-#include "edit/editor/byte_document.h"
 #include "edit/editor/display_text.h"
+#include "edit/text/byte_document.h"
 
 #include <QPlainTextEdit>
 

@@ -1,12 +1,12 @@
 #include "edit/editor/ui/nc_tools.h"
 
 #include "edit/editor/document_files.h"
+#include "edit/editor/ui/axis_transform_window.h"
+#include "edit/editor/ui/editor_window.h"
 #include "edit/editor/ui/extents_display.h"
 #include "edit/editor/ui/find_windows.h"
-#include "edit/editor/ui/frm_mdi.h"
-#include "edit/editor/ui/frm_renum.h"
-#include "edit/editor/ui/frm_scale.h"
-#include "edit/editor/ui/frm_toledit.h"
+#include "edit/editor/ui/frame_host.h"
+#include "edit/editor/ui/renumber_window.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -15,7 +15,7 @@
 
 namespace toledit {
 
-NcTools::NcTools(FrmMdi& frame) : QObject(&frame), frame_(frame) { qApp->installEventFilter(this); }
+NcTools::NcTools(FrameHost& frame) : QObject(&frame.Widget()), frame_(frame) { qApp->installEventFilter(this); }
 
 NcTools::~NcTools() {
     if (qApp) qApp->removeEventFilter(this);
@@ -33,14 +33,14 @@ bool NcTools::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-FrmFind* NcTools::FindWindow() const { return frmFind_; }
-FrmReplace* NcTools::ReplaceWindow() const { return frmReplace_; }
-FrmConfirm* NcTools::ConfirmWindow() const { return Form1_; }
-FrmRenum* NcTools::RenumWindow() const { return frmRenum_; }
-FrmScale* NcTools::ScaleWindow() const { return frmScale_; }
+FindTextWindow* NcTools::FindWindow() const { return frmFind_; }
+ReplaceTextWindow* NcTools::ReplaceWindow() const { return frmReplace_; }
+ReplaceConfirmWindow* NcTools::ConfirmWindow() const { return Form1_; }
+RenumberWindow* NcTools::RenumWindow() const { return frmRenum_; }
+AxisTransformWindow* NcTools::ScaleWindow() const { return frmScale_; }
 ExtentsDisplay* NcTools::ExtentsWindow() const { return extents_; }
 
-FrmToledit* NcTools::Active() const { return frame_.ActiveDocument(); }
+EditorWindow* NcTools::Active() const { return frame_.ActiveDocument(); }
 
 edit_tools::ToolStep NcTools::Step(const bool& cancel) {
     frame_.State().ToolCancel = 0;
@@ -72,15 +72,15 @@ void NcTools::Guarded(const std::function<void()>& run) {
     }
 }
 
-void NcTools::Find(FrmToledit& doc) {
-    if (!frmFind_) frmFind_ = new FrmFind(*this, &frame_);
+void NcTools::Find(EditorWindow& doc) {
+    if (!frmFind_) frmFind_ = new FindTextWindow(*this, &frame_.Widget());
     doc.Text1().SyncSelectionToDocument();
     Search.NewSearch = -1;
     frmFind_->Open(doc.Document().SelectedBytes());
     doc.Text1().setFocus();
 }
 
-void NcTools::FindNext(FrmToledit& doc) {
+void NcTools::FindNext(EditorWindow& doc) {
     if (Search.FindText.empty()) return Find(doc);
     doc.Text1().SyncSelectionToDocument();
     if (edit_tools::FindNextText(doc.Document(), Search)) doc.Text1().ShowDocumentSelection();
@@ -88,11 +88,11 @@ void NcTools::FindNext(FrmToledit& doc) {
 }
 
 void NcTools::FindNextInActive() {
-    if (FrmToledit* doc = Active()) FindNext(*doc);
+    if (EditorWindow* doc = Active()) FindNext(*doc);
 }
 
-void NcTools::Replace(FrmToledit& doc) {
-    if (!frmReplace_) frmReplace_ = new FrmReplace(*this, &frame_);
+void NcTools::Replace(EditorWindow& doc) {
+    if (!frmReplace_) frmReplace_ = new ReplaceTextWindow(*this, &frame_.Widget());
     doc.Text1().SyncSelectionToDocument();
     Search.NewSearch = -1;
     doc.Text1().setFocus();
@@ -100,7 +100,7 @@ void NcTools::Replace(FrmToledit& doc) {
 }
 
 void NcTools::ReplaceAllInActive() {
-    FrmToledit* doc = Active();
+    EditorWindow* doc = Active();
     if (!doc || Search.FindText.empty()) return;
     Guarded([&] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -113,10 +113,10 @@ void NcTools::ReplaceAllInActive() {
 }
 
 void NcTools::VerifyInActive() {
-    FrmToledit* doc = Active();
+    EditorWindow* doc = Active();
     if (!doc || Search.FindText.empty()) return;
     if (!Form1_) {
-        Form1_ = new FrmConfirm(*this, &frame_);
+        Form1_ = new ReplaceConfirmWindow(*this, &frame_.Widget());
         Form1_->onReply = [this](int reply) { Reply(reply); };
     }
     doc->Text1().SyncSelectionToDocument();
@@ -134,7 +134,7 @@ void NcTools::NextConfirmation() {
     if (!confirm_->Next()) {
         EndConfirmation();
         NotFound();
-        if (FrmToledit* doc = Active()) doc->Text1().setFocus();
+        if (EditorWindow* doc = Active()) doc->Text1().setFocus();
         return;
     }
     confirmDoc_->Text1().ShowDocumentSelection();
@@ -162,24 +162,24 @@ void NcTools::EndConfirmation() {
     confirmDoc_.clear();
 }
 
-void NcTools::Renumber(FrmToledit& doc) {
-    if (!frmRenum_) frmRenum_ = new FrmRenum(*this, &frame_);
+void NcTools::Renumber(EditorWindow& doc) {
+    if (!frmRenum_) frmRenum_ = new RenumberWindow(*this, &frame_.Widget());
     frmRenum_->Run(doc);
     doc.Text1().setFocus();
 }
 
-void NcTools::AxisXform(FrmToledit& doc) {
+void NcTools::AxisXform(EditorWindow& doc) {
     (void)doc;
-    if (!frmScale_) frmScale_ = new FrmScale(*this, &frame_);
+    if (!frmScale_) frmScale_ = new AxisTransformWindow(*this, &frame_.Widget());
     frmScale_->show();
     frmScale_->raise();
     frmScale_->activateWindow();
 }
 
-void NcTools::Extents(FrmToledit& doc) {
+void NcTools::Extents(EditorWindow& doc) {
     // A program whose lines end in CR alone, or a single block, has extents too.
     const std::string source = doc.Document().Bytes();
-    if (!extents_) extents_ = new ExtentsDisplay(*this, &frame_);
+    if (!extents_) extents_ = new ExtentsDisplay(*this, &frame_.Widget());
     extents_->ScanExtents(source);
 }
 

@@ -2,6 +2,7 @@
 // The NC tools of the document windows: find and replace, renumbering, the axis transform and
 // the extents. The frame owns one of these; its windows stay loaded for the whole run of the
 // editor and always act on the active document window.
+#include "edit/editor/ui/nc_tool_host.h"
 #include "edit/tools/nc/axis_transform.h"
 #include "edit/tools/nc/find_replace.h"
 #include "edit/tools/nc/tool_document.h"
@@ -14,54 +15,47 @@
 
 namespace toledit {
 
-class FrmMdi;
-class FrmToledit;
-class FrmFind;
-class FrmReplace;
-class FrmConfirm;
-class FrmRenum;
-class FrmScale;
+class FrameHost;
+class EditorWindow;
+class FindTextWindow;
+class ReplaceTextWindow;
+class ReplaceConfirmWindow;
+class RenumberWindow;
+class AxisTransformWindow;
 class ExtentsDisplay;
 
-class NcTools : public QObject {
+class NcTools : public QObject, public NcToolHost {
     Q_OBJECT
 public:
-    explicit NcTools(FrmMdi& frame);
+    explicit NcTools(FrameHost& frame);
     ~NcTools() override;
 
     // Search menu.
-    void Find(FrmToledit& doc);
-    void FindNext(FrmToledit& doc);
-    void Replace(FrmToledit& doc);
-    void Extents(FrmToledit& doc);
+    void Find(EditorWindow& doc);
+    void FindNext(EditorWindow& doc);
+    void Replace(EditorWindow& doc);
+    void Extents(EditorWindow& doc);
     // Edit menu.
-    void Renumber(FrmToledit& doc);
-    void AxisXform(FrmToledit& doc);
+    void Renumber(EditorWindow& doc);
+    void AxisXform(EditorWindow& doc);
 
-    // The buttons of the find and replace windows.
-    void FindNextInActive();
-    void ReplaceAllInActive();
-    void VerifyInActive();
+    void FindNextInActive() override;
+    void ReplaceAllInActive() override;
+    void VerifyInActive() override;
 
-    // The step of a long run: the percentage on the progress panel, the window's events, and
-    // the cancel flag that Esc or a Cancel button sets.
-    edit_tools::ToolStep Step(const bool& cancel);
-
-    edit_tools::SearchState Search;
-    FrmMdi& Frame() { return frame_; }
-    FrmToledit* Active() const;
+    edit_tools::ToolStep Step(const bool& cancel) override;
+    FrameHost& Frame() override { return frame_; }
+    EditorWindow* Active() const override;
     // Tells the user "Text "..." not found!".
     void NotFound();
-    // A failure of a tool run: "Error:" with the reason.
-    void Failure(const std::string& reason);
-    // Runs a tool; when memory runs out it says so and the document stays as it was.
-    void Guarded(const std::function<void()>& run);
+    void Failure(const std::string& reason) override;
+    void Guarded(const std::function<void()>& run) override;
 
-    FrmFind* FindWindow() const;
-    FrmReplace* ReplaceWindow() const;
-    FrmConfirm* ConfirmWindow() const;
-    FrmRenum* RenumWindow() const;
-    FrmScale* ScaleWindow() const;
+    FindTextWindow* FindWindow() const;
+    ReplaceTextWindow* ReplaceWindow() const;
+    ReplaceConfirmWindow* ConfirmWindow() const;
+    RenumberWindow* RenumWindow() const;
+    AxisTransformWindow* ScaleWindow() const;
     ExtentsDisplay* ExtentsWindow() const;
 
 private:
@@ -70,16 +64,16 @@ private:
     void EndConfirmation();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    FrmMdi& frame_;
-    QPointer<FrmFind> frmFind_;
-    QPointer<FrmReplace> frmReplace_;
-    QPointer<FrmConfirm> Form1_;
-    QPointer<FrmRenum> frmRenum_;
-    QPointer<FrmScale> frmScale_;
+    FrameHost& frame_;
+    QPointer<FindTextWindow> frmFind_;
+    QPointer<ReplaceTextWindow> frmReplace_;
+    QPointer<ReplaceConfirmWindow> Form1_;
+    QPointer<RenumberWindow> frmRenum_;
+    QPointer<AxisTransformWindow> frmScale_;
     QPointer<ExtentsDisplay> extents_;
     // The confirmed replacement under way, and the window it works in.
     std::unique_ptr<edit_tools::ConfirmedReplace> confirm_;
-    QPointer<FrmToledit> confirmDoc_;
+    QPointer<EditorWindow> confirmDoc_;
 };
 
 }  // namespace toledit

@@ -1,6 +1,6 @@
 #include "edit/tools/nc/find_replace.h"
 
-#include "edit/editor/edit_commands.h"
+#include "edit/text/edit_commands.h"
 #include "edit/tools/nc/tool_document.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // Find and replace in a document: the next occurrence up or down from the cursor, Replace All
 // in one pass, and the confirmed replacement that stops at each match for Yes, No or Cancel.
-#include "edit/editor/byte_document.h"
+#include "edit/text/byte_document.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // What the editor's NC tools share: putting a result into the document as one undo step, the
 // line ends they walk by, and how a long run shows its progress and hears of a cancel.
-#include "edit/editor/byte_document.h"
+#include "edit/text/byte_document.h"
 
 #include <functional>
 #include <string>

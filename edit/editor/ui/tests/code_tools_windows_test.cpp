@@ -1,9 +1,9 @@
-#include "edit/editor/ui/frm_ascii.h"
+#include "edit/editor/ui/ascii_table_window.h"
+#include "edit/editor/ui/editor_frame.h"
+#include "edit/editor/ui/editor_window.h"
 #include "edit/editor/ui/find_windows.h"
-#include "edit/editor/ui/frm_mdi.h"
 #include "edit/editor/ui/nc_tools.h"
-#include "edit/editor/ui/frm_tape.h"
-#include "edit/editor/ui/frm_toledit.h"
+#include "edit/editor/ui/tape_window.h"
 #include "platform/app_store.h"
 #include "platform/testing/scripted_ui_host.h"
 #include "platform/testing/temp_folder.h"
@@ -28,17 +28,17 @@ struct ToolEditor {
     TempFolder dir;
     EditorState state;
     ScriptedUiHost ui;
-    std::unique_ptr<FrmMdi> frame;
+    std::unique_ptr<EditorFrame> frame;
     explicit ToolEditor(short toolbarAllowed = 0) {
         qputenv("TOLMARA_STORE_DIR", QByteArray::fromStdString(dir.File("store")));
         state.ProgramFolder = dir.Path();
         state.RealEiaMode = -1;
         state.ToolbarAllowed = toolbarAllowed;
-        frame = std::make_unique<FrmMdi>(state, ui);
+        frame = std::make_unique<EditorFrame>(state, ui);
         frame->Load("");
     }
     ~ToolEditor() { qunsetenv("TOLMARA_STORE_DIR"); }
-    FrmToledit& Doc() { return *frame->ActiveDocument(); }
+    EditorWindow& Doc() { return *frame->ActiveDocument(); }
     QAction* Item(const char* name) { return Doc().findChild<QAction*>(name); }
     void SetCursor(int pos) {
         QTextCursor c = Doc().Text1().textCursor();
@@ -120,7 +120,7 @@ TEST(CharacterTable, ChosenCodesGoInAtTheCursor) {
     ToolEditor e;
     e.Doc().SetText("G1");
     e.frame->ShowCharacterTable();
-    FrmAscii* table = e.frame->CharacterTable();
+    AsciiTableWindow* table = e.frame->CharacterTable();
     ASSERT_TRUE(table);
     auto* use = table->findChild<QPushButton*>("Command1");
     EXPECT_FALSE(use->isEnabled()) << "nothing chosen yet";
@@ -182,7 +182,7 @@ TEST(CharacterTable, CtrlAInTheReplaceWindowsFieldFillsThatField) {
     ToolEditor e;
     e.Doc().SetText("G1");
     e.frame->Tools().Replace(e.Doc());
-    FrmReplace* replace = e.frame->Tools().ReplaceWindow();
+    ReplaceTextWindow* replace = e.frame->Tools().ReplaceWindow();
     ASSERT_TRUE(replace);
     QLineEdit* with = replace->findChild<QLineEdit*>("Text2");
     ASSERT_TRUE(with);
@@ -207,7 +207,7 @@ TEST(TapeWindow, DrawsFromTheCursorWithTheChosenParityAndBase) {
     e.Doc().SetText("G1");
     e.SetCursor(0);
     e.frame->ShowTapePicture();
-    FrmTape* tape = e.frame->TapePicture();
+    TapeWindow* tape = e.frame->TapePicture();
     ASSERT_TRUE(tape);
     tape->DrawTape();
     QStringList lines = tape->Picture().split('\n');
@@ -241,7 +241,7 @@ TEST(Toolbar, ChoiceIsKeptInTheRegistryWhenAllowed) {
         EditorState state;
         state.ToolbarAllowed = 1;
         ScriptedUiHost ui;
-        FrmMdi next(state, ui);
+        EditorFrame next(state, ui);
         next.Load("");
         EXPECT_FALSE(next.ToolbarVisible());
     }

@@ -1,10 +1,10 @@
-#include "edit/editor/ui/frm_mdi.h"
-#include "edit/editor/ui/frm_toledit.h"
+#include "edit/editor/ui/editor_frame.h"
+#include "edit/editor/ui/editor_window.h"
 #include "platform/app_store.h"
 #include "platform/file_lookup.h"
 #include "platform/testing/scripted_ui_host.h"
-#include "platform/ui/qt_ui_host.h"
 #include "platform/testing/temp_folder.h"
+#include "platform/ui/qt_ui_host.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,12 +37,12 @@ using platform::testing::TempFolder;
 struct Editor {
     EditorState state;
     ScriptedUiHost ui;
-    FrmMdi frame{state, ui};
+    EditorFrame frame{state, ui};
     Editor() { frame.Load(""); }
-    std::vector<FrmToledit*> Windows() {
-        std::vector<FrmToledit*> out;
+    std::vector<EditorWindow*> Windows() {
+        std::vector<EditorWindow*> out;
         for (int n = 1; n <= state.Slots.Count(); ++n)
-            if (FrmToledit* w = frame.Document(n)) out.push_back(w);
+            if (EditorWindow* w = frame.Document(n)) out.push_back(w);
         return out;
     }
 };
@@ -93,12 +93,12 @@ TEST(NcTextEdit, CopyAndPasteCarryTheExactBytes) {
 
 // Ending the program with its frame still on the screen (the session ends, the program is
 // told to quit) takes the frame down while it is shown: its windows go with it, quietly.
-TEST(FrmMdi, FrameTakenDownWhileShownEndsQuietly) {
+TEST(EditorFrame, FrameTakenDownWhileShownEndsQuietly) {
     TempFolder dir;
     dir.Write("A.NC", "G0 X1\r\n");
     EditorState state;
     ScriptedUiHost ui;
-    auto frame = std::make_unique<FrmMdi>(state, ui);
+    auto frame = std::make_unique<EditorFrame>(state, ui);
     frame->show();
     frame->Load("");
     ASSERT_TRUE(frame->LoadDocument(dir.File("A.NC")));
@@ -108,14 +108,14 @@ TEST(FrmMdi, FrameTakenDownWhileShownEndsQuietly) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST(FrmMdi, FirstFileTakesTheStartupWindowAndOpensUnchanged) {
+TEST(EditorFrame, FirstFileTakesTheStartupWindowAndOpensUnchanged) {
     TempFolder dir;
     dir.Write("CR.NC", "%\rG0 X1\r%\r");
     Editor editor;
     ASSERT_EQ(editor.Windows().size(), 1u);
     EXPECT_EQ(editor.Windows()[0]->CaptionBytes(), "Untitled");
     ASSERT_TRUE(editor.frame.LoadDocument(dir.File("CR.NC")));
-    std::vector<FrmToledit*> windows = editor.Windows();
+    std::vector<EditorWindow*> windows = editor.Windows();
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(windows[0]->CaptionBytes(), dir.File("CR.NC"));
     EXPECT_EQ(editor.state.Slots[windows[0]->Slot()].Dirty, 0);
@@ -128,12 +128,12 @@ TEST(FrmMdi, FirstFileTakesTheStartupWindowAndOpensUnchanged) {
     EXPECT_EQ(editor.Windows().size(), 2u);
 }
 
-TEST(FrmToledit, CloseQuestionKeepsTheWindowUnlessTheTextIsSafe) {
+TEST(EditorWindow, CloseQuestionKeepsTheWindowUnlessTheTextIsSafe) {
     TempFolder dir;
     dir.Write("A.NC", "G0\r\n");
     Editor editor;
     ASSERT_TRUE(editor.frame.LoadDocument(dir.File("A.NC")));
-    FrmToledit* w = editor.frame.ActiveDocument();
+    EditorWindow* w = editor.frame.ActiveDocument();
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->CloseRequest()) << "an unchanged window closes without a question";
     EXPECT_TRUE(editor.ui.messages.empty());
@@ -187,15 +187,15 @@ std::unique_ptr<QTimer> OnEveryModalWindow(const std::function<void(QWidget*)>& 
 
 // The close question's Yes on a named document: the save dialog proposes the document's own
 // name, also after the user went through its filters, and the file written has that name.
-TEST(FrmToledit, CloseQuestionSaveNeverProposesOrWritesAWildcardName) {
+TEST(EditorWindow, CloseQuestionSaveNeverProposesOrWritesAWildcardName) {
     TempFolder dir;
     dir.Write("ro.nc", "G0\r\n");
     EditorState state;
     RealSaveDialog ui;
-    FrmMdi frame{state, ui};
+    EditorFrame frame{state, ui};
     frame.Load("");
     ASSERT_TRUE(frame.LoadDocument(dir.File("ro.nc")));
-    FrmToledit* w = frame.ActiveDocument();
+    EditorWindow* w = frame.ActiveDocument();
     w->Text1().EditBytes(0, 0, "X");
     std::vector<std::string> names;
     // Each step returns at once: a box it opened itself gets its answer at the next tick.
@@ -230,14 +230,14 @@ TEST(FrmToledit, CloseQuestionSaveNeverProposesOrWritesAWildcardName) {
 
 // Two editors on one file: neither writes over what the other saved without asking, and
 // each offers the other's text when it comes back to the front.
-TEST(FrmToledit, TwoEditorsOnOneFileLoseNoWork) {
+TEST(EditorWindow, TwoEditorsOnOneFileLoseNoWork) {
     TempFolder dir;
     dir.Write("PART.NC", "G00 X0\r\n");
     Editor a, b;
     ASSERT_TRUE(a.frame.LoadDocument(dir.File("PART.NC")));
     ASSERT_TRUE(b.frame.LoadDocument(dir.File("PART.NC")));
-    FrmToledit* wa = a.frame.ActiveDocument();
-    FrmToledit* wb = b.frame.ActiveDocument();
+    EditorWindow* wa = a.frame.ActiveDocument();
+    EditorWindow* wb = b.frame.ActiveDocument();
     wa->Text1().EditBytes(0, 0, "(A)");
     ASSERT_TRUE(wa->Save());
     EXPECT_TRUE(a.ui.messages.empty()) << "nobody else wrote the file";
@@ -284,10 +284,10 @@ TEST(FrmToledit, TwoEditorsOnOneFileLoseNoWork) {
     EXPECT_TRUE(b.ui.messages.empty());
 }
 
-TEST(FrmToledit, UndoRestoresOnlyItsOwnDocument) {
+TEST(EditorWindow, UndoRestoresOnlyItsOwnDocument) {
     Editor editor;
     editor.frame.NewDocument();
-    std::vector<FrmToledit*> w = editor.Windows();
+    std::vector<EditorWindow*> w = editor.Windows();
     ASSERT_EQ(w.size(), 2u);
     w[0]->SetText("first");
     w[1]->SetText("second");
@@ -302,9 +302,9 @@ TEST(FrmToledit, UndoRestoresOnlyItsOwnDocument) {
     EXPECT_FALSE(undo->isEnabled());
 }
 
-TEST(FrmToledit, EditMenuCommandsChangeTheBytes) {
+TEST(EditorWindow, EditMenuCommandsChangeTheBytes) {
     Editor editor;
-    FrmToledit* w = editor.Windows()[0];
+    EditorWindow* w = editor.Windows()[0];
     w->SetText(std::string("g1\r\nx\0\xE9", 7));
     auto run = [&](const char* name) { w->findChild<QAction*>(name)->trigger(); };
     QTextCursor c = w->Text1().textCursor();
@@ -321,7 +321,7 @@ TEST(FrmToledit, EditMenuCommandsChangeTheBytes) {
     EXPECT_EQ(w->Text1().toPlainText(), DisplayAll(w->Document(), MakeDisplayStyle(248)));
 }
 
-TEST(FrmMdi, PostModeEditsTheLabelledFormAndSavesThePostBack) {
+TEST(EditorFrame, PostModeEditsTheLabelledFormAndSavesThePostBack) {
     TempFolder dir;
     std::string post;
     ASSERT_TRUE(platform::ReadFileBytes(std::string(TOLMARA_DIST_DIR) + "/Posts/ISO Burn.CFG", post));
@@ -331,9 +331,9 @@ TEST(FrmMdi, PostModeEditsTheLabelledFormAndSavesThePostBack) {
     state.PostTextPath = dir.File("own/~POST.TMP");
     std::filesystem::create_directory(dir.File("own"));
     ScriptedUiHost ui;
-    FrmMdi frame(state, ui);
+    EditorFrame frame(state, ui);
     frame.Load(dir.File("MILL.CFG") + " /C");
-    FrmToledit* w = frame.ActiveDocument();
+    EditorWindow* w = frame.ActiveDocument();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->CaptionBytes(), state.PostTextPath);
     EXPECT_EQ(state.PostConfigPath, dir.File("MILL.CFG"));
@@ -347,7 +347,7 @@ TEST(FrmMdi, PostModeEditsTheLabelledFormAndSavesThePostBack) {
     EXPECT_EQ(dir.Read("MILL.CFG"), post);
 }
 
-TEST(FrmMdi, RecentItemsFollowTheSettingsFile) {
+TEST(EditorFrame, RecentItemsFollowTheSettingsFile) {
     TempFolder dir;
     qputenv("TOLMARA_STORE_DIR", QByteArray::fromStdString(dir.File("store")));
     dir.Write("T.INI", "[Recent Files]\r\nRecentFile1=" + dir.File("A.NC") + "\r\n");
@@ -356,7 +356,7 @@ TEST(FrmMdi, RecentItemsFollowTheSettingsFile) {
     EditorState state;
     state.IniPath = dir.File("T.INI");
     ScriptedUiHost ui;
-    FrmMdi frame(state, ui);
+    EditorFrame frame(state, ui);
     frame.Load(dir.File("A.NC"));
     auto captions = [](QWidget* owner) {
         std::vector<std::string> out;
@@ -380,14 +380,14 @@ TEST(FrmMdi, RecentItemsFollowTheSettingsFile) {
 }
 
 // Comms is there only with the terminal installed, and hands over the window's real file.
-TEST(FrmToledit, CommsHandsTheSavedFileToTheTerminal) {
+TEST(EditorWindow, CommsHandsTheSavedFileToTheTerminal) {
     TempFolder dir;
     dir.Write("P 1.NC", "G0\r\n");
     for (short present : {0, 1}) {
         EditorState state;
         state.TerminalPresent = present;
         ScriptedUiHost ui;
-        FrmMdi frame(state, ui);
+        EditorFrame frame(state, ui);
         std::vector<std::string> started;
         frame.Terminal = {[] { return false; }, [] { return std::string("tolterm"); },
                           [&](const std::string&, const std::string& file) {
@@ -405,16 +405,16 @@ TEST(FrmToledit, CommsHandsTheSavedFileToTheTerminal) {
     }
 }
 
-TEST(FrmToledit, InsertMenuInsertsSnippetsWithTheirComment) {
+TEST(EditorWindow, InsertMenuInsertsSnippetsWithTheirComment) {
     TempFolder dir;
     std::filesystem::create_directories(dir.File("Insert"));
     dir.Write("Insert/DRILL.TXT", "G81\nG80");
     EditorState state;
     state.ProgramFolder = dir.Path();
     ScriptedUiHost ui;
-    FrmMdi frame(state, ui);
+    EditorFrame frame(state, ui);
     frame.Load("");
-    FrmToledit* w = frame.ActiveDocument();
+    EditorWindow* w = frame.ActiveDocument();
     ASSERT_TRUE(w);
     w->SetText("%\r\n");
     QAction* item = w->findChild<QAction*>("mnuIns1");
@@ -435,10 +435,10 @@ TEST(FrmToledit, InsertMenuInsertsSnippetsWithTheirComment) {
     EXPECT_EQ(w->Document().Bytes().size(), 36u) << "nothing inserted";
 }
 
-TEST(FrmToledit, LineDisplayIsSharedAndShowsLineAndColumn) {
+TEST(EditorWindow, LineDisplayIsSharedAndShowsLineAndColumn) {
     Editor editor;
     editor.frame.NewDocument();
-    std::vector<FrmToledit*> w = editor.Windows();
+    std::vector<EditorWindow*> w = editor.Windows();
     ASSERT_EQ(w.size(), 2u);
     w[0]->SetText("G0\r\nG1 X1\r\n");
     QTextCursor c = w[0]->Text1().textCursor();
@@ -456,14 +456,14 @@ TEST(FrmToledit, LineDisplayIsSharedAndShowsLineAndColumn) {
 
 // A program longer than the text control holds at once: the window's commands still reach
 // every byte, and moving through it and saving leaves the file as it was.
-TEST(FrmToledit, LongProgramIsWorkedWhole) {
+TEST(EditorWindow, LongProgramIsWorkedWhole) {
     TempFolder dir;
     std::string program;
     for (int n = 1; n <= 20000; ++n) program += "N" + std::to_string(n) + (n % 3 ? " G1\r\n" : " G0\r");
     dir.Write("LONG.NC", program);
     Editor editor;
     ASSERT_TRUE(editor.frame.LoadDocument(dir.File("LONG.NC")));
-    FrmToledit* w = editor.frame.ActiveDocument();
+    EditorWindow* w = editor.frame.ActiveDocument();
     ASSERT_TRUE(w);
     ASSERT_LT(w->Text1().HeldLineCount(), w->Document().LineCount());
     for (int key : {Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home})
@@ -482,10 +482,10 @@ TEST(FrmToledit, LongProgramIsWorkedWhole) {
     EXPECT_EQ(w->Document().Bytes(), program) << "cut and paste carried the whole program";
 }
 
-TEST(FrmToledit, PrintAsksThenWritesTheJob) {
+TEST(EditorWindow, PrintAsksThenWritesTheJob) {
     TempFolder dir;
     Editor editor;
-    FrmToledit* w = editor.Windows()[0];
+    EditorWindow* w = editor.Windows()[0];
     w->SetText(std::string("%\r\nN1 G0 X1\tY2\r\n\0M30\r\n", 22));
     QPrinter& printer = editor.frame.Printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -512,14 +512,14 @@ int PdfPages(const std::string& pdf) {
 
 // On a machine without a printer, Print asks for a PDF file, proposes the program's name and
 // writes the job there, each Print anew.
-TEST(FrmToledit, PrintWithoutAPrinterGoesToAPdfFile) {
+TEST(EditorWindow, PrintWithoutAPrinterGoesToAPdfFile) {
     TempFolder dir;
     std::string program;
     for (int n = 1; n <= 150; ++n) program += "N" + std::to_string(n) + " G01 X" + std::to_string(n) + "\r\n";
     dir.Write("PART.NC", program);
     Editor editor;
     ASSERT_TRUE(editor.frame.LoadDocument(dir.File("PART.NC")));
-    FrmToledit* w = editor.frame.ActiveDocument();
+    EditorWindow* w = editor.frame.ActiveDocument();
     QPrinter& printer = editor.frame.Printer();
     printer.setOutputFormat(QPrinter::PdfFormat);  // as Qt sets it up where no printer is
     printer.setOutputFileName(QString());
@@ -545,9 +545,9 @@ TEST(FrmToledit, PrintWithoutAPrinterGoesToAPdfFile) {
     EXPECT_EQ(PdfPages(dir.Read("SHORT.pdf")), 1);
 }
 
-TEST(FrmToledit, AboutShowsBothVersionsAndMissingHelpSaysSo) {
+TEST(EditorWindow, AboutShowsBothVersionsAndMissingHelpSaysSo) {
     Editor editor;
-    FrmToledit* w = editor.Windows()[0];
+    EditorWindow* w = editor.Windows()[0];
     w->findChild<QAction*>("about")->trigger();
     ASSERT_EQ(editor.ui.messages.size(), 1u);
     EXPECT_EQ(editor.ui.messages[0].text.find("Tolmara 2000 Editor v1.13\r\nTLMFnt32 "), 0u);
@@ -556,7 +556,7 @@ TEST(FrmToledit, AboutShowsBothVersionsAndMissingHelpSaysSo) {
     EXPECT_NE(editor.ui.statuses[0].find("Tolscribe.chm"), std::string::npos);
 }
 
-TEST(FrmToledit, BlankedMenuItemsGoWithTheSeparatorAfterThem) {
+TEST(EditorWindow, BlankedMenuItemsGoWithTheSeparatorAfterThem) {
     TempFolder dir;
     for (const char* hide : {"", "1", "0"}) {
         dir.Write("T.INI", std::string("[Options]\r\n") + (*hide ? std::string("HideMenus=") + hide + "\r\n" : ""));
@@ -564,9 +564,9 @@ TEST(FrmToledit, BlankedMenuItemsGoWithTheSeparatorAfterThem) {
         state.IniPath = dir.File("T.INI");
         state.Messages.Set(178, "");  // Printer Font, just before a separator
         ScriptedUiHost ui;
-        FrmMdi frame(state, ui);
+        EditorFrame frame(state, ui);
         frame.Load("");
-        FrmToledit* w = frame.ActiveDocument();
+        EditorWindow* w = frame.ActiveDocument();
         const bool hidden = std::string(hide) != "0";
         EXPECT_EQ(w->findChild<QAction*>("mnuFPFont")->isVisible(), !hidden) << hide;
         EXPECT_EQ(w->findChild<QAction*>("mnuSep2")->isVisible(), !hidden) << hide;
@@ -574,7 +574,7 @@ TEST(FrmToledit, BlankedMenuItemsGoWithTheSeparatorAfterThem) {
     }
 }
 
-TEST(FrmToledit, FontFromTheRegistryAndTheTerminalStyle) {
+TEST(EditorWindow, FontFromTheRegistryAndTheTerminalStyle) {
     TempFolder dir;
     qputenv("TOLMARA_STORE_DIR", QByteArray::fromStdString(dir.File("store")));
     dir.Write("T.INI", "[Recent Files]\r\nFontSize=12\r\n");
@@ -586,9 +586,9 @@ TEST(FrmToledit, FontFromTheRegistryAndTheTerminalStyle) {
     EditorState state;
     state.IniPath = dir.File("T.INI");
     ScriptedUiHost ui;
-    FrmMdi frame(state, ui);
+    EditorFrame frame(state, ui);
     frame.Load("");
-    FrmToledit* w = frame.ActiveDocument();
+    EditorWindow* w = frame.ActiveDocument();
     EXPECT_DOUBLE_EQ(w->Text1().font().pointSizeF(), 9.75) << "the registry wins over the settings file";
     EXPECT_TRUE(w->Text1().font().bold());
     w->findChild<QAction*>("mnuOTerminal")->trigger();

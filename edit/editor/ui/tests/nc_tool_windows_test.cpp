@@ -1,11 +1,11 @@
 #include "edit/editor/display_text.h"
+#include "edit/editor/ui/axis_transform_window.h"
+#include "edit/editor/ui/editor_frame.h"
+#include "edit/editor/ui/editor_window.h"
 #include "edit/editor/ui/extents_display.h"
 #include "edit/editor/ui/find_windows.h"
-#include "edit/editor/ui/frm_mdi.h"
-#include "edit/editor/ui/frm_renum.h"
-#include "edit/editor/ui/frm_scale.h"
-#include "edit/editor/ui/frm_toledit.h"
 #include "edit/editor/ui/nc_tools.h"
+#include "edit/editor/ui/renumber_window.h"
 #include "platform/testing/scripted_ui_host.h"
 
 #include <QAction>
@@ -39,8 +39,8 @@ const char* const kProgram =
 struct Editor {
     EditorState state;
     ScriptedUiHost ui;
-    FrmMdi frame{state, ui};
-    FrmToledit* doc = nullptr;
+    EditorFrame frame{state, ui};
+    EditorWindow* doc = nullptr;
     Editor() {
         frame.Load("");
         frame.resize(900, 600);
@@ -74,7 +74,7 @@ TEST(FindWindows, FindStepsThroughMatchesAndSaysWhenNoneIsLeft) {
     Editor e;
     e.Caret(0);
     e.Trigger("mnuSFind");
-    FrmFind* find = e.frame.Tools().FindWindow();
+    FindTextWindow* find = e.frame.Tools().FindWindow();
     ASSERT_TRUE(find && find->isVisible());
     EXPECT_EQ(find->Text1->text(), "") << "nothing selected: an empty find field";
     EXPECT_FALSE(find->cmdFind->isEnabled());
@@ -106,7 +106,7 @@ TEST(FindWindows, FindNextWithoutFindTextOpensTheFindWindow) {
 TEST(FindWindows, ReplaceAllIsOneUndoStep) {
     Editor e;
     e.Trigger("mnuSReplace");
-    FrmReplace* r = e.frame.Tools().ReplaceWindow();
+    ReplaceTextWindow* r = e.frame.Tools().ReplaceWindow();
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->cmdReplace->isEnabled()) << "no find text, whatever the rest";
     EXPECT_FALSE(r->cmdVerify->isEnabled());
@@ -138,7 +138,7 @@ TEST(FindWindows, GreyedReplaceAllSaysWhy) {
     e.doc->SetText(large);
     e.doc->SetLargeDocument(true);
     e.Trigger("mnuSReplace");
-    FrmReplace* r = e.frame.Tools().ReplaceWindow();
+    ReplaceTextWindow* r = e.frame.Tools().ReplaceWindow();
     r->options.chkCase->setChecked(false);
     r->Text1->setText("G01");
     EXPECT_FALSE(r->cmdReplace->isEnabled());
@@ -157,11 +157,11 @@ TEST(FindWindows, VerifyAsksAtEachMatchAndCancelKeepsWhatWasReplaced) {
     Editor e;
     e.Caret(0);
     e.Trigger("mnuSReplace");
-    FrmReplace* r = e.frame.Tools().ReplaceWindow();
+    ReplaceTextWindow* r = e.frame.Tools().ReplaceWindow();
     r->Text1->setText("G01");
     r->Text2->setText("G1");
     r->cmdVerify->click();
-    FrmConfirm* ask = e.frame.Tools().ConfirmWindow();
+    ReplaceConfirmWindow* ask = e.frame.Tools().ConfirmWindow();
     ASSERT_TRUE(ask && ask->isVisible());
     EXPECT_EQ(e.doc->Document().SelectedBytes(), "G01");
     Shot(ask, "verify");
@@ -196,7 +196,7 @@ TEST(RenumberWindow, ProposesFromTheProgramAndRenumbersFromTheCursor) {
     e.Caret(program.find("N0030"));
     bool proposed = false;
     QTimer::singleShot(0, [&] {
-        FrmRenum* w = e.frame.Tools().RenumWindow();
+        RenumberWindow* w = e.frame.Tools().RenumWindow();
         ASSERT_TRUE(w && w->isVisible());
         proposed = w->Text1->text() == "30" && w->Text2->text() == "10" && w->Text3->text() == "4";
         w->Text1->setText("10");
@@ -216,7 +216,7 @@ TEST(RenumberWindow, ProposesFromTheProgramAndRenumbersFromTheCursor) {
     QTimer::singleShot(0, [&] { e.frame.Tools().RenumWindow()->Command2->click(); });
     e.Trigger("mnuERenumber");
     EXPECT_EQ(e.Bytes(), kProgram) << "Cancel changes nothing";
-    FrmRenum* w = e.frame.Tools().RenumWindow();
+    RenumberWindow* w = e.frame.Tools().RenumWindow();
     EXPECT_EQ(w->Text1->text() + "," + w->Text2->text() + "," + w->Text3->text(), "10,10,4")
         << "proposed from the first two blocks";
 
@@ -255,7 +255,7 @@ TEST(RenumberWindow, NumbersBlockDeleteLinesAndProposesFromBlocksOnly) {
         e.Caret(0);
         QString proposed;
         QTimer::singleShot(0, [&] {
-            FrmRenum* w = e.frame.Tools().RenumWindow();
+            RenumberWindow* w = e.frame.Tools().RenumWindow();
             ASSERT_TRUE(w && w->isVisible());
             proposed = w->Text1->text() + "," + w->Text2->text() + "," + w->Text3->text();
             w->Text1->setText("100");
@@ -282,7 +282,7 @@ TEST(NcToolUndo, FocusComingBackFromTheToolKeepsTheSnapshot) {
     };
     focusAway();
     e.Trigger("mnuSReplace");
-    FrmReplace* r = e.frame.Tools().ReplaceWindow();
+    ReplaceTextWindow* r = e.frame.Tools().ReplaceWindow();
     r->Text1->setText("M30");
     r->Text2->setText("M02");
     r->cmdReplace->click();
@@ -300,7 +300,7 @@ TEST(NcToolUndo, FocusComingBackFromTheToolKeepsTheSnapshot) {
 TEST(ScaleWindow, ShiftsXAndScalesYInTheWindowsFormat) {
     Editor e;
     e.Trigger("mnuScale");
-    FrmScale* w = e.frame.Tools().ScaleWindow();
+    AxisTransformWindow* w = e.frame.Tools().ScaleWindow();
     ASSERT_TRUE(w && w->isVisible());
     EXPECT_EQ(w->examples[0]->text(), "1.0");
     EXPECT_EQ(w->examples[1]->text(), "1.235");
@@ -348,7 +348,7 @@ TEST(ScaleWindow, MirrorSwapsTheArcsAndLeavesComments) {
     Editor e;
     e.doc->SetText("(PLATE 200X100 BURN)\r\nG00 X10 Y5\r\nG02 X30 Y5 I10 J0\r\nG3 X10 Y5 I-10 J0\r\n");
     e.Trigger("mnuScale");
-    FrmScale* w = e.frame.Tools().ScaleWindow();
+    AxisTransformWindow* w = e.frame.Tools().ScaleWindow();
     ASSERT_TRUE(w && w->isVisible());
     w->Text1->setText("XI");
     w->operations[2]->click();  // Multiply

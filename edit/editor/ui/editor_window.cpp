@@ -1,19 +1,19 @@
-#include "edit/editor/ui/frm_toledit.h"
+#include "edit/editor/ui/editor_window.h"
 
 #include "edit/editor/document_files.h"
-#include "edit/editor/edit_commands.h"
 #include "edit/editor/print_document.h"
 #include "edit/editor/snippets.h"
-#include "edit/editor/toledit_messages.h"
-#include "edit/editor/ui/printer_surface.h"
-#include "edit/tools/easy_view.h"
 #include "edit/editor/terminal_handoff.h"
+#include "edit/editor/toledit_messages.h"
+#include "edit/editor/ui/frame_host.h"
+#include "edit/editor/ui/printer_surface.h"
+#include "edit/text/edit_commands.h"
+#include "edit/tools/easy_view.h"
 #include "platform/app_store.h"
 #include "platform/file_lookup.h"
 #include "platform/fnlib.h"
-#include "suite/suite_settings.h"
-#include "edit/editor/ui/frm_mdi.h"
 #include "platform/text8.h"
+#include "suite/suite_settings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,9 +38,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+using platform::FromWindows1252;
+
 namespace toledit {
 namespace {
-QString T(const std::string& s) { return platform::FromWindows1252(s); }
 // "True"/"False" as Select Font writes them; a number reads as true when it is not 0.
 bool TruthValue(const std::string& text) {
     if (text == "True" || text == "true" || text == "TRUE") return true;
@@ -49,7 +50,7 @@ bool TruthValue(const std::string& text) {
 }
 }  // namespace
 
-FrmToledit::FrmToledit(FrmMdi& frame, EditorState& state, int slot, QWidget* parent)
+EditorWindow::EditorWindow(FrameHost& frame, EditorState& state, int slot, QWidget* parent)
     : QWidget(parent), frame_(frame), state_(state), slot_(slot) {
     setObjectName("frmToledit");
     setProperty("Tag", QString::number(slot));
@@ -79,7 +80,7 @@ FrmToledit::FrmToledit(FrmMdi& frame, EditorState& state, int slot, QWidget* par
     HideBlankMenuItems();
 }
 
-void FrmToledit::HideBlankMenuItems() {
+void EditorWindow::HideBlankMenuItems() {
     // A language file blanks an item to take it away; the separator right after it goes too.
     const std::string hide = state_.IniPath.empty() ? std::string()
                                                    : suite::SuiteIni(state_.IniPath).ReadIni("Options", "HideMenus");
@@ -102,11 +103,11 @@ void FrmToledit::HideBlankMenuItems() {
     walk(menuBar_->actions());
 }
 
-void FrmToledit::BuildHelpMenu() {
+void EditorWindow::BuildHelpMenu() {
     const suite::MessageTable& m = state_.Messages;
-    QMenu* help = menuBar_->addMenu(T(m[153]));
+    QMenu* help = menuBar_->addMenu(FromWindows1252(m[153]));
     help->setObjectName("helpFile");
-    QAction* contents = help->addAction(T(m[154]));
+    QAction* contents = help->addAction(FromWindows1252(m[154]));
     contents->setObjectName("help");
     connect(contents, &QAction::triggered, this, [this] {
         const std::string file = platform::ResolvePath(state_.ProgramFolder + HelpFileName);
@@ -114,7 +115,7 @@ void FrmToledit::BuildHelpMenu() {
             !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file))))
             frame_.Ui().SetStatus("The help file " + HelpFileName + " is not there");
     });
-    QAction* about = help->addAction(T(m[155]));
+    QAction* about = help->addAction(FromWindows1252(m[155]));
     about->setObjectName("about");
     connect(about, &QAction::triggered, this, [this] {
         char library[32];
@@ -124,7 +125,7 @@ void FrmToledit::BuildHelpMenu() {
     });
 }
 
-void FrmToledit::ApplyFontSettings() {
+void EditorWindow::ApplyFontSettings() {
     QFont font = text1_->font();
     suite::SuiteIni ini(state_.IniPath);
     const std::string size = state_.IniPath.empty() ? std::string() : ini.ReadIni("Recent Files", "FontSize");
@@ -132,7 +133,7 @@ void FrmToledit::ApplyFontSettings() {
     // The registry's font, as Select Font stored it, wins over the settings file.
     platform::AppStore store("Tolmara 2000");
     const std::string name = store.Read("Note", "FontName");
-    if (!name.empty()) font.setFamilies({T(name)});
+    if (!name.empty()) font.setFamilies({FromWindows1252(name)});
     const std::string points = store.Read("Note", "FontSize");
     if (!points.empty() && std::atof(points.c_str()) > 0) font.setPointSizeF(std::atof(points.c_str()));
     const std::string italic = store.Read("Note", "FontItalic");
@@ -142,11 +143,11 @@ void FrmToledit::ApplyFontSettings() {
     text1_->setFont(font);
 }
 
-void FrmToledit::BuildOptionsAndWindowMenus() {
+void EditorWindow::BuildOptionsAndWindowMenus() {
     const suite::MessageTable& m = state_.Messages;
-    QMenu* options = menuBar_->addMenu(T(m[18]));
+    QMenu* options = menuBar_->addMenu(FromWindows1252(m[18]));
     options->setObjectName("mnuOptions");
-    mnuOLineDisplay_ = options->addAction(T(m[138]));
+    mnuOLineDisplay_ = options->addAction(FromWindows1252(m[138]));
     mnuOLineDisplay_->setObjectName("mnuOLineDisplay");
     mnuOLineDisplay_->setCheckable(true);
     mnuOLineDisplay_->setShortcut(QKeySequence("Ctrl+D"));
@@ -160,15 +161,15 @@ void FrmToledit::BuildOptionsAndWindowMenus() {
     options->addSeparator();
     QAction* select = options->addAction("&Select Font...");
     select->setObjectName("mnuOSelectFont");
-    connect(select, &QAction::triggered, this, &FrmToledit::SelectFont);
+    connect(select, &QAction::triggered, this, &EditorWindow::SelectFont);
     QAction* terminal = options->addAction("&Font Style Terminal");
     terminal->setObjectName("mnuOTerminal");
     connect(terminal, &QAction::triggered, this, [this] { UseTerminalFont(true); });
 
-    QMenu* window = menuBar_->addMenu(T(m[28]));
+    QMenu* window = menuBar_->addMenu(FromWindows1252(m[28]));
     window->setObjectName("mnuWindow");
     auto add = [this, window](const char* name, const std::string& caption, const char* key, auto slot) {
-        QAction* a = window->addAction(T(caption));
+        QAction* a = window->addAction(FromWindows1252(caption));
         a->setObjectName(name);
         if (key) {
             a->setShortcut(QKeySequence(key));
@@ -192,7 +193,7 @@ void FrmToledit::BuildOptionsAndWindowMenus() {
         QAction* sep = window->addSeparator();
         sep->setProperty("windowEntry", true);
         for (int n = 1; n <= state_.Slots.Count(); ++n) {
-            FrmToledit* doc = frame_.Document(n);
+            EditorWindow* doc = frame_.Document(n);
             if (!doc || state_.Slots[n].SlotFree == -1) continue;
             QAction* a = window->addAction(doc->windowTitle());
             a->setProperty("windowEntry", true);
@@ -206,7 +207,7 @@ void FrmToledit::BuildOptionsAndWindowMenus() {
     });
 }
 
-void FrmToledit::UseTerminalFont(bool plain) {
+void EditorWindow::UseTerminalFont(bool plain) {
     QFont font = text1_->font();
     // Where Terminal is missing, a fixed font that has the line-end glyph stands in.
     font.setFamilies({"Terminal", "DejaVu Sans Mono", "Monospace"});
@@ -218,12 +219,12 @@ void FrmToledit::UseTerminalFont(bool plain) {
     text1_->viewport()->update();
 }
 
-void FrmToledit::SetWrap(bool on) {
+void EditorWindow::SetWrap(bool on) {
     mnuWWrap_->setChecked(on);
     text1_->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
-void FrmToledit::SelectFont() {
+void EditorWindow::SelectFont() {
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, text1_->font(), this);
     if (!ok) return;
@@ -240,11 +241,11 @@ void FrmToledit::SelectFont() {
     store.Write("Note", "FontBold", chosen.bold() ? "True" : "False");
 }
 
-void FrmToledit::BuildInsertMenu() {
+void EditorWindow::BuildInsertMenu() {
     const suite::MessageTable& m = state_.Messages;
-    QMenu* insert = menuBar_->addMenu(T(m[190]));
+    QMenu* insert = menuBar_->addMenu(FromWindows1252(m[190]));
     insert->setObjectName("mnuInsert");
-    mnuInsComment_ = insert->addAction(T(m[191]));
+    mnuInsComment_ = insert->addAction(FromWindows1252(m[191]));
     mnuInsComment_->setObjectName("mnuInsComment");
     mnuInsComment_->setCheckable(true);
     mnuInsComment_->setChecked(true);
@@ -255,19 +256,19 @@ void FrmToledit::BuildInsertMenu() {
     insert->addSeparator()->setObjectName("mnuInsSep1");
     const SnippetMenu layout = LayoutSnippetMenu(state_.InsertList);
     auto item = [this](QMenu* menu, const QString& name, const std::string& caption) {
-        QAction* a = menu->addAction(T(caption));
+        QAction* a = menu->addAction(FromWindows1252(caption));
         a->setObjectName(name);
         connect(a, &QAction::triggered, this, [this, caption] { InsertSnippet(caption); });
     };
     for (size_t k = 0; k < layout.main.size(); ++k) item(insert, QString("mnuIns%1").arg(k + 1), layout.main[k]);
     if (layout.more.empty()) return;
     insert->addSeparator()->setObjectName("mnuIns30");
-    QMenu* more = insert->addMenu(T(m[192]));
+    QMenu* more = insert->addMenu(FromWindows1252(m[192]));
     more->menuAction()->setObjectName("mnuIns31");
     for (size_t k = 0; k < layout.more.size(); ++k) item(more, QString("mnuins2%1").arg(k + 1), layout.more[k]);
 }
 
-void FrmToledit::InsertSnippet(const std::string& name) {
+void EditorWindow::InsertSnippet(const std::string& name) {
     const std::string path = SnippetFolder(state_.ProgramFolder) + name;
     std::string text;
     if (!ReadSnippetText(path, &text)) {
@@ -279,25 +280,25 @@ void FrmToledit::InsertSnippet(const std::string& name) {
     if (!text.empty()) text1_->ReplaceSelectionBytes(text);
 }
 
-void FrmToledit::SetLineDisplay(bool on) { mnuOLineDisplay_->setChecked(on); }
-bool FrmToledit::LineDisplay() const { return mnuOLineDisplay_->isChecked(); }
+void EditorWindow::SetLineDisplay(bool on) { mnuOLineDisplay_->setChecked(on); }
+bool EditorWindow::LineDisplay() const { return mnuOLineDisplay_->isChecked(); }
 
-void FrmToledit::ShowPosition() {
+void EditorWindow::ShowPosition() {
     size_t line = 0, column = 0;
     text1_->CursorLineAndColumn(line, column);
     const suite::MessageTable& m = state_.Messages;
     frame_.ShowPosition(" " + m[142] + " " + std::to_string(line + 1) + m[143] + " " + std::to_string(column));
 }
 
-void FrmToledit::BuildMenus() {
+void EditorWindow::BuildMenus() {
     const suite::MessageTable& m = state_.Messages;
     auto add = [this](QMenu* menu, const char* name, const std::string& caption, auto slot) {
-        QAction* a = menu->addAction(T(caption));
+        QAction* a = menu->addAction(FromWindows1252(caption));
         a->setObjectName(name);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    QMenu* file = menuBar_->addMenu(T(m[13]));
+    QMenu* file = menuBar_->addMenu(FromWindows1252(m[13]));
     file->setObjectName("mnuFile");
     add(file, "mnuFNew", m[15], [this] { frame_.NewDocument(); });
     add(file, "mnuFOpen", m[17], [this] { frame_.ShowOpenDialog(); });
@@ -320,10 +321,10 @@ void FrmToledit::BuildMenus() {
     commsSep->setObjectName("mnuFSep3");
     comms->setVisible(state_.TerminalPresent != 0);
     commsSep->setVisible(state_.TerminalPresent != 0);
-    add(file, "mnuFExit", m[34], [this] { frame_.close(); });
+    add(file, "mnuFExit", m[34], [this] { frame_.Widget().close(); });
     recent_.Add(file, [this](const std::string& path) { frame_.OpenRecentFile(path); });
 
-    QMenu* edit = menuBar_->addMenu(T(m[12]));
+    QMenu* edit = menuBar_->addMenu(FromWindows1252(m[12]));
     edit->setObjectName("mnuEdit");
     mnuEUndo_ = add(edit, "mnuEUndo", m[26], [this] {
         if (document_.Undo()) {
@@ -356,27 +357,27 @@ void FrmToledit::BuildMenus() {
         [this] { text1_->EditBytes(0, document_.Size(), UpperCaseBytes(document_.Bytes())); });
 }
 
-std::string FrmToledit::CaptionBytes() const { return platform::ToWindows1252(windowTitle()); }
+std::string EditorWindow::CaptionBytes() const { return platform::ToWindows1252(windowTitle()); }
 
-void FrmToledit::SetCaption(const std::string& caption) { setWindowTitle(T(caption)); }
+void EditorWindow::SetCaption(const std::string& caption) { setWindowTitle(FromWindows1252(caption)); }
 
-void FrmToledit::SetText(std::string bytes) {
+void EditorWindow::SetText(std::string bytes) {
     document_.SetBytes(std::move(bytes));
     document_.TakeSnapshot();
     text1_->ShowDocument();
     TextChanged();
 }
 
-void FrmToledit::SetSaveEnabled(bool on) { mnuFSave_->setEnabled(on); }
-bool FrmToledit::SaveEnabled() const { return mnuFSave_->isEnabled(); }
+void EditorWindow::SetSaveEnabled(bool on) { mnuFSave_->setEnabled(on); }
+bool EditorWindow::SaveEnabled() const { return mnuFSave_->isEnabled(); }
 
-void FrmToledit::TextChanged() {
+void EditorWindow::TextChanged() {
     state_.Slots[slot_].Dirty = -1;
     mnuEUndo_->setEnabled(document_.CanUndo());
     frame_.ShowSize(document_.Size());
 }
 
-bool FrmToledit::SaveTo(std::string path) {
+bool EditorWindow::SaveTo(std::string path) {
     if (path.empty()) return false;
     SaveRequest request{path, CaptionBytes(), SaveEnabled(), state_.PostConfigMode ? state_.PostConfigPath : ""};
     if (!diskPath_.empty() && platform::ResolvePath(path) == platform::ResolvePath(diskPath_)) request.known = disk_;
@@ -392,13 +393,13 @@ bool FrmToledit::SaveTo(std::string path) {
     return true;
 }
 
-void FrmToledit::SetDiskFile(const std::string& path, const std::string& bytes) {
+void EditorWindow::SetDiskFile(const std::string& path, const std::string& bytes) {
     diskPath_ = path;
     disk_ = StampFile(path, bytes);
     declined_ = {};
 }
 
-void FrmToledit::CheckDiskChange() {
+void EditorWindow::CheckDiskChange() {
     if (askingDisk_ || diskPath_.empty()) return;
     const DiskStamp now = StatFile(diskPath_);
     if (!now.exists || (now.size == declined_.size && now.modified == declined_.modified)) return;
@@ -412,7 +413,7 @@ void FrmToledit::CheckDiskChange() {
     else declined_ = now;
 }
 
-bool FrmToledit::ReloadFromDisk() {
+bool EditorWindow::ReloadFromDisk() {
     std::optional<OpenedFile> file = OpenDocumentFile(diskPath_, frame_.Ui(), state_.Messages);
     if (!file) return false;
     SetDiskFile(diskPath_, file->bytes);
@@ -422,21 +423,21 @@ bool FrmToledit::ReloadFromDisk() {
     return true;
 }
 
-bool FrmToledit::Save() {
+bool EditorWindow::Save() {
     const std::string caption = CaptionBytes();
     const std::string& untitled = state_.Messages[101];
     std::string path = caption.compare(0, untitled.size(), untitled) == 0 ? frame_.ShowSaveAsDialog() : caption;
     return SaveTo(path);
 }
 
-bool FrmToledit::SaveAs() {
+bool EditorWindow::SaveAs() {
     state_.SaveAsSuggestion.clear();
     if (!SaveTo(frame_.ShowSaveAsDialog())) return false;
     frame_.RememberFile(CaptionBytes());
     return true;
 }
 
-void FrmToledit::Print() {
+void EditorWindow::Print() {
     QPrinter& printer = frame_.Printer();
     // With no system printer the printer is a PDF file without a name (or a printer without
     // one): the job goes to a PDF file the user names, asked at each Print. A PDF file chosen
@@ -446,7 +447,7 @@ void FrmToledit::Print() {
     if (toChosenPdf) {
         platform::FileChoice choice;
         choice.title = ToleditText::PrintToPdf;
-        const QFileInfo document(T(diskPath_.empty() ? CaptionBytes() : diskPath_));
+        const QFileInfo document(FromWindows1252(diskPath_.empty() ? CaptionBytes() : diskPath_));
         choice.folder = diskPath_.empty() ? state_.LastFolder : platform::ToWindows1252(document.absolutePath());
         choice.defaultName = platform::ToWindows1252(document.completeBaseName().isEmpty() ? QString("Untitled")
                                                                                             : document.completeBaseName()) +
@@ -455,13 +456,13 @@ void FrmToledit::Print() {
         const std::optional<std::string> file = frame_.Ui().ChooseSaveFile(choice);
         if (!file || file->empty()) return;
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(T(*file));
+        printer.setOutputFileName(FromWindows1252(*file));
     }
     PrintAsked();
     if (toChosenPdf) printer.setOutputFileName(QString());
 }
 
-void FrmToledit::PrintAsked() {
+void EditorWindow::PrintAsked() {
     QPrinter& printer = frame_.Printer();
     const suite::MessageTable& m = state_.Messages;
     const bool landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
@@ -477,7 +478,7 @@ void FrmToledit::PrintAsked() {
     printer.setCopyCount(copies);
 }
 
-bool FrmToledit::PrintOnce() {
+bool EditorWindow::PrintOnce() {
     QPrinter& printer = frame_.Printer();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     frame_.SetProgress(0);
@@ -500,14 +501,14 @@ bool FrmToledit::PrintOnce() {
     return ok;
 }
 
-void FrmToledit::ChoosePrinter() {
+void EditorWindow::ChoosePrinter() {
     QPrintDialog dialog(&frame_.Printer(), this);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.exec();
 }
 
-void FrmToledit::ChoosePrinterFont() {
+void EditorWindow::ChoosePrinterFont() {
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, frame_.PrinterFont(), this);
     if (!ok) return;
@@ -523,17 +524,17 @@ void FrmToledit::ChoosePrinterFont() {
     ini.WriteIni("Recent Files", "PrinterFontItalic", chosen.italic() ? "1" : "0");
 }
 
-void FrmToledit::OpenTerminal() {
+void EditorWindow::OpenTerminal() {
     TerminalRequest request{CaptionBytes(), state_.Slots[slot_].Dirty != 0, state_.ProgramFolder};
-    toledit::OpenTerminal(request, frame_.Terminal, frame_.Ui(), state_.Messages);
+    toledit::OpenTerminal(request, frame_.Comms(), frame_.Ui(), state_.Messages);
 }
 
-bool FrmToledit::CloseRequest() {
+bool EditorWindow::CloseRequest() {
     if (state_.Slots[slot_].Dirty == 0) return true;
     const suite::MessageTable& m = state_.Messages;
     platform::MsgAnswer answer =
         frame_.Ui().MessageBox(m[98] + CaptionBytes() + m[106] + "\n\r" + m[74],
-                               platform::ToWindows1252(frame_.windowTitle()), platform::MsgButtons::YesNoCancel,
+                               platform::ToWindows1252(frame_.Widget().windowTitle()), platform::MsgButtons::YesNoCancel,
                                platform::MsgIcon::Exclamation);
     if (answer == platform::MsgAnswer::Cancel) return false;
     if (answer == platform::MsgAnswer::No) {
@@ -550,7 +551,7 @@ bool FrmToledit::CloseRequest() {
     return SaveTo(path);
 }
 
-void FrmToledit::keyPressEvent(QKeyEvent* event) {
+void EditorWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         state_.ToolCancel = 1;
         state_.ConfirmReply = 3;
@@ -558,7 +559,7 @@ void FrmToledit::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void FrmToledit::closeEvent(QCloseEvent* event) {
+void EditorWindow::closeEvent(QCloseEvent* event) {
     if (!CloseRequest()) {
         event->ignore();
         return;
@@ -567,7 +568,7 @@ void FrmToledit::closeEvent(QCloseEvent* event) {
     frame_.DocumentClosed(slot_);
 }
 
-bool FrmToledit::eventFilter(QObject* watched, QEvent* event) {
+bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == text1_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         state_.ToolCancel = 1;

@@ -1,4 +1,4 @@
-#include "edit/editor/byte_document.h"
+#include "edit/text/byte_document.h"
 
 #include <algorithm>
 

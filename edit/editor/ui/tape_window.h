@@ -13,12 +13,12 @@ class QRadioButton;
 
 namespace toledit {
 
-class FrmMdi;
+class FrameHost;
 
-class FrmTape : public QWidget {
+class TapeWindow : public QWidget {
     Q_OBJECT
 public:
-    FrmTape(FrmMdi& frame, EditorState& state, QWidget* parent);
+    TapeWindow(FrameHost& frame, EditorState& state, QWidget* parent);
 
     void DrawTape();
     bool HexMode() const { return hexMode_; }
@@ -34,7 +34,7 @@ private:
     // Ctrl+H (and Backspace) shows the codes in hexadecimal, Ctrl+D in decimal.
     bool HandleKey(QKeyEvent* key);
 
-    FrmMdi& frame_;
+    FrameHost& frame_;
     EditorState& state_;
     QPlainTextEdit* txtTapeDisplay_ = nullptr;
     QRadioButton* parity_[3] = {};

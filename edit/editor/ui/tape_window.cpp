@@ -1,7 +1,7 @@
-#include "edit/editor/ui/frm_tape.h"
+#include "edit/editor/ui/tape_window.h"
 
-#include "edit/editor/ui/frm_mdi.h"
-#include "edit/editor/ui/frm_toledit.h"
+#include "edit/editor/ui/editor_window.h"
+#include "edit/editor/ui/frame_host.h"
 #include "edit/editor/ui/oem_glyphs.h"
 #include "platform/text8.h"
 
@@ -13,10 +13,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using platform::FromWindows1252;
+
 namespace toledit {
 namespace {
-QString T(const std::string& s) { return platform::FromWindows1252(s); }
-
 // The picture control holds at most this many characters (about 200,000 tape rows), so that a
 // long program cannot make the window unusable.
 constexpr int kTapeCapacity = 4'000'000;
@@ -47,18 +47,18 @@ QString TapeRowDisplay(const std::string& rows) {
         }
         // Column 2 is the document's own character; control codes show as the screen font's
         // pictures of them, so that the row keeps its width.
-        if (column++ == 1) out += c < 32 ? OemControlGlyph(c) : T(std::string(1, rows[i])).at(0);
+        if (column++ == 1) out += c < 32 ? OemControlGlyph(c) : FromWindows1252(std::string(1, rows[i])).at(0);
         else out += Glyph(c);
     }
     return out;
 }
 
-FrmTape::FrmTape(FrmMdi& frame, EditorState& state, QWidget* parent)
+TapeWindow::TapeWindow(FrameHost& frame, EditorState& state, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint),
       frame_(frame), state_(state) {
     setObjectName("frmTape");
     const suite::MessageTable& m = state_.Messages;
-    setWindowTitle(T(m[182]));
+    setWindowTitle(FromWindows1252(m[182]));
     auto* layout = new QVBoxLayout(this);
     txtTapeDisplay_ = new QPlainTextEdit(this);
     txtTapeDisplay_->setObjectName("txtTapeDisplay");
@@ -71,15 +71,15 @@ FrmTape::FrmTape(FrmMdi& frame, EditorState& state, QWidget* parent)
     font.setStyleHint(QFont::Monospace);
     txtTapeDisplay_->setFont(font);
     layout->addWidget(txtTapeDisplay_, 1);
-    auto* frmParity = new QGroupBox(T(m[183]), this);
+    auto* frmParity = new QGroupBox(FromWindows1252(m[183]), this);
     frmParity->setObjectName("frmParity");
     auto* row = new QHBoxLayout(frmParity);
     for (int k = 0; k < 3; ++k) {
-        parity_[k] = new QRadioButton(T(m[184 + k]), frmParity);
+        parity_[k] = new QRadioButton(FromWindows1252(m[184 + k]), frmParity);
         parity_[k]->setObjectName(QString("Parity%1").arg(k));
         parity_[k]->installEventFilter(this);
         row->addWidget(parity_[k]);
-        connect(parity_[k], &QRadioButton::clicked, this, &FrmTape::DrawTape);
+        connect(parity_[k], &QRadioButton::clicked, this, &TapeWindow::DrawTape);
     }
     parity_[0]->setChecked(true);
     layout->addWidget(frmParity);
@@ -87,20 +87,20 @@ FrmTape::FrmTape(FrmMdi& frame, EditorState& state, QWidget* parent)
     setFixedSize(size());
 }
 
-edit_tools::TapeParity FrmTape::Parity() const {
+edit_tools::TapeParity TapeWindow::Parity() const {
     for (int k = 1; k < 3; ++k)
         if (parity_[k]->isChecked()) return static_cast<edit_tools::TapeParity>(k);
     return edit_tools::TapeParity::None;
 }
 
-QString FrmTape::Picture() const { return txtTapeDisplay_->toPlainText(); }
+QString TapeWindow::Picture() const { return txtTapeDisplay_->toPlainText(); }
 
-void FrmTape::DrawTape() {
+void TapeWindow::DrawTape() {
     // Drawing lets events through between blocks; an activation meanwhile waits its turn.
     if (drawing_) return;
     drawing_ = true;
     txtTapeDisplay_->clear();
-    FrmToledit* doc = frame_.ActiveDocument();
+    EditorWindow* doc = frame_.ActiveDocument();
     std::string text;
     size_t cursor = 0;
     if (doc) {
@@ -129,7 +129,7 @@ void FrmTape::DrawTape() {
                                platform::MsgIcon::Information);
 }
 
-bool FrmTape::HandleKey(QKeyEvent* key) {
+bool TapeWindow::HandleKey(QKeyEvent* key) {
     const bool ctrl = key->modifiers() & Qt::ControlModifier;
     if ((ctrl && key->key() == Qt::Key_H) || key->key() == Qt::Key_Backspace) hexMode_ = true;
     else if (ctrl && key->key() == Qt::Key_D) hexMode_ = false;
@@ -138,13 +138,13 @@ bool FrmTape::HandleKey(QKeyEvent* key) {
     return true;
 }
 
-bool FrmTape::event(QEvent* event) {
+bool TapeWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) DrawTape();
     if (event->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent*>(event))) return true;
     return QWidget::event(event);
 }
 
-bool FrmTape::eventFilter(QObject* watched, QEvent* event) {
+bool TapeWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent*>(event))) return true;
     return QWidget::eventFilter(watched, event);
 }

@@ -1,7 +1,7 @@
-#include "edit/editor/ui/frm_ascii.h"
+#include "edit/editor/ui/ascii_table_window.h"
 
-#include "edit/editor/ui/frm_mdi.h"
-#include "edit/editor/ui/frm_toledit.h"
+#include "edit/editor/ui/editor_window.h"
+#include "edit/editor/ui/frame_host.h"
 #include "edit/editor/ui/oem_glyphs.h"
 #include "edit/tools/char_table.h"
 #include "platform/text8.h"
@@ -18,10 +18,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using platform::FromWindows1252;
+
 namespace toledit {
 namespace {
-QString T(const std::string& s) { return platform::FromWindows1252(s); }
-
 // The find and replace windows' fields, by target.
 struct FieldName {
     edit_tools::CharTarget target;
@@ -35,11 +35,11 @@ constexpr FieldName kFields[] = {
 };
 }  // namespace
 
-FrmAscii::FrmAscii(FrmMdi& frame, EditorState& state, QWidget* parent)
+AsciiTableWindow::AsciiTableWindow(FrameHost& frame, EditorState& state, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), frame_(frame), state_(state) {
     setObjectName("FrmAscii");
     const suite::MessageTable& m = state_.Messages;
-    setWindowTitle(T(m[58]));
+    setWindowTitle(FromWindows1252(m[58]));
     auto* layout = new QVBoxLayout(this);
     grid1_ = new QTableWidget(edit_tools::CharTableRows, edit_tools::CharTableColumns, this);
     grid1_->setObjectName("Grid1");
@@ -57,7 +57,7 @@ FrmAscii::FrmAscii(FrmMdi& frame, EditorState& state, QWidget* parent)
             const std::string shown = edit_tools::CellText(r, c, state_.AsciiNullChar);
             const unsigned char code = static_cast<unsigned char>(shown[0]);
             // Control codes show as the screen font's pictures of them.
-            auto* item = new QTableWidgetItem(shown.size() == 1 && code < 32 ? QString(OemControlGlyph(code)) : T(shown));
+            auto* item = new QTableWidgetItem(shown.size() == 1 && code < 32 ? QString(OemControlGlyph(code)) : FromWindows1252(shown));
             item->setTextAlignment(Qt::AlignCenter);
             grid1_->setItem(r, c, item);
         }
@@ -68,7 +68,7 @@ FrmAscii::FrmAscii(FrmMdi& frame, EditorState& state, QWidget* parent)
     grid1_->setFixedSize(24 * edit_tools::CharTableColumns + 2 * grid1_->frameWidth(),
                          17 * edit_tools::CharTableRows + 2 * grid1_->frameWidth());
     layout->addWidget(grid1_);
-    auto* frame3D1 = new QGroupBox(T(m[66]), this);
+    auto* frame3D1 = new QGroupBox(FromWindows1252(m[66]), this);
     frame3D1->setObjectName("Frame3D1");
     auto* inFrame = new QVBoxLayout(frame3D1);
     label1_ = new QLabel(frame3D1);
@@ -76,15 +76,15 @@ FrmAscii::FrmAscii(FrmMdi& frame, EditorState& state, QWidget* parent)
     inFrame->addWidget(label1_);
     layout->addWidget(frame3D1);
     auto* buttons = new QHBoxLayout;
-    command1_ = new QPushButton(T(m[103]), this);
+    command1_ = new QPushButton(FromWindows1252(m[103]), this);
     command1_->setObjectName("Command1");
     command1_->setEnabled(false);
-    auto* command2 = new QPushButton(T(m[77]), this);
+    auto* command2 = new QPushButton(FromWindows1252(m[77]), this);
     command2->setObjectName("Command2");
     buttons->addWidget(command1_);
     buttons->addWidget(command2);
     layout->addLayout(buttons);
-    connect(grid1_, &QTableWidget::cellClicked, this, &FrmAscii::ShowCellCode);
+    connect(grid1_, &QTableWidget::cellClicked, this, &AsciiTableWindow::ShowCellCode);
     connect(grid1_, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
         ShowCellCode(row, column);
         InsertSelectedChar(true);
@@ -92,31 +92,31 @@ FrmAscii::FrmAscii(FrmMdi& frame, EditorState& state, QWidget* parent)
     connect(command1_, &QPushButton::clicked, this, [this] { InsertSelectedChar(false); });
     connect(command2, &QPushButton::clicked, this, [this] {
         close();
-        if (FrmToledit* doc = frame_.ActiveDocument()) doc->Text1().setFocus();
+        if (EditorWindow* doc = frame_.ActiveDocument()) doc->Text1().setFocus();
     });
 }
 
-void FrmAscii::Open() {
+void AsciiTableWindow::Open() {
     chosenCell_ = -1;
     show();
     raise();
 }
 
-void FrmAscii::ShowCellCode(int row, int column) {
+void AsciiTableWindow::ShowCellCode(int row, int column) {
     const int code = edit_tools::CellCode(row, column);
     if (code > 255) return;
     command1_->setEnabled(true);
-    label1_->setText(T(edit_tools::CodeLabel(code, state_.Messages)));
+    label1_->setText(FromWindows1252(edit_tools::CodeLabel(code, state_.Messages)));
     chosenCell_ = code;
     selectedCode_ = code == 0 ? state_.AsciiNullChar : code;
 }
 
-void FrmAscii::InsertSelectedChar(bool fromDoubleClick) {
+void AsciiTableWindow::InsertSelectedChar(bool fromDoubleClick) {
     if (chosenCell_ < 0) return;
     const auto target = static_cast<edit_tools::CharTarget>(state_.CharInsertTarget);
     bool done = false;
     if (target == edit_tools::CharTarget::Document || state_.CharInsertTarget == 0) {
-        if (FrmToledit* doc = frame_.ActiveDocument()) {
+        if (EditorWindow* doc = frame_.ActiveDocument()) {
             // The document holds NUL as a byte of its own, shown as the NUL character.
             doc->InsertCharacter(chosenCell_ == 0 ? '\0' : static_cast<char>(selectedCode_));
             done = true;
@@ -129,7 +129,7 @@ void FrmAscii::InsertSelectedChar(bool fromDoubleClick) {
                                platform::MsgIcon::None);
 }
 
-bool FrmAscii::InsertIntoField(char c) {
+bool AsciiTableWindow::InsertIntoField(char c) {
     for (const FieldName& f : kFields) {
         if (static_cast<int>(f.target) != state_.CharInsertTarget) continue;
         for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -140,7 +140,7 @@ bool FrmAscii::InsertIntoField(char c) {
             if (!line) continue;
             // The character goes in before a selection, which stays as it is.
             const int at = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
-            line->setText(line->text().insert(at, T(std::string(1, c))));
+            line->setText(line->text().insert(at, FromWindows1252(std::string(1, c))));
             line->setCursorPosition(at + 1);
             return true;
         }
@@ -148,9 +148,9 @@ bool FrmAscii::InsertIntoField(char c) {
     return false;
 }
 
-bool FrmAscii::event(QEvent* event) {
+bool AsciiTableWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
-        if (FrmToledit* doc = frame_.ActiveDocument()) {
+        if (EditorWindow* doc = frame_.ActiveDocument()) {
             QFont font = grid1_->font();
             font.setFamilies(doc->Text1().font().families());
             font.setPointSize(9);

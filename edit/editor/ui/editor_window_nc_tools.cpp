@@ -1,7 +1,7 @@
 // The document window's items of the NC tools: Renumber and Axis Xform in the Edit menu, and
 // the Search menu.
-#include "edit/editor/ui/frm_mdi.h"
-#include "edit/editor/ui/frm_toledit.h"
+#include "edit/editor/ui/editor_window.h"
+#include "edit/editor/ui/frame_host.h"
 #include "edit/editor/ui/nc_tools.h"
 #include "platform/text8.h"
 
@@ -9,14 +9,13 @@
 #include <QMenu>
 #include <QMenuBar>
 
-namespace toledit {
-namespace {
-QString T(const std::string& s) { return platform::FromWindows1252(s); }
-}  // namespace
+using platform::FromWindows1252;
 
-QAction* FrmToledit::AddToolItem(QMenu* menu, const char* name, const std::string& caption, const char* key,
-                                 void (NcTools::*command)(FrmToledit&)) {
-    QAction* a = menu->addAction(T(caption));
+namespace toledit {
+
+QAction* EditorWindow::AddToolItem(QMenu* menu, const char* name, const std::string& caption, const char* key,
+                                 void (NcTools::*command)(EditorWindow&)) {
+    QAction* a = menu->addAction(FromWindows1252(caption));
     a->setObjectName(name);
     if (key) {
         a->setShortcut(QKeySequence(key));
@@ -27,7 +26,7 @@ QAction* FrmToledit::AddToolItem(QMenu* menu, const char* name, const std::strin
     return a;
 }
 
-void FrmToledit::AddEditToolItems(QMenu* edit) {
+void EditorWindow::AddEditToolItems(QMenu* edit) {
     const suite::MessageTable& m = state_.Messages;
     AddToolItem(edit, "mnuERenumber", m[41], nullptr, &NcTools::Renumber);
     edit->addSeparator();
@@ -35,9 +34,9 @@ void FrmToledit::AddEditToolItems(QMenu* edit) {
     edit->addSeparator()->setObjectName("mnuScaleSep");
 }
 
-void FrmToledit::BuildSearchMenu() {
+void EditorWindow::BuildSearchMenu() {
     const suite::MessageTable& m = state_.Messages;
-    QMenu* search = menuBar_->addMenu(T(m[23]));
+    QMenu* search = menuBar_->addMenu(FromWindows1252(m[23]));
     search->setObjectName("mnuSearch");
     AddToolItem(search, "mnuSExtents", m[149], nullptr, &NcTools::Extents);
     search->addSeparator();
@@ -46,7 +45,7 @@ void FrmToledit::BuildSearchMenu() {
     AddToolItem(search, "mnuSFindNext", m[36], "F3", &NcTools::FindNext);
 }
 
-void FrmToledit::ToolChangedText(bool showAll) {
+void EditorWindow::ToolChangedText(bool showAll) {
     if (showAll) text1_->ShowDocument();
     TextChanged();
     // The focus coming back from the tool's window keeps the snapshot from before the tool.

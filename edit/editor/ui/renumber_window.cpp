@@ -1,8 +1,8 @@
-#include "edit/editor/ui/frm_renum.h"
+#include "edit/editor/ui/renumber_window.h"
 
-#include "edit/editor/ui/frm_mdi.h"
-#include "edit/editor/ui/frm_toledit.h"
-#include "edit/editor/ui/nc_tools.h"
+#include "edit/editor/ui/editor_window.h"
+#include "edit/editor/ui/frame_host.h"
+#include "edit/editor/ui/nc_tool_host.h"
 #include "platform/number_format.h"
 #include "platform/text8.h"
 
@@ -16,10 +16,10 @@
 
 #include <cmath>
 
+using platform::FromWindows1252;
+
 namespace toledit {
 namespace {
-QString T(const std::string& s) { return platform::FromWindows1252(s); }
-
 // A field and its scroll bar show the same value: the bar's value as digits, the field's
 // number (absolute, whole) on the bar when the bar can show it.
 void Pair(QLineEdit* field, QScrollBar* bar) {
@@ -36,10 +36,10 @@ void Pair(QLineEdit* field, QScrollBar* bar) {
 }
 }  // namespace
 
-FrmRenum::FrmRenum(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
+RenumberWindow::RenumberWindow(NcToolHost& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
     const suite::MessageTable& m = tools.Frame().State().Messages;
     setObjectName("frmRenum");
-    setWindowTitle(T(m[87]));
+    setWindowTitle(FromWindows1252(m[87]));
     setModal(true);
     auto* grid = new QGridLayout(this);
     struct Row {
@@ -58,7 +58,7 @@ FrmRenum::FrmRenum(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(to
     };
     int r = 0;
     for (const Row& row : rows) {
-        auto* label = new QPushButton(T(m[row.caption]), this);
+        auto* label = new QPushButton(FromWindows1252(m[row.caption]), this);
         label->setObjectName(row.label);
         label->setFlat(true);
         label->setAutoDefault(false);
@@ -77,18 +77,18 @@ FrmRenum::FrmRenum(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(to
         *row.barOut = bar;
         ++r;
     }
-    Check1 = new QCheckBox(T(m[73]), this);
+    Check1 = new QCheckBox(FromWindows1252(m[73]), this);
     Check1->setObjectName("Check1");
     grid->addWidget(Check1, r++, 0, 1, 3);
-    Command1 = new QPushButton(T(m[57]), this);
+    Command1 = new QPushButton(FromWindows1252(m[57]), this);
     Command1->setObjectName("Command1");
-    Command2 = new QPushButton(T(m[65]), this);
+    Command2 = new QPushButton(FromWindows1252(m[65]), this);
     Command2->setObjectName("Command2");
     Command1->setAutoDefault(false);
     Command2->setAutoDefault(false);
     grid->addWidget(Command1, r, 1);
     grid->addWidget(Command2, r, 2);
-    connect(Command1, &QPushButton::clicked, this, &FrmRenum::RenumberText);
+    connect(Command1, &QPushButton::clicked, this, &RenumberWindow::RenumberText);
     connect(Command2, &QPushButton::clicked, this, [this] {
         RenumberCancel = -1;
         cancelFlag_ = true;
@@ -99,7 +99,7 @@ FrmRenum::FrmRenum(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(to
     });
 }
 
-bool FrmRenum::Run(FrmToledit& doc) {
+bool RenumberWindow::Run(EditorWindow& doc) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     doc.Text1().SyncSelectionToDocument();
     const ByteDocument& bytes = doc.Document();
@@ -117,7 +117,7 @@ bool FrmRenum::Run(FrmToledit& doc) {
     return done_;
 }
 
-void FrmRenum::RenumberText() {
+void RenumberWindow::RenumberText() {
     if (!doc_ || Running) return;
     const edit_tools::BlockNumbering numbering =
         edit_tools::NumberingFromFields(platform::ToWindows1252(Text1->text()), platform::ToWindows1252(Text2->text()),
@@ -127,7 +127,7 @@ void FrmRenum::RenumberText() {
     Command2->setEnabled(true);
     RenumberCancel = 0;
     cancelFlag_ = false;
-    QPointer<FrmToledit> doc(doc_);
+    QPointer<EditorWindow> doc(doc_);
     edit_tools::RenumberOutcome outcome = edit_tools::RenumberOutcome::Cancelled;
     tools_.Guarded([&] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -147,7 +147,7 @@ void FrmRenum::RenumberText() {
     }
 }
 
-void FrmRenum::keyPressEvent(QKeyEvent* event) {
+void RenumberWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         RenumberCancel = -1;
         cancelFlag_ = true;
@@ -156,7 +156,7 @@ void FrmRenum::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void FrmRenum::reject() {
+void RenumberWindow::reject() {
     // The close box: a run stops first. A closed window starts again from the defaults.
     cancelFlag_ = true;
     RenumberCancel = -1;
@@ -168,7 +168,7 @@ void FrmRenum::reject() {
     QDialog::reject();
 }
 
-void FrmRenum::changeEvent(QEvent* event) {
+void RenumberWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && !Running) {
         if (isActiveWindow()) tools_.Frame().SetProgress(0);
         else Command1->setEnabled(true);

@@ -16,12 +16,12 @@ class QRadioButton;
 
 namespace toledit {
 
-class NcTools;
+class NcToolHost;
 
-class FrmScale : public QDialog {
+class AxisTransformWindow : public QDialog {
     Q_OBJECT
 public:
-    FrmScale(NcTools& tools, QWidget* parent);
+    AxisTransformWindow(NcToolHost& tools, QWidget* parent);
     // The window as it stands: letters, factor, operation and format.
     edit_tools::AxisSettings Settings() const;
     void UpdateExamples();
@@ -55,7 +55,7 @@ private:
     void TakeFactor();
     // Says which axes a negative factor mirrors, and that arcs then change direction.
     void UpdateMirrorNote();
-    NcTools& tools_;
+    NcToolHost& tools_;
     bool AxisCancel_ = false;
 };
 

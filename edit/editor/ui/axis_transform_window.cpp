@@ -1,10 +1,10 @@
-#include "edit/editor/ui/frm_scale.h"
+#include "edit/editor/ui/axis_transform_window.h"
 
 #include "edit/editor/toledit_messages.h"
 
-#include "edit/editor/ui/frm_mdi.h"
-#include "edit/editor/ui/frm_toledit.h"
-#include "edit/editor/ui/nc_tools.h"
+#include "edit/editor/ui/editor_window.h"
+#include "edit/editor/ui/frame_host.h"
+#include "edit/editor/ui/nc_tool_host.h"
 #include "platform/number_format.h"
 #include "platform/text8.h"
 
@@ -21,21 +21,22 @@
 
 #include <cmath>
 
+using platform::FromWindows1252;
+
 namespace toledit {
 namespace {
-QString T(const std::string& s) { return platform::FromWindows1252(s); }
 double FieldNumber(const QLineEdit* field) { return platform::Val(platform::ToWindows1252(field->text())); }
 int Digits(const QLineEdit* field) { return static_cast<int>(std::lrint(FieldNumber(field))); }
 }  // namespace
 
-FrmScale::FrmScale(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
+AxisTransformWindow::AxisTransformWindow(NcToolHost& tools, QWidget* parent) : QDialog(parent), tools_(tools) {
     const suite::MessageTable& m = tools.Frame().State().Messages;
     setObjectName("frmScale");
-    setWindowTitle(T(m[113]));
+    setWindowTitle(FromWindows1252(m[113]));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* top = new QGridLayout(this);
 
-    auto* axis = new QGroupBox(T(m[130]), this);
+    auto* axis = new QGroupBox(FromWindows1252(m[130]), this);
     auto* a = new QGridLayout(axis);
     auto field = [this](const char* name, const char* initial) {
         auto* f = new QLineEdit(initial, this);
@@ -44,13 +45,13 @@ FrmScale::FrmScale(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(to
     };
     Text1 = field("Text1", "XY");
     Text2 = field("Text2", "1");
-    a->addWidget(new QLabel(T(m[136]), axis), 0, 0);
+    a->addWidget(new QLabel(FromWindows1252(m[136]), axis), 0, 0);
     a->addWidget(Text1, 0, 1);
     const std::pair<const char*, int> ops[] = {
         {"ScaleAdd", 134}, {"ScaleSubtract", 133}, {"ScaleMultiply", 132}, {"ScaleDivide", 131}};
     auto* opGroup = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
-        operations[i] = new QRadioButton(T(m[ops[i].second]), axis);
+        operations[i] = new QRadioButton(FromWindows1252(m[ops[i].second]), axis);
         operations[i]->setObjectName(ops[i].first);
         opGroup->addButton(operations[i], i + 1);
         a->addWidget(operations[i], 1 + i / 2, i % 2);
@@ -60,17 +61,17 @@ FrmScale::FrmScale(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(to
         AxisOperation = static_cast<short>(id);
         UpdateMirrorNote();
     });
-    a->addWidget(new QLabel(T(m[135]), axis), 3, 0);
+    a->addWidget(new QLabel(FromWindows1252(m[135]), axis), 3, 0);
     a->addWidget(Text2, 3, 1);
     lblMirror = new QLabel(axis);
     lblMirror->setObjectName("lblMirror");
     lblMirror->setWordWrap(true);
     a->addWidget(lblMirror, 4, 0, 1, 2);
-    connect(Text1, &QLineEdit::textChanged, this, &FrmScale::UpdateMirrorNote);
-    connect(Text2, &QLineEdit::textChanged, this, &FrmScale::UpdateMirrorNote);
+    connect(Text1, &QLineEdit::textChanged, this, &AxisTransformWindow::UpdateMirrorNote);
+    connect(Text2, &QLineEdit::textChanged, this, &AxisTransformWindow::UpdateMirrorNote);
     top->addWidget(axis, 0, 0);
 
-    auto* format = new QGroupBox(T(m[137]), this);
+    auto* format = new QGroupBox(FromWindows1252(m[137]), this);
     auto* f = new QGridLayout(format);
     Text3 = field("Text3", "4");
     Text4 = field("Text4", "1");
@@ -78,20 +79,20 @@ FrmScale::FrmScale(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(to
     Text6 = field("Text6", "1");
     const std::pair<int, QLineEdit*> digits[] = {{129, Text3}, {128, Text4}, {127, Text5}, {126, Text6}};
     for (int i = 0; i < 4; ++i) {
-        f->addWidget(new QLabel(T(m[digits[i].first]), format), i, 0);
+        f->addWidget(new QLabel(FromWindows1252(m[digits[i].first]), format), i, 0);
         f->addWidget(digits[i].second, i, 1);
     }
-    DeciPoint = new QRadioButton(T(m[119]), format);
+    DeciPoint = new QRadioButton(FromWindows1252(m[119]), format);
     DeciPoint->setObjectName("DeciPoint");
-    Option3D3 = new QRadioButton(T(m[118]), format);
+    Option3D3 = new QRadioButton(FromWindows1252(m[118]), format);
     Option3D3->setObjectName("Option3D3");
     DeciPoint->setChecked(true);
-    SuppressDeci = new QCheckBox(T(m[121]), format);
+    SuppressDeci = new QCheckBox(FromWindows1252(m[121]), format);
     SuppressDeci->setObjectName("SuppressDeci");
-    HasMinus = new QCheckBox(T(m[120]), format);
+    HasMinus = new QCheckBox(FromWindows1252(m[120]), format);
     HasMinus->setObjectName("HasMinus");
     HasMinus->setChecked(true);
-    HasPlus = new QCheckBox(T(m[117]), format);
+    HasPlus = new QCheckBox(FromWindows1252(m[117]), format);
     HasPlus->setObjectName("HasPlus");
     f->addWidget(DeciPoint, 4, 0);
     f->addWidget(Option3D3, 4, 1);
@@ -101,16 +102,16 @@ FrmScale::FrmScale(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(to
     const int exampleCaptions[] = {124, 123, 122, 125};
     const char* exampleNames[] = {"Label1", "Label2", "Label3", "Label4"};
     for (int i = 0; i < 4; ++i) {
-        f->addWidget(new QLabel(T(m[exampleCaptions[i]]), format), 8 + i, 0);
+        f->addWidget(new QLabel(FromWindows1252(m[exampleCaptions[i]]), format), 8 + i, 0);
         examples[i] = new QLabel(format);
         examples[i]->setObjectName(exampleNames[i]);
         f->addWidget(examples[i], 8 + i, 1);
     }
     top->addWidget(format, 0, 1, 2, 1);
 
-    Command1 = new QPushButton(T(m[115]), this);
+    Command1 = new QPushButton(FromWindows1252(m[115]), this);
     Command1->setObjectName("Command1");
-    Command2 = new QPushButton(T(m[114]), this);
+    Command2 = new QPushButton(FromWindows1252(m[114]), this);
     Command2->setObjectName("Command2");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Command1);
@@ -118,7 +119,7 @@ FrmScale::FrmScale(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(to
     top->addLayout(buttons, 1, 0);
 
     connect(Text1, &QLineEdit::editingFinished, this, [this] { AxisLetters = platform::ToWindows1252(Text1->text()); });
-    connect(Text2, &QLineEdit::editingFinished, this, &FrmScale::TakeFactor);
+    connect(Text2, &QLineEdit::editingFinished, this, &AxisTransformWindow::TakeFactor);
     // Of each maximum and minimum pair, the one changed pulls the other along.
     auto pair = [this](QLineEdit* max, QLineEdit* min) {
         connect(max, &QLineEdit::textChanged, this, [this, max, min] {
@@ -133,31 +134,31 @@ FrmScale::FrmScale(NcTools& tools, QWidget* parent) : QDialog(parent), tools_(to
     pair(Text3, Text4);
     pair(Text5, Text6);
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{DeciPoint, Option3D3, SuppressDeci, HasMinus, HasPlus})
-        connect(b, &QAbstractButton::clicked, this, &FrmScale::UpdateExamples);
-    connect(Command1, &QPushButton::clicked, this, &FrmScale::Apply);
+        connect(b, &QAbstractButton::clicked, this, &AxisTransformWindow::UpdateExamples);
+    connect(Command1, &QPushButton::clicked, this, &AxisTransformWindow::Apply);
     connect(Command2, &QPushButton::clicked, this, [this] {
         AxisCancel_ = true;
         QApplication::processEvents();
         hide();
         tools_.Frame().SetProgress(0);
-        if (FrmToledit* doc = tools_.Active()) doc->Text1().setFocus();
+        if (EditorWindow* doc = tools_.Active()) doc->Text1().setFocus();
     });
     UpdateExamples();
     UpdateMirrorNote();
 }
 
-void FrmScale::UpdateMirrorNote() {
+void AxisTransformWindow::UpdateMirrorNote() {
     // The fields as they read now, before Enter or leaving them takes them.
     edit_tools::AxisSettings s;
     s.AxisLetters = platform::ToWindows1252(Text1->text());
     s.AxisFactor = FieldNumber(Text2);
     s.AxisOperation = AxisOperation;
     const std::string axes = edit_tools::MirroredAxes(s);
-    lblMirror->setText(axes.empty() ? QString() : QString(ToleditText::MirrorNote).arg(T(axes)));
+    lblMirror->setText(axes.empty() ? QString() : QString(ToleditText::MirrorNote).arg(FromWindows1252(axes)));
     lblMirror->setVisible(!axes.empty());
 }
 
-void FrmScale::TakeFactor() {
+void AxisTransformWindow::TakeFactor() {
     const double v = FieldNumber(Text2);
     if (v == 0) {
         // Dividing by 0 is never asked for: the factor field refuses it.
@@ -170,7 +171,7 @@ void FrmScale::TakeFactor() {
     AxisFactor = v;
 }
 
-edit_tools::AxisSettings FrmScale::Settings() const {
+edit_tools::AxisSettings AxisTransformWindow::Settings() const {
     edit_tools::AxisSettings s;
     s.AxisLetters = AxisLetters;
     s.AxisFactor = AxisFactor;
@@ -186,23 +187,23 @@ edit_tools::AxisSettings FrmScale::Settings() const {
     return s;
 }
 
-void FrmScale::UpdateExamples() {
+void AxisTransformWindow::UpdateExamples() {
     const edit_tools::AxisSettings s = Settings();
     const double values[] = {1.0, 1.2345, -0.005, 0.5};
-    for (int i = 0; i < 4; ++i) examples[i]->setText(T(edit_tools::ExampleText(values[i], s)));
+    for (int i = 0; i < 4; ++i) examples[i]->setText(FromWindows1252(edit_tools::ExampleText(values[i], s)));
 }
 
-void FrmScale::Apply() {
+void AxisTransformWindow::Apply() {
     // Apply again while a run lets events through would start a second run over the first.
     if (!Command1->isEnabled()) return;
     Command1->setEnabled(false);
     AxisLetters = platform::ToWindows1252(Text1->text());
     TakeFactor();
     AxisCancel_ = false;
-    FrmToledit* doc = tools_.Active();
+    EditorWindow* doc = tools_.Active();
     if (doc) {
         const suite::MessageTable& m = tools_.Frame().State().Messages;
-        QPointer<FrmToledit> alive(doc);
+        QPointer<EditorWindow> alive(doc);
         doc->Text1().SyncSelectionToDocument();
         auto warn = [this, &m] {
             return tools_.Frame().Ui().MessageBox(m[108], m[109], platform::MsgButtons::OkCancel,
@@ -225,10 +226,10 @@ void FrmScale::Apply() {
     Command1->setEnabled(true);
     hide();
     tools_.Frame().SetProgress(0);
-    if (FrmToledit* active = tools_.Active()) active->Text1().setFocus();
+    if (EditorWindow* active = tools_.Active()) active->Text1().setFocus();
 }
 
-void FrmScale::changeEvent(QEvent* event) {
+void AxisTransformWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) tools_.Frame().SetProgress(0);
     QDialog::changeEvent(event);
 }

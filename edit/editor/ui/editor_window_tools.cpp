@@ -1,7 +1,7 @@
 // The document window's NC tools of the Edit and Options menus: code conversion, Easy View,
 // the character table and the tape picture, with the tool bar item.
-#include "edit/editor/ui/frm_mdi.h"
-#include "edit/editor/ui/frm_toledit.h"
+#include "edit/editor/ui/editor_window.h"
+#include "edit/editor/ui/frame_host.h"
 #include "edit/tools/easy_view.h"
 #include "edit/tools/tape_code.h"
 #include "platform/text8.h"
@@ -11,18 +11,18 @@
 #include <QMenu>
 #include <QMenuBar>
 
+using platform::FromWindows1252;
+
 namespace toledit {
 namespace {
-QString T(const std::string& s) { return platform::FromWindows1252(s); }
-
 // A file larger than this is offered no code conversion and no Easy View.
 constexpr size_t kLargeDocumentBytes = 65536;
 }  // namespace
 
-void FrmToledit::BuildCodeToolItems() {
+void EditorWindow::BuildCodeToolItems() {
     const suite::MessageTable& m = state_.Messages;
     auto action = [this](const char* name, const std::string& caption, auto slot) {
-        auto* a = new QAction(T(caption), this);
+        auto* a = new QAction(FromWindows1252(caption), this);
         a->setObjectName(name);
         connect(a, &QAction::triggered, this, slot);
         return a;
@@ -68,19 +68,19 @@ void FrmToledit::BuildCodeToolItems() {
     });
 }
 
-bool FrmToledit::EasyViewAllowed() const {
+bool EditorWindow::EasyViewAllowed() const {
     // The layout is meant to be read in the Terminal font.
     return !largeDocument_ && text1_->font().family() == "Terminal";
 }
 
-void FrmToledit::SetLargeDocument(bool large) {
+void EditorWindow::SetLargeDocument(bool large) {
     largeDocument_ = large;
     mnuEToIso_->setEnabled(!large);
     mnuEToEia_->setEnabled(!large);
     mnuOEasyView_->setEnabled(EasyViewAllowed());
 }
 
-void FrmToledit::PutToolResult(std::string bytes) {
+void EditorWindow::PutToolResult(std::string bytes) {
     document_.TakeSnapshot();
     document_.SetBytes(std::move(bytes));
     state_.KeepUndoSnapshot = -1;
@@ -89,7 +89,7 @@ void FrmToledit::PutToolResult(std::string bytes) {
     mnuOEasyView_->setChecked(document_.Contains(edit_tools::EasyViewMark));
 }
 
-void FrmToledit::InsertCharacter(char c) {
+void EditorWindow::InsertCharacter(char c) {
     text1_->SyncSelectionToDocument();
     document_.Select(document_.SelStart(), 0);
     text1_->ShowDocumentSelection();
@@ -98,26 +98,26 @@ void FrmToledit::InsertCharacter(char c) {
     text1_->ReplaceSelectionBytes(std::string(1, c));
 }
 
-edit_tools::CodeConversionRun FrmToledit::CodeRun() {
+edit_tools::CodeConversionRun EditorWindow::CodeRun() {
     return {state_.RealEiaMode != 0, state_.ProgramFolder, &frame_.Ui(), &state_.Messages, [](bool on) {
                 if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
                 else QApplication::restoreOverrideCursor();
             }};
 }
 
-void FrmToledit::ConvertToEia() {
+void EditorWindow::ConvertToEia() {
     if (!mnuEToEia_->isEnabled()) return;
     if (std::optional<std::string> result = edit_tools::ConvertToEia(document_.Bytes(), CodeRun()))
         PutToolResult(std::move(*result));
 }
 
-void FrmToledit::ConvertToIso() {
+void EditorWindow::ConvertToIso() {
     if (!mnuEToIso_->isEnabled()) return;
     if (std::optional<std::string> result = edit_tools::ConvertToIso(document_.Bytes(), CodeRun()))
         PutToolResult(std::move(*result));
 }
 
-void FrmToledit::ToggleEasyView() {
+void EditorWindow::ToggleEasyView() {
     // The menu item has inverted its check already: the new check gives the direction.
     const bool into = mnuOEasyView_->isChecked();
     state_.ToolCancel = 0;

@@ -12,16 +12,16 @@ class QScrollBar;
 
 namespace toledit {
 
-class NcTools;
-class FrmToledit;
+class NcToolHost;
+class EditorWindow;
 
-class FrmRenum : public QDialog {
+class RenumberWindow : public QDialog {
     Q_OBJECT
 public:
-    FrmRenum(NcTools& tools, QWidget* parent);
+    RenumberWindow(NcToolHost& tools, QWidget* parent);
     // Edit > Renumber: the proposal from the document, then the window until it is hidden.
     // True when the document took the renumbered text.
-    bool Run(FrmToledit& doc);
+    bool Run(EditorWindow& doc);
     // Accept: renumbers the document the window was opened for.
     void RenumberText();
 
@@ -43,8 +43,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    NcTools& tools_;
-    FrmToledit* doc_ = nullptr;
+    NcToolHost& tools_;
+    EditorWindow* doc_ = nullptr;
     bool done_ = false;
     bool cancelFlag_ = false;
 };

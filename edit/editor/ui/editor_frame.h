@@ -5,6 +5,7 @@
 #include "edit/editor/editor_state.h"
 #include "edit/editor/recent_files.h"
 #include "edit/editor/terminal_handoff.h"
+#include "edit/editor/ui/frame_host.h"
 #include "edit/editor/ui/recent_menu.h"
 #include "platform/launcher.h"
 #include "platform/ui_host.h"
@@ -27,69 +28,71 @@ class QToolBar;
 
 namespace toledit {
 
-class FrmAscii;
-class FrmTape;
-class FrmToledit;
+class AsciiTableWindow;
+class TapeWindow;
+class EditorWindow;
 class NcTools;
 
-class FrmMdi : public QMainWindow {
+class EditorFrame : public QMainWindow, public FrameHost {
     Q_OBJECT
 public:
-    FrmMdi(EditorState& state, platform::UiHost& ui);
-    ~FrmMdi() override;
+    EditorFrame(EditorState& state, platform::UiHost& ui);
+    ~EditorFrame() override;
 
     // The start-up: captions from the message table, the first "Untitled" window, and the file
     // named by the command line (the whole text is one path).
     void Load(const std::string& commandLine);
 
-    void NewDocument();
+    void NewDocument() override;
     // Opens the file in a new document window; false (after telling the user) when it could
     // not be read.
     bool LoadDocument(const std::string& path);
-    void ShowOpenDialog();
+    void ShowOpenDialog() override;
     // The chosen path, or "" when cancelled.
-    std::string ShowSaveAsDialog();
-    void TileVertical();
-    void TileHorizontal();
-    void Cascade();
-    void ArrangeIcons();
+    std::string ShowSaveAsDialog() override;
+    void TileVertical() override;
+    void TileHorizontal() override;
+    void Cascade() override;
+    void ArrangeIcons() override;
     // The line and column panel.
-    void ShowPosition(const std::string& text);
+    void ShowPosition(const std::string& text) override;
     // Line Display is shared: its check goes on or off in every window in use.
-    void SetLineDisplayEverywhere(bool on);
+    void SetLineDisplayEverywhere(bool on) override;
     // The recent-file items of the frame and of every document window in use, from the
     // settings file. An item once shown keeps its place and caption.
     void ReadRecentFiles();
     // Adds path to the recent list unless it is shown already, and makes its folder the
     // dialogs' folder.
-    void RememberFile(const std::string& path);
+    void RememberFile(const std::string& path) override;
     // A recent item chosen in the frame or a document window.
-    void OpenRecentFile(const std::string& path);
+    void OpenRecentFile(const std::string& path) override;
 
-    FrmToledit* ActiveDocument() const;
-    FrmToledit* Document(int slot) const;
-    EditorState& State() { return state_; }
-    platform::UiHost& Ui() { return ui_; }
+    EditorWindow* ActiveDocument() const override;
+    EditorWindow* Document(int slot) const override;
+    EditorState& State() override { return state_; }
+    platform::UiHost& Ui() override { return ui_; }
 
-    void ShowSize(size_t bytes);
+    void ShowSize(size_t bytes) override;
     // The printer of the next Print, as the Printers dialog left it, and its font.
-    QPrinter& Printer() { return *printer_; }
-    QFont& PrinterFont() { return printerFont_; }
-    void SetProgress(int percent);
+    QPrinter& Printer() override { return *printer_; }
+    QFont& PrinterFont() override { return printerFont_; }
+    void SetProgress(int percent) override;
     // Find and replace, renumbering, the axis transform and the extents, with their windows.
-    toledit::NcTools& Tools();
+    toledit::NcTools& Tools() override;
     // The way to the terminal program: the instance channel and the launcher.
     TerminalLink Terminal;
+    TerminalLink& Comms() override { return Terminal; }
+    QWidget& Widget() override { return *this; }
     // The character table and the tape picture, modeless; one of each for the editor.
-    void ShowCharacterTable();
-    void ShowTapePicture();
-    FrmAscii* CharacterTable() const;
-    FrmTape* TapePicture() const;
+    void ShowCharacterTable() override;
+    void ShowTapePicture() override;
+    AsciiTableWindow* CharacterTable() const;
+    TapeWindow* TapePicture() const;
     // Shows or hides the tool bar and keeps the choice in the registry.
-    void ToggleToolbar(bool on);
-    bool ToolbarVisible() const;
+    void ToggleToolbar(bool on) override;
+    bool ToolbarVisible() const override;
     // A document window has closed: its slot is free; with none left, the document buttons go.
-    void DocumentClosed(int slot);
+    void DocumentClosed(int slot) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -98,11 +101,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    FrmToledit* CreateDocumentWindow(int slot, const std::string& caption);
+    EditorWindow* CreateDocumentWindow(int slot, const std::string& caption);
     void SetDocumentButtonsVisible(bool on);
     void ActiveChanged(QMdiSubWindow* window);
     // The document's file may have changed on disk while another window was active.
-    void CheckDiskChangeLater(FrmToledit* document);
+    void CheckDiskChangeLater(EditorWindow* document);
 
     EditorState& state_;
     platform::UiHost& ui_;
@@ -111,14 +114,14 @@ private:
     QProgressBar* pnlProgress_ = nullptr;
     QLabel* kSize_ = nullptr;
     QLabel* CP_ = nullptr;
-    std::map<int, QPointer<FrmToledit>> windows_;
+    std::map<int, QPointer<EditorWindow>> windows_;
     RecentMenu recent_;
     platform::Launcher launcher_;
     std::unique_ptr<QPrinter> printer_;
     QFont printerFont_;
     toledit::NcTools* ncTools_ = nullptr;
-    QPointer<FrmAscii> frmAscii_;
-    QPointer<FrmTape> frmTape_;
+    QPointer<AsciiTableWindow> frmAscii_;
+    QPointer<TapeWindow> frmTape_;
     QAction* mnuOToolbar_ = nullptr;
 };
 

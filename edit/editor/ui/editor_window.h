@@ -1,10 +1,10 @@
 #pragma once
 // A document window: one NC program in its text control, with its own menus.
-#include "edit/editor/byte_document.h"
 #include "edit/editor/editor_state.h"
 #include "edit/editor/nc_file.h"
 #include "edit/editor/ui/nc_text_edit.h"
 #include "edit/editor/ui/recent_menu.h"
+#include "edit/text/byte_document.h"
 #include "edit/tools/tape_code.h"
 
 #include <QWidget>
@@ -15,13 +15,13 @@ class QMenuBar;
 
 namespace toledit {
 
-class FrmMdi;
+class FrameHost;
 class NcTools;
 
-class FrmToledit : public QWidget {
+class EditorWindow : public QWidget {
     Q_OBJECT
 public:
-    FrmToledit(FrmMdi& frame, EditorState& state, int slot, QWidget* parent = nullptr);
+    EditorWindow(FrameHost& frame, EditorState& state, int slot, QWidget* parent = nullptr);
 
     int Slot() const { return slot_; }
     QString Caption() const { return windowTitle(); }
@@ -93,7 +93,7 @@ private:
     void BuildSearchMenu();
     void AddEditToolItems(QMenu* edit);
     QAction* AddToolItem(QMenu* menu, const char* name, const std::string& caption, const char* key,
-                         void (NcTools::*command)(FrmToledit&));
+                         void (NcTools::*command)(EditorWindow&));
     void BuildCodeToolItems();
     bool EasyViewAllowed() const;
     edit_tools::CodeConversionRun CodeRun();
@@ -111,7 +111,7 @@ private:
     bool SaveTo(std::string path);
     void TextChanged();
 
-    FrmMdi& frame_;
+    FrameHost& frame_;
     EditorState& state_;
     int slot_;
     ByteDocument document_;

@@ -12,12 +12,12 @@ class QTableWidget;
 
 namespace toledit {
 
-class FrmMdi;
+class FrameHost;
 
-class FrmAscii : public QWidget {
+class AsciiTableWindow : public QWidget {
     Q_OBJECT
 public:
-    FrmAscii(FrmMdi& frame, EditorState& state, QWidget* parent);
+    AsciiTableWindow(FrameHost& frame, EditorState& state, QWidget* parent);
 
     // Opening: nothing chosen to insert yet.
     void Open();
@@ -33,7 +33,7 @@ protected:
 private:
     bool InsertIntoField(char c);
 
-    FrmMdi& frame_;
+    FrameHost& frame_;
     EditorState& state_;
     QTableWidget* grid1_ = nullptr;
     QLabel* label1_ = nullptr;

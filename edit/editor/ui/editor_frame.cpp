@@ -1,11 +1,11 @@
-#include "edit/editor/ui/frm_mdi.h"
+#include "edit/editor/ui/editor_frame.h"
 
 #include "edit/editor/document_files.h"
 #include "edit/editor/snippets.h"
-#include "edit/editor/ui/frm_ascii.h"
-#include "edit/editor/ui/frm_tape.h"
-#include "edit/editor/ui/frm_toledit.h"
+#include "edit/editor/ui/ascii_table_window.h"
+#include "edit/editor/ui/editor_window.h"
 #include "edit/editor/ui/nc_tools.h"
+#include "edit/editor/ui/tape_window.h"
 #include "edit/tools/post_config_codec.h"
 #include "platform/app_store.h"
 #include "platform/instance.h"
@@ -26,16 +26,15 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-namespace toledit {
-namespace {
-QString T(const std::string& s) { return platform::FromWindows1252(s); }
-}  // namespace
+using platform::FromWindows1252;
 
-FrmMdi::FrmMdi(EditorState& state, platform::UiHost& ui)
+namespace toledit {
+
+EditorFrame::EditorFrame(EditorState& state, platform::UiHost& ui)
     : state_(state), ui_(ui), printer_(std::make_unique<QPrinter>()) {
     printerFont_ = QFont("Courier New", 10);
     printerFont_.setFamilies({"Courier New", "DejaVu Sans Mono", "Monospace"});
-    if (!state_.PrinterFontName.empty()) printerFont_.setFamilies({T(state_.PrinterFontName)});
+    if (!state_.PrinterFontName.empty()) printerFont_.setFamilies({FromWindows1252(state_.PrinterFontName)});
     if (state_.PrinterFontSize > 0) printerFont_.setPointSizeF(state_.PrinterFontSize);
     printerFont_.setBold(state_.PrinterFontBold);
     printerFont_.setItalic(state_.PrinterFontItalic);
@@ -44,21 +43,21 @@ FrmMdi::FrmMdi(EditorState& state, platform::UiHost& ui)
     area_ = new QMdiArea(this);
     area_->setObjectName("mdiArea");
     setCentralWidget(area_);
-    connect(area_, &QMdiArea::subWindowActivated, this, &FrmMdi::ActiveChanged);
+    connect(area_, &QMdiArea::subWindowActivated, this, &EditorFrame::ActiveChanged);
     Terminal.raiseRunning = [] { return platform::Instance::Send("Tolterm", platform::RaiseMessage); };
     Terminal.programPath = [] { return platform::Launcher::ProgramPath("Tolterm.exe").toStdString(); };
     // The path is one argument of its own, blanks and all; no shell sees it.
     Terminal.start = [this](const std::string& program, const std::string& file) {
-        const qint64 task = launcher_.Start(QString::fromStdString(program), {T(file)});
+        const qint64 task = launcher_.Start(QString::fromStdString(program), {FromWindows1252(file)});
         if (task != 0) launcher_.Forget(task);
         return task != 0;
     };
 
     const suite::MessageTable& m = state_.Messages;
-    QMenu* file = menuBar()->addMenu(T(m[13]));
+    QMenu* file = menuBar()->addMenu(FromWindows1252(m[13]));
     file->setObjectName("mnuFile");
     auto add = [this](QMenu* menu, const char* name, const std::string& caption, auto slot) {
-        QAction* a = menu->addAction(T(caption));
+        QAction* a = menu->addAction(FromWindows1252(caption));
         a->setObjectName(name);
         connect(a, &QAction::triggered, this, slot);
         return a;
@@ -67,9 +66,9 @@ FrmMdi::FrmMdi(EditorState& state, platform::UiHost& ui)
     add(file, "mnuFOpen", m[17], [this] { ShowOpenDialog(); });
     add(file, "mnuFExit", m[34], [this] { close(); });
     recent_.Add(file, [this](const std::string& path) { OpenRecentFile(path); });
-    QMenu* options = menuBar()->addMenu(T(m[18]));
+    QMenu* options = menuBar()->addMenu(FromWindows1252(m[18]));
     options->setObjectName("mnuOptions");
-    QAction* toolbar = options->addAction(T(m[25]));
+    QAction* toolbar = options->addAction(FromWindows1252(m[25]));
     toolbar->setObjectName("mnuOToolbar");
     toolbar->setCheckable(true);
     mnuOToolbar_ = toolbar;
@@ -113,10 +112,10 @@ FrmMdi::FrmMdi(EditorState& state, platform::UiHost& ui)
     statusBar()->addPermanentWidget(kSize_);
 }
 
-void FrmMdi::Load(const std::string& commandLine) {
-    setWindowTitle(T(state_.Messages[59] + ToleditVersionText));
+void EditorFrame::Load(const std::string& commandLine) {
+    setWindowTitle(FromWindows1252(state_.Messages[59] + ToleditVersionText));
     state_.InsertList = ListSnippets(state_.ProgramFolder);
-    FrmToledit* first = CreateDocumentWindow(1, state_.Messages[101]);
+    EditorWindow* first = CreateDocumentWindow(1, state_.Messages[101]);
     TileVertical();
     CommandLine line = ParseCommandLine(commandLine);
     if (line.postConfig) {
@@ -134,7 +133,7 @@ void FrmMdi::Load(const std::string& commandLine) {
     if (!line.path.empty() && LoadDocument(line.path)) {
         // The file named at start opens in the first window, maximised and unchanged, and
         // heads the recent list even when it is listed already.
-        if (FrmToledit* w = ActiveDocument()) {
+        if (EditorWindow* w = ActiveDocument()) {
             if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
             state_.Slots[w->Slot()].Dirty = 0;
         }
@@ -155,14 +154,14 @@ void FrmMdi::Load(const std::string& commandLine) {
     ReadRecentFiles();
 }
 
-void FrmMdi::ReadRecentFiles() {
+void EditorFrame::ReadRecentFiles() {
     const RecentList list = toledit::ReadRecentFiles(suite::SuiteIni(state_.IniPath));
     recent_.Show(list);
     for (auto& [slot, window] : windows_)
         if (window && state_.Slots[slot].SlotFree != -1) window->Recent().Show(list);
 }
 
-void FrmMdi::RememberFile(const std::string& path) {
+void EditorFrame::RememberFile(const std::string& path) {
     if (!IsRecentFile(recent_.Shown(), path)) {
         suite::SuiteIni ini(state_.IniPath);
         WriteRecentFiles(ini, path);
@@ -174,14 +173,14 @@ void FrmMdi::RememberFile(const std::string& path) {
     platform::AppStore("Tolmara 2000").Write("CNCToledit", "Directory", state_.LastFolder);
 }
 
-void FrmMdi::OpenRecentFile(const std::string& path) {
+void EditorFrame::OpenRecentFile(const std::string& path) {
     LoadDocument(path);
-    if (FrmToledit* w = ActiveDocument()) w->Text1().setFocus();
+    if (EditorWindow* w = ActiveDocument()) w->Text1().setFocus();
     ReadRecentFiles();
 }
 
-FrmToledit* FrmMdi::CreateDocumentWindow(int slot, const std::string& caption) {
-    auto* window = new FrmToledit(*this, state_, slot);
+EditorWindow* EditorFrame::CreateDocumentWindow(int slot, const std::string& caption) {
+    auto* window = new EditorWindow(*this, state_, slot);
     window->SetCaption(caption);
     window->Recent().Show(recent_.Shown());
     QMdiSubWindow* sub = area_->addSubWindow(window);
@@ -192,19 +191,19 @@ FrmToledit* FrmMdi::CreateDocumentWindow(int slot, const std::string& caption) {
     return window;
 }
 
-void FrmMdi::NewDocument() {
+void EditorFrame::NewDocument() {
     int slot = state_.Slots.FreeDocSlot();
     CreateDocumentWindow(slot, state_.Messages[102] + std::to_string(slot));
     SetDocumentButtonsVisible(true);
 }
 
-bool FrmMdi::LoadDocument(const std::string& path) {
+bool EditorFrame::LoadDocument(const std::string& path) {
     std::optional<OpenedFile> file = OpenDocumentFile(path, ui_, state_.Messages);
     if (!file) return false;
     // Showing a long program takes a while: the pointer says so.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The start-up window gives way to the first file while it is empty and unchanged.
-    FrmToledit* startup = Document(1);
+    EditorWindow* startup = Document(1);
     if (startup && startup->CaptionBytes() == state_.Messages[101] && state_.Slots[1].Dirty == 0) {
         state_.Slots[1].SlotFree = -1;
         windows_.erase(1);
@@ -214,7 +213,7 @@ bool FrmMdi::LoadDocument(const std::string& path) {
         }
     }
     int slot = state_.Slots.FreeDocSlot();
-    FrmToledit* window = CreateDocumentWindow(slot, path);
+    EditorWindow* window = CreateDocumentWindow(slot, path);
     window->SetDiskFile(path, file->bytes);
     window->SetText(std::move(file->bytes));
     ShowSize(window->Document().Size());
@@ -233,7 +232,7 @@ bool FrmMdi::LoadDocument(const std::string& path) {
     return true;
 }
 
-void FrmMdi::ShowOpenDialog() {
+void EditorFrame::ShowOpenDialog() {
     platform::FileChoice choice;
     choice.title = state_.Messages[17];
     choice.folder = state_.LastFolder;
@@ -244,7 +243,7 @@ void FrmMdi::ShowOpenDialog() {
     RememberFile(*path);
 }
 
-std::string FrmMdi::ShowSaveAsDialog() {
+std::string EditorFrame::ShowSaveAsDialog() {
     platform::FileChoice choice;
     choice.title = state_.Messages[42];
     choice.folder = state_.LastFolder;
@@ -257,9 +256,9 @@ std::string FrmMdi::ShowSaveAsDialog() {
     return path ? *path : std::string();
 }
 
-void FrmMdi::TileVertical() { area_->tileSubWindows(); }
+void EditorFrame::TileVertical() { area_->tileSubWindows(); }
 
-void FrmMdi::TileHorizontal() {
+void EditorFrame::TileHorizontal() {
     // One full-width band per window, from the top down.
     QList<QMdiSubWindow*> shown;
     for (QMdiSubWindow* sub : area_->subWindowList())
@@ -273,9 +272,9 @@ void FrmMdi::TileHorizontal() {
     }
 }
 
-void FrmMdi::Cascade() { area_->cascadeSubWindows(); }
+void EditorFrame::Cascade() { area_->cascadeSubWindows(); }
 
-void FrmMdi::ArrangeIcons() {
+void EditorFrame::ArrangeIcons() {
     // Minimised windows line up along the bottom edge.
     const QRect all = area_->viewport()->rect();
     int x = 0;
@@ -286,17 +285,17 @@ void FrmMdi::ArrangeIcons() {
     }
 }
 
-void FrmMdi::ShowCharacterTable() {
-    if (!frmAscii_) frmAscii_ = new FrmAscii(*this, state_, this);
+void EditorFrame::ShowCharacterTable() {
+    if (!frmAscii_) frmAscii_ = new AsciiTableWindow(*this, state_, this);
     frmAscii_->Open();
 }
 
-FrmAscii* FrmMdi::CharacterTable() const { return frmAscii_.data(); }
-FrmTape* FrmMdi::TapePicture() const { return frmTape_.data(); }
+AsciiTableWindow* EditorFrame::CharacterTable() const { return frmAscii_.data(); }
+TapeWindow* EditorFrame::TapePicture() const { return frmTape_.data(); }
 
-void FrmMdi::ShowTapePicture() {
+void EditorFrame::ShowTapePicture() {
     if (!frmTape_) {
-        frmTape_ = new FrmTape(*this, state_, this);
+        frmTape_ = new TapeWindow(*this, state_, this);
         frmTape_->setAttribute(Qt::WA_DeleteOnClose);
     }
     frmTape_->show();
@@ -304,87 +303,87 @@ void FrmMdi::ShowTapePicture() {
     frmTape_->activateWindow();
 }
 
-void FrmMdi::ToggleToolbar(bool on) {
+void EditorFrame::ToggleToolbar(bool on) {
     mnuOToolbar_->setChecked(on);
     picToolbar_->setVisible(on);
     platform::AppStore("Tolmara 2000").Write("CNCToledit", "Toolbar", on ? "True" : "False");
 }
 
-bool FrmMdi::ToolbarVisible() const { return !picToolbar_->isHidden(); }
+bool EditorFrame::ToolbarVisible() const { return !picToolbar_->isHidden(); }
 
-void FrmMdi::SetProgress(int percent) { pnlProgress_->setValue(percent); }
+void EditorFrame::SetProgress(int percent) { pnlProgress_->setValue(percent); }
 
-NcTools& FrmMdi::Tools() {
+NcTools& EditorFrame::Tools() {
     if (!ncTools_) ncTools_ = new toledit::NcTools(*this);
     return *ncTools_;
 }
 
-void FrmMdi::ShowPosition(const std::string& text) { CP_->setText(T(text)); }
+void EditorFrame::ShowPosition(const std::string& text) { CP_->setText(FromWindows1252(text)); }
 
-void FrmMdi::SetLineDisplayEverywhere(bool on) {
+void EditorFrame::SetLineDisplayEverywhere(bool on) {
     for (auto& [slot, window] : windows_)
         if (window && state_.Slots[slot].SlotFree != -1) window->SetLineDisplay(on);
     if (!on) CP_->clear();
 }
 
-FrmToledit* FrmMdi::ActiveDocument() const {
+EditorWindow* EditorFrame::ActiveDocument() const {
     QMdiSubWindow* sub = area_->activeSubWindow();
     if (!sub) sub = area_->currentSubWindow();
-    return sub ? qobject_cast<FrmToledit*>(sub->widget()) : nullptr;
+    return sub ? qobject_cast<EditorWindow*>(sub->widget()) : nullptr;
 }
 
-FrmToledit* FrmMdi::Document(int slot) const {
+EditorWindow* EditorFrame::Document(int slot) const {
     auto it = windows_.find(slot);
     return it == windows_.end() ? nullptr : it->second.data();
 }
 
-void FrmMdi::ShowSize(size_t bytes) { kSize_->setText(QString::number(bytes * 0.001, 'f', 2) + "k"); }
+void EditorFrame::ShowSize(size_t bytes) { kSize_->setText(QString::number(bytes * 0.001, 'f', 2) + "k"); }
 
-void FrmMdi::DocumentClosed(int slot) {
+void EditorFrame::DocumentClosed(int slot) {
     state_.Slots[slot].SlotFree = -1;
     windows_.erase(slot);
     if (!state_.Slots.AnyDocumentsLeft()) SetDocumentButtonsVisible(false);
 }
 
-void FrmMdi::SetDocumentButtonsVisible(bool on) {
+void EditorFrame::SetDocumentButtonsVisible(bool on) {
     for (QAction* a : picToolbar_->actions())
         if (a->objectName() == "tbCut" || a->objectName() == "tbCopy" || a->objectName() == "tbPaste" ||
             a->objectName() == "tbView Details")
             a->setVisible(on);
 }
 
-FrmMdi::~FrmMdi() {
+EditorFrame::~EditorFrame() {
     // A frame destroyed while shown hides its windows on the way out, and the area reports
     // each activation change: by then this frame's own parts are gone.
     disconnect(area_, nullptr, this, nullptr);
 }
 
-void FrmMdi::ActiveChanged(QMdiSubWindow* window) {
+void EditorFrame::ActiveChanged(QMdiSubWindow* window) {
     // The frame's own menus show only while no document window is active; each document
     // window carries its own.
     menuBar()->setVisible(window == nullptr);
-    if (auto* d = window ? qobject_cast<FrmToledit*>(window->widget()) : nullptr) {
+    if (auto* d = window ? qobject_cast<EditorWindow*>(window->widget()) : nullptr) {
         ShowSize(d->Document().Size());
         CheckDiskChangeLater(d);
     }
 }
 
-void FrmMdi::CheckDiskChangeLater(FrmToledit* document) {
+void EditorFrame::CheckDiskChangeLater(EditorWindow* document) {
     // Asked once the activation is over: a question box in the middle of it would activate
     // windows in turn.
-    QPointer<FrmToledit> later(document);
+    QPointer<EditorWindow> later(document);
     QMetaObject::invokeMethod(
         this, [later] { if (later) later->CheckDiskChange(); }, Qt::QueuedConnection);
 }
 
-void FrmMdi::changeEvent(QEvent* event) {
+void EditorFrame::changeEvent(QEvent* event) {
     // Coming back to the editor from another program, or another copy of it.
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        if (FrmToledit* d = ActiveDocument()) CheckDiskChangeLater(d);
+        if (EditorWindow* d = ActiveDocument()) CheckDiskChangeLater(d);
     QMainWindow::changeEvent(event);
 }
 
-void FrmMdi::closeEvent(QCloseEvent* event) {
+void EditorFrame::closeEvent(QCloseEvent* event) {
     // Every document window is asked in turn; one refusal keeps the editor running.
     for (QMdiSubWindow* sub : area_->subWindowList()) {
         if (!sub->close()) {
@@ -395,11 +394,11 @@ void FrmMdi::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void FrmMdi::dragEnterEvent(QDragEnterEvent* event) {
+void EditorFrame::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void FrmMdi::dropEvent(QDropEvent* event) {
+void EditorFrame::dropEvent(QDropEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.isEmpty() || !urls.first().isLocalFile()) return;
     LoadDocument(urls.first().toLocalFile().toStdString());

@@ -1,4 +1,4 @@
-#include "edit/editor/edit_commands.h"
+#include "edit/text/edit_commands.h"
 
 namespace toledit {
 

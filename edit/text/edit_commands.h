@@ -1,6 +1,6 @@
 #pragma once
 // The Edit menu's changes of the bytes that need more than a cursor.
-#include "edit/editor/byte_document.h"
+#include "edit/text/byte_document.h"
 
 #include <string>
 
