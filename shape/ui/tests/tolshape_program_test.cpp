@@ -5,6 +5,7 @@
 #include "platform/testing/temp_folder.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -53,7 +54,11 @@ TEST(TolshapeProgram, MacroFromTheCommandLineIsHandedToToldraw) {
     tolshape.start(TOLMARA_BIN_DIR "/tolshape", {"burn;T.SHP"});
     ASSERT_TRUE(tolshape.waitForStarted(10000));
     loop.exec();
-    QCoreApplication::processEvents();
+    // The hand-over can still be in the socket when the program has ended: read until it is
+    // there, within a bound for a run that went wrong.
+    QElapsedTimer waited;
+    waited.start();
+    while (received.isEmpty() && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_EQ(tolshape.state(), QProcess::NotRunning) << "Tolshape did not end";
     EXPECT_EQ(tolshape.exitCode(), 0);
     EXPECT_EQ(received, QStringList{"LoadShape|"});
