@@ -232,23 +232,28 @@ size_t QtSerialPortBackend::LineCarried(double now) const {
 void QtSerialPortBackend::Drain() {
     if (!device_->isOpen()) return;
     double now = clock_->Seconds();
-    double elapsed = now - lastDrain_;
+    double elapsed = std::max(0.0, now - lastDrain_);
     lastDrain_ = now;
+    // The line's time counts however late we look. Time it stood idle because the program
+    // was held up (a late wake-up, a busy machine) counts too, up to what an idle transmit
+    // FIFO takes at once: so the send keeps to the line's schedule instead of losing every
+    // delay the scheduler adds, and never gets more than a FIFO ahead of the line.
+    const double idleMost = kFifoMost;
     if (pending_.empty()) {
-        credit_ = 0;
+        credit_ = std::min(idleMost, credit_ + elapsed * Line().CharactersPerSecond());
         return;
     }
     size_t n = pending_.size();
     if (Paced()) {
-        // Never more than the line can carry; the time it had counts, however late we look.
-        credit_ += std::max(0.0, elapsed) * Line().CharactersPerSecond();
+        // Never more than the line can carry.
+        credit_ += elapsed * Line().CharactersPerSecond();
         double whole = std::floor(credit_);
         if (whole < 1) return;
         if (whole < static_cast<double>(n)) n = static_cast<size_t>(whole);
         credit_ -= static_cast<double>(n);
     }
     Hand(n);
-    if (pending_.empty()) credit_ = 0;
+    if (pending_.empty()) credit_ = std::min(idleMost, credit_);
     OutputDrained(OutBufferCount());
 }
 
