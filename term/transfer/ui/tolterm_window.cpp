@@ -6,7 +6,7 @@
 #include "term/settings/term_config.h"
 #include "term/ports/auto_baud.h"
 #include "term/ports/ui/port_windows.h"
-#include "term/settings/ui/config_scrn.h"
+#include "term/settings/ui/settings_window.h"
 #include "term/transfer/config_sync.h"
 #include "term/transfer/startup.h"
 
@@ -203,7 +203,7 @@ ToltermWindow::ToltermWindow(const suite::MessageTable& messages, QWidget* paren
 
 ToltermWindow::~ToltermWindow() = default;
 
-void ToltermWindow::Attach(Terminal* terminal, term::TermConfig* config, term::ConfigScrn* dialog, bool bluetooth) {
+void ToltermWindow::Attach(Terminal* terminal, term::TermConfig* config, term::SettingsWindow* dialog, bool bluetooth) {
     terminal_ = terminal;
     config_ = config;
     dialog_ = dialog;

@@ -1,4 +1,4 @@
-#include "term/settings/ui/config_scrn.h"
+#include "term/settings/ui/settings_window.h"
 
 #include "platform/number_format.h"
 #include "platform/serial/port_map.h"
@@ -34,7 +34,7 @@ QGroupBox* Group(const QString& caption, QWidget* parent) {
 QGridLayout* Grid(QWidget* w) { return static_cast<QGridLayout*>(w->layout()); }
 }  // namespace
 
-ConfigScrn::ConfigScrn(TermConfig& config, const platform::PortMap* portMap, QWidget* parent)
+SettingsWindow::SettingsWindow(TermConfig& config, const platform::PortMap* portMap, QWidget* parent)
     : QDialog(parent), config_(config), portMap_(portMap) {
     setObjectName("ConfigScrn");
     setModal(true);
@@ -85,9 +85,9 @@ ConfigScrn::ConfigScrn(TermConfig& config, const platform::PortMap* portMap, QWi
     Refresh();
 }
 
-ConfigScrn::~ConfigScrn() { config_.onControlsChanged = nullptr; }
+SettingsWindow::~SettingsWindow() { config_.onControlsChanged = nullptr; }
 
-QRadioButton* ConfigScrn::Option(const char* name, const QString& caption, QWidget* parent) {
+QRadioButton* SettingsWindow::Option(const char* name, const QString& caption, QWidget* parent) {
     auto* b = new QRadioButton(caption, parent);
     b->setObjectName(name);
     b->setAutoExclusive(false);  // the settings object decides what is selected
@@ -100,7 +100,7 @@ QRadioButton* ConfigScrn::Option(const char* name, const QString& caption, QWidg
     return b;
 }
 
-QCheckBox* ConfigScrn::CheckBox(const char* name, const QString& caption, QWidget* parent) {
+QCheckBox* SettingsWindow::CheckBox(const char* name, const QString& caption, QWidget* parent) {
     auto* c = new QCheckBox(caption, parent);
     c->setObjectName(name);
     std::string box = name;
@@ -112,7 +112,7 @@ QCheckBox* ConfigScrn::CheckBox(const char* name, const QString& caption, QWidge
     return c;
 }
 
-QLineEdit* ConfigScrn::TextBox(const char* name, QWidget* parent) {
+QLineEdit* SettingsWindow::TextBox(const char* name, QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     std::string box = name;
@@ -123,7 +123,7 @@ QLineEdit* ConfigScrn::TextBox(const char* name, QWidget* parent) {
     return e;
 }
 
-QComboBox* ConfigScrn::Combo(const char* name, QWidget* parent) {
+QComboBox* SettingsWindow::Combo(const char* name, QWidget* parent) {
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     c->setEditable(true);
@@ -136,7 +136,7 @@ QComboBox* ConfigScrn::Combo(const char* name, QWidget* parent) {
     return c;
 }
 
-QAbstractButton* ConfigScrn::LabelButton(const char* name, const QString& caption, const char* target,
+QAbstractButton* SettingsWindow::LabelButton(const char* name, const QString& caption, const char* target,
                                          QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
@@ -147,7 +147,7 @@ QAbstractButton* ConfigScrn::LabelButton(const char* name, const QString& captio
     return b;
 }
 
-QWidget* ConfigScrn::BuildGeneral() {
+QWidget* SettingsWindow::BuildGeneral() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
 
@@ -195,7 +195,7 @@ QWidget* ConfigScrn::BuildGeneral() {
     return page;
 }
 
-QWidget* ConfigScrn::BuildPort() {
+QWidget* SettingsWindow::BuildPort() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
 
@@ -238,7 +238,7 @@ QWidget* ConfigScrn::BuildPort() {
     return page;
 }
 
-QWidget* ConfigScrn::BuildSpecial() {
+QWidget* SettingsWindow::BuildSpecial() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
 
@@ -281,7 +281,7 @@ QWidget* ConfigScrn::BuildSpecial() {
     return page;
 }
 
-QWidget* ConfigScrn::BuildAuto() {
+QWidget* SettingsWindow::BuildAuto() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
     grid->addWidget(CheckBox("EvaluateFile", M(173), page), 0, 0);
@@ -300,9 +300,9 @@ QWidget* ConfigScrn::BuildAuto() {
     return page;
 }
 
-void ConfigScrn::SelectTab(int index) { stack_->setCurrentIndex(index); }
+void SettingsWindow::SelectTab(int index) { stack_->setCurrentIndex(index); }
 
-void ConfigScrn::FocusControl(const std::string& name) {
+void SettingsWindow::FocusControl(const std::string& name) {
     config_.Controls.focus = name;
     QWidget* target = nullptr;
     if (texts_.count(name)) target = texts_[name];
@@ -310,7 +310,7 @@ void ConfigScrn::FocusControl(const std::string& name) {
     if (target) target->setFocus();  // a control on a hidden page simply does not take it
 }
 
-void ConfigScrn::Refresh() {
+void SettingsWindow::Refresh() {
     refreshing_ = true;
     const ConfigControls& c = config_.Controls;
     setWindowTitle(Q(c.caption));
@@ -361,18 +361,18 @@ void ConfigScrn::Refresh() {
     refreshing_ = false;
 }
 
-void ConfigScrn::ShowWindow() {
+void SettingsWindow::ShowWindow() {
     config_.Activate();
     show();
 }
 
-void ConfigScrn::ShowModal() {
+void SettingsWindow::ShowModal() {
     config_.Activate();
     exec();
     config_.SettingValues[kControlFile] = platform::Trim(config_.Text("Control"));
 }
 
-void ConfigScrn::closeEvent(QCloseEvent* event) {
+void SettingsWindow::closeEvent(QCloseEvent* event) {
     if (closing_) {
         event->accept();
         return;
