@@ -22,9 +22,11 @@
 
 namespace term {
 
+// Every text the windows show is the suite's 8-bit text: one conversion, at the window.
+using platform::FromWindows1252;
+
 namespace {
-QString Q(const std::string& s) { return platform::FromWindows1252(s); }
-QString M(int n) { return Q(Msg(n)); }
+QString M(int n) { return FromWindows1252(Msg(n)); }
 
 QGroupBox* Group(const QString& caption, QWidget* parent) {
     auto* box = new QGroupBox(caption, parent);
@@ -313,14 +315,15 @@ void SettingsWindow::FocusControl(const std::string& name) {
 void SettingsWindow::Refresh() {
     refreshing_ = true;
     const ConfigControls& c = config_.Controls;
-    setWindowTitle(Q(c.caption));
+    setWindowTitle(FromWindows1252(c.caption));
     for (auto& [name, button] : options_) button->setChecked(config_.IsSelected(name));
     for (int n = 0; n < 4; ++n) {
         QRadioButton* com = options_["Com" + std::to_string(n + 1)];
         com->setEnabled(c.comEnabled[static_cast<size_t>(n)]);
         QString caption = M(35 + n);
         int real = config_.Comm.PortOffset + n + 1;
-        if (portMap_ && !portMap_->DevicePath(real).empty()) caption += " (" + Q(portMap_->DevicePath(real)) + ")";
+        if (portMap_ && !portMap_->DevicePath(real).empty())
+            caption += " (" + FromWindows1252(portMap_->DevicePath(real)) + ")";
         com->setText(caption);
     }
     fraComm_[0]->setVisible(!config_.Comm.ManyPortsMode);
@@ -328,7 +331,7 @@ void SettingsWindow::Refresh() {
     cboComm_->clear();
     for (const std::string& entry : c.cboComm) {
         int n = static_cast<int>(WholeNumber(NumericValue(entry)));
-        cboComm_->addItem(portMap_ ? Q(portMap_->Label(n)) : Q(entry));
+        cboComm_->addItem(portMap_ ? FromWindows1252(portMap_->Label(n)) : FromWindows1252(entry));
     }
     cboComm_->setCurrentIndex(c.cboCommIndex);
     for (auto& [name, box] : checks_) {
@@ -337,12 +340,13 @@ void SettingsWindow::Refresh() {
         box->setCheckState(state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
     }
     for (auto& [name, edit] : texts_)
-        if (platform::ToWindows1252(edit->text()) != config_.Text(name)) edit->setText(Q(config_.Text(name)));
+        if (platform::ToWindows1252(edit->text()) != config_.Text(name))
+            edit->setText(FromWindows1252(config_.Text(name)));
     for (auto& [name, combo] : combos_) {
         auto list = c.lists.find(name);
         QStringList items;
         if (list != c.lists.end())
-            for (const std::string& s : list->second) items << Q(s);
+            for (const std::string& s : list->second) items << FromWindows1252(s);
         QStringList current;
         for (int i = 0; i < combo->count(); ++i) current << combo->itemText(i);
         if (current != items) {
@@ -350,7 +354,7 @@ void SettingsWindow::Refresh() {
             combo->addItems(items);
         }
         if (platform::ToWindows1252(combo->currentText()) != config_.Text(name))
-            combo->setEditText(Q(config_.Text(name)));
+            combo->setEditText(FromWindows1252(config_.Text(name)));
     }
     if (!c.focus.empty()) {
         std::string focus = c.focus;
