@@ -26,6 +26,10 @@ constexpr double kPresenceCheckSeconds = 0.05;
 // Line time the transmit FIFO holds, and the most characters it holds (a 16550's FIFO).
 constexpr double kFifoSeconds = 0.0006;
 constexpr int kFifoMost = 16;
+// Line time lost to a held-up program that a paced send makes good afterwards: more than a
+// busy machine keeps a waiting program from running, little enough that a machine's XOFF
+// is still acted on within a few characters of it.
+constexpr double kCatchUpSeconds = 0.02;
 
 bool NoModemControl(int err) { return err == ENOTTY || err == EINVAL; }
 }  // namespace
@@ -235,10 +239,10 @@ void QtSerialPortBackend::Drain() {
     double elapsed = std::max(0.0, now - lastDrain_);
     lastDrain_ = now;
     // The line's time counts however late we look. Time it stood idle because the program
-    // was held up (a late wake-up, a busy machine) counts too, up to what an idle transmit
-    // FIFO takes at once: so the send keeps to the line's schedule instead of losing every
-    // delay the scheduler adds, and never gets more than a FIFO ahead of the line.
-    const double idleMost = kFifoMost;
+    // was held up (a late wake-up, a busy machine) counts too, up to kCatchUpSeconds of it
+    // (never less than an idle FIFO takes at once): so the send keeps to the line's schedule
+    // instead of losing every delay the scheduler adds, and is never further ahead than that.
+    const double idleMost = std::max<double>(kFifoMost, kCatchUpSeconds * Line().CharactersPerSecond());
     if (pending_.empty()) {
         credit_ = std::min(idleMost, credit_ + elapsed * Line().CharactersPerSecond());
         return;

@@ -113,10 +113,10 @@ TEST_F(PtyPortTest, OutputIsPacedAtTheLineRate) {
     EXPECT_TRUE(Pump([&] { return peerRead.size() >= 300; }));
 }
 
-TEST_F(PtyPortTest, ASenderHeldUpMakesGoodAFifoOfTheLineTimeItLost) {
+TEST_F(PtyPortTest, ASenderHeldUpMakesGoodTheLineTimeItLost) {
     // Time moves only when the test says so: a send held up 50 ms with nothing queued (a
-    // late wake-up on a busy machine) gets the idle line time back, up to an idle FIFO's 16
-    // characters at once, and then no more than the line carries.
+    // late wake-up on a busy machine) gets 20 ms of the idle line time back at once (19
+    // characters at 9600 baud), and then no more than the line carries.
     VirtualClock clock;
     qputenv("TOLMARA_PORTS", QByteArray("1=") + pty.device.c_str());
     port = std::make_unique<QtSerialPortBackend>(PortMap(), &clock);
@@ -132,10 +132,10 @@ TEST_F(PtyPortTest, ASenderHeldUpMakesGoodAFifoOfTheLineTimeItLost) {
 
     clock.Advance(0.05);
     ASSERT_TRUE(port->Output(std::string(30, 'c')));
-    EXPECT_TRUE(peerGets(2 + 16)) << "the idle FIFO takes 16 characters at once";
+    EXPECT_TRUE(peerGets(2 + 19)) << "20 ms of the line's time at once";
     Pump([] { return false; }, 50);
-    EXPECT_EQ(peerRead.size(), 2u + 16) << "the clock has not moved: nothing more";
-    clock.Advance(14.5 * perChar);
+    EXPECT_EQ(peerRead.size(), 2u + 19) << "the clock has not moved: nothing more";
+    clock.Advance(11.5 * perChar);
     EXPECT_TRUE(peerGets(2 + 30));
 }
 
