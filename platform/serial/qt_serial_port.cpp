@@ -205,6 +205,10 @@ bool QtSerialPortBackend::WriteDevice(const std::string& bytes, std::string&) {
     return true;
 }
 
+double QtSerialPortBackend::CatchUpCharacters() const {
+    return std::max<double>(kFifoMost, kCatchUpSeconds * Line().CharactersPerSecond());
+}
+
 int QtSerialPortBackend::FifoDepth() const {
     return std::min(kFifoMost, static_cast<int>(std::floor(Line().CharactersPerSecond() * kFifoSeconds)));
 }
@@ -242,7 +246,7 @@ void QtSerialPortBackend::Drain() {
     // was held up (a late wake-up, a busy machine) counts too, up to kCatchUpSeconds of it
     // (never less than an idle FIFO takes at once): so the send keeps to the line's schedule
     // instead of losing every delay the scheduler adds, and is never further ahead than that.
-    const double idleMost = std::max<double>(kFifoMost, kCatchUpSeconds * Line().CharactersPerSecond());
+    const double idleMost = CatchUpCharacters();
     if (pending_.empty()) {
         credit_ = std::min(idleMost, credit_ + elapsed * Line().CharactersPerSecond());
         return;
