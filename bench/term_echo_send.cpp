@@ -2,7 +2,8 @@
 // Tolterm's main window on Qt's offscreen platform, over a pseudo-terminal to a scripted
 // machine; beside it the same send with no window drawn. line_rate_fraction is the characters
 // per second from the first byte to the last over baud / 10 (target: at least 0.98), the
-// machine's XOFF pause left out; chars_after_xoff what still arrived once the machine had
+// machine's XOFF pause left out and the line time the port makes good after the start and
+// after the pause added back; chars_after_xoff what still arrived once the machine had
 // sent XOFF halfway; echo_complete 1 when the screen showed the whole program at the end.
 // At 9600 and 19200 baud, each at one and ten seconds of line time.
 #include "platform/serial/qt_serial_port.h"
@@ -79,8 +80,7 @@ void EchoSend(benchmark::State& state, bool drawn) {
         }
         terminal.SendFile();
         pump.ProcessEvents();
-        double onLine = machine.lastAt - machine.firstAt - machine.heldFor;
-        fraction = static_cast<double>(size - 1) / onLine / (baud / 10.0);
+        fraction = machine.LineRateFraction(baud / 10.0, line->CatchUpCharacters());
         if (machine.received != program) state.SkipWithError("bytes lost or changed");
         afterXoff = machine.afterXoff;
         if (drawn) {

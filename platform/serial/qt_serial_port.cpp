@@ -26,6 +26,10 @@ constexpr double kPresenceCheckSeconds = 0.05;
 // Line time the transmit FIFO holds, and the most characters it holds (a 16550's FIFO).
 constexpr double kFifoSeconds = 0.0006;
 constexpr int kFifoMost = 16;
+// Line time lost to a held-up program that a paced send makes good afterwards: more than a
+// busy machine keeps a waiting program from running, little enough that a machine's XOFF
+// is still acted on within a few characters of it.
+constexpr double kCatchUpSeconds = 0.02;
 
 bool NoModemControl(int err) { return err == ENOTTY || err == EINVAL; }
 }  // namespace
@@ -201,6 +205,10 @@ bool QtSerialPortBackend::WriteDevice(const std::string& bytes, std::string&) {
     return true;
 }
 
+double QtSerialPortBackend::CatchUpCharacters() const {
+    return std::max<double>(kFifoMost, kCatchUpSeconds * Line().CharactersPerSecond());
+}
+
 int QtSerialPortBackend::FifoDepth() const {
     return std::min(kFifoMost, static_cast<int>(std::floor(Line().CharactersPerSecond() * kFifoSeconds)));
 }
@@ -232,23 +240,28 @@ size_t QtSerialPortBackend::LineCarried(double now) const {
 void QtSerialPortBackend::Drain() {
     if (!device_->isOpen()) return;
     double now = clock_->Seconds();
-    double elapsed = now - lastDrain_;
+    double elapsed = std::max(0.0, now - lastDrain_);
     lastDrain_ = now;
+    // The line's time counts however late we look. Time it stood idle because the program
+    // was held up (a late wake-up, a busy machine) counts too, up to kCatchUpSeconds of it
+    // (never less than an idle FIFO takes at once): so the send keeps to the line's schedule
+    // instead of losing every delay the scheduler adds, and is never further ahead than that.
+    const double idleMost = CatchUpCharacters();
     if (pending_.empty()) {
-        credit_ = 0;
+        credit_ = std::min(idleMost, credit_ + elapsed * Line().CharactersPerSecond());
         return;
     }
     size_t n = pending_.size();
     if (Paced()) {
-        // Never more than the line can carry; the time it had counts, however late we look.
-        credit_ += std::max(0.0, elapsed) * Line().CharactersPerSecond();
+        // Never more than the line can carry.
+        credit_ += elapsed * Line().CharactersPerSecond();
         double whole = std::floor(credit_);
         if (whole < 1) return;
         if (whole < static_cast<double>(n)) n = static_cast<size_t>(whole);
         credit_ -= static_cast<double>(n);
     }
     Hand(n);
-    if (pending_.empty()) credit_ = 0;
+    if (pending_.empty()) credit_ = std::min(idleMost, credit_);
     OutputDrained(OutBufferCount());
 }
 

@@ -36,6 +36,9 @@ public:
     // Characters of the paced queue that stand in the transmit FIFO, out of the count: none
     // below 19200 baud, where one character already outlasts a late wake-up, at most 16.
     int FifoDepth() const;
+    // Line time (in characters) that an idle line makes good at once: what a held-up
+    // program missed, or an idle FIFO takes, whichever is more.
+    double CatchUpCharacters() const;
 
     // False on devices without modem control (pseudo-terminals): RTS and DTR are then only
     // remembered and the input lines read as low.

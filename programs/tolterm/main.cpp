@@ -13,7 +13,7 @@
 #include "suite/version_check.h"
 #include "term/settings/term_config.h"
 #include "term/settings/tolterm_messages.h"
-#include "term/settings/ui/config_scrn.h"
+#include "term/settings/ui/settings_window.h"
 #include "term/transfer/config_sync.h"
 #include "term/transfer/machine_request.h"
 #include "term/transfer/startup.h"
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     config.WindowLoad();
     config.FillLists();
     config.LoadRecentMenu();
-    term::ConfigScrn dialog(config, &portMap, &window);
+    term::SettingsWindow dialog(config, &portMap, &window);
 
     tolterm::TransferSettings settings;
     tolterm::Terminal terminal(port, clock, pump, ui, window, settings, messages, comm.options);

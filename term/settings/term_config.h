@@ -1,7 +1,7 @@
 #pragma once
 // Tolterm's configuration state: the machine settings in force, what the loaders derive from
 // them, the three code tables and the state of the settings window's controls. The window
-// (ui/config_scrn.h) only shows and edits Controls; every rule lives here, so the dialog's
+// (ui/settings_window.h) only shows and edits Controls; every rule lives here, so the dialog's
 // state is the live setting store that the transfers read while Tolterm runs.
 #include "platform/serial/serial_port.h"
 #include "platform/ui_host.h"

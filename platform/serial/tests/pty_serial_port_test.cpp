@@ -113,6 +113,32 @@ TEST_F(PtyPortTest, OutputIsPacedAtTheLineRate) {
     EXPECT_TRUE(Pump([&] { return peerRead.size() >= 300; }));
 }
 
+TEST_F(PtyPortTest, ASenderHeldUpMakesGoodTheLineTimeItLost) {
+    // Time moves only when the test says so: a send held up 50 ms with nothing queued (a
+    // late wake-up on a busy machine) gets 20 ms of the idle line time back at once (19
+    // characters at 9600 baud), and then no more than the line carries.
+    VirtualClock clock;
+    qputenv("TOLMARA_PORTS", QByteArray("1=") + pty.device.c_str());
+    port = std::make_unique<QtSerialPortBackend>(PortMap(), &clock);
+    qunsetenv("TOLMARA_PORTS");
+    Open("9600,n,8,1", 0);
+    const double perChar = 1 / port->Line().CharactersPerSecond();
+    auto peerGets = [&](size_t n) {
+        return Pump([&] { return peerRead.size() >= n; }, 1000) && peerRead.size() == n;
+    };
+    ASSERT_TRUE(port->Output("ab"));
+    clock.Advance(2.5 * perChar);
+    EXPECT_TRUE(peerGets(2));
+
+    clock.Advance(0.05);
+    ASSERT_TRUE(port->Output(std::string(30, 'c')));
+    EXPECT_TRUE(peerGets(2 + 19)) << "20 ms of the line's time at once";
+    Pump([] { return false; }, 50);
+    EXPECT_EQ(peerRead.size(), 2u + 19) << "the clock has not moved: nothing more";
+    clock.Advance(11.5 * perChar);
+    EXPECT_TRUE(peerGets(2 + 30));
+}
+
 TEST_F(PtyPortTest, TheCountFollowsTheLineAndClosingKeepsWhatTheLineCarried) {
     // Nobody polls here: the count still falls as the line's time passes, never faster than
     // the line (less the FIFO), and what it no longer counts, the FIFO's characters among it,

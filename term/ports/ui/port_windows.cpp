@@ -24,8 +24,10 @@
 
 namespace term {
 
+// Every text the windows show is the suite's 8-bit text: one conversion, at the window.
+using platform::FromWindows1252;
+
 namespace {
-QString Q(const std::string& s) { return platform::FromWindows1252(s); }
 
 QLabel* Panel(const char* name, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -36,7 +38,7 @@ QLabel* Panel(const char* name, QWidget* parent) {
 }
 
 QPushButton* Button(const char* name, const std::string& caption, QWidget* parent) {
-    auto* b = new QPushButton(Q(caption), parent);
+    auto* b = new QPushButton(FromWindows1252(caption), parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
@@ -48,7 +50,7 @@ std::vector<QRadioButton*> OptionRow(const char* name, const std::vector<std::st
     auto* group = new QButtonGroup(parent);
     std::vector<QRadioButton*> buttons;
     for (size_t i = 0; i < captions.size(); ++i) {
-        auto* b = new QRadioButton(Q(captions[i]), parent);
+        auto* b = new QRadioButton(FromWindows1252(captions[i]), parent);
         b->setObjectName(QString("%1%2").arg(name).arg(i));
         group->addButton(b, static_cast<int>(i));
         grid->addWidget(b, row, static_cast<int>(i));
@@ -77,7 +79,7 @@ int Selected(const std::vector<QRadioButton*>& row) {
 FrmAutoBaud::FrmAutoBaud(AutoBaud& detector, const AutoBaudCaptions& c, QWidget* parent)
     : QDialog(parent), detector_(detector) {
     setObjectName("frmAutoBaud");
-    setWindowTitle(Q(c.window));
+    setWindowTitle(FromWindows1252(c.window));
     auto* layout = new QVBoxLayout(this);
     txtTerm_ = new QPlainTextEdit(this);
     txtTerm_->setObjectName("txtTerm");
@@ -89,7 +91,7 @@ FrmAutoBaud::FrmAutoBaud(AutoBaud& detector, const AutoBaudCaptions& c, QWidget*
     layout->addWidget(txtTerm_);
     info_ = Panel("Info", this);
     layout->addWidget(info_);
-    auto* frame = new QGroupBox(Q(c.settings), this);
+    auto* frame = new QGroupBox(FromWindows1252(c.settings), this);
     frame->setObjectName("Frame1");
     auto* grid = new QGridLayout(frame);
     baud_ = OptionRow("Baud", {"9600", "4800", "2400", "1200", "600", "300", "110"}, grid, 0, frame);
@@ -107,7 +109,8 @@ FrmAutoBaud::FrmAutoBaud(AutoBaud& detector, const AutoBaudCaptions& c, QWidget*
     buttons->addWidget(close);
     layout->addLayout(buttons);
     connect(resample, &QPushButton::clicked, this, [this] { detector_.Resample(); });
-    connect(command3_, &QPushButton::clicked, this, [this] { command3_->setText(Q(detector_.StopStart())); });
+    connect(command3_, &QPushButton::clicked, this,
+            [this] { command3_->setText(FromWindows1252(detector_.StopStart())); });
     connect(close, &QPushButton::clicked, this, [this] {
         // What the rows show is what is handed over, whoever set it.
         choice_ = {Selected(baud_), Selected(parity_), Selected(databits_), Selected(stopbits_)};
@@ -119,7 +122,9 @@ FrmAutoBaud::FrmAutoBaud(AutoBaud& detector, const AutoBaudCaptions& c, QWidget*
     timer_->setInterval(100);
     connect(timer_, &QTimer::timeout, this, [this] { detector_.Tick(); });
     detector_.changed = [this] { Refresh(); };
-    detector_.showError = [this](const std::string& text) { QMessageBox::warning(this, windowTitle(), Q(text)); };
+    detector_.showError = [this](const std::string& text) {
+        QMessageBox::warning(this, windowTitle(), FromWindows1252(text));
+    };
 }
 
 FrmAutoBaud::~FrmAutoBaud() {
@@ -143,7 +148,7 @@ bool FrmAutoBaud::Run(int portNumber) {
 }
 
 void FrmAutoBaud::Refresh() {
-    info_->setText(Q(detector_.Info()));
+    info_->setText(FromWindows1252(detector_.Info()));
     const AutoBaudChoice& shown = detector_.Shown();
     Select(baud_, shown.baud);
     Select(parity_, shown.parity);
@@ -153,9 +158,9 @@ void FrmAutoBaud::Refresh() {
     if (text.compare(0, shownText_.size(), shownText_) == 0) {
         // Only the new characters go in, so a long session stays cheap to show.
         txtTerm_->moveCursor(QTextCursor::End);
-        txtTerm_->insertPlainText(Q(text.substr(shownText_.size())));
+        txtTerm_->insertPlainText(FromWindows1252(text.substr(shownText_.size())));
     } else {
-        txtTerm_->setPlainText(Q(text));
+        txtTerm_->setPlainText(FromWindows1252(text));
     }
     txtTerm_->moveCursor(QTextCursor::End);
     shownText_ = text;
@@ -218,7 +223,7 @@ FrmCheck::FrmCheck(PortCheck& check, QWidget* parent) : QDialog(parent), check_(
     connect(restart, &QPushButton::clicked, this, [this] { check_.ProbePorts(); });
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
     connect(info, &QPushButton::clicked, this, [this] {
-        QMessageBox::information(this, "Loopback Connector Info", Q(PortCheck::ConnectorInfo()));
+        QMessageBox::information(this, "Loopback Connector Info", FromWindows1252(PortCheck::ConnectorInfo()));
     });
     check_.changed = [this] { Refresh(); };
 }
@@ -226,15 +231,15 @@ FrmCheck::FrmCheck(PortCheck& check, QWidget* parent) : QDialog(parent), check_(
 void FrmCheck::Refresh() {
     for (size_t i = 0; i < port_.size(); ++i) {
         const PortCheck::TickBox& box = check_.Port[i];
-        port_[i]->setText(Q(box.caption));
+        port_[i]->setText(FromWindows1252(box.caption));
         port_[i]->setVisible(box.visible);
         port_[i]->setEnabled(box.enabled);
         port_[i]->setChecked(box.ticked);
     }
-    label1_->setText(Q(check_.Label1));
-    label2_->setText(Q(check_.Label2));
+    label1_->setText(FromWindows1252(check_.Label1));
+    label2_->setText(FromWindows1252(check_.Label2));
     frame2_->setVisible(check_.Frame2Visible);
-    test_->setText(Q(check_.TestCaption));
+    test_->setText(FromWindows1252(check_.TestCaption));
     if (testHardware_->isChecked() != check_.TestHardware) testHardware_->setChecked(check_.TestHardware);
 }
 
@@ -367,7 +372,7 @@ void FrmLMConfig::ReadBack() {
 void FrmLMConfig::Refresh() {
     if (cboComm_->count() != static_cast<int>(setup_.cboComm.size())) {
         cboComm_->clear();
-        for (const std::string& n : setup_.cboComm) cboComm_->addItem(Q(n));
+        for (const std::string& n : setup_.cboComm) cboComm_->addItem(FromWindows1252(n));
     }
     cboComm_->setCurrentIndex(setup_.cboCommIndex);
     for (auto& [name, b] : speeds_) {
@@ -379,10 +384,10 @@ void FrmLMConfig::Refresh() {
     stop_[setup_.optStop ? 1 : 0]->setChecked(true);
     flow_[setup_.optFlow ? 1 : 0]->setChecked(true);
     chkMaster_->setChecked(setup_.chkMaster);
-    if (txtName_->text() != Q(setup_.txtName)) txtName_->setText(Q(setup_.txtName));
-    if (txtPin_->text() != Q(setup_.txtPin)) txtPin_->setText(Q(setup_.txtPin));
-    if (txtATD_->text() != Q(setup_.txtATD)) txtATD_->setText(Q(setup_.txtATD));
-    lblSearching_->setText(Q(setup_.lblSearching));
+    if (txtName_->text() != FromWindows1252(setup_.txtName)) txtName_->setText(FromWindows1252(setup_.txtName));
+    if (txtPin_->text() != FromWindows1252(setup_.txtPin)) txtPin_->setText(FromWindows1252(setup_.txtPin));
+    if (txtATD_->text() != FromWindows1252(setup_.txtATD)) txtATD_->setText(FromWindows1252(setup_.txtATD));
+    lblSearching_->setText(FromWindows1252(setup_.lblSearching));
     lblSearching_->setAlignment(setup_.lblRightAligned ? Qt::AlignRight | Qt::AlignVCenter
                                                        : Qt::AlignLeft | Qt::AlignVCenter);
     progress_->setRange(0, std::max(setup_.progressMax, 1));
@@ -420,12 +425,12 @@ FrmAsciiTable::FrmAsciiTable(int asciiNull, QWidget* parent) : QDialog(parent) {
     int code = 0;
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c, ++code) {
-            auto* item = new QTableWidgetItem(Q(std::string(1, static_cast<char>(code))));
+            auto* item = new QTableWidgetItem(FromWindows1252(std::string(1, static_cast<char>(code))));
             item->setTextAlignment(Qt::AlignCenter);
             grid_->setItem(r, c, item);
         }
     // NUL is shown as the terminal screens show it.
-    grid_->item(0, 0)->setText(Q(std::string(1, static_cast<char>(asciiNull))));
+    grid_->item(0, 0)->setText(FromWindows1252(std::string(1, static_cast<char>(asciiNull))));
     grid_->setCurrentCell(0, 0);
     grid_->setFixedSize(kColumns * kColumnWidth + 2 * grid_->frameWidth(), kRows * kRowHeight + 2 * grid_->frameWidth());
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -454,7 +459,7 @@ std::string FrmAsciiTable::CodeCaption(int code) {
 
 void FrmAsciiTable::ClickCell(int row, int column) {
     int code = row * kColumns + column;
-    if (code >= 0 && code < 256) label1_->setText(Q(CodeCaption(code)));
+    if (code >= 0 && code < 256) label1_->setText(FromWindows1252(CodeCaption(code)));
 }
 
 }  // namespace term

@@ -1,5 +1,7 @@
 #include "term/transfer/ui/splash_window.h"
 
+#include "platform/text8.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -38,7 +40,7 @@ void SplashWindow::Load() {
 }
 
 void SplashWindow::ShowPort(const std::string& text) {
-    lblPort->setText(QString::fromLatin1(text.c_str()));
+    lblPort->setText(platform::FromWindows1252(text));
     lblPort->repaint();
 }
 

@@ -6,7 +6,7 @@
 #include "term/settings/term_config.h"
 #include "term/ports/auto_baud.h"
 #include "term/ports/ui/port_windows.h"
-#include "term/settings/ui/config_scrn.h"
+#include "term/settings/ui/settings_window.h"
 #include "term/transfer/config_sync.h"
 #include "term/transfer/startup.h"
 
@@ -30,6 +30,9 @@
 
 namespace tolterm {
 
+// Every text the windows show is the suite's 8-bit text: one conversion, at the window.
+using platform::FromWindows1252;
+
 namespace {
 // The status line: a long text (a device path, a recovered file) is cut with "..." at the
 // window's width instead of widening the window; the whole text is the tool tip.
@@ -50,7 +53,6 @@ protected:
 }  // namespace
 
 namespace {
-QString Q(const std::string& s) { return platform::FromWindows1252(s); }
 
 // Light red while the line is asserted, light green while it is not.
 void Paint(QLabel* lamp, bool red) {
@@ -130,11 +132,11 @@ ToltermWindow::ToltermWindow(const suite::MessageTable& messages, QWidget* paren
     layout->setContentsMargins(2, 2, 2, 2);
 
     auto* buttons = new QHBoxLayout;
-    command1_ = new QPushButton(Q(Msg(131)), central);
+    command1_ = new QPushButton(FromWindows1252(Msg(131)), central);
     command1_->setObjectName("Command1");
-    command2_ = new QPushButton(Q(Msg(113)), central);
+    command2_ = new QPushButton(FromWindows1252(Msg(113)), central);
     command2_->setObjectName("Command2");
-    command3_ = new QPushButton(Q(Msg(69)), central);
+    command3_ = new QPushButton(FromWindows1252(Msg(69)), central);
     command3_->setObjectName("Command3");
     label7_ = new QLabel(central);
     label7_->setObjectName("Label7");
@@ -143,7 +145,7 @@ ToltermWindow::ToltermWindow(const suite::MessageTable& messages, QWidget* paren
     layout->addLayout(buttons);
 
     auto* statusRow = new QHBoxLayout;
-    auto* label2 = new QLabel(Q(Msg(140)), central);
+    auto* label2 = new QLabel(FromWindows1252(Msg(140)), central);
     label2->setObjectName("Label2");
     label1_ = new ElidedLabel(central);
     label1_->setObjectName("Label1");
@@ -196,14 +198,14 @@ ToltermWindow::ToltermWindow(const suite::MessageTable& messages, QWidget* paren
     resize(400, 300);
 
     status_ = new StatusWindow(this);
-    status_->setWindowTitle(Q(Msg(21)));
-    status_->command1->setText(Q(Msg(24)));
-    status_->skip->setText(Q(Msg(163)));
+    status_->setWindowTitle(FromWindows1252(Msg(21)));
+    status_->command1->setText(FromWindows1252(Msg(24)));
+    status_->skip->setText(FromWindows1252(Msg(163)));
 }
 
 ToltermWindow::~ToltermWindow() = default;
 
-void ToltermWindow::Attach(Terminal* terminal, term::TermConfig* config, term::ConfigScrn* dialog, bool bluetooth) {
+void ToltermWindow::Attach(Terminal* terminal, term::TermConfig* config, term::SettingsWindow* dialog, bool bluetooth) {
     terminal_ = terminal;
     config_ = config;
     dialog_ = dialog;
@@ -220,12 +222,12 @@ void ToltermWindow::Attach(Terminal* terminal, term::TermConfig* config, term::C
 
 void ToltermWindow::BuildMenus(bool bluetooth) {
     auto add = [this](QMenu* menu, const char* name, const std::string& caption, auto handler) {
-        QAction* a = menu->addAction(Q(caption));
+        QAction* a = menu->addAction(FromWindows1252(caption));
         a->setObjectName(name);
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    QMenu* file = menuBar()->addMenu(Q(Msg(7)));
+    QMenu* file = menuBar()->addMenu(FromWindows1252(Msg(7)));
     file->setObjectName("MFile");
     add(file, "MSendText", Msg(10), [this] { terminal_->SendCommand(); });
     add(file, "MReceiveText", Msg(9), [this] { terminal_->ReceiveCommand(); });
@@ -246,7 +248,7 @@ void ToltermWindow::BuildMenus(bool bluetooth) {
     file->addSeparator();
     add(file, "MFileExit", Msg(12), [this] { ExitProgram(); });
 
-    QMenu* port = menuBar()->addMenu(Q(Msg(6)));
+    QMenu* port = menuBar()->addMenu(FromWindows1252(Msg(6)));
     port->setObjectName("MPort");
     add(port, "MAscii", Msg(5), [this] {
         term::FrmAsciiTable table(terminal_ ? terminal_->Options().asciiNull : 248, this);
@@ -282,11 +284,11 @@ void ToltermWindow::BuildMenus(bool bluetooth) {
     }
     RecentMenuChanged();
 
-    QMenu* help = menuBar()->addMenu(Q(Msg(175)));
+    QMenu* help = menuBar()->addMenu(FromWindows1252(Msg(175)));
     help->setObjectName("HelpFile");
     add(help, "help", Msg(176), [this] {
         // The help file goes to the desktop's viewer as one path, never through a shell.
-        QString path = Q(terminal_->Options().programFolder + "Tolsignal.chm");
+        QString path = FromWindows1252(terminal_->Options().programFolder + "Tolsignal.chm");
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     });
     add(help, "about", Msg(177), [this] {
@@ -401,16 +403,16 @@ void ToltermWindow::UpdateCaption() {
                                                 terminal_->Options().portOffset)
                                : "0";
     if (isMinimized())
-        setWindowTitle(Q("Com[" + port + "]"));
+        setWindowTitle(FromWindows1252("Com[" + port + "]"));
     else
-        setWindowTitle(Q(Msg(22) + " v1.26" + " on Com [" + port + "]"));
+        setWindowTitle(FromWindows1252(Msg(22) + " v1.26" + " on Com [" + port + "]"));
 }
 
 void ToltermWindow::SetStatusLine(const std::string& text) {
-    label1_->setText(Q(text));
-    label1_->setToolTip(Q(text));
+    label1_->setText(FromWindows1252(text));
+    label1_->setToolTip(FromWindows1252(text));
 }
-void ToltermWindow::SetPanelText(const std::string& text) { status_->label1->setText(Q(text)); }
+void ToltermWindow::SetPanelText(const std::string& text) { status_->label1->setText(FromWindows1252(text)); }
 
 void ToltermWindow::ShowStatusWindow(bool show) {
     if (!show) {
@@ -435,7 +437,7 @@ void ToltermWindow::SetLamp(const std::string& lamp, bool red) {
     if (it != names.end()) SetLamp(it->second, red);
 }
 
-void ToltermWindow::SetBytes(const std::string& text) { bytes_->setText(Q(text)); }
+void ToltermWindow::SetBytes(const std::string& text) { bytes_->setText(FromWindows1252(text)); }
 
 void ToltermWindow::ScreenChanged(Screen screen) {
     QPlainTextEdit* box = screen == Screen::Term ? static_cast<QPlainTextEdit*>(term_) : dataIn_;
@@ -444,7 +446,7 @@ void ToltermWindow::ScreenChanged(Screen screen) {
     ShownScreen& shown = shown_[screen == Screen::Term ? 0 : 1];
     // Setting the whole text lays out the whole screen again: only when text went away.
     const bool grown = screens.Generation(screen) == shown.generation && model.size() >= shown.length;
-    QString text = Q(grown ? model.substr(shown.length) : model);
+    QString text = FromWindows1252(grown ? model.substr(shown.length) : model);
     text.replace("\r\n", "\n");
     text.replace('\r', '\n');
     if (grown) {
@@ -459,7 +461,7 @@ void ToltermWindow::ScreenChanged(Screen screen) {
 }
 
 void ToltermWindow::SetExitEnabled(bool on) { command3_->setEnabled(on); }
-void ToltermWindow::SetExitCaption(const std::string& text) { command3_->setText(Q(text)); }
+void ToltermWindow::SetExitCaption(const std::string& text) { command3_->setText(FromWindows1252(text)); }
 void ToltermWindow::SetPortChecked(bool on) {
     if (mOpen_) mOpen_->setChecked(on);
 }
@@ -470,13 +472,13 @@ void ToltermWindow::RecentMenuChanged() {
     if (!config_) return;
     for (size_t i = 0; i < recent_.size(); ++i) {
         const term::RecentEntry& e = config_->RecentMenu[i + 1];
-        recent_[i]->setText(Q(e.caption));
+        recent_[i]->setText(FromWindows1252(e.caption));
         recent_[i]->setVisible(e.visible);
     }
 }
 
-void ToltermWindow::SetCaption(const std::string& text) { setWindowTitle(Q(text)); }
-void ToltermWindow::SetConfigurationLabel(const std::string& text) { label7_->setText(Q(text)); }
+void ToltermWindow::SetCaption(const std::string& text) { setWindowTitle(FromWindows1252(text)); }
+void ToltermWindow::SetConfigurationLabel(const std::string& text) { label7_->setText(FromWindows1252(text)); }
 void ToltermWindow::SetTerminalVisible(bool visible) { term_->setVisible(visible); }
 void ToltermWindow::ProcessEvents() { QCoreApplication::processEvents(); }
 

@@ -18,7 +18,7 @@ class QPushButton;
 namespace term {
 class AutoBaud;
 class TermConfig;
-class ConfigScrn;
+class SettingsWindow;
 }  // namespace term
 
 namespace tolterm {
@@ -59,7 +59,7 @@ public:
     ~ToltermWindow() override;
 
     // Wires the engines and the settings; both outlive the window's use of them.
-    void Attach(Terminal* terminal, term::TermConfig* config, term::ConfigScrn* dialog, bool bluetooth);
+    void Attach(Terminal* terminal, term::TermConfig* config, term::SettingsWindow* dialog, bool bluetooth);
     // The port utilities (port check, baud detection, adapter set-up) work on a port of
     // their own, never on the main port; without it their commands say so.
     void AttachUtilities(std::unique_ptr<platform::SerialPort> port, platform::Clock* clock,
@@ -115,7 +115,7 @@ private:
     const suite::MessageTable& messages_;
     Terminal* terminal_ = nullptr;
     term::TermConfig* config_ = nullptr;
-    term::ConfigScrn* dialog_ = nullptr;
+    term::SettingsWindow* dialog_ = nullptr;
     StatusWindow* status_ = nullptr;
     QLabel* label1_ = nullptr;
     QLabel* label7_ = nullptr;

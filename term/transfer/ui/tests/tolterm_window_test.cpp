@@ -1,6 +1,7 @@
 // HideMenus on the main window: a language file that empties a caption takes the command,
 // and the separator right after it, out of the menus.
 #include "term/settings/tolterm_messages.h"
+#include "term/transfer/ui/splash_window.h"
 #include "term/transfer/ui/tolterm_window.h"
 
 #include <QAction>
@@ -109,6 +110,13 @@ TEST(ToltermWindow, RaiseMessageRestoresTheWindow) {
     QApplication::processEvents();
     EXPECT_FALSE(window.windowState() & Qt::WindowMinimized);
     EXPECT_TRUE(window.isVisible());
+}
+
+TEST(SplashWindow, ThePortTextReadsAsTheSuitesEightBitText) {
+    // 0x80 is the euro sign in Windows-1252 and a control character in Latin-1.
+    SplashWindow splash;
+    splash.ShowPort("Port \x80 1");
+    EXPECT_EQ(splash.lblPort->text(), QString::fromUtf8("Port \u20AC 1"));
 }
 
 }  // namespace

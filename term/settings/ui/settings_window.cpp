@@ -1,4 +1,4 @@
-#include "term/settings/ui/config_scrn.h"
+#include "term/settings/ui/settings_window.h"
 
 #include "platform/number_format.h"
 #include "platform/serial/port_map.h"
@@ -22,9 +22,11 @@
 
 namespace term {
 
+// Every text the windows show is the suite's 8-bit text: one conversion, at the window.
+using platform::FromWindows1252;
+
 namespace {
-QString Q(const std::string& s) { return platform::FromWindows1252(s); }
-QString M(int n) { return Q(Msg(n)); }
+QString M(int n) { return FromWindows1252(Msg(n)); }
 
 QGroupBox* Group(const QString& caption, QWidget* parent) {
     auto* box = new QGroupBox(caption, parent);
@@ -34,7 +36,7 @@ QGroupBox* Group(const QString& caption, QWidget* parent) {
 QGridLayout* Grid(QWidget* w) { return static_cast<QGridLayout*>(w->layout()); }
 }  // namespace
 
-ConfigScrn::ConfigScrn(TermConfig& config, const platform::PortMap* portMap, QWidget* parent)
+SettingsWindow::SettingsWindow(TermConfig& config, const platform::PortMap* portMap, QWidget* parent)
     : QDialog(parent), config_(config), portMap_(portMap) {
     setObjectName("ConfigScrn");
     setModal(true);
@@ -85,9 +87,9 @@ ConfigScrn::ConfigScrn(TermConfig& config, const platform::PortMap* portMap, QWi
     Refresh();
 }
 
-ConfigScrn::~ConfigScrn() { config_.onControlsChanged = nullptr; }
+SettingsWindow::~SettingsWindow() { config_.onControlsChanged = nullptr; }
 
-QRadioButton* ConfigScrn::Option(const char* name, const QString& caption, QWidget* parent) {
+QRadioButton* SettingsWindow::Option(const char* name, const QString& caption, QWidget* parent) {
     auto* b = new QRadioButton(caption, parent);
     b->setObjectName(name);
     b->setAutoExclusive(false);  // the settings object decides what is selected
@@ -100,7 +102,7 @@ QRadioButton* ConfigScrn::Option(const char* name, const QString& caption, QWidg
     return b;
 }
 
-QCheckBox* ConfigScrn::CheckBox(const char* name, const QString& caption, QWidget* parent) {
+QCheckBox* SettingsWindow::CheckBox(const char* name, const QString& caption, QWidget* parent) {
     auto* c = new QCheckBox(caption, parent);
     c->setObjectName(name);
     std::string box = name;
@@ -112,7 +114,7 @@ QCheckBox* ConfigScrn::CheckBox(const char* name, const QString& caption, QWidge
     return c;
 }
 
-QLineEdit* ConfigScrn::TextBox(const char* name, QWidget* parent) {
+QLineEdit* SettingsWindow::TextBox(const char* name, QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     std::string box = name;
@@ -123,7 +125,7 @@ QLineEdit* ConfigScrn::TextBox(const char* name, QWidget* parent) {
     return e;
 }
 
-QComboBox* ConfigScrn::Combo(const char* name, QWidget* parent) {
+QComboBox* SettingsWindow::Combo(const char* name, QWidget* parent) {
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     c->setEditable(true);
@@ -136,7 +138,7 @@ QComboBox* ConfigScrn::Combo(const char* name, QWidget* parent) {
     return c;
 }
 
-QAbstractButton* ConfigScrn::LabelButton(const char* name, const QString& caption, const char* target,
+QAbstractButton* SettingsWindow::LabelButton(const char* name, const QString& caption, const char* target,
                                          QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
@@ -147,7 +149,7 @@ QAbstractButton* ConfigScrn::LabelButton(const char* name, const QString& captio
     return b;
 }
 
-QWidget* ConfigScrn::BuildGeneral() {
+QWidget* SettingsWindow::BuildGeneral() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
 
@@ -195,7 +197,7 @@ QWidget* ConfigScrn::BuildGeneral() {
     return page;
 }
 
-QWidget* ConfigScrn::BuildPort() {
+QWidget* SettingsWindow::BuildPort() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
 
@@ -238,7 +240,7 @@ QWidget* ConfigScrn::BuildPort() {
     return page;
 }
 
-QWidget* ConfigScrn::BuildSpecial() {
+QWidget* SettingsWindow::BuildSpecial() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
 
@@ -281,7 +283,7 @@ QWidget* ConfigScrn::BuildSpecial() {
     return page;
 }
 
-QWidget* ConfigScrn::BuildAuto() {
+QWidget* SettingsWindow::BuildAuto() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
     grid->addWidget(CheckBox("EvaluateFile", M(173), page), 0, 0);
@@ -300,9 +302,9 @@ QWidget* ConfigScrn::BuildAuto() {
     return page;
 }
 
-void ConfigScrn::SelectTab(int index) { stack_->setCurrentIndex(index); }
+void SettingsWindow::SelectTab(int index) { stack_->setCurrentIndex(index); }
 
-void ConfigScrn::FocusControl(const std::string& name) {
+void SettingsWindow::FocusControl(const std::string& name) {
     config_.Controls.focus = name;
     QWidget* target = nullptr;
     if (texts_.count(name)) target = texts_[name];
@@ -310,17 +312,18 @@ void ConfigScrn::FocusControl(const std::string& name) {
     if (target) target->setFocus();  // a control on a hidden page simply does not take it
 }
 
-void ConfigScrn::Refresh() {
+void SettingsWindow::Refresh() {
     refreshing_ = true;
     const ConfigControls& c = config_.Controls;
-    setWindowTitle(Q(c.caption));
+    setWindowTitle(FromWindows1252(c.caption));
     for (auto& [name, button] : options_) button->setChecked(config_.IsSelected(name));
     for (int n = 0; n < 4; ++n) {
         QRadioButton* com = options_["Com" + std::to_string(n + 1)];
         com->setEnabled(c.comEnabled[static_cast<size_t>(n)]);
         QString caption = M(35 + n);
         int real = config_.Comm.PortOffset + n + 1;
-        if (portMap_ && !portMap_->DevicePath(real).empty()) caption += " (" + Q(portMap_->DevicePath(real)) + ")";
+        if (portMap_ && !portMap_->DevicePath(real).empty())
+            caption += " (" + FromWindows1252(portMap_->DevicePath(real)) + ")";
         com->setText(caption);
     }
     fraComm_[0]->setVisible(!config_.Comm.ManyPortsMode);
@@ -328,7 +331,7 @@ void ConfigScrn::Refresh() {
     cboComm_->clear();
     for (const std::string& entry : c.cboComm) {
         int n = static_cast<int>(WholeNumber(NumericValue(entry)));
-        cboComm_->addItem(portMap_ ? Q(portMap_->Label(n)) : Q(entry));
+        cboComm_->addItem(portMap_ ? FromWindows1252(portMap_->Label(n)) : FromWindows1252(entry));
     }
     cboComm_->setCurrentIndex(c.cboCommIndex);
     for (auto& [name, box] : checks_) {
@@ -337,12 +340,13 @@ void ConfigScrn::Refresh() {
         box->setCheckState(state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
     }
     for (auto& [name, edit] : texts_)
-        if (platform::ToWindows1252(edit->text()) != config_.Text(name)) edit->setText(Q(config_.Text(name)));
+        if (platform::ToWindows1252(edit->text()) != config_.Text(name))
+            edit->setText(FromWindows1252(config_.Text(name)));
     for (auto& [name, combo] : combos_) {
         auto list = c.lists.find(name);
         QStringList items;
         if (list != c.lists.end())
-            for (const std::string& s : list->second) items << Q(s);
+            for (const std::string& s : list->second) items << FromWindows1252(s);
         QStringList current;
         for (int i = 0; i < combo->count(); ++i) current << combo->itemText(i);
         if (current != items) {
@@ -350,7 +354,7 @@ void ConfigScrn::Refresh() {
             combo->addItems(items);
         }
         if (platform::ToWindows1252(combo->currentText()) != config_.Text(name))
-            combo->setEditText(Q(config_.Text(name)));
+            combo->setEditText(FromWindows1252(config_.Text(name)));
     }
     if (!c.focus.empty()) {
         std::string focus = c.focus;
@@ -361,18 +365,18 @@ void ConfigScrn::Refresh() {
     refreshing_ = false;
 }
 
-void ConfigScrn::ShowWindow() {
+void SettingsWindow::ShowWindow() {
     config_.Activate();
     show();
 }
 
-void ConfigScrn::ShowModal() {
+void SettingsWindow::ShowModal() {
     config_.Activate();
     exec();
     config_.SettingValues[kControlFile] = platform::Trim(config_.Text("Control"));
 }
 
-void ConfigScrn::closeEvent(QCloseEvent* event) {
+void SettingsWindow::closeEvent(QCloseEvent* event) {
     if (closing_) {
         event->accept();
         return;

@@ -4,7 +4,7 @@
 #include "platform/testing/scripted_ui_host.h"
 #include "platform/testing/temp_folder.h"
 #include "term/settings/setting_file.h"
-#include "term/settings/ui/config_scrn.h"
+#include "term/settings/ui/settings_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,7 +24,7 @@ namespace {
 
 using platform::MsgAnswer;
 
-class ConfigScrnTest : public ::testing::Test {
+class SettingsWindowTest : public ::testing::Test {
 protected:
     platform::testing::TempFolder dir;
     suite::SuiteIni ini{dir.File("Tolmara 2000.INI")};
@@ -33,7 +33,7 @@ protected:
     platform::testing::ScriptedUiHost ui;
     TermWindow window;
     TermConfig config{dir.Path(), ini, port, ui, window};
-    std::unique_ptr<ConfigScrn> scrn;
+    std::unique_ptr<SettingsWindow> scrn;
 
     void SetUp() override {
         for (const char* f : {"FANUC.SET", "HEID.SET", "EIA.TBL"}) {
@@ -46,7 +46,7 @@ protected:
         config.SettingValues[kControlFile] = "FANUC";
         config.LoadSettings();
         config.SetText("Control", "FANUC");
-        scrn = std::make_unique<ConfigScrn>(config);
+        scrn = std::make_unique<SettingsWindow>(config);
         scrn->ShowWindow();
     }
     void TearDown() override { scrn->AllowClose(); }
@@ -58,7 +58,7 @@ protected:
     void Click(const char* name) { Find<QAbstractButton>(name)->click(); }
 };
 
-TEST_F(ConfigScrnTest, TabsShowOnePageEach) {
+TEST_F(SettingsWindowTest, TabsShowOnePageEach) {
     auto* tabs = Find<QTabBar>("tbsOptions");
     ASSERT_EQ(tabs->count(), 4);
     EXPECT_EQ(tabs->tabText(1), "Port Settings");
@@ -71,7 +71,7 @@ TEST_F(ConfigScrnTest, TabsShowOnePageEach) {
     }
 }
 
-TEST_F(ConfigScrnTest, TabClicksKeepTheDialogsSizeAndItsButtonsInPlace) {
+TEST_F(SettingsWindowTest, TabClicksKeepTheDialogsSizeAndItsButtonsInPlace) {
     auto* tabs = Find<QTabBar>("tbsOptions");
     QApplication::processEvents();
     auto sizeOf = [&] { return std::to_string(scrn->width()) + " x " + std::to_string(scrn->height()); };
@@ -101,7 +101,7 @@ TEST_F(ConfigScrnTest, TabClicksKeepTheDialogsSizeAndItsButtonsInPlace) {
     }
 }
 
-TEST_F(ConfigScrnTest, ControlsShowTheLoadedMachine) {
+TEST_F(SettingsWindowTest, ControlsShowTheLoadedMachine) {
     for (const char* option : {"Baud48", "Data7", "Stop2", "EvenParity", "Com2", "optXonFlow", "EchoOff"})
         EXPECT_TRUE(Find<QRadioButton>(option)->isChecked()) << option;
     EXPECT_FALSE(Find<QRadioButton>("Baud96")->isChecked());
@@ -114,7 +114,7 @@ TEST_F(ConfigScrnTest, ControlsShowTheLoadedMachine) {
     EXPECT_EQ(Find<QPushButton>("OKButton")->text(), "Save");
 }
 
-TEST_F(ConfigScrnTest, EveryKindOfControlReachesTheSettings) {
+TEST_F(SettingsWindowTest, EveryKindOfControlReachesTheSettings) {
     Find<QTabBar>("tbsOptions")->setCurrentIndex(1);
     // Every option button, by its object name, writes its setting at once.
     const std::map<std::string, int> keyOfGroup = {{"Baud", kBaudRate}, {"Data", kDataBits}, {"Stop", kStopBits},
@@ -141,7 +141,7 @@ TEST_F(ConfigScrnTest, EveryKindOfControlReachesTheSettings) {
     EXPECT_TRUE(suppress->hasFocus() || !QApplication::focusWindow());
 }
 
-TEST_F(ConfigScrnTest, SaveWritesAndHides) {
+TEST_F(SettingsWindowTest, SaveWritesAndHides) {
     Click("Baud96");
     Find<QComboBox>("Control")->setEditText("LATHE2");
     Click("OKButton");
@@ -155,7 +155,7 @@ TEST_F(ConfigScrnTest, SaveWritesAndHides) {
     EXPECT_EQ(config.RecentMenu[1].caption, "Lathe2");
 }
 
-TEST_F(ConfigScrnTest, CancelAndTheCloseBoxOnlyHide) {
+TEST_F(SettingsWindowTest, CancelAndTheCloseBoxOnlyHide) {
     QTest::keyClicks(Find<QLineEdit>("SkipText"), "7");
     Click("Baud19");
     Click("CancelButton");
@@ -170,7 +170,7 @@ TEST_F(ConfigScrnTest, CancelAndTheCloseBoxOnlyHide) {
     EXPECT_NE(scrn->findChild<QTabBar*>("tbsOptions"), nullptr) << "the window stays loaded";
 }
 
-TEST_F(ConfigScrnTest, PickingAnotherMachineLoadsIt) {
+TEST_F(SettingsWindowTest, PickingAnotherMachineLoadsIt) {
     QComboBox* control = Find<QComboBox>("Control");
     int heid = control->findText("HEID");
     ASSERT_GE(heid, 0);
@@ -188,7 +188,7 @@ TEST_F(ConfigScrnTest, PickingAnotherMachineLoadsIt) {
     EXPECT_TRUE(config.Derived.FlowRts);
 }
 
-TEST_F(ConfigScrnTest, ManyPortsModeShowsThePortList) {
+TEST_F(SettingsWindowTest, ManyPortsModeShowsThePortList) {
     config.Comm.ManyPortsMode = true;
     config.Controls.cboComm = {"1", "5", "9"};
     scrn->Refresh();
@@ -206,7 +206,7 @@ TEST_F(ConfigScrnTest, ManyPortsModeShowsThePortList) {
     platform::PortMap map;
     qunsetenv("TOLMARA_PORTS");
     config.Comm.ManyPortsMode = false;
-    ConfigScrn named(config, &map);
+    SettingsWindow named(config, &map);
     EXPECT_EQ(named.findChild<QRadioButton*>("Com2")->text(), "Com (/dev/ttyUSB0)");
     config.Comm.ManyPortsMode = true;
     named.Refresh();

@@ -25,12 +25,12 @@ class PortMap;
 
 namespace term {
 
-class ConfigScrn : public QDialog {
+class SettingsWindow : public QDialog {
     Q_OBJECT
 public:
     // portMap (may be null) names the devices in the port captions and the port list.
-    explicit ConfigScrn(TermConfig& config, const platform::PortMap* portMap = nullptr, QWidget* parent = nullptr);
-    ~ConfigScrn() override;
+    explicit SettingsWindow(TermConfig& config, const platform::PortMap* portMap = nullptr, QWidget* parent = nullptr);
+    ~SettingsWindow() override;
 
     // The "&Settings" command: shows the window modally; afterwards the configuration takes
     // the name in the Control box, however the window was left.
