@@ -3,6 +3,8 @@
 // loads an element into, the counters, the layers, and the registers that the geometry
 // operations share. A Drawing is a plain value: tests, the window and the thumbnail builder
 // each own their own.
+#include "platform/ui_host.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -13,7 +15,6 @@
 #include <vector>
 
 namespace platform {
-class UiHost;
 class Voice;
 }  // namespace platform
 
@@ -357,6 +358,12 @@ bool SaveElem(Drawing& d, int32_t index);
 void NextElementSlot(Drawing& d);
 void RestoreElementCount(Drawing& d);
 void CountElement(Drawing& d);
+
+// The drawing's message box: shown through Ui, answered Ok while there is none.
+platform::MsgAnswer ShowBox(Drawing& d, const std::string& text, const std::string& title, platform::MsgIcon icon,
+                            platform::MsgButtons buttons = platform::MsgButtons::Ok);
+// The report of a line that would have no length (a store SaveElem refuses).
+void ZeroLengthError(Drawing& d);
 
 template <typename A, typename B>
 void AddTo(A& a, const B& b) { a = static_cast<A>(a + b); }
