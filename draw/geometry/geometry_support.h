@@ -3,6 +3,7 @@
 // drawing's message box (element_table.h) and write access to an existing file.
 #include "draw/geometry/element_table.h"
 #include "draw/geometry/rounding.h"
+#include "platform/pi.h"
 #include "platform/ui_host.h"
 
 #include <string>
@@ -14,6 +15,7 @@ namespace draw {
 // whether the file may be written.
 bool AllowWriteAccess(Drawing& d, const std::string& path);
 
-inline constexpr double Pi = 3.14159265358979323846;
+// The geometry routines work their angles with the suite's one pi.
+using platform::Pi;
 
 }  // namespace draw

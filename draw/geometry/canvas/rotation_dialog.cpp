@@ -2,6 +2,7 @@
 
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
+#include "platform/pi.h"
 
 #include <cmath>
 
@@ -43,8 +44,8 @@ void RotationDialog::LineDraw() {
     preview_.Line(cx, cy, cx + dx, cy + dy, PaletteColour(10));
     Labels.XLeft = cx + dx - 3;
     Labels.XTop = cy + dy - 6;
-    dx = Whole(AxisPixels * std::cos(a1 + M_PI / 2));
-    dy = Whole(-AxisPixels * std::sin(a1 + M_PI / 2) * std::cos(a2));
+    dx = Whole(AxisPixels * std::cos(a1 + platform::Pi / 2));
+    dy = Whole(-AxisPixels * std::sin(a1 + platform::Pi / 2) * std::cos(a2));
     preview_.Line(cx, cy, cx + dx, cy + dy, PaletteColour(11));
     Labels.YLeft = cx + dx - 2;
     Labels.YTop = cy + dy - 6;

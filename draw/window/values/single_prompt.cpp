@@ -13,13 +13,11 @@
 #include "platform/number_format.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace draw {
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 // The corner fillet's radius is taken this much smaller, so that a radius equal to a side's
 // length still leaves that side a sliver to trim instead of a point.
 constexpr double CornerRadiusShrink = 3.17e-12;
