@@ -105,6 +105,31 @@ struct ElementRecord {
     int16_t Layer() const { return CodeLayer(Code); }
 };
 
+// ---- Named views over the values ----
+// The values stay V[1..6], as the table and the files hold them; these name what they mean
+// for an element of the table (ElementRecord) or the working buffer (ElementBuffer).
+struct ElementPoint {
+    double X = 0, Y = 0, Z = 0;
+};
+struct ElementCircle {
+    double X = 0, Y = 0, Z = 0;  // the centre
+    double R = 0;                // the radius as stored (its sign kept)
+};
+struct ElementAngles {
+    double Start = 0, End = 0;  // degrees
+};
+// A line or a hatch line runs from V1..V3 to V4..V6; a point and a text stand at LineStart. A
+// thick line keeps its half width in V6: LineEnd's Z is not a height there.
+template <typename Element>
+ElementPoint LineStart(const Element& e) { return {e.V[1], e.V[2], e.V[3]}; }
+template <typename Element>
+ElementPoint LineEnd(const Element& e) { return {e.V[4], e.V[5], e.V[6]}; }
+// An arc or a circle: centre V1..V3, radius V4, start and end angle V5 and V6.
+template <typename Element>
+ElementCircle CircleOf(const Element& e) { return {e.V[1], e.V[2], e.V[3], e.V[4]}; }
+template <typename Element>
+ElementAngles ArcAngles(const Element& e) { return {e.V[5], e.V[6]}; }
+
 // The table, indexed 0..ElementCapacity(). It grows in steps of ElementCapacityStep and never
 // shrinks; the records live in fixed blocks, so that growing never moves or copies them. A
 // block's memory is taken whole but its records are made only as the capacity reaches them:
