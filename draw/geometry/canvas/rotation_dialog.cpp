@@ -20,7 +20,7 @@ int Whole(double v) { return static_cast<int>(std::nearbyint(v)); }
 }  // namespace
 
 void RotationDialog::Activate() {
-    AxesShown = 0;
+    AxesShown = false;
     Hidden = false;
     PanelAngle1 = Degrees(r_.View.ViewAngle1);
     PanelAngle2 = Degrees(r_.View.ViewAngle2);
@@ -31,7 +31,7 @@ void RotationDialog::DrawAxes() {
     if (!AxesShown) {
         preview_.SetPenMode(PenMode::NotXor);
         Labels.Visible = true;
-        AxesShown = -1;
+        AxesShown = true;
     }
     LineDraw();
     preview_.Refresh();
@@ -105,7 +105,7 @@ void RotationDialog::Set() {
     if (r_.BusyFlag == -1) return;
     Labels.Visible = false;
     if (AxesShown) HideAxes();
-    AxesShown = 0;
+    AxesShown = false;
     r_.View.ViewIndex = DrawingCanvas;
     commands_.ZoomFit();
     preview_.SetPenMode(PenMode::Copy);
