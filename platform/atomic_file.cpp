@@ -1,6 +1,6 @@
 #include "platform/atomic_file.h"
 
-#include "platform/file_lookup.h"
+#include "platform/path_lookup.h"
 
 #include <atomic>
 #include <cerrno>

@@ -2,7 +2,6 @@
 
 #include "platform/file_lookup.h"
 #include "platform/instance.h"
-#include "suite/suite_settings.h"
 
 #include <QCoreApplication>
 #include <QDir>

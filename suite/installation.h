@@ -11,6 +11,9 @@
 
 namespace suite {
 
+// The name of the suite settings file the installation holds, without its extension.
+inline const std::string BaseEditionName = "Tolmara 2000";
+
 // With a trailing "/".
 std::string InstallationFolder();
 

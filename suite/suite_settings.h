@@ -4,13 +4,12 @@
 // another, since every read goes to the file.
 #include "platform/profile_file.h"
 #include "platform/ui_host.h"
+#include "suite/installation.h"
 
 #include <string>
 #include <vector>
 
 namespace suite {
-
-inline const std::string BaseEditionName = "Tolmara 2000";
 
 struct SettingsLocation {
     std::string IniPath;      // full path of the settings file

@@ -250,12 +250,4 @@ void ClearCandidates(Drawing& d) {
     d.EndpointMarks = marks;
 }
 
-void ZeroLengthError(Drawing& d) {
-    if (d.Host->ZeroLengthQuiet() || d.PathImport) return;
-    d.Command.PromptText.clear();
-    d.Host->ShowStatus(d.Command.PromptText);
-    d.Host->SystemBeep();
-    ShowBox(d, Msg(1071), Msg(483), platform::MsgIcon::Information);
-}
-
 }  // namespace draw

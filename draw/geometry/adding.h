@@ -24,7 +24,6 @@ void AddCandidateArc(Drawing& d, double cx, double cy, double r);
 void NormaliseArcAngles(Drawing& d);
 void NormaliseArcAngles(double& start, double& end);
 void ClearCandidates(Drawing& d);
-void ZeroLengthError(Drawing& d);
 
 // Widens DrawingExtents for the element in CurrentElement while the view is the fitted view.
 void GrowFittedView(Drawing& d);

@@ -2,12 +2,13 @@
 // What the geometry routines ask of the window: drawing the element they just changed, menu
 // state, the view, the status line and event pumping. The window implements it; the default
 // does nothing, which is what the thumbnail builder and most tests want.
-#include "draw/geometry/element_table.h"
-
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace draw {
+
+struct ElementBuffer;
 
 class DrawingHost {
 public:

@@ -1,9 +1,8 @@
 #include "draw/geometry/element_table.h"
 
-#include "draw/geometry/adding.h"
 #include "draw/geometry/drawing_host.h"
-#include "draw/geometry/geometry_support.h"
 #include "draw/geometry/large_pages.h"
+#include "draw/geometry/rounding.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
@@ -122,6 +121,20 @@ void Drawing::Reset() {
     GroupMarkedSlots.clear();
     FirstPick = SecondPick = 0;
     DrawingModified = 0;
+}
+
+platform::MsgAnswer ShowBox(Drawing& d, const std::string& text, const std::string& title, platform::MsgIcon icon,
+                            platform::MsgButtons buttons) {
+    if (d.Ui == nullptr) return platform::MsgAnswer::Ok;
+    return d.Ui->MessageBox(text, title, buttons, icon);
+}
+
+void ZeroLengthError(Drawing& d) {
+    if (d.Host->ZeroLengthQuiet() || d.PathImport) return;
+    d.Command.PromptText.clear();
+    d.Host->ShowStatus(d.Command.PromptText);
+    d.Host->SystemBeep();
+    ShowBox(d, Msg(1071), Msg(483), platform::MsgIcon::Information);
 }
 
 void LoadElem(Drawing& d, int32_t index) {

@@ -3,6 +3,8 @@
 // loads an element into, the counters, the layers, and the registers that the geometry
 // operations share. A Drawing is a plain value: tests, the window and the thumbnail builder
 // each own their own.
+#include "platform/ui_host.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -13,7 +15,6 @@
 #include <vector>
 
 namespace platform {
-class UiHost;
 class Voice;
 }  // namespace platform
 
@@ -103,6 +104,31 @@ struct ElementRecord {
     int16_t Type() const { return CodeType(Code); }
     int16_t Layer() const { return CodeLayer(Code); }
 };
+
+// ---- Named views over the values ----
+// The values stay V[1..6], as the table and the files hold them; these name what they mean
+// for an element of the table (ElementRecord) or the working buffer (ElementBuffer).
+struct ElementPoint {
+    double X = 0, Y = 0, Z = 0;
+};
+struct ElementCircle {
+    double X = 0, Y = 0, Z = 0;  // the centre
+    double R = 0;                // the radius as stored (its sign kept)
+};
+struct ElementAngles {
+    double Start = 0, End = 0;  // degrees
+};
+// A line or a hatch line runs from V1..V3 to V4..V6; a point and a text stand at LineStart. A
+// thick line keeps its half width in V6: LineEnd's Z is not a height there.
+template <typename Element>
+ElementPoint LineStart(const Element& e) { return {e.V[1], e.V[2], e.V[3]}; }
+template <typename Element>
+ElementPoint LineEnd(const Element& e) { return {e.V[4], e.V[5], e.V[6]}; }
+// An arc or a circle: centre V1..V3, radius V4, start and end angle V5 and V6.
+template <typename Element>
+ElementCircle CircleOf(const Element& e) { return {e.V[1], e.V[2], e.V[3], e.V[4]}; }
+template <typename Element>
+ElementAngles ArcAngles(const Element& e) { return {e.V[5], e.V[6]}; }
 
 // The table, indexed 0..ElementCapacity(). It grows in steps of ElementCapacityStep and never
 // shrinks; the records live in fixed blocks, so that growing never moves or copies them. A
@@ -357,6 +383,12 @@ bool SaveElem(Drawing& d, int32_t index);
 void NextElementSlot(Drawing& d);
 void RestoreElementCount(Drawing& d);
 void CountElement(Drawing& d);
+
+// The drawing's message box: shown through Ui, answered Ok while there is none.
+platform::MsgAnswer ShowBox(Drawing& d, const std::string& text, const std::string& title, platform::MsgIcon icon,
+                            platform::MsgButtons buttons = platform::MsgButtons::Ok);
+// The report of a line that would have no length (a store SaveElem refuses).
+void ZeroLengthError(Drawing& d);
 
 template <typename A, typename B>
 void AddTo(A& a, const B& b) { a = static_cast<A>(a + b); }

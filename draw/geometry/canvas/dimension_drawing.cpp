@@ -5,6 +5,7 @@
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
+#include "platform/pi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -229,7 +230,7 @@ void DrawDimension(Renderer& r, double& v1, double& v2, double& v3, double& v4, 
         double s = hR / S / 2;
         double phi = fnlib::KFANG(s, s / 4);
         const bool inside = radiusLeader && fnlib::KFRAD(v5 - v1, v6 - v2) < std::fabs(v4);
-        if (radiusLeader && v4 > 0 && inside) phi += M_PI;
+        if (radiusLeader && v4 > 0 && inside) phi += platform::Pi;
         for (int side = -1; side <= 1; side += 2) {
             double a = theta + side * phi;
             pen.WorldLine(tipX, tipY, tipX + s / 0.93 * std::cos(a), tipY + s / 0.93 * std::sin(a));

@@ -577,12 +577,12 @@ void EraseCurrentElement(Renderer& r) {
     Canvas* c = r.Current();
     if (!c) return;
     if (!r.PrintingOn) r.TakeCanvasSize();
-    r.EraseMode = -1;
+    r.EraseMode = true;
     c->SetPenMode(PenMode::Copy);
     int16_t code = r.D.CurrentElement.Colour >= SecondDimensionStyle ? 1019 : ColourBackground;
     DrawElement(r, code);
     c->SetPenMode(PenMode::NotXor);
-    r.EraseMode = 0;
+    r.EraseMode = false;
 }
 
 void MarkPoint(Renderer& r, double x, double y, double z, int16_t code) {

@@ -1,6 +1,7 @@
 #include "draw/geometry/canvas/image_canvas.h"
 
 #include "draw/geometry/canvas/qt_font.h"
+#include "platform/pi.h"
 
 #include <QPainter>
 
@@ -169,11 +170,11 @@ void ImageCanvas::Circle(double cx, double cy, double radius, Rgb colour) {
         return;
     }
     // A closed polygon of lines without end pixels touches each vertex once.
-    int n = std::max(8, static_cast<int>(std::ceil(radius * 2.0 * M_PI / 2.0)));
+    int n = std::max(8, static_cast<int>(std::ceil(radius * 2.0 * platform::Pi / 2.0)));
     int firstX = static_cast<int>(std::lround(cx + radius)), firstY = static_cast<int>(std::lround(cy));
     int lastX = firstX, lastY = firstY;
     for (int k = 1; k <= n; ++k) {
-        double a = 2.0 * M_PI * k / n;
+        double a = 2.0 * platform::Pi * k / n;
         int x = k == n ? firstX : static_cast<int>(std::lround(cx + radius * std::cos(a)));
         int y = k == n ? firstY : static_cast<int>(std::lround(cy - radius * std::sin(a)));
         if (x == lastX && y == lastY) continue;

@@ -117,7 +117,7 @@ public:
     std::array<Canvas*, CanvasCount> Canvases{};
     Canvas* Printer = nullptr;
     int16_t PrintingOn = 0;
-    int16_t EraseMode = 0;
+    bool EraseMode = false;
     DrawStyle CanvasDrawStyle = DrawStyle::Solid;
     // Height of the machining tool bar in pixels while it is visible, else 0.
     int MachiningBarPixels = 0;

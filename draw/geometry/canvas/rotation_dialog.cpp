@@ -2,6 +2,7 @@
 
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
+#include "platform/pi.h"
 
 #include <cmath>
 
@@ -19,7 +20,7 @@ int Whole(double v) { return static_cast<int>(std::nearbyint(v)); }
 }  // namespace
 
 void RotationDialog::Activate() {
-    AxesShown = 0;
+    AxesShown = false;
     Hidden = false;
     PanelAngle1 = Degrees(r_.View.ViewAngle1);
     PanelAngle2 = Degrees(r_.View.ViewAngle2);
@@ -30,7 +31,7 @@ void RotationDialog::DrawAxes() {
     if (!AxesShown) {
         preview_.SetPenMode(PenMode::NotXor);
         Labels.Visible = true;
-        AxesShown = -1;
+        AxesShown = true;
     }
     LineDraw();
     preview_.Refresh();
@@ -43,8 +44,8 @@ void RotationDialog::LineDraw() {
     preview_.Line(cx, cy, cx + dx, cy + dy, PaletteColour(10));
     Labels.XLeft = cx + dx - 3;
     Labels.XTop = cy + dy - 6;
-    dx = Whole(AxisPixels * std::cos(a1 + M_PI / 2));
-    dy = Whole(-AxisPixels * std::sin(a1 + M_PI / 2) * std::cos(a2));
+    dx = Whole(AxisPixels * std::cos(a1 + platform::Pi / 2));
+    dy = Whole(-AxisPixels * std::sin(a1 + platform::Pi / 2) * std::cos(a2));
     preview_.Line(cx, cy, cx + dx, cy + dy, PaletteColour(11));
     Labels.YLeft = cx + dx - 2;
     Labels.YTop = cy + dy - 6;
@@ -104,7 +105,7 @@ void RotationDialog::Set() {
     if (r_.BusyFlag == -1) return;
     Labels.Visible = false;
     if (AxesShown) HideAxes();
-    AxesShown = 0;
+    AxesShown = false;
     r_.View.ViewIndex = DrawingCanvas;
     commands_.ZoomFit();
     preview_.SetPenMode(PenMode::Copy);

@@ -32,7 +32,7 @@ public:
     void Preset(PresetView view);
     void Set();
 
-    int16_t AxesShown = 0;
+    bool AxesShown = false;
     std::string PanelAngle1, PanelAngle2;  // Xangle, Yangle
     AxisLabelPlaces Labels;
     Rgb LabelColour = Black;  // text colour of label Xaxis; fills the centre square

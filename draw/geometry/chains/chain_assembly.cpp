@@ -54,75 +54,6 @@ void DrawCandidates(Drawing& d, const ChainState& s, bool highlighted) {
 
 }  // namespace
 
-bool WalkableType(int16_t type) {
-    return type >= 1 && type != TypeLinearDimension && type != TypeAngularDimension;
-}
-
-ChainEnds ElementChainEnds(const ElementRecord& r) {
-    ChainEnds e;
-    const auto& v = r.V;
-    if (r.Type() == TypeArc) {
-        const double a1 = fnlib::KFDEGTORAD(v[5]), a2 = fnlib::KFDEGTORAD(v[6]);
-        e.StartX = v[1] + v[4] * std::cos(a1);
-        e.StartY = v[2] + v[4] * std::sin(a1);
-        e.EndX = v[1] + v[4] * std::cos(a2);
-        e.EndY = v[2] + v[4] * std::sin(a2);
-        e.StartZ = e.EndZ = v[3];
-        return e;
-    }
-    e.StartX = v[1], e.StartY = v[2], e.StartZ = v[3];
-    e.EndX = v[4], e.EndY = v[5], e.EndZ = r.Type() == TypeThickLine ? v[3] : v[6];
-    return e;
-}
-
-void YieldChainEventsNow(ChainState& s) {
-    if (s.Pump) s.Pump->ProcessEvents();
-    s.LastYield = Now(s);
-}
-
-void YieldChainEvents(ChainState& s) {
-    if (Now(s) - s.LastYield >= ChainYieldSeconds) YieldChainEventsNow(s);
-}
-
-namespace {
-
-void ReleaseUnwrittenChain(Drawing& d, ChainState& s, int16_t number) {
-    if (number <= 0) return;
-    // Its elements would otherwise look chained while no file can be cut.
-    const int32_t code = d.Command.CommandCode;
-    d.Command.CommandCode = UndoChainCommand;
-    s.ReleaseNumber = static_cast<int16_t>(number * Sign(s.Cursor.ChainSign));
-    ReleaseChain(d, s);
-    d.Command.CommandCode = code;
-}
-
-}  // namespace
-
-void EndChain(Drawing& d, ChainState& s) {
-    d.Command.PickStep = 0;
-    Prompt(d, "");
-    if (s.File.Open) {
-        const int16_t number = s.Cursor.CurrentChain;
-        const bool written = CloseChainFile(d, s);
-        s.Cursor.ChainInProgress = false;
-        if (!written) ReleaseUnwrittenChain(d, s, number);
-        // A chain made by picking can be offset, reversed or filleted like one of Group to
-        // Chain: the start-up left those menus off.
-        else EnableChainMenus(d, s, true);
-    }
-}
-
-bool WriteHeldChain(Drawing& d, ChainState& s) {
-    if (!s.HeldChain.Open) return true;
-    s.File = std::move(s.HeldChain);
-    s.HeldChain = OpenChainFile{};
-    const bool hold = std::exchange(s.HoldClosedChain, false);
-    const bool written = CloseChainFile(d, s);
-    s.HoldClosedChain = hold;
-    if (!written) ReleaseUnwrittenChain(d, s, s.Cursor.CurrentChain);
-    return written;
-}
-
 bool StartChain(Drawing& d, ChainState& s) {
     ChainCursor& c = s.Cursor;
     PickRegisters& p = d.Pick;
@@ -470,45 +401,6 @@ void PromptChainPick(Drawing& d, ChainState& s) {
         d.Command.PickStep = 1;
     }
     d.Command.FirstPrompt = d.Command.PromptText;
-}
-
-void EnableChainMenus(Drawing& d, ChainState& s, bool chainFileWritten) {
-    if (!s.AnyNumberInUse()) return;
-    for (const char* menu : {"mnuMXformChain", "mnuMMirrorChain", "mnuMMove", "mnuMUndoChain", "mnuMDeleteChain"}) {
-        d.Host->EnableMenu(menu, true);
-    }
-    // The folder is read only when nothing else tells: after each chain of a Group to Chain
-    // it would be read thousands of times.
-    const bool files = chainFileWritten || s.Cursor.ChainInProgress ||
-                       (!s.WorkFolder.empty() &&
-                        !platform::ListFiles(s.WorkFolder, std::string("*") + ChainFileExtension).empty());
-    if (files) {
-        for (const char* menu : {"mnuMNest", "mnuMMouse", "mnuDCalculateArea", "mnuMOffsetChain", "mnuMFilletChain",
-                                 "mnuMReverseChain", "mnuLSpline", "mnuDHatch"}) {
-            d.Host->EnableMenu(menu, true);
-        }
-    }
-}
-
-void CheckChainsLeft(Drawing& d, ChainState& s) {
-    if (s.AnyNumberInUse()) return;
-    for (const char* menu : {"mnuDCalculateArea", "mnuMNest", "mnuMMouse", "mnuLSpline", "mnuMXformChain",
-                             "mnuMMirrorChain", "mnuMMove", "mnuMUndoChain", "mnuMDeleteChain", "mnuMOffsetChain",
-                             "mnuMFilletChain", "mnuMReverseChain", "mnuDHatch", "mnuMWindowToFileChain"}) {
-        d.Host->EnableMenu(menu, false);
-    }
-    if (s.ChainCount == 0 && s.GroupCount == 0) return;
-    s.ChainCount = 0;
-    s.GroupCount = 0;
-    for (int32_t i = FirstDrawingSlot; i <= d.LastElementIndex; ++i) {
-        ElementRecord& r = d.Elements[i];
-        if (r.Group == 0) continue;
-        r.Group = 0;
-        if (r.Type() >= 0) {
-            LoadElem(d, i);
-            d.Host->DrawCurrentElement(d.CurrentElement);
-        }
-    }
 }
 
 int PickChainCandidate(Drawing& d, const ChainState& s) {

@@ -3,36 +3,19 @@
 // element, AssembleChain walks from its free end over every element that touches it, and
 // EndChain closes it. The walk waits for the user's choice at a branch through the event
 // pump; the pick dispatcher records the buttons in ChainState::ButtonSignal meanwhile.
+#include "draw/geometry/chains/chain_ends.h"
+#include "draw/geometry/chains/chain_files.h"
 #include "draw/geometry/chains/chain_state.h"
 
 namespace draw {
-
-// Start and end point of an element as the walk sees it (an arc at its angles, a thick line
-// flat at its start z). False for elements the walk never takes.
-struct ChainEnds {
-    double StartX = 0, StartY = 0, StartZ = 0;
-    double EndX = 0, EndY = 0, EndZ = 0;
-};
-bool WalkableType(int16_t type);
-ChainEnds ElementChainEnds(const ElementRecord& r);
 
 // Opens a chain at Pick.PickedIndex (Near the chain's start, Far its free end, the arc
 // registers as the pick left them). False when no chain was opened.
 bool StartChain(Drawing& d, ChainState& s);
 // Walks from Cursor.ChainEnd; true when the chain closed (or was ended as closed).
 bool AssembleChain(Drawing& d, ChainState& s);
-void EndChain(Drawing& d, ChainState& s);
-// Writes the chain file s.HeldChain keeps (see ChainState::HoldClosedChain); one that cannot
-// be written is reported and its chain given up, as EndChain does. True when nothing was held.
-bool WriteHeldChain(Drawing& d, ChainState& s);
 // Arms the chain command of d.Command.CommandCode for a pick.
 void PromptChainPick(Drawing& d, ChainState& s);
-void EnableChainMenus(Drawing& d, ChainState& s, bool chainFileWritten = false);
-void CheckChainsLeft(Drawing& d, ChainState& s);
-
-// Lets events run at most every ChainYieldSeconds; Now() always.
-void YieldChainEvents(ChainState& s);
-void YieldChainEventsNow(ChainState& s);
 
 // Sets the pick registers from CurrentElement with the end nearer (x, y) first unless
 // BranchMode is on; d1, d2 are the distances of the start and end from the point.

@@ -1,7 +1,6 @@
 #include "draw/geometry/chains/chain_files.h"
 #include "platform/text_lines.h"
 
-#include "draw/geometry/chains/chain_assembly.h"
 #include "draw/geometry/drawing_host.h"
 #include "draw/geometry/geometry_support.h"
 #include "draw/geometry/toldraw_messages.h"
@@ -17,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 namespace draw {
 
@@ -730,6 +730,100 @@ double ChainTwiceArea(const ChainBuffer& buffer) {
         at = end;
     }
     return twice;
+}
+
+namespace {
+
+double Now(const ChainState& s) { return s.Clock ? s.Clock->Seconds() : 0.0; }
+
+}  // namespace
+
+void YieldChainEventsNow(ChainState& s) {
+    if (s.Pump) s.Pump->ProcessEvents();
+    s.LastYield = Now(s);
+}
+
+void YieldChainEvents(ChainState& s) {
+    if (Now(s) - s.LastYield >= ChainYieldSeconds) YieldChainEventsNow(s);
+}
+
+namespace {
+
+void ReleaseUnwrittenChain(Drawing& d, ChainState& s, int16_t number) {
+    if (number <= 0) return;
+    // Its elements would otherwise look chained while no file can be cut.
+    const int32_t code = d.Command.CommandCode;
+    d.Command.CommandCode = UndoChainCommand;
+    s.ReleaseNumber = static_cast<int16_t>(number * (s.Cursor.ChainSign < 0 ? -1 : 1));
+    ReleaseChain(d, s);
+    d.Command.CommandCode = code;
+}
+
+}  // namespace
+
+void EndChain(Drawing& d, ChainState& s) {
+    d.Command.PickStep = 0;
+    d.Command.PromptText.clear();
+    d.Host->ShowStatus(d.Command.PromptText);
+    if (s.File.Open) {
+        const int16_t number = s.Cursor.CurrentChain;
+        const bool written = CloseChainFile(d, s);
+        s.Cursor.ChainInProgress = false;
+        if (!written) ReleaseUnwrittenChain(d, s, number);
+        // A chain made by picking can be offset, reversed or filleted like one of Group to
+        // Chain: the start-up left those menus off.
+        else EnableChainMenus(d, s, true);
+    }
+}
+
+bool WriteHeldChain(Drawing& d, ChainState& s) {
+    if (!s.HeldChain.Open) return true;
+    s.File = std::move(s.HeldChain);
+    s.HeldChain = OpenChainFile{};
+    const bool hold = std::exchange(s.HoldClosedChain, false);
+    const bool written = CloseChainFile(d, s);
+    s.HoldClosedChain = hold;
+    if (!written) ReleaseUnwrittenChain(d, s, s.Cursor.CurrentChain);
+    return written;
+}
+
+void EnableChainMenus(Drawing& d, ChainState& s, bool chainFileWritten) {
+    if (!s.AnyNumberInUse()) return;
+    for (const char* menu : {"mnuMXformChain", "mnuMMirrorChain", "mnuMMove", "mnuMUndoChain", "mnuMDeleteChain"}) {
+        d.Host->EnableMenu(menu, true);
+    }
+    // The folder is read only when nothing else tells: after each chain of a Group to Chain
+    // it would be read thousands of times.
+    const bool files = chainFileWritten || s.Cursor.ChainInProgress ||
+                       (!s.WorkFolder.empty() &&
+                        !platform::ListFiles(s.WorkFolder, std::string("*") + ChainFileExtension).empty());
+    if (files) {
+        for (const char* menu : {"mnuMNest", "mnuMMouse", "mnuDCalculateArea", "mnuMOffsetChain", "mnuMFilletChain",
+                                 "mnuMReverseChain", "mnuLSpline", "mnuDHatch"}) {
+            d.Host->EnableMenu(menu, true);
+        }
+    }
+}
+
+void CheckChainsLeft(Drawing& d, ChainState& s) {
+    if (s.AnyNumberInUse()) return;
+    for (const char* menu : {"mnuDCalculateArea", "mnuMNest", "mnuMMouse", "mnuLSpline", "mnuMXformChain",
+                             "mnuMMirrorChain", "mnuMMove", "mnuMUndoChain", "mnuMDeleteChain", "mnuMOffsetChain",
+                             "mnuMFilletChain", "mnuMReverseChain", "mnuDHatch", "mnuMWindowToFileChain"}) {
+        d.Host->EnableMenu(menu, false);
+    }
+    if (s.ChainCount == 0 && s.GroupCount == 0) return;
+    s.ChainCount = 0;
+    s.GroupCount = 0;
+    for (int32_t i = FirstDrawingSlot; i <= d.LastElementIndex; ++i) {
+        ElementRecord& r = d.Elements[i];
+        if (r.Group == 0) continue;
+        r.Group = 0;
+        if (r.Type() >= 0) {
+            LoadElem(d, i);
+            d.Host->DrawCurrentElement(d.CurrentElement);
+        }
+    }
 }
 
 }  // namespace draw

@@ -79,4 +79,16 @@ double ChainTwiceArea(const ChainBuffer& buffer);
 // Shows text with the chain error title.
 void ReportChainError(Drawing& d, const std::string& text);
 
+// Ends the chain being made: its file is written, or the chain given up when it cannot be.
+void EndChain(Drawing& d, ChainState& s);
+// Writes the chain file s.HeldChain keeps (see ChainState::HoldClosedChain); one that cannot
+// be written is reported and its chain given up, as EndChain does. True when nothing was held.
+bool WriteHeldChain(Drawing& d, ChainState& s);
+// The chain menus: on while a chain is in use; once none is left, off and every group cleared.
+void EnableChainMenus(Drawing& d, ChainState& s, bool chainFileWritten = false);
+void CheckChainsLeft(Drawing& d, ChainState& s);
+// Lets events run at most every ChainYieldSeconds; Now() always.
+void YieldChainEvents(ChainState& s);
+void YieldChainEventsNow(ChainState& s);
+
 }  // namespace draw

@@ -1,6 +1,6 @@
 #include "draw/geometry/chains/chain_index.h"
 
-#include "draw/geometry/chains/chain_assembly.h"
+#include "draw/geometry/chains/chain_ends.h"
 
 #include <algorithm>
 #include <cmath>

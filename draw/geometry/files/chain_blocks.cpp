@@ -1,7 +1,7 @@
 #include "draw/geometry/files/chain_blocks.h"
 
 #include "draw/geometry/drawing_host.h"
-#include "draw/geometry/files/geometry_file.h"
+#include "draw/geometry/files/file_errors.h"
 #include "draw/geometry/geometry_support.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"

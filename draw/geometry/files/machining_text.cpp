@@ -3,7 +3,7 @@
 #include "draw/geometry/drawing_host.h"
 #include "draw/geometry/files/arc_angles.h"
 #include "draw/geometry/files/chain_blocks.h"
-#include "draw/geometry/files/geometry_file.h"
+#include "draw/geometry/files/geometry_reader.h"
 #include "draw/geometry/files/geometry_records.h"
 #include "draw/geometry/geometry_support.h"
 #include "draw/geometry/toldraw_messages.h"

@@ -1,27 +1,14 @@
 #pragma once
-// Drawing thumbnails: where a drawing's picture lives and when it is written, and the job
-// list of the job window. The picture itself is rendered by the canvas behind FilesHost.
+// Drawing thumbnails: where a drawing's picture lives and when it is written (thumbnail_save.h),
+// the job list of the job window, and the pictures of jobs that have none.
 #include "draw/geometry/element_table.h"
 #include "draw/geometry/files/file_state.h"
+#include "draw/geometry/files/thumbnail_save.h"
 
 #include <string>
 #include <vector>
 
 namespace draw {
-
-// GeometryFolder + "/tmb/" + the name in upper case + ".TMB"; the name is filename without
-// its folder, cut where ".geo" (any case) begins.
-std::string ThumbnailName(const std::string& filename);
-std::string ThumbnailPath(const std::string& geometryFolder, const std::string& filename);
-
-// Writes the thumbnail of the drawing now in the table; creates the "tmb" folder once when it
-// is missing. Another failure shows the error titled "SaveBMP" and sets AbortFlag to -1.
-void SaveThumbnail(Drawing& d, DrawingFiles& f, const std::string& filename);
-
-// Writes a picture already encoded (the job window's placeholder of an empty drawing) as the
-// thumbnail file at path. On a failure the old picture stays and the error is shown titled
-// "SaveBMP"; the command goes on.
-bool WriteThumbnailFile(Drawing& d, const std::string& path, const std::string& bytes);
 
 struct JobListItem {
     std::string Name, Date, Time;

@@ -47,9 +47,9 @@ TEST_F(AddingTest, PointLiesAtCurrentZAndIsCountedBeforeTheStore) {
 
 TEST_F(AddingTest, ArcsAreNormalisedAndRadiusChecked) {
     AddArc(d, 0, 0, 0, -5, 370, -10);
-    EXPECT_EQ(At(11).V[4], 5);
-    EXPECT_EQ(At(11).V[5], 10);
-    EXPECT_EQ(At(11).V[6], 350);
+    EXPECT_EQ(CircleOf(At(11)).R, 5);
+    EXPECT_EQ(ArcAngles(At(11)).Start, 10);
+    EXPECT_EQ(ArcAngles(At(11)).End, 350);
     EXPECT_EQ(d.Counters.Arcs, 1);
     EXPECT_EQ(d.Counters.WeightedTotal, 2);
 
@@ -153,8 +153,8 @@ TEST_F(CandidateTest, MinorArcUnlessToggled) {
     d.Pick.ArcStart = 350;
     d.Pick.ArcEnd = 10;
     AddCandidateArc(d, 0, 0, 5);
-    EXPECT_EQ(At(2).V[5], 350);
-    EXPECT_EQ(At(2).V[6], 370);
+    EXPECT_EQ(ArcAngles(At(2)).Start, 350);
+    EXPECT_EQ(ArcAngles(At(2)).End, 370);
     EXPECT_EQ(At(2).Layer(), InternalLayer);
     EXPECT_EQ(host.highlighted.size(), 1u);
 
@@ -162,8 +162,8 @@ TEST_F(CandidateTest, MinorArcUnlessToggled) {
     d.Pick.ArcStart = 350;
     d.Pick.ArcEnd = 10;
     AddCandidateArc(d, 1, 0, 5);
-    EXPECT_EQ(At(3).V[5], 10);
-    EXPECT_EQ(At(3).V[6], 350);
+    EXPECT_EQ(ArcAngles(At(3)).Start, 10);
+    EXPECT_EQ(ArcAngles(At(3)).End, 350);
     EXPECT_EQ(d.CandidateCount, 2);
 }
 

@@ -20,7 +20,7 @@ TEST_F(TransformTest, NothingGroupedChangesNothing) {
     const int32_t line = Line(0, 0, 10, 0);
     t.ShiftX = 5;
     TransformElements(d, 0);
-    EXPECT_EQ(At(line).V[1], 0);
+    EXPECT_EQ(LineStart(At(line)).X, 0);
     EXPECT_EQ(d.LastElementIndex, line);
     EXPECT_TRUE(host.droppedChains.empty());
 }
@@ -33,9 +33,9 @@ TEST_F(TransformTest, ScaleAboutTheCentreMovesPointsAndDoublesRadii) {
     t.ShiftX = 1;
     TransformElements(d, 0);
     EXPECT_DOUBLE_EQ(At(point).V[1], 13);  // 12 from the scale, 1 from the shift
-    EXPECT_DOUBLE_EQ(At(arc).V[1], 11);
-    EXPECT_DOUBLE_EQ(At(arc).V[2], 10);
-    EXPECT_DOUBLE_EQ(At(arc).V[4], 6);
+    EXPECT_DOUBLE_EQ(CircleOf(At(arc)).X, 11);
+    EXPECT_DOUBLE_EQ(CircleOf(At(arc)).Y, 10);
+    EXPECT_DOUBLE_EQ(CircleOf(At(arc)).R, 6);
     EXPECT_EQ(t.ShiftX, 1);  // the folded centre is given back
     EXPECT_EQ(t.ScaleAxis, 0);
 }
@@ -45,12 +45,12 @@ TEST_F(TransformTest, RotationTurnsPointsAndArcAngles) {
     const int32_t arc = Arc(5, 0, 1, 0, 90, -1);
     t.RotationAngle = 90;
     TransformElements(d, 0);
-    EXPECT_NEAR(At(line).V[1], 0, 1e-12);
-    EXPECT_NEAR(At(line).V[2], 1, 1e-12);
-    EXPECT_NEAR(At(line).V[5], 2, 1e-12);
-    EXPECT_NEAR(At(arc).V[2], 5, 1e-12);
-    EXPECT_EQ(At(arc).V[5], 90);
-    EXPECT_EQ(At(arc).V[6], 180);
+    EXPECT_NEAR(LineStart(At(line)).X, 0, 1e-12);
+    EXPECT_NEAR(LineStart(At(line)).Y, 1, 1e-12);
+    EXPECT_NEAR(LineEnd(At(line)).Y, 2, 1e-12);
+    EXPECT_NEAR(CircleOf(At(arc)).Y, 5, 1e-12);
+    EXPECT_EQ(ArcAngles(At(arc)).Start, 90);
+    EXPECT_EQ(ArcAngles(At(arc)).End, 180);
 }
 
 TEST_F(TransformTest, RepeatedCopiesLeaveTheSourceInPlace) {
@@ -95,8 +95,8 @@ TEST_F(TransformTest, LeaveOriginalKeepsTheSourceSlot) {
     t.LeaveOriginal = -1;
     t.ShiftX = 10;
     TransformElements(d, 0);
-    EXPECT_EQ(At(line).V[1], 0);
-    EXPECT_EQ(At(line + 1).V[1], 10);
+    EXPECT_EQ(LineStart(At(line)).X, 0);
+    EXPECT_EQ(LineStart(At(line + 1)).X, 10);
     EXPECT_EQ(At(line + 1).Group, 0);
 }
 
@@ -134,7 +134,7 @@ TEST_F(TransformTest, ScaleInOneAxisTurnsArcsIntoLinesAfterAsking) {
         EXPECT_LE(10 - std::hypot(mx, my), 0.01 + 1e-12) << i;
     }
     EXPECT_NEAR(At(d.LastElementIndex).V[4], 0, 1e-9);
-    EXPECT_NEAR(At(arc + 1).V[1], 20, 1e-9);
+    EXPECT_NEAR(LineStart(At(arc + 1)).X, 20, 1e-9);
 }
 
 TEST_F(TransformTest, AScaleBeyondTheValueLimitLeavesTheElementAsItWas) {
@@ -142,7 +142,7 @@ TEST_F(TransformTest, AScaleBeyondTheValueLimitLeavesTheElementAsItWas) {
     t.ScaleFactor = 10;
     TransformElements(d, 0);
     EXPECT_EQ(At(line).Type(), TypeLine);
-    EXPECT_EQ(At(line).V[4], 2e8);
+    EXPECT_EQ(LineEnd(At(line)).X, 2e8);
     EXPECT_EQ(host.drawn.size(), 1u);  // drawn back after its erase
 }
 
@@ -153,7 +153,7 @@ TEST_F(TransformTest, CancellingTheArcQuestionChangesNothing) {
     t.ScaleAxis = 2;
     TransformElements(d, 0);
     EXPECT_EQ(At(arc).Type(), TypeArc);
-    EXPECT_EQ(At(arc).V[4], 10);
+    EXPECT_EQ(CircleOf(At(arc)).R, 10);
     EXPECT_EQ(d.LastElementIndex, arc);
     EXPECT_EQ(d.TransformCancelled, -1);
     EXPECT_EQ(t.ScaleAxis, 0);
@@ -171,10 +171,10 @@ TEST_F(TransformTest, MirrorArcs) {
         d.RotationCentreX = 5;
         d.RotationCentreY = -5;
         MirrorElements(d, c.aboutX, c.aboutY);
-        EXPECT_EQ(At(arc).V[1], c.cx);
-        EXPECT_EQ(At(arc).V[2], c.cy);
-        EXPECT_NEAR(At(arc).V[5], c.start, 1e-12);
-        EXPECT_NEAR(At(arc).V[6], c.end, 1e-12);
+        EXPECT_EQ(CircleOf(At(arc)).X, c.cx);
+        EXPECT_EQ(CircleOf(At(arc)).Y, c.cy);
+        EXPECT_NEAR(ArcAngles(At(arc)).Start, c.start, 1e-12);
+        EXPECT_NEAR(ArcAngles(At(arc)).End, c.end, 1e-12);
     }
 }
 

@@ -38,10 +38,10 @@ protected:
     void ExpectLine(int32_t slot, double x1, double y1, double x2, double y2) {
         const ElementRecord& r = At(slot);
         EXPECT_EQ(r.Type(), TypeLine);
-        EXPECT_NEAR(r.V[1], x1, 1e-9);
-        EXPECT_NEAR(r.V[2], y1, 1e-9);
-        EXPECT_NEAR(r.V[4], x2, 1e-9);
-        EXPECT_NEAR(r.V[5], y2, 1e-9);
+        EXPECT_NEAR(LineStart(r).X, x1, 1e-9);
+        EXPECT_NEAR(LineStart(r).Y, y1, 1e-9);
+        EXPECT_NEAR(LineEnd(r).X, x2, 1e-9);
+        EXPECT_NEAR(LineEnd(r).Y, y2, 1e-9);
     }
 };
 
@@ -114,8 +114,8 @@ TEST_F(TrimTest, ArcsOfOneCircleAreJoined) {
     const int32_t second = Arc(0, 0, 5, 90, 180);
     PickPair(5 * std::cos(0.5), 5 * std::sin(0.5), 5 * std::cos(2.5), 5 * std::sin(2.5));
     TrimExtend(d);
-    EXPECT_EQ(At(first).V[5], 0);
-    EXPECT_EQ(At(first).V[6], 180);
+    EXPECT_EQ(ArcAngles(At(first)).Start, 0);
+    EXPECT_EQ(ArcAngles(At(first)).End, 180);
     EXPECT_EQ(At(second).Type(), DeletedArc);
     EXPECT_EQ(d.Counters.Arcs, 1);
     EXPECT_TRUE(ui.messages.empty());
@@ -127,7 +127,7 @@ TEST_F(TrimTest, ConcentricArcsOfDifferentRadiiReport) {
     PickPair(5 * std::cos(0.5), 5 * std::sin(0.5), 8 * std::cos(0.5), 8 * std::sin(0.5));
     TrimExtend(d);
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Concentric circles"});
-    EXPECT_EQ(At(first).V[6], 90);
+    EXPECT_EQ(ArcAngles(At(first)).End, 90);
 }
 
 TEST_F(TrimTest, ArcPickedFirstMovesItsEndToTheLine) {
@@ -140,8 +140,8 @@ TEST_F(TrimTest, ArcPickedFirstMovesItsEndToTheLine) {
         const double a = 30 * Pi / 180;
         PickPair(10 * std::cos(a), 10 * std::sin(a), 5.1, 12);
         TrimExtend(d);
-        EXPECT_NEAR(At(arc).V[5], toggle ? 60 : 0, 1e-9);
-        EXPECT_NEAR(At(arc).V[6], toggle ? 360 : 60, 1e-9);
+        EXPECT_NEAR(ArcAngles(At(arc)).Start, toggle ? 60 : 0, 1e-9);
+        EXPECT_NEAR(ArcAngles(At(arc)).End, toggle ? 360 : 60, 1e-9);
         ExpectLine(line, 5, -20, 5, 20);
     }
 }
@@ -161,8 +161,8 @@ TEST_F(TrimTest, ArcsCrossingAreTrimmedAtTheIntersectionNearTheSecondPick) {
     PickPair(5 * std::cos(a), 5 * std::sin(a), 4.1, 3);
     TrimExtend(d);
     // The circles meet at (4, 3), 36.87 degrees on the first.
-    EXPECT_NEAR(At(first).V[5], 0, 1e-9);
-    EXPECT_NEAR(At(first).V[6], std::atan2(3, 4) * 180 / Pi, 1e-9);
+    EXPECT_NEAR(ArcAngles(At(first)).Start, 0, 1e-9);
+    EXPECT_NEAR(ArcAngles(At(first)).End, std::atan2(3, 4) * 180 / Pi, 1e-9);
 }
 
 TEST_F(TrimTest, OopsKeepsTheValuesFromBeforeTheTrim) {
@@ -216,9 +216,9 @@ TEST_F(BreakTest, LineAtItsMiddleGivesTwoEqualHalvesOnItsLayer) {
 TEST_F(BreakTest, OffTheLineBreaksAtTheFoot) {
     const int32_t line = Line(0, 0, 10, 0);
     BreakAt(line, 3, 2);
-    EXPECT_NEAR(At(line).V[1], 3, 1e-12);
-    EXPECT_NEAR(At(line).V[2], 0, 1e-12);
-    EXPECT_NEAR(At(line + 1).V[1], 3, 1e-12);
+    EXPECT_NEAR(LineStart(At(line)).X, 3, 1e-12);
+    EXPECT_NEAR(LineStart(At(line)).Y, 0, 1e-12);
+    EXPECT_NEAR(LineStart(At(line + 1)).X, 3, 1e-12);
 }
 
 TEST_F(BreakTest, BeyondTheElementAtAnEndOrTheCentreIsRefused) {
@@ -243,10 +243,10 @@ TEST_F(BreakTest, BeyondTheElementAtAnEndOrTheCentreIsRefused) {
 TEST_F(BreakTest, ArcAtNinetyDegrees) {
     const int32_t arc = Arc(0, 0, 5, 0, 180);
     BreakAt(arc, 0, 5);
-    EXPECT_NEAR(At(arc).V[5], 0, 1e-12);
-    EXPECT_NEAR(At(arc).V[6], 90, 1e-12);
-    EXPECT_NEAR(At(arc + 1).V[5], 90, 1e-12);
-    EXPECT_NEAR(At(arc + 1).V[6], 180, 1e-12);
+    EXPECT_NEAR(ArcAngles(At(arc)).Start, 0, 1e-12);
+    EXPECT_NEAR(ArcAngles(At(arc)).End, 90, 1e-12);
+    EXPECT_NEAR(ArcAngles(At(arc + 1)).Start, 90, 1e-12);
+    EXPECT_NEAR(ArcAngles(At(arc + 1)).End, 180, 1e-12);
     EXPECT_EQ(d.Counters.Arcs, 2);
 }
 
@@ -274,9 +274,9 @@ TEST_F(BreakTest, CircleBrokenTwiceThenOnePieceDeletedLeavesTheOtherPiece) {
     const int32_t whole = Arc(20, 0, 5, 0, 360);
     BreakAt(whole, 15, 0);
     ASSERT_EQ(d.LastElementIndex, whole + 1);
-    EXPECT_NEAR(At(whole).V[6], 180, 1e-9);
-    EXPECT_NEAR(At(whole + 1).V[5], 180, 1e-9);
-    EXPECT_NEAR(At(whole + 1).V[6], 360, 1e-9);
+    EXPECT_NEAR(ArcAngles(At(whole)).End, 180, 1e-9);
+    EXPECT_NEAR(ArcAngles(At(whole + 1)).Start, 180, 1e-9);
+    EXPECT_NEAR(ArcAngles(At(whole + 1)).End, 360, 1e-9);
 }
 
 TEST_F(BreakTest, ThickLineKeepsItsWidthInBothParts) {

@@ -27,14 +27,10 @@ void AddLineBetween(Drawing& d, const WorldPoint& a, const WorldPoint& b) {
 
 WorldPoint NearPoint(const Drawing& d) { return {d.Pick.NearX, d.Pick.NearY, d.Pick.NearZ}; }
 
-struct Circle {
-    double x, y, r;
-};
-
 // One tangent of circle 1 to circle 2, added as a candidate line; false when none exists.
-bool AddTangentCandidate(CommandSession& s, const Circle& c1, const Circle& c2) {
+bool AddTangentCandidate(CommandSession& s, const ElementCircle& c1, const ElementCircle& c2) {
     Drawing& d = s.D;
-    const double dx = c2.x - c1.x, dy = c2.y - c1.y, dr = c2.r - c1.r;
+    const double dx = c2.X - c1.X, dy = c2.Y - c1.Y, dr = c2.R - c1.R;
     const double d2 = dx * dx + dy * dy;
     const double h2 = d2 - dr * dr;
     if (d2 == 0 || h2 < 0) {
@@ -53,11 +49,11 @@ bool AddTangentCandidate(CommandSession& s, const Circle& c1, const Circle& c2) 
     e.Layer = InternalLayer;
     e.Colour = d.CurrentColour;
     e.V = {0,
-           c1.x + c1.r * std::cos(theta),
-           c1.y + c1.r * std::sin(theta),
+           c1.X + c1.R * std::cos(theta),
+           c1.Y + c1.R * std::sin(theta),
            s.TangentZ1,
-           c2.x + c2.r * std::cos(theta),
-           c2.y + c2.r * std::sin(theta),
+           c2.X + c2.R * std::cos(theta),
+           c2.Y + c2.R * std::sin(theta),
            s.TangentZ2};
     const int16_t marks = d.EndpointMarks;
     d.EndpointMarks = 0;
@@ -91,14 +87,14 @@ void TangentLines(CommandSession& s) {
         const int32_t second = pass == 0 ? d.SecondPick : d.FirstPick;
         LoadElem(d, first);
         if (arcArc && d.CurrentElement.V[3] != 0) s.TangentZ1 = d.CurrentElement.V[3];
-        Circle c1{d.CurrentElement.V[1], d.CurrentElement.V[2], d.CurrentElement.V[4]};
-        if (d.CurrentElement.Type == TypePoint) c1.r = 0;
+        ElementCircle c1 = CircleOf(d.CurrentElement);
+        if (d.CurrentElement.Type == TypePoint) c1.R = 0;
         LoadElem(d, second);
         if (arcArc && d.CurrentElement.V[3] != 0) s.TangentZ2 = d.CurrentElement.V[3];
-        Circle c2{d.CurrentElement.V[1], d.CurrentElement.V[2], d.CurrentElement.V[4]};
-        if (d.CurrentElement.Type == TypePoint) c2.r = 0;
-        if (pass == 2) c2.r = -c2.r;
-        if (pass == 3) c1.r = -c1.r;
+        ElementCircle c2 = CircleOf(d.CurrentElement);
+        if (d.CurrentElement.Type == TypePoint) c2.R = 0;
+        if (pass == 2) c2.R = -c2.R;
+        if (pass == 3) c1.R = -c1.R;
         AddTangentCandidate(s, c1, c2);
     }
     UnparkAfterCandidates(s);

@@ -13,13 +13,11 @@
 #include "platform/number_format.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace draw {
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 // The corner fillet's radius is taken this much smaller, so that a radius equal to a side's
 // length still leaves that side a sliver to trim instead of a point.
 constexpr double CornerRadiusShrink = 3.17e-12;
@@ -220,23 +218,19 @@ void TwoPointCircle(ValueSession& v, double r) {
     }
 }
 
-struct Circle {
-    double X = 0, Y = 0, R = 0, Z = 0;
-};
-
-Circle ArcAt(Drawing& d, int32_t index) {
+ElementCircle ArcAt(Drawing& d, int32_t index) {
     if (index <= 0) return {};
     LoadElem(d, index);
-    const auto& e = d.CurrentElement.V;
-    return {e[1], e[2], e[4], e[3]};
+    return CircleOf(d.CurrentElement);
 }
 
 void TangentCircles(ValueSession& v, double R) {
     CommandSession& s = v.S;
     Drawing& d = v.D;
     const bool pointArc = d.Command.CommandCode == CmdCirclePointArc;
-    const Circle c1 = pointArc ? Circle{s.LineStart.X, s.LineStart.Y, 0, s.LineStart.Z} : ArcAt(d, d.FirstPick);
-    const Circle c2 = ArcAt(d, d.SecondPick);
+    const ElementCircle c1 =
+        pointArc ? ElementCircle{s.LineStart.X, s.LineStart.Y, s.LineStart.Z, 0} : ArcAt(d, d.FirstPick);
+    const ElementCircle c2 = ArcAt(d, d.SecondPick);
     const double D = fnlib::KFRAD(c2.X - c1.X, c2.Y - c1.Y);
     if (R == 0) {
         if (pointArc) {
@@ -276,7 +270,7 @@ void TangentCircles(ValueSession& v, double R) {
                 continue;
             }
             // Each end faces the circle it touches.
-            auto facing = [&](const Circle& c, double r) {
+            auto facing = [&](const ElementCircle& c, double r) {
                 double a = AngleTo(c.X, c.Y, cx, cy);
                 const double px = cx + R * std::cos(Rad(a)), py = cy + R * std::sin(Rad(a));
                 if (std::fabs(fnlib::KFRAD(px - c.X, py - c.Y) - std::fabs(r)) > d.GeometricEpsilon) a += 180;
@@ -346,7 +340,7 @@ void LineCircleCircle(ValueSession& v, double R) {
     CommandSession& s = v.S;
     Drawing& d = v.D;
     const bool lineArc = d.Command.CommandCode == CmdCircleLineArc && s.GrooveMode == 0;
-    Circle c{d.Pick.NearX, d.Pick.NearY, 0, d.Pick.NearZ};
+    ElementCircle c{d.Pick.NearX, d.Pick.NearY, d.Pick.NearZ, 0};
     if (lineArc) c = ArcAt(d, d.SecondPick);
     s.CircleLine2 = {c.X, c.Y, c.R};
     const auto& l1 = s.CircleLine1;

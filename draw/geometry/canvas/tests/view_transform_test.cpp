@@ -1,6 +1,7 @@
 #include "canvas_fixture.h"
 
 #include "platform/fnlib.h"
+#include "platform/pi.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +173,7 @@ TEST(FindExtents, CoversPointsLinesArcsAndSkipsHiddenLayersAndDeletedElements) {
     s.d.Elements[gone].Code = PackCode(DeletedPoint, 0);
     FindExtents(s.r);
     const Extents& e = s.d.DrawingExtents;
-    EXPECT_NEAR(e.XMax, 100 + 10 * std::cos(M_PI / 4), 1e-9);
+    EXPECT_NEAR(e.XMax, 100 + 10 * std::cos(platform::Pi / 4), 1e-9);
     EXPECT_NEAR(e.YMax, 10, 1e-9);
     EXPECT_NEAR(e.XMin, -5, 1e-9);
     EXPECT_NEAR(e.YMin, 0, 1e-9);

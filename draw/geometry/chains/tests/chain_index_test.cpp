@@ -4,6 +4,7 @@
 
 #include "draw/geometry/chains/chain_index.h"
 #include "platform/fnlib.h"
+#include "platform/pi.h"
 
 #include <QDir>
 
@@ -68,7 +69,7 @@ protected:
             if (kind(random) < 2) {
                 const double r5 = std::hypot(x2 - x1, y2 - y1) * 5.0;
                 // Stored arcs start at an angle from 0 up to below 360.
-                double a = std::atan2(y1 - y2, x1 - x2) * 180 / 3.14159265358979323846;
+                double a = std::atan2(y1 - y2, x1 - x2) * 180 / platform::Pi;
                 if (a < 0) a += 360;
                 r.Code = PackCode(TypeArc, layer);
                 r.V = {0, (x1 + x2) * 5.0, (y1 + y2) * 5.0, 0, r5, a, a + 180};

@@ -120,10 +120,10 @@ TEST_F(DxfImportTest, ScaledTurnedBlockReference) {
     ASSERT_EQ(d.LastElementIndex, 12);
     ExpectValues(11, {10, 10, 0, 10, 12, 0});
     EXPECT_EQ(At(12).Type(), TypeArc);
-    EXPECT_NEAR(At(12).V[1], 8, 1e-9);
-    EXPECT_NEAR(At(12).V[2], 10, 1e-9);
-    EXPECT_NEAR(At(12).V[4], 2, 1e-9);
-    EXPECT_NEAR(At(12).V[6] - At(12).V[5], 360, 1e-9);
+    EXPECT_NEAR(CircleOf(At(12)).X, 8, 1e-9);
+    EXPECT_NEAR(CircleOf(At(12)).Y, 10, 1e-9);
+    EXPECT_NEAR(CircleOf(At(12)).R, 2, 1e-9);
+    EXPECT_NEAR(ArcAngles(At(12)).End - ArcAngles(At(12)).Start, 360, 1e-9);
 }
 
 TEST_F(DxfImportTest, NestedBlockAsksOnce) {

@@ -24,22 +24,22 @@ TEST_F(IgesImportTest, PointsLinesAndArcs) {
     ASSERT_EQ(d.LastElementIndex, 14);
     const auto& e = d.Elements;
     EXPECT_EQ(e[11].Type(), TypePoint);
-    EXPECT_EQ(e[11].V[1], 1.5);
-    EXPECT_EQ(e[11].V[2], 2.5);
+    EXPECT_EQ(LineStart(e[11]).X, 1.5);
+    EXPECT_EQ(LineStart(e[11]).Y, 2.5);
     // A line whose parameters run over two records.
     EXPECT_EQ(e[12].Type(), TypeLine);
-    EXPECT_EQ(e[12].V[4], 10);
-    EXPECT_EQ(e[12].V[5], 5);
+    EXPECT_EQ(LineEnd(e[12]).X, 10);
+    EXPECT_EQ(LineEnd(e[12]).Y, 5);
     // From (10, 0) to (0, 10) about the origin: the quarter from 0 to 90 degrees.
     EXPECT_EQ(e[13].Type(), TypeArc);
-    EXPECT_NEAR(e[13].V[4], 10, 1e-12);
-    EXPECT_NEAR(e[13].V[5], 0, 1e-9);
-    EXPECT_NEAR(e[13].V[6], 90, 1e-9);
+    EXPECT_NEAR(CircleOf(e[13]).R, 10, 1e-12);
+    EXPECT_NEAR(ArcAngles(e[13]).Start, 0, 1e-9);
+    EXPECT_NEAR(ArcAngles(e[13]).End, 90, 1e-9);
     // Start and end on one point: a full circle, at the plane offset of parameter 1.
-    EXPECT_NEAR(e[14].V[1], 1, 1e-12);
-    EXPECT_NEAR(e[14].V[3], 2, 1e-12);
-    EXPECT_NEAR(e[14].V[4], 2, 1e-12);
-    EXPECT_NEAR(e[14].V[6] - e[14].V[5], 360, 1e-9);
+    EXPECT_NEAR(CircleOf(e[14]).X, 1, 1e-12);
+    EXPECT_NEAR(CircleOf(e[14]).Z, 2, 1e-12);
+    EXPECT_NEAR(CircleOf(e[14]).R, 2, 1e-12);
+    EXPECT_NEAR(ArcAngles(e[14]).End - ArcAngles(e[14]).Start, 360, 1e-9);
     // The zero-length line is refused and reported once; the transformation is not applied.
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[0].text, "1 Zero Length Line(s) Ignored");

@@ -1,4 +1,4 @@
-#include "platform/file_lookup.h"
+#include "platform/path_lookup.h"
 
 #include <QDir>
 #include <QFile>
