@@ -142,8 +142,6 @@ private:
     void TakeOriginals();
     // Whether the ends and the middle of r (all of them, or any) lie too close to the chain.
     bool TooClose(const ChainRecord& r, Clearing clearing);
-    // The distance from (x, y) to the chain before the offset, up to limit.
-    double Clearance(double x, double y, double limit) const { return grid_.Clearance(x, y, limit); }
     // Of two junction points, whether the second is the one to take: the nearer to the
     // element's own end (ex, ey), or on a tie the one clear of the chain.
     bool PreferSecond(double px, double py, double qx, double qy, double ex, double ey) const;
@@ -196,6 +194,8 @@ private:
         std::array<double, 9> Value;
     };
     std::vector<CloseAnswer> closeAnswers_;
+    // By record: found valid by a recheck and not joined again since.
+    std::vector<char> validated_;
 };
 
 // Points become lines from the previous end and lines without length go: both buffers then
@@ -447,6 +447,7 @@ Junction OffsetEngine::JoinPair(int32_t ia, int32_t ib) {
     if (recordTouched_) {
         touched_.push_back(ia);
         touched_.push_back(ib);
+        validated_[static_cast<size_t>(ia)] = validated_[static_cast<size_t>(ib)] = 0;
     }
     if (a.Kind == RecordLine && b.Kind == RecordLine) {
         JoinLines(a, b);
@@ -564,6 +565,7 @@ bool OffsetEngine::JoinAll() {
     // Every live record once more: a junction made later may have reversed an element that
     // passed its own test, such as the first element of a closed chain.
     std::vector<int32_t> candidates = order;
+    validated_.assign(n, 0);
     if (!Recheck(candidates, Clearing::None)) return false;
     if (drops_ == 0) return true;
     // Where elements vanished, a neighbour may survive its own tests in a place that lies
@@ -600,9 +602,13 @@ bool OffsetEngine::Recheck(std::vector<int32_t>& candidates, Clearing clearing) 
     while (!candidates.empty()) {
         touched_.clear();
         for (const int32_t i : candidates) {
-            if (At(i).Kind <= 0 || (Valid(At(i)) && (clearing == Clearing::None || !TooClose(At(i), clearing)))) {
-                continue;
-            }
+            const ChainRecord& r = At(i);
+            if (r.Kind <= 0) continue;
+            // A record found valid stays so until a junction changes it: fewer live records
+            // only ever let a closed circle pass.
+            char& valid = validated_[static_cast<size_t>(i)];
+            if (!valid) valid = Valid(r);
+            if (valid && (clearing == Clearing::None || !TooClose(r, clearing))) continue;
             const int32_t p = prev_[static_cast<size_t>(i)];
             const int32_t after = next_[static_cast<size_t>(i)];
             if (!Drop(i)) return false;
@@ -671,7 +677,10 @@ bool OffsetEngine::PreferSecond(double px, double py, double qx, double qy, doub
     if (Length(qx - px, qy - py) <= tolerance_ / 2) return false;
     // As near as each other: the one that keeps its distance from the chain.
     const double reach = std::fabs(distance_);
-    return Clearance(qx, qy, reach) > Clearance(px, py, reach) + tolerance_;
+    const double x[2] = {px, qx}, y[2] = {py, qy};
+    double clearance[2];
+    grid_.Clearances(x, y, 2, reach, clearance);
+    return clearance[1] > clearance[0] + tolerance_;
 }
 
 void OffsetEngine::WriteBack() {

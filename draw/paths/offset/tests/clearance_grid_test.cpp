@@ -95,15 +95,18 @@ TEST(ClearanceGrid, GivesTheDistanceThatMeasuringEveryElementGives) {
             ASSERT_EQ(grid.Clearance(x, y, limit), expected) << "at " << x << ", " << y << " up to " << limit;
             if (expected < limit) ++nearer;
             // Asked with two more points, close by (one pass over their cells) or far apart,
-            // each point gets the answer it gets alone.
+            // each point gets the answer and the distance it gets alone.
             const double spread = (q % 4 < 2 ? 0.5 : 6) * c.reach;
             const double xs[3] = {x, x + spread * (unit(random) - 0.5), x - spread * unit(random)};
             const double ys[3] = {y, y + spread * (unit(random) - 0.5), y + spread * unit(random)};
             bool near[3];
             grid.Within(xs, ys, 3, limit, near);
+            double clearances[3];
+            grid.Clearances(xs, ys, 3, limit, clearances);
             for (int k = 0; k < 3; ++k) {
-                ASSERT_EQ(near[k], ClearanceOfEvery(chain, entered, xs[k], ys[k], limit) < limit)
-                    << "at " << xs[k] << ", " << ys[k] << " up to " << limit;
+                const double alone = ClearanceOfEvery(chain, entered, xs[k], ys[k], limit);
+                ASSERT_EQ(near[k], alone < limit) << "at " << xs[k] << ", " << ys[k] << " up to " << limit;
+                ASSERT_EQ(clearances[k], alone) << "at " << xs[k] << ", " << ys[k] << " up to " << limit;
             }
         }
         // The questions must reach elements, not only empty cells.
