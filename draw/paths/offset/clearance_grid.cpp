@@ -33,13 +33,16 @@ inline bool FartherThan(const OriginalElement& e, double x, double y, double bes
 
 }  // namespace
 
-double DistanceToOriginal(const OriginalElement& e, double x, double y) {
-    if (!e.Arc) {
-        const double dx = e.A[2] - e.A[0], dy = e.A[3] - e.A[1], l2 = dx * dx + dy * dy;
-        double t = l2 > 0 ? ((x - e.A[0]) * dx + (y - e.A[1]) * dy) / l2 : 0;
-        t = std::clamp(t, 0.0, 1.0);
-        return Length(x - e.A[0] - t * dx, y - e.A[1] - t * dy);
-    }
+namespace {
+
+inline double LineDistance(const OriginalElement& e, double x, double y) {
+    const double dx = e.A[2] - e.A[0], dy = e.A[3] - e.A[1], l2 = dx * dx + dy * dy;
+    double t = l2 > 0 ? ((x - e.A[0]) * dx + (y - e.A[1]) * dy) / l2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return Length(x - e.A[0] - t * dx, y - e.A[1] - t * dy);
+}
+
+double ArcDistance(const OriginalElement& e, double x, double y) {
     const double cx = e.A[0], cy = e.A[1], radius = e.A[2];
     const double along = e.A[4] >= 0 ? Wrap360(Direction(x - cx, y - cy) - e.A[3])
                                      : Wrap360(e.A[3] - Direction(x - cx, y - cy));
@@ -48,6 +51,15 @@ double DistanceToOriginal(const OriginalElement& e, double x, double y) {
     return std::min(Length(x - cx - radius * std::cos(a1), y - cy - radius * std::sin(a1)),
                     Length(x - cx - radius * std::cos(a2), y - cy - radius * std::sin(a2)));
 }
+
+// The walks measure lines by the thousand: their distance is worked out in place.
+inline double Measure(const OriginalElement& e, double x, double y) {
+    return e.Arc ? ArcDistance(e, x, y) : LineDistance(e, x, y);
+}
+
+}  // namespace
+
+double DistanceToOriginal(const OriginalElement& e, double x, double y) { return Measure(e, x, y); }
 
 namespace {
 
@@ -232,7 +244,7 @@ double ClearanceGrid::Clearance(double x, double y, double limit) const {
     double best = limit;
     const double margin = Margin(limit, std::fabs(x) + std::fabs(y));
     VisitCells(Cell(x - margin), Cell(x + margin), Cell(y - margin), Cell(y + margin), [&](const OriginalElement& e) {
-        if (!(e.Arc && FartherThan(e, x, y, best))) best = std::min(best, DistanceToOriginal(e, x, y));
+        if (!(e.Arc && FartherThan(e, x, y, best))) best = std::min(best, Measure(e, x, y));
         return true;
     });
     return best;
@@ -261,7 +273,7 @@ void ClearanceGrid::Within(const double* x, const double* y, int n, double limit
     const bool together = VisitNear(x, y, n, limit, [&](const OriginalElement& e) {
         for (int k = 0; k < n; ++k) {
             if (near[k] || (e.Arc && FartherThan(e, x[k], y[k], limit))) continue;
-            if (DistanceToOriginal(e, x[k], y[k]) < limit) {
+            if (Measure(e, x[k], y[k]) < limit) {
                 near[k] = true;
                 --open;
             }
@@ -277,7 +289,7 @@ void ClearanceGrid::Clearances(const double* x, const double* y, int n, double l
     for (int k = 0; k < n; ++k) best[k] = limit;
     const bool together = VisitNear(x, y, n, limit, [&](const OriginalElement& e) {
         for (int k = 0; k < n; ++k) {
-            if (!(e.Arc && FartherThan(e, x[k], y[k], best[k]))) best[k] = std::min(best[k], DistanceToOriginal(e, x[k], y[k]));
+            if (!(e.Arc && FartherThan(e, x[k], y[k], best[k]))) best[k] = std::min(best[k], Measure(e, x[k], y[k]));
         }
         return true;
     });
