@@ -11,7 +11,6 @@
 #include "platform/number_format.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -142,6 +141,8 @@ private:
     void TakeOriginals();
     // Whether the ends and the middle of r (all of them, or any) lie too close to the chain.
     bool TooClose(const ChainRecord& r, Clearing clearing);
+    // How many of the ends and the middle of r lie within limit of the chain.
+    int CloseCount(const ChainRecord& r, double limit) const;
     // Of two junction points, whether the second is the one to take: the nearer to the
     // element's own end (ex, ey), or on a tie the one clear of the chain.
     bool PreferSecond(double px, double py, double qx, double qy, double ex, double ey) const;
@@ -186,16 +187,12 @@ private:
     // The chain before the offset, in cells of the distance's size.
     const std::vector<OriginalElement>* originals_ = nullptr;
     ClearanceGrid grid_;
-    // By record: how many of the three points TooClose last asked about were too close.
-    struct CloseAnswer {
-        bool Known = false;
-        int16_t Kind = 0;
-        int Close = 0;
-        std::array<double, 9> Value;
-    };
-    std::vector<CloseAnswer> closeAnswers_;
-    // By record: found valid by a recheck and not joined again since.
+    // By record, kept until a junction changes it: found valid by a recheck; how many of the
+    // three points TooClose asked about were too close (-1 not asked). A long chain's records
+    // are tens of megabytes: a copy of each to tell whether it changed would cost as much
+    // again in memory traffic.
     std::vector<char> validated_;
+    std::vector<signed char> closeCount_;
 };
 
 // Points become lines from the previous end and lines without length go: both buffers then
@@ -448,6 +445,7 @@ Junction OffsetEngine::JoinPair(int32_t ia, int32_t ib) {
         touched_.push_back(ia);
         touched_.push_back(ib);
         validated_[static_cast<size_t>(ia)] = validated_[static_cast<size_t>(ib)] = 0;
+        closeCount_[static_cast<size_t>(ia)] = closeCount_[static_cast<size_t>(ib)] = -1;
     }
     if (a.Kind == RecordLine && b.Kind == RecordLine) {
         JoinLines(a, b);
@@ -566,6 +564,7 @@ bool OffsetEngine::JoinAll() {
     // passed its own test, such as the first element of a closed chain.
     std::vector<int32_t> candidates = order;
     validated_.assign(n, 0);
+    closeCount_.assign(n, -1);
     if (!Recheck(candidates, Clearing::None)) return false;
     if (drops_ == 0) return true;
     // Where elements vanished, a neighbour may survive its own tests in a place that lies
@@ -586,7 +585,6 @@ bool OffsetEngine::JoinAll() {
         }
     }
     grid_.Build(*originals_, near_.data() + 2, std::fabs(distance_));
-    closeAnswers_.assign(recs_.size(), CloseAnswer{});
     for (const Clearing clearing : {Clearing::Whole, Clearing::Part}) {
         candidates.clear();
         for (const int32_t i : order) {
@@ -645,10 +643,12 @@ bool OffsetEngine::TooClose(const ChainRecord& r, Clearing clearing) {
     if (limit <= 0) return false;
     // Both clearing passes ask about most records, and a record the first pass left alone
     // is asked about again unchanged: the answer is kept with the record it was for.
-    CloseAnswer& kept = closeAnswers_[static_cast<size_t>(&r - recs_.data())];
-    if (kept.Known && kept.Kind == r.Kind && kept.Value == r.Value) {
-        return clearing == Clearing::Whole ? kept.Close == 3 : kept.Close > 0;
-    }
+    signed char& kept = closeCount_[static_cast<size_t>(&r - recs_.data())];
+    if (kept < 0) kept = static_cast<signed char>(CloseCount(r, limit));
+    return clearing == Clearing::Whole ? kept == 3 : kept > 0;
+}
+
+int OffsetEngine::CloseCount(const ChainRecord& r, double limit) const {
     double px[3], py[3];
     if (r.Kind == RecordArc) {
         const double sweep = ArcSweep(r);
@@ -661,11 +661,7 @@ bool OffsetEngine::TooClose(const ChainRecord& r, Clearing clearing) {
     }
     bool near[3];
     grid_.Within(px, py, 3, limit, near);
-    kept.Known = true;
-    kept.Kind = r.Kind;
-    kept.Value = r.Value;
-    kept.Close = near[0] + near[1] + near[2];
-    return clearing == Clearing::Whole ? kept.Close == 3 : kept.Close > 0;
+    return near[0] + near[1] + near[2];
 }
 
 bool OffsetEngine::PreferSecond(double px, double py, double qx, double qy, double ex, double ey) const {
