@@ -93,6 +93,15 @@ inline int32_t ClearanceGrid::FindBlock(int64_t bi, int64_t bj) const {
 }
 
 int32_t ClearanceGrid::LookUpBlock(int64_t key, Slot& recent) const {
+    const std::vector<int64_t>& keys = storage_->keys;
+    for (const int32_t d : {1, -1, 2, 0}) {
+        const int32_t b = lastFound_ + d;
+        if (b >= 0 && b < blocks_ && keys[static_cast<size_t>(b)] == key) {
+            lastFound_ = b;
+            recent = Slot{key, b};
+            return b;
+        }
+    }
     const size_t mask = table_.size() - 1;
     int32_t found = -1;
     for (size_t h = Hash(key) & mask; table_[h].Key != NoKey; h = (h + 1) & mask) {
@@ -101,6 +110,7 @@ int32_t ClearanceGrid::LookUpBlock(int64_t key, Slot& recent) const {
             break;
         }
     }
+    if (found >= 0) lastFound_ = found;
     recent = Slot{key, found};
     return found;
 }
@@ -126,6 +136,7 @@ int32_t ClearanceGrid::AddBlock(int64_t bi, int64_t bj) {
     size_t h = Hash(key) & mask;
     while (table_[h].Key != NoKey) h = (h + 1) & mask;
     table_[h] = Slot{key, blocks_};
+    storage_->keys.push_back(key);
     recent_[static_cast<size_t>((bi & (CacheSide - 1)) * CacheSide + (bj & (CacheSide - 1)))] = Slot{key, blocks_};
     return blocks_++;
 }
@@ -152,6 +163,8 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     while (slots < counted / 4) slots *= 2;
     table_.assign(slots, Slot{NoKey, -1});
     recent_.fill(Slot{NoKey, -1});
+    storage_->keys.clear();
+    lastFound_ = 0;
     // Each element is entered in the cells its points pass, sampled at half a cell, as
     // (block, element * CellsPerBlock + local cell) in element order.
     std::vector<std::pair<int32_t, uint32_t>>& entries = storage_->filed;

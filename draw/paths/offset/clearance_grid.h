@@ -63,6 +63,7 @@ public:
         std::vector<uint32_t> entries;
         std::vector<std::pair<int32_t, uint32_t>> filed;  // (block, entry) in filing order
         std::vector<uint32_t> fill;
+        std::vector<int64_t> keys;  // by block number, its key
     };
 
 private:
@@ -102,6 +103,10 @@ private:
     // questions are most often about the blocks around the last ones.
     static constexpr int64_t CacheSide = 16;
     mutable std::array<Slot, CacheSide * CacheSide> recent_{};
+    // The block last found. Blocks are numbered in chain order and questions come along the
+    // chain, so the next block asked for is most often one of its neighbours in number: those
+    // lie together in memory, where the table on a long chain costs a cache miss a look.
+    mutable int32_t lastFound_ = 0;
 };
 
 }  // namespace draw
