@@ -11,7 +11,6 @@
 #include "platform/number_format.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -142,8 +141,8 @@ private:
     void TakeOriginals();
     // Whether the ends and the middle of r (all of them, or any) lie too close to the chain.
     bool TooClose(const ChainRecord& r, Clearing clearing);
-    // The distance from (x, y) to the chain before the offset, up to limit.
-    double Clearance(double x, double y, double limit) const { return grid_.Clearance(x, y, limit); }
+    // How many of the ends and the middle of r lie within limit of the chain.
+    int CloseCount(const ChainRecord& r, double limit) const;
     // Of two junction points, whether the second is the one to take: the nearer to the
     // element's own end (ex, ey), or on a tie the one clear of the chain.
     bool PreferSecond(double px, double py, double qx, double qy, double ex, double ey) const;
@@ -188,14 +187,12 @@ private:
     // The chain before the offset, in cells of the distance's size.
     const std::vector<OriginalElement>* originals_ = nullptr;
     ClearanceGrid grid_;
-    // By record: how many of the three points TooClose last asked about were too close.
-    struct CloseAnswer {
-        bool Known = false;
-        int16_t Kind = 0;
-        int Close = 0;
-        std::array<double, 9> Value;
-    };
-    std::vector<CloseAnswer> closeAnswers_;
+    // By record, kept until a junction changes it: found valid by a recheck; how many of the
+    // three points TooClose asked about were too close (-1 not asked). A long chain's records
+    // are tens of megabytes: a copy of each to tell whether it changed would cost as much
+    // again in memory traffic.
+    std::vector<char> validated_;
+    std::vector<signed char> closeCount_;
 };
 
 // Points become lines from the previous end and lines without length go: both buffers then
@@ -447,6 +444,8 @@ Junction OffsetEngine::JoinPair(int32_t ia, int32_t ib) {
     if (recordTouched_) {
         touched_.push_back(ia);
         touched_.push_back(ib);
+        validated_[static_cast<size_t>(ia)] = validated_[static_cast<size_t>(ib)] = 0;
+        closeCount_[static_cast<size_t>(ia)] = closeCount_[static_cast<size_t>(ib)] = -1;
     }
     if (a.Kind == RecordLine && b.Kind == RecordLine) {
         JoinLines(a, b);
@@ -564,6 +563,8 @@ bool OffsetEngine::JoinAll() {
     // Every live record once more: a junction made later may have reversed an element that
     // passed its own test, such as the first element of a closed chain.
     std::vector<int32_t> candidates = order;
+    validated_.assign(n, 0);
+    closeCount_.assign(n, -1);
     if (!Recheck(candidates, Clearing::None)) return false;
     if (drops_ == 0) return true;
     // Where elements vanished, a neighbour may survive its own tests in a place that lies
@@ -584,7 +585,6 @@ bool OffsetEngine::JoinAll() {
         }
     }
     grid_.Build(*originals_, near_.data() + 2, std::fabs(distance_));
-    closeAnswers_.assign(recs_.size(), CloseAnswer{});
     for (const Clearing clearing : {Clearing::Whole, Clearing::Part}) {
         candidates.clear();
         for (const int32_t i : order) {
@@ -600,9 +600,13 @@ bool OffsetEngine::Recheck(std::vector<int32_t>& candidates, Clearing clearing) 
     while (!candidates.empty()) {
         touched_.clear();
         for (const int32_t i : candidates) {
-            if (At(i).Kind <= 0 || (Valid(At(i)) && (clearing == Clearing::None || !TooClose(At(i), clearing)))) {
-                continue;
-            }
+            const ChainRecord& r = At(i);
+            if (r.Kind <= 0) continue;
+            // A record found valid stays so until a junction changes it: fewer live records
+            // only ever let a closed circle pass.
+            char& valid = validated_[static_cast<size_t>(i)];
+            if (!valid) valid = Valid(r);
+            if (valid && (clearing == Clearing::None || !TooClose(r, clearing))) continue;
             const int32_t p = prev_[static_cast<size_t>(i)];
             const int32_t after = next_[static_cast<size_t>(i)];
             if (!Drop(i)) return false;
@@ -639,10 +643,12 @@ bool OffsetEngine::TooClose(const ChainRecord& r, Clearing clearing) {
     if (limit <= 0) return false;
     // Both clearing passes ask about most records, and a record the first pass left alone
     // is asked about again unchanged: the answer is kept with the record it was for.
-    CloseAnswer& kept = closeAnswers_[static_cast<size_t>(&r - recs_.data())];
-    if (kept.Known && kept.Kind == r.Kind && kept.Value == r.Value) {
-        return clearing == Clearing::Whole ? kept.Close == 3 : kept.Close > 0;
-    }
+    signed char& kept = closeCount_[static_cast<size_t>(&r - recs_.data())];
+    if (kept < 0) kept = static_cast<signed char>(CloseCount(r, limit));
+    return clearing == Clearing::Whole ? kept == 3 : kept > 0;
+}
+
+int OffsetEngine::CloseCount(const ChainRecord& r, double limit) const {
     double px[3], py[3];
     if (r.Kind == RecordArc) {
         const double sweep = ArcSweep(r);
@@ -655,11 +661,7 @@ bool OffsetEngine::TooClose(const ChainRecord& r, Clearing clearing) {
     }
     bool near[3];
     grid_.Within(px, py, 3, limit, near);
-    kept.Known = true;
-    kept.Kind = r.Kind;
-    kept.Value = r.Value;
-    kept.Close = near[0] + near[1] + near[2];
-    return clearing == Clearing::Whole ? kept.Close == 3 : kept.Close > 0;
+    return near[0] + near[1] + near[2];
 }
 
 bool OffsetEngine::PreferSecond(double px, double py, double qx, double qy, double ex, double ey) const {
@@ -671,7 +673,10 @@ bool OffsetEngine::PreferSecond(double px, double py, double qx, double qy, doub
     if (Length(qx - px, qy - py) <= tolerance_ / 2) return false;
     // As near as each other: the one that keeps its distance from the chain.
     const double reach = std::fabs(distance_);
-    return Clearance(qx, qy, reach) > Clearance(px, py, reach) + tolerance_;
+    const double x[2] = {px, qx}, y[2] = {py, qy};
+    double clearance[2];
+    grid_.Clearances(x, y, 2, reach, clearance);
+    return clearance[1] > clearance[0] + tolerance_;
 }
 
 void OffsetEngine::WriteBack() {

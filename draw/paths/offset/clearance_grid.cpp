@@ -33,13 +33,16 @@ inline bool FartherThan(const OriginalElement& e, double x, double y, double bes
 
 }  // namespace
 
-double DistanceToOriginal(const OriginalElement& e, double x, double y) {
-    if (!e.Arc) {
-        const double dx = e.A[2] - e.A[0], dy = e.A[3] - e.A[1], l2 = dx * dx + dy * dy;
-        double t = l2 > 0 ? ((x - e.A[0]) * dx + (y - e.A[1]) * dy) / l2 : 0;
-        t = std::clamp(t, 0.0, 1.0);
-        return Length(x - e.A[0] - t * dx, y - e.A[1] - t * dy);
-    }
+namespace {
+
+inline double LineDistance(const OriginalElement& e, double x, double y) {
+    const double dx = e.A[2] - e.A[0], dy = e.A[3] - e.A[1], l2 = dx * dx + dy * dy;
+    double t = l2 > 0 ? ((x - e.A[0]) * dx + (y - e.A[1]) * dy) / l2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return Length(x - e.A[0] - t * dx, y - e.A[1] - t * dy);
+}
+
+double ArcDistance(const OriginalElement& e, double x, double y) {
     const double cx = e.A[0], cy = e.A[1], radius = e.A[2];
     const double along = e.A[4] >= 0 ? Wrap360(Direction(x - cx, y - cy) - e.A[3])
                                      : Wrap360(e.A[3] - Direction(x - cx, y - cy));
@@ -48,6 +51,15 @@ double DistanceToOriginal(const OriginalElement& e, double x, double y) {
     return std::min(Length(x - cx - radius * std::cos(a1), y - cy - radius * std::sin(a1)),
                     Length(x - cx - radius * std::cos(a2), y - cy - radius * std::sin(a2)));
 }
+
+// The walks measure lines by the thousand: their distance is worked out in place.
+inline double Measure(const OriginalElement& e, double x, double y) {
+    return e.Arc ? ArcDistance(e, x, y) : LineDistance(e, x, y);
+}
+
+}  // namespace
+
+double DistanceToOriginal(const OriginalElement& e, double x, double y) { return Measure(e, x, y); }
 
 namespace {
 
@@ -81,6 +93,15 @@ inline int32_t ClearanceGrid::FindBlock(int64_t bi, int64_t bj) const {
 }
 
 int32_t ClearanceGrid::LookUpBlock(int64_t key, Slot& recent) const {
+    const std::vector<int64_t>& keys = storage_->keys;
+    for (const int32_t d : {1, -1, 2, 0}) {
+        const int32_t b = lastFound_ + d;
+        if (b >= 0 && b < blocks_ && keys[static_cast<size_t>(b)] == key) {
+            lastFound_ = b;
+            recent = Slot{key, b};
+            return b;
+        }
+    }
     const size_t mask = table_.size() - 1;
     int32_t found = -1;
     for (size_t h = Hash(key) & mask; table_[h].Key != NoKey; h = (h + 1) & mask) {
@@ -89,6 +110,7 @@ int32_t ClearanceGrid::LookUpBlock(int64_t key, Slot& recent) const {
             break;
         }
     }
+    if (found >= 0) lastFound_ = found;
     recent = Slot{key, found};
     return found;
 }
@@ -114,6 +136,7 @@ int32_t ClearanceGrid::AddBlock(int64_t bi, int64_t bj) {
     size_t h = Hash(key) & mask;
     while (table_[h].Key != NoKey) h = (h + 1) & mask;
     table_[h] = Slot{key, blocks_};
+    storage_->keys.push_back(key);
     recent_[static_cast<size_t>((bi & (CacheSide - 1)) * CacheSide + (bj & (CacheSide - 1)))] = Slot{key, blocks_};
     return blocks_++;
 }
@@ -140,6 +163,8 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     while (slots < counted / 4) slots *= 2;
     table_.assign(slots, Slot{NoKey, -1});
     recent_.fill(Slot{NoKey, -1});
+    storage_->keys.clear();
+    lastFound_ = 0;
     // Each element is entered in the cells its points pass, sampled at half a cell, as
     // (block, element * CellsPerBlock + local cell) in element order.
     std::vector<std::pair<int32_t, uint32_t>>& entries = storage_->filed;
@@ -148,6 +173,16 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     for (size_t k = 0; k < elements.size(); ++k) {
         if (!entered[k]) continue;
         const OriginalElement& e = elements[k];
+        // An arc whose circle lies in one cell (a rolled corner) has all its samples there:
+        // every computed point of it lies within the rounded bounds of the circle.
+        if (e.Arc) {
+            const int64_t i = Cell(e.A[0] - e.A[2]), j = Cell(e.A[1] - e.A[2]);
+            if (Cell(e.A[0] + e.A[2]) == i && Cell(e.A[1] + e.A[2]) == j) {
+                const int32_t block = AddBlock(i >> BlockBits, j >> BlockBits);
+                entries.push_back({block, static_cast<uint32_t>(k * CellsPerBlock + static_cast<size_t>(Local(i, j)))});
+                continue;
+            }
+        }
         const int steps = static_cast<int>(std::ceil(2 * ElementLength(e) / cell_)) + 1;
         int64_t lastI = 0, lastJ = 0, lastBi = 0, lastBj = 0;
         int32_t block = -1;
@@ -182,6 +217,15 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     built_ = true;
 }
 
+// Samples lie less than half a cell apart along an element, so every point of it lies within
+// a quarter of a cell of one: an element within limit of a point has a sample within
+// limit + cell / 4 of it, and the sample's cell lies in that box. The slack covers the
+// rounding of the samples, of the box and of the distances, units in the last place of the
+// coordinates (of size up to magnitude).
+inline double ClearanceGrid::Margin(double limit, double magnitude) const {
+    return limit + cell_ / 4 + 1e-9 * cell_ + 1e-12 * magnitude;
+}
+
 template <typename Visit>
 bool ClearanceGrid::VisitCells(int64_t i0, int64_t i1, int64_t j0, int64_t j1, Visit visit) const {
     for (int64_t bi = i0 >> BlockBits; bi <= i1 >> BlockBits; ++bi) {
@@ -211,42 +255,60 @@ bool ClearanceGrid::VisitCells(int64_t i0, int64_t i1, int64_t j0, int64_t j1, V
 
 double ClearanceGrid::Clearance(double x, double y, double limit) const {
     double best = limit;
-    // The margin of half a cell covers an element that crosses a cell between two samples.
-    const double margin = limit + cell_ / 2;
+    const double margin = Margin(limit, std::fabs(x) + std::fabs(y));
     VisitCells(Cell(x - margin), Cell(x + margin), Cell(y - margin), Cell(y + margin), [&](const OriginalElement& e) {
-        if (!(e.Arc && FartherThan(e, x, y, best))) best = std::min(best, DistanceToOriginal(e, x, y));
+        if (!(e.Arc && FartherThan(e, x, y, best))) best = std::min(best, Measure(e, x, y));
         return true;
     });
     return best;
 }
 
-void ClearanceGrid::Within(const double* x, const double* y, int n, double limit, bool* near) const {
-    const double margin = limit + cell_ / 2;
+template <typename Visit>
+bool ClearanceGrid::VisitNear(const double* x, const double* y, int n, double limit, Visit visit) const {
     double xMin = x[0], xMax = x[0], yMin = y[0], yMax = y[0];
-    for (int k = 0; k < n; ++k) {
-        near[k] = false;
+    for (int k = 1; k < n; ++k) {
         xMin = std::min(xMin, x[k]), xMax = std::max(xMax, x[k]);
         yMin = std::min(yMin, y[k]), yMax = std::max(yMax, y[k]);
     }
     // Points far apart would sweep the cells between them: those are asked one by one.
-    if (xMax - xMin > 2 * cell_ || yMax - yMin > 2 * cell_) {
-        for (int k = 0; k < n; ++k) near[k] = Clearance(x[k], y[k], limit) < limit;
-        return;
-    }
+    if (xMax - xMin > 2 * cell_ || yMax - yMin > 2 * cell_) return false;
+    const double margin = Margin(limit, std::fabs(xMin) + std::fabs(xMax) + std::fabs(yMin) + std::fabs(yMax));
     // Every element within limit of a point is in that point's own cells, which lie inside
     // these: looking at more elements than each point's question would changes no answer.
-    int open = n;
     VisitCells(Cell(xMin - margin), Cell(xMax + margin), Cell(yMin - margin), Cell(yMax + margin),
-               [&](const OriginalElement& e) {
-                   for (int k = 0; k < n; ++k) {
-                       if (near[k] || (e.Arc && FartherThan(e, x[k], y[k], limit))) continue;
-                       if (DistanceToOriginal(e, x[k], y[k]) < limit) {
-                           near[k] = true;
-                           --open;
-                       }
-                   }
-                   return open > 0;
-               });
+               [&](const OriginalElement& e) { return visit(e); });
+    return true;
+}
+
+void ClearanceGrid::Within(const double* x, const double* y, int n, double limit, bool* near) const {
+    for (int k = 0; k < n; ++k) near[k] = false;
+    int open = n;
+    const bool together = VisitNear(x, y, n, limit, [&](const OriginalElement& e) {
+        for (int k = 0; k < n; ++k) {
+            if (near[k] || (e.Arc && FartherThan(e, x[k], y[k], limit))) continue;
+            if (Measure(e, x[k], y[k]) < limit) {
+                near[k] = true;
+                --open;
+            }
+        }
+        return open > 0;
+    });
+    if (!together) {
+        for (int k = 0; k < n; ++k) near[k] = Clearance(x[k], y[k], limit) < limit;
+    }
+}
+
+void ClearanceGrid::Clearances(const double* x, const double* y, int n, double limit, double* best) const {
+    for (int k = 0; k < n; ++k) best[k] = limit;
+    const bool together = VisitNear(x, y, n, limit, [&](const OriginalElement& e) {
+        for (int k = 0; k < n; ++k) {
+            if (!(e.Arc && FartherThan(e, x[k], y[k], best[k]))) best[k] = std::min(best[k], Measure(e, x[k], y[k]));
+        }
+        return true;
+    });
+    if (!together) {
+        for (int k = 0; k < n; ++k) best[k] = Clearance(x[k], y[k], limit);
+    }
 }
 
 }  // namespace draw

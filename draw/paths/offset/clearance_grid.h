@@ -39,6 +39,9 @@ public:
     // close together (the ends and middle of a short element) are answered in one pass over
     // their cells rather than one each.
     void Within(const double* x, const double* y, int n, double limit, bool* near) const;
+    // For each of the n points, Clearance(x, y, limit), with points that lie close together
+    // answered in one pass as Within does.
+    void Clearances(const double* x, const double* y, int n, double limit, double* best) const;
 
 private:
     static constexpr int BlockBits = 3;
@@ -60,14 +63,21 @@ public:
         std::vector<uint32_t> entries;
         std::vector<std::pair<int32_t, uint32_t>> filed;  // (block, entry) in filing order
         std::vector<uint32_t> fill;
+        std::vector<int64_t> keys;  // by block number, its key
     };
 
 private:
     int64_t Cell(double v) const;
+    // How far around a point the cells that may hold an element within limit of it reach.
+    double Margin(double limit, double magnitude) const;
     // Calls visit(element) once for each element entered in a block, for the block's cells
     // within [i0, i1] x [j0, j1]; stops when visit returns false.
     template <typename Visit>
     bool VisitCells(int64_t i0, int64_t i1, int64_t j0, int64_t j1, Visit visit) const;
+    // Calls visit(element) for the elements in the cells of all n points at once, when the
+    // points lie close together; false, having visited nothing, when they lie far apart.
+    template <typename Visit>
+    bool VisitNear(const double* x, const double* y, int n, double limit, Visit visit) const;
     // Blocks are keyed in a square of 2^31 on a side; a chain never spans that many blocks.
     static int64_t BlockKey(int64_t bi, int64_t bj) { return (bi & 0x7fffffff) << 31 | (bj & 0x7fffffff); }
     static size_t Hash(int64_t key) {
@@ -93,6 +103,10 @@ private:
     // questions are most often about the blocks around the last ones.
     static constexpr int64_t CacheSide = 16;
     mutable std::array<Slot, CacheSide * CacheSide> recent_{};
+    // The block last found. Blocks are numbered in chain order and questions come along the
+    // chain, so the next block asked for is most often one of its neighbours in number: those
+    // lie together in memory, where the table on a long chain costs a cache miss a look.
+    mutable int32_t lastFound_ = 0;
 };
 
 }  // namespace draw

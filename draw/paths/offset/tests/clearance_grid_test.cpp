@@ -52,13 +52,21 @@ std::vector<OriginalElement> WanderingChain(std::mt19937& random, int count, dou
 TEST(ClearanceGrid, GivesTheDistanceThatMeasuringEveryElementGives) {
     std::mt19937 random(1216);
     std::uniform_real_distribution<double> unit(0, 1);
+    // A chain far from the origin has coordinates whose last bits are larger than the
+    // distances the questions are about.
     struct Case {
         int elements;
-        double scale, reach;
-    } cases[] = {{1, 1, 0.3}, {40, 1, 0.3}, {400, 1, 0.05}, {400, 10, 2.5}, {3000, 0.5, 0.3}, {2000, 100, 0.001}};
+        double scale, reach, shift = 0;
+    } cases[] = {{1, 1, 0.3},        {40, 1, 0.3},          {400, 1, 0.05},          {400, 10, 2.5},
+                 {3000, 0.5, 0.3},   {2000, 100, 0.001},    {3000, 0.5, 0.3, 1e6},   {2000, 1, 0.001, -3e7}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.elements << " elements, scale " << c.scale << ", reach " << c.reach);
-        const std::vector<OriginalElement> chain = WanderingChain(random, c.elements, c.scale);
+        SCOPED_TRACE(::testing::Message() << c.elements << " elements, scale " << c.scale << ", reach " << c.reach
+                                          << ", shifted by " << c.shift);
+        std::vector<OriginalElement> chain = WanderingChain(random, c.elements, c.scale);
+        for (OriginalElement& e : chain) {
+            e.A[0] += c.shift, e.A[1] -= c.shift;
+            if (!e.Arc) e.A[2] += c.shift, e.A[3] -= c.shift;
+        }
         std::vector<char> entered(chain.size());
         for (char& e : entered) e = unit(random) < 0.7;
         entered[0] = 1;
@@ -87,15 +95,18 @@ TEST(ClearanceGrid, GivesTheDistanceThatMeasuringEveryElementGives) {
             ASSERT_EQ(grid.Clearance(x, y, limit), expected) << "at " << x << ", " << y << " up to " << limit;
             if (expected < limit) ++nearer;
             // Asked with two more points, close by (one pass over their cells) or far apart,
-            // each point gets the answer it gets alone.
+            // each point gets the answer and the distance it gets alone.
             const double spread = (q % 4 < 2 ? 0.5 : 6) * c.reach;
             const double xs[3] = {x, x + spread * (unit(random) - 0.5), x - spread * unit(random)};
             const double ys[3] = {y, y + spread * (unit(random) - 0.5), y + spread * unit(random)};
             bool near[3];
             grid.Within(xs, ys, 3, limit, near);
+            double clearances[3];
+            grid.Clearances(xs, ys, 3, limit, clearances);
             for (int k = 0; k < 3; ++k) {
-                ASSERT_EQ(near[k], ClearanceOfEvery(chain, entered, xs[k], ys[k], limit) < limit)
-                    << "at " << xs[k] << ", " << ys[k] << " up to " << limit;
+                const double alone = ClearanceOfEvery(chain, entered, xs[k], ys[k], limit);
+                ASSERT_EQ(near[k], alone < limit) << "at " << xs[k] << ", " << ys[k] << " up to " << limit;
+                ASSERT_EQ(clearances[k], alone) << "at " << xs[k] << ", " << ys[k] << " up to " << limit;
             }
         }
         // The questions must reach elements, not only empty cells.
