@@ -6,8 +6,10 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
-#include <fstream>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fuzz_scratch {
 
@@ -19,9 +21,17 @@ inline const std::string& ScratchFolder() {
     return path;
 }
 
+// Plain calls: a stream would take and give back its buffers and locale on every input.
 inline void WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n <= 0) break;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    ::close(fd);
 }
 
 // The input as the file name in the scratch folder; returns its path.

@@ -31,13 +31,15 @@ public:
     void SetStatus(const std::string&) override {}
 };
 
-// Presses Esc after a while, as a user does with a macro that does not end.
+// Presses Esc after a while, as a user does with a macro that does not end. A loop yields
+// every 17 lines it replays, so a few yields already run a loop body many times over; more
+// only repeat the same statements and make every input that loops cost many times the rest.
 class PatientHost : public shape::ShapeHost {
 public:
     explicit PatientHost(shape::ShapeState& s) : s_(s) {}
     void YieldEvents() override {
-        if (++yields > 200) s_.LastKey = 27;
-        if (yields > 400) s_.StopRequested = true;
+        if (++yields > 20) s_.LastKey = 27;
+        if (yields > 40) s_.StopRequested = true;
     }
 
 private:
@@ -46,13 +48,13 @@ private:
 };
 
 void RunAs(const std::string& name, const uint8_t* data, size_t size, bool prompts) {
-    fuzz_scratch::ScratchFile(name, data, size);
     shape::ShapeState state;
     state.Messages = shape::BuiltInMessages();
     state.ProgramFolder = fuzz_scratch::ScratchFolder();
-    // The shape files are not read back by anything here: a folder that is not there makes
-    // each run's end fail at once instead of writing and renaming two files.
-    state.ShapeFolder = fuzz_scratch::ScratchFolder() + "no shape folder/";
+    // The shape files are not read back by anything here: a "folder" that is a file makes
+    // each run's end fail at once instead of writing and renaming two files. (A folder that
+    // is not there would fail too, but only after its parent had been listed in search of it.)
+    state.ShapeFolder = fuzz_scratch::ScratchFolder() + "F.DOC/";
     state.TechnologyMode = "burn";
     if (prompts) {
         shape::ScanPrompts(state, std::string(reinterpret_cast<const char*>(data), size));
@@ -62,12 +64,16 @@ void RunAs(const std::string& name, const uint8_t* data, size_t size, bool promp
     SilentUi ui;
     PatientHost host(state);
     shape::Interpreter interpreter(state, host, ui);
-    (void)interpreter.RunCommand("LOAD " + (name.find(".SHP") != std::string::npos ? name : state.ProgramFolder + name));
+    // By the name alone, which means the program folder. A whole path would be taken in
+    // capitals, as every LOAD takes its name, and the case-blind look-up of each of its
+    // folders would read the whole of the system's temporary folder at every input.
+    (void)interpreter.RunCommand("LOAD " + name);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    for (const char* name : {"F.SHP", "F.GEO", "F.DOC"}) fuzz_scratch::ScratchFile(name, data, size);
     RunAs("F.SHP", data, size, false);
     RunAs("F.SHP", data, size, true);
     RunAs("F.GEO", data, size, false);

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace shape {
 
@@ -24,6 +26,13 @@ const std::string ThreeLineFeeds = "\n\n\n";
 const std::string SixLineFeeds = "\n\n\n\n\n\n";
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// For a name ResolveName has already matched to the folders' spelling: a second look-up
+// would only repeat the first, listing each folder it does not find the name in.
+bool IsResolvedFile(const std::string& resolved) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(resolved, ec);
+}
 
 bool IsAbsolute(const std::string& name) {
     return (!name.empty() && (name[0] == '/' || name[0] == '\\')) || (name.size() > 1 && name[1] == ':');
@@ -592,7 +601,7 @@ int Interpreter::Load(const std::string& name) {
         s_.DocLoad = Contains(name, ".DOC");
     }
     std::string bytes;
-    if (name.empty() || !platform::FileExists(path) || !platform::ReadFileBytes(path, bytes)) {
+    if (name.empty() || !IsResolvedFile(path) || !platform::ReadFileBytes(path, bytes)) {
         s_.GeoLoad = s_.DocLoad = false;
         Beep();
         ReportLine(M(msg::FileNotFound) + " >> " + name);
@@ -758,7 +767,7 @@ void Interpreter::NumberedError(int code) {
     s_.LoopState = 0;
     s_.LoopRepeats = 0;
     if (code == err::BadInput && !Contains(command, "LOAD") && !command.empty() &&
-        platform::FileExists(ResolveName(command, Contains(command, ".SHP")))) {
+        IsResolvedFile(ResolveName(command, Contains(command, ".SHP")))) {
         Execute("LOAD" + command);
         return;
     }
@@ -777,7 +786,7 @@ void Interpreter::Unrecognised() {
     CloseMacro();
     s_.LoopState = 0;
     s_.LoopRepeats = 0;
-    if (platform::FileExists(ResolveName(command, Contains(command, ".SHP")))) {
+    if (IsResolvedFile(ResolveName(command, Contains(command, ".SHP")))) {
         Execute("LOAD" + command);
         return;
     }

@@ -31,10 +31,11 @@ struct Item {
 };
 
 // Points: x, y. Lines: x sin A - y cos A = c as (sin A, cos A, c). Circles: x, y, signed r.
+// Fixed tables inside the state: a state made for each run costs no heap blocks for them.
 struct ElementTables {
-    std::vector<std::array<double, 2>> Points = std::vector<std::array<double, 2>>(MaxPoint + 1);
-    std::vector<std::array<double, 3>> Lines = std::vector<std::array<double, 3>>(MaxLine + 1);
-    std::vector<std::array<double, 3>> Circles = std::vector<std::array<double, 3>>(MaxCircle + 1);
+    std::array<std::array<double, 2>, MaxPoint + 1> Points{};
+    std::array<std::array<double, 3>, MaxLine + 1> Lines{};
+    std::array<std::array<double, 3>, MaxCircle + 1> Circles{};
 
     // Element 0 of each table reads as defined at the origin and never changes.
     ElementTables() {

@@ -2,6 +2,7 @@
 // The small text and number routines of Tolshape: its three number pictures, the number form
 // of the geometry records it writes, and the text clean-ups of its command lines.
 #include <string>
+#include <string_view>
 
 namespace shape {
 
@@ -25,6 +26,7 @@ std::string WithoutBlanks(const std::string& text);
 std::string MakePlainLine(const std::string& line);
 // The text between the first two double quotes; false when there are fewer than two.
 bool QuotedText(const std::string& line, std::string& text);
-bool StartsWith(const std::string& text, const std::string& prefix);
+// Views, so that a test of a line against a keyword makes no string.
+bool StartsWith(std::string_view text, std::string_view prefix);
 
 }  // namespace shape
