@@ -143,9 +143,23 @@ TEST_F(ToldrawProgram, PlaceStaysPutOverThreeStartsUnderAWindowManager) {
     for (int run = 0; run < 3; ++run) {
         auto toldraw = Start(home, display);
         ASSERT_TRUE(WaitUntilListening());
-        // Framed and shown before it is closed.
-        ASSERT_TRUE(until([&] { return !Output(xdotool, {"search", "--onlyvisible", "--name", "Toldraw"}, display).isEmpty(); }));
-        QThread::msleep(500);
+        // Framed, shown and settled where the window manager put it before it is closed: a
+        // loaded machine can take longer than any fixed pause to get there.
+        QString window;
+        ASSERT_TRUE(until([&] {
+            window = Output(xdotool, {"search", "--onlyvisible", "--name", "Toldraw"}, display).section('\n', 0, 0);
+            return !window.isEmpty();
+        }));
+        ASSERT_TRUE(until([&] { return Output(xprop, {"-id", window, "_NET_FRAME_EXTENTS"}, display).contains('='); }))
+            << "the window was never framed";
+        QString geometry;
+        int same = 0;
+        ASSERT_TRUE(until([&] {
+            const QString now = Output(xdotool, {"getwindowgeometry", window}, display);
+            same = now == geometry ? same + 1 : 0;
+            geometry = now;
+            return same >= 4;
+        })) << "the window never settled";
         ASSERT_TRUE(platform::Instance::Send("Toldraw", platform::CloseMessage, 10000));
         ASSERT_TRUE(toldraw->waitForFinished(60000));
         QSettings stored(QString::fromStdString(store.Path()) + "/Tolmara 2000.conf", QSettings::IniFormat);

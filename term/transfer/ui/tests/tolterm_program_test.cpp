@@ -160,11 +160,13 @@ TEST(ToltermProgram, AKilledReceiveLeavesWhatArrivedAndTheNextStartKeepsIt) {
     };
     const size_t head = arrived.find("\r\n", 100) + 2;
     bool started = false;
-    for (int tries = 0; tries < 10 && !started; ++tries) {
+    // A second announce that overtakes a slow first one would land in the program, so each
+    // waits long enough for a loaded machine to act on it.
+    for (int tries = 0; tries < 6 && !started; ++tries) {
         writeAll("UP O5\n" + arrived.substr(0, head));
         QElapsedTimer wait;
         wait.start();
-        while (wait.elapsed() < 5000 && !started) {
+        while (wait.elapsed() < 15000 && !started) {
             for (const QString& p : FilesWith(home, ".part"))
                 started = started || QFileInfo(QDir(QString::fromStdString(home.Path())).filePath(p)).size() > 0;
             QThread::msleep(20);
