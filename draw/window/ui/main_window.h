@@ -13,7 +13,7 @@
 #include "draw/window/companions.h"
 #include "draw/window/layer_dialogs.h"
 #include "draw/window/machining_buttons.h"
-#include "draw/window/machining_services.h"
+#include "draw/paths/machining_services.h"
 #include "draw/paths/machining.h"
 #include "draw/window/commands/keyboard.h"
 #include "draw/window/ui/canvas_widget.h"
