@@ -24,6 +24,8 @@
 
 namespace draw {
 
+using platform::FromWindows1252;
+
 namespace {
 
 constexpr const char* FormName = "frmAnalyse";
@@ -32,7 +34,6 @@ constexpr int HighlightMilliseconds = 200;
 // The analysis height setting is a font size, taken only from this size up.
 constexpr int SmallestAnalyseHeight = 8;
 
-QString Q(const std::string& s) { return platform::FromWindows1252(s); }
 
 }  // namespace
 
@@ -41,7 +42,7 @@ AnalysisWindow::AnalysisWindow(MainWindow& w)
     : QDialog(&w, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       w_(w) {
     setObjectName(FormName);
-    setWindowTitle(Q(Msg(221)));
+    setWindowTitle(FromWindows1252(Msg(221)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     panel_ = new QLabel(this);
@@ -69,7 +70,7 @@ AnalysisWindow::AnalysisWindow(MainWindow& w)
 }
 
 void AnalysisWindow::Place() {
-    if (w_.Session().LanguageLoaded) panel_->setToolTip(Q(Msg(400)));
+    if (w_.Session().LanguageLoaded) panel_->setToolTip(FromWindows1252(Msg(400)));
     const std::string top = w_.Store().Read(FormName, "Top"), left = w_.Store().Read(FormName, "Left");
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
@@ -85,7 +86,7 @@ void AnalysisWindow::SavePlace() {
 }
 
 void AnalysisWindow::Show(const AnalysisText& text, const std::string& layerLine, const std::string& caption) {
-    if (!caption.empty()) setWindowTitle(Q(caption));
+    if (!caption.empty()) setWindowTitle(FromWindows1252(caption));
     const int size = w_.State().Settings.AnalyseHeight;
     if (size >= SmallestAnalyseHeight) {
         QFont f = panel_->font();
@@ -94,13 +95,13 @@ void AnalysisWindow::Show(const AnalysisText& text, const std::string& layerLine
     }
     const QFontMetrics metrics(panel_->font());
     auto extent = [&](const std::string& s, double& width, double& height) {
-        width = metrics.horizontalAdvance(Q(s));
+        width = metrics.horizontalAdvance(FromWindows1252(s));
         height = metrics.height();
     };
     const double tpp = TwipsPerPixel(this);
     const AnalysisLayout l = LayOutAnalysis(text, layerLine, extent, tpp, tpp);
     if (l.WordWrap && (x() < 0 || y() < 0)) move(std::max(0, x()), std::max(0, y()));
-    QString shown = Q(l.Text);
+    QString shown = FromWindows1252(l.Text);
     shown.replace("\r\n", "\n");
     panel_->setText(shown);
     // The layout's size is measured on the text alone; the window's margins come on top, so
@@ -181,7 +182,7 @@ void WindowCommandHost::CloseAnalyse() {
 }
 
 void WindowCommandHost::SetAnalyseCaption(const std::string& caption) {
-    if (BackplotWindows* b = w_.Backplots()) b->Analysis().setWindowTitle(Q(caption));
+    if (BackplotWindows* b = w_.Backplots()) b->Analysis().setWindowTitle(FromWindows1252(caption));
 }
 
 }  // namespace draw

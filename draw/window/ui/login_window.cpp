@@ -17,9 +17,10 @@
 
 namespace draw {
 
+using platform::FromWindows1252;
+
 namespace {
 
-QString Text(const std::string& s) { return platform::FromWindows1252(s); }
 
 const char* RefusalText(UserNameFault fault) {
     switch (fault) {
@@ -97,13 +98,13 @@ LoginWindow::LoginWindow(const std::vector<std::string>& users, QWidget* parent)
 void LoginWindow::Fill() {
     suppressListEvents_ = true;
     lstUsers_->clear();
-    for (const std::string& u : Users) lstUsers_->addItem(Text(u));
+    for (const std::string& u : Users) lstUsers_->addItem(FromWindows1252(u));
     if (lstUsers_->count() > 0) lstUsers_->setCurrentRow(0);
     suppressListEvents_ = false;
 }
 
 bool LoginWindow::Run(const std::string& userName, std::string& typed, int& deleteRow) {
-    if (!userName.empty()) setWindowTitle(Text("User - " + userName));
+    if (!userName.empty()) setWindowTitle(FromWindows1252("User - " + userName));
     Fill();
     txtUser_->clear();
     deleteRow_ = -1;
@@ -127,7 +128,7 @@ bool LoginAs(MainWindow& window, LoginWindow& login, const std::string& name,
     s.UserName = out.UserName;
     s.Settings.CurrentUser = out.UserName;
     if (out.NewUser && newUserSettings) newUserSettings();
-    window.Action("mnuUserCurrent")->setText(Text(s.UserName));
+    window.Action("mnuUserCurrent")->setText(FromWindows1252(s.UserName));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const LoginSettings got = ReadLoginSettings(s, s.NtFamily);
     ApplyLoginOptions(window, got);

@@ -58,6 +58,8 @@
 
 namespace draw {
 
+using platform::FromWindows1252;
+
 namespace {
 constexpr const char* CurveNeedsPointsText = "Curve: the chain files hold fewer than three points";
 constexpr const char* NothingToBringBackText = "Nothing to bring back";
@@ -66,7 +68,6 @@ constexpr int FirstStartScreenPercent = 80;
 constexpr double EventPaceSeconds = 0.05;
 
 
-QString Text(const std::string& s) { return platform::FromWindows1252(s); }
 
 QColor FromRgb(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -89,7 +90,7 @@ class MainWindow::LayerHost : public LayerDialogHost {
 public:
     explicit LayerHost(MainWindow& w) : w_(w) {}
     void SetLayerBoxCaption(const std::string& caption) override {
-        if (w_.layerBox_) w_.layerBox_->setText(Text(caption));
+        if (w_.layerBox_) w_.layerBox_->setText(FromWindows1252(caption));
     }
     void SetColourBar(int16_t colour) override { w_.SetColourBar(PaletteColour(colour)); }
     void SelectPlaneOption(bool inside) override {
@@ -115,7 +116,7 @@ MainWindow::MainWindow(ToldrawState& state, platform::AppStore& store, platform:
     : QMainWindow(parent), state_(state), store_(store), launcher_(launcher), ui_(this), status_(ui_, pacedPump_) {
     setObjectName("frmMain");
     ui_.SetStatusSink([this](const std::string& t) {
-        if (messageBox_) messageBox_->setText(Text(t));
+        if (messageBox_) messageBox_->setText(FromWindows1252(t));
     });
     BuildMenus();
     BuildPanels();
@@ -149,7 +150,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::BuildMenus() {
     for (const auto& def : MainMenus()) {
-        QString title = def.message == -1 ? QStringLiteral("&User") : Text(Msg(def.message));
+        QString title = def.message == -1 ? QStringLiteral("&User") : FromWindows1252(Msg(def.message));
         QMenu* menu = menuBar()->addMenu(title);
         menu->setObjectName(def.name);
         menus_[def.name] = menu;
@@ -163,7 +164,7 @@ void MainWindow::BuildMenus() {
             const char* head = SubmenuOf(item.name);
             QMenu* into = head != nullptr && menus_.count(head) ? menus_[head] : menu;
             if (heads.count(item.name)) {
-                QMenu* sub = menu->addMenu(Text(Msg(item.message)));
+                QMenu* sub = menu->addMenu(FromWindows1252(Msg(item.message)));
                 sub->setObjectName(item.name);
                 sub->menuAction()->setObjectName(item.name);
                 menus_[item.name] = sub;
@@ -178,7 +179,7 @@ void MainWindow::BuildMenus() {
             }
             QString caption = item.caption       ? QString::fromLatin1(item.caption)
                               : item.message == -2 ? QStringLiteral("Login")
-                                                   : Text(Msg(item.message));
+                                                   : FromWindows1252(Msg(item.message));
             a = into->addAction(caption);
             a->setObjectName(item.name);
             actions_[item.name] = a;
@@ -189,7 +190,7 @@ void MainWindow::BuildMenus() {
     popUp->setObjectName("mnuPopUp");
     menus_["mnuPopUp"] = popUp;
     for (const auto& item : PopUpMenu()) {
-        QAction* a = item.message == 0 ? popUp->addSeparator() : popUp->addAction(Text(Msg(item.message)));
+        QAction* a = item.message == 0 ? popUp->addSeparator() : popUp->addAction(FromWindows1252(Msg(item.message)));
         a->setObjectName(item.name);
         actions_[item.name] = a;
     }
@@ -265,7 +266,7 @@ void MainWindow::BuildPanels() {
     for (const auto& b : kBottomButtons) {
         auto* button = new QPushButton(QString::fromLatin1(b.caption), b.index >= 1 && b.index <= 4 ? tbShow : bottom_);
         button->setObjectName(QStringLiteral("tbButton_%1").arg(b.index));
-        button->setToolTip(Text(Msg(b.tip)));
+        button->setToolTip(FromWindows1252(Msg(b.tip)));
         // The machining buttons are enabled once the machining side says what it offers.
         button->setEnabled(false);
         if (b.index >= 1 && b.index <= 4) showLayout->addWidget(button);
@@ -274,16 +275,16 @@ void MainWindow::BuildPanels() {
     bottomLayout->addWidget(tbShow);
     colourBar_ = new QPushButton(bottom_);
     colourBar_->setObjectName("ColourBar");
-    colourBar_->setToolTip(Text(Msg(355)));
+    colourBar_->setToolTip(FromWindows1252(Msg(355)));
     colourBar_->setFixedWidth(32);
     colourBar_->installEventFilter(this);
     bottomLayout->addWidget(colourBar_);
-    pnlColour_ = new QPushButton(Text(Msg(324)), bottom_);
+    pnlColour_ = new QPushButton(FromWindows1252(Msg(324)), bottom_);
     pnlColour_->setObjectName("pnlColour");
     bottomLayout->addWidget(pnlColour_);
-    layerBox_ = new QPushButton(Text(Msg(485)), bottom_);
+    layerBox_ = new QPushButton(FromWindows1252(Msg(485)), bottom_);
     layerBox_->setObjectName("LayerBox");
-    layerBox_->setToolTip(Text(Msg(543)));
+    layerBox_->setToolTip(FromWindows1252(Msg(543)));
     bottomLayout->addWidget(layerBox_);
     auto* tbFunction = new QWidget(bottom_);
     tbFunction->setObjectName("tbFunction");
@@ -293,7 +294,7 @@ void MainWindow::BuildPanels() {
     for (const auto& b : kFunctionButtons) {
         auto* button = new QPushButton(QString::fromLatin1(b.caption), tbFunction);
         button->setObjectName(QStringLiteral("tbFunctionButton_%1").arg(b.index));
-        button->setToolTip(Text(Msg(b.tip)));
+        button->setToolTip(FromWindows1252(Msg(b.tip)));
         button->setEnabled(false);
         fnLayout->addWidget(button);
     }
@@ -346,7 +347,7 @@ void MainWindow::BuildButtonBars() {
     for (int tag = 1; tag <= 6; ++tag) {
         auto* button = new QPushButton(ToggleCaptions[tag], buttonBar_);
         button->setObjectName(QStringLiteral("barToggle_%1").arg(tag));
-        button->setToolTip(Text(ToggleToolTip(tag)));
+        button->setToolTip(FromWindows1252(ToggleToolTip(tag)));
         button->setCheckable(true);
         button->setFocusPolicy(Qt::NoFocus);
         // The Copy toggle is down while transforms copy, as they do from the start.
@@ -363,7 +364,7 @@ void MainWindow::BuildButtonBars() {
     for (int tag = 1; tag <= 8; ++tag) {
         auto* button = new QPushButton(SelectCaptions[tag], buttonBar_);
         button->setObjectName(QStringLiteral("barSelect_%1").arg(tag));
-        button->setToolTip(Text(SelectToolTip(tag)));
+        button->setToolTip(FromWindows1252(SelectToolTip(tag)));
         button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QPushButton::clicked, this, [this, tag] {
             BeforeCanvasEvent();
@@ -379,10 +380,10 @@ void MainWindow::BuildButtonBars() {
     column->addSpacing(6);
     optXY_ = new QRadioButton("XY", buttonBar_);
     optXY_->setObjectName("optXY");
-    optXY_->setToolTip(Text(Msg(676)));
+    optXY_->setToolTip(FromWindows1252(Msg(676)));
     optUV_ = new QRadioButton("UV", buttonBar_);
     optUV_->setObjectName("optUV");
-    optUV_->setToolTip(Text(Msg(523)));
+    optUV_->setToolTip(FromWindows1252(Msg(523)));
     for (QRadioButton* option : {optXY_, optUV_}) {
         option->setEnabled(false);
         option->setFocusPolicy(Qt::NoFocus);
@@ -405,7 +406,7 @@ QMenu* MainWindow::Menu(const std::string& name) const {
 
 void MainWindow::ApplyStartupState() {
     const auto& s = state_.Settings;
-    setWindowTitle(Text(state_.Caption));
+    setWindowTitle(FromWindows1252(state_.Caption));
     if (s.Voice) voice_ = platform::CreateSystemVoice();
     status_.SetVoice(voice_.get());
     status_.SetErrorSoundType(s.ErrorSoundType);
@@ -508,7 +509,7 @@ void MainWindow::ApplyStartupState() {
     session_.YesLetter = Msg(1055);
 
     menus_["mnuUser"]->menuAction()->setVisible(state_.MenuUserVisible);
-    if (!state_.UserName.empty()) Action("mnuUserCurrent")->setText(Text(state_.UserName));
+    if (!state_.UserName.empty()) Action("mnuUserCurrent")->setText(FromWindows1252(state_.UserName));
     Action("mnuWAxis")->setChecked(s.AxesDisplay);
     Action("mnuWLineStyle")->setVisible(s.LineStyle);
     Action("mnuWRotate")->setVisible(s.ScreenRotation);
@@ -543,7 +544,7 @@ void MainWindow::ApplyStartupState() {
 void MainWindow::ShowRecentFiles(const FileMenuState& s) {
     for (size_t i = 0; i < s.RecentCaptions.size(); ++i) {
         QAction* a = Action("mnuFRecentFile" + std::to_string(i));
-        a->setText(Text(s.RecentCaptions[i]));
+        a->setText(FromWindows1252(s.RecentCaptions[i]));
         a->setVisible(!s.RecentCaptions[i].empty());
     }
     Action("mnuFRecentSeparator")->setVisible(s.RecentSeparatorVisible);
@@ -890,7 +891,7 @@ void MainWindow::SaveCanvasPicture() {
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     if (const size_t geo = lower.find(".geo"); geo != std::string::npos) name = name.substr(0, geo);
     const std::string folder = state_.ProgramFolder + "Bitmaps/";
-    QDir().mkpath(Text(folder));
+    QDir().mkpath(FromWindows1252(folder));
     const std::string path = folder + name + ".bmp";
     // The picture is made in memory and replaces an older one only when written whole.
     QByteArray bytes;
@@ -1306,7 +1307,7 @@ void MainWindow::BottomButtonClick(int index) {
         if (look.SlideIn) SlideIn(tbShow_);
         auto* mode = findChild<QPushButton*>("tbButton_10");
         mode->setChecked(IsOn(panels_.ShowTag));
-        mode->setToolTip(Text(MachiningModeTip(panels_)));
+        mode->setToolTip(FromWindows1252(MachiningModeTip(panels_)));
         mode->update();
         break;
     }

@@ -33,6 +33,8 @@
 
 namespace draw {
 
+using platform::FromWindows1252;
+
 namespace {
 
 constexpr const char* PaletteSection = "frmMove";
@@ -41,7 +43,6 @@ constexpr int PaletteWidthTwips = 1270;
 // The palette hands the keyboard back to the drawing this long after it took the focus.
 constexpr int FocusBackMilliseconds = 100;
 
-QString Q(const std::string& s) { return platform::FromWindows1252(s); }
 
 // The drawing again without the ghost.
 void Repaint(MainWindow& w) {
@@ -142,7 +143,7 @@ public:
     void ShowFor(double nestKerf) {
         const bool nesting = nestKerf != 0;
         nest_->setVisible(nesting);
-        if (nesting) offset_->setText(Q(FormatEntry(nestKerf)));
+        if (nesting) offset_->setText(FromWindows1252(FormatEntry(nestKerf)));
         const int height = TwipsToPixels(nesting ? NestPaletteTwips : MovePaletteTwips, this);
         setMinimumSize(TwipsToPixels(PaletteWidthTwips, this), height);
         adjustSize();
@@ -190,16 +191,16 @@ private:
         // Without a language file the palette keeps its own tips.
         const bool language = w_.Session().LanguageLoaded;
         auto tip = [language](QWidget* c, const char* design, int message) {
-            c->setToolTip(language ? Q(Msg(message)) : QString(design));
+            c->setToolTip(language ? FromWindows1252(Msg(message)) : QString(design));
         };
-        if (language) setWindowTitle(Q(Msg(621)));
+        if (language) setWindowTitle(FromWindows1252(Msg(621)));
         tip(copy_, "Copy", 337);
         tip(move_, "Move", 624);
         tip(cw_, "Rotate CW", 1139);
         tip(ccw_, "Rotate CCW", 845);
         tip(angle_, "Rotation Angle", 848);
         for (QAbstractButton* b : corners_->buttons()) tip(b, "Select Datum", 869);
-        if (language) angleLabel_->setText(Q(Msg(226)));
+        if (language) angleLabel_->setText(FromWindows1252(Msg(226)));
         tip(offset_, "Offset Distance", 1108);
         tip(setOffset_, "Set Offset", 1109);
         platform::AppStore& store = w_.Store();
@@ -212,7 +213,7 @@ private:
         move(area.x() + p.Left, area.y() + p.Top);
         const std::string stored = store.Read(NestSection, "Angle");
         if (const std::optional<double> a = Typed(w_, stored); a && *a != 0) mover_.State().Preview.RotationStep = *a;
-        angle_->setText(Q(FormatEntry(mover_.State().Preview.RotationStep)));
+        angle_->setText(FromWindows1252(FormatEntry(mover_.State().Preview.RotationStep)));
         ResetCorner();
         (w_.TheDrawing().CopyMode != 0 ? copy_ : move_)->setChecked(true);
         loading_ = false;

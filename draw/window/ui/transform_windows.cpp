@@ -8,6 +8,7 @@
 #include "draw/window/ui/dialogs/value_dialogs_window.h"
 #include "draw/window/ui/main_window.h"
 #include "draw/window/values/value_frame.h"
+#include "platform/text8.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,7 +27,7 @@ namespace draw {
 
 namespace {
 
-QString Text(int message) { return QString::fromStdString(Msg(message)); }
+QString Text(int message) { return platform::FromWindows1252(Msg(message)); }
 
 // The parts both dialogs share: the rotation centre, Copy or Move, OK and Cancel.
 class TransformDialog : public QDialog {
@@ -103,10 +104,10 @@ protected:
         (w_.TheDrawing().CopyMode != 0 ? copy_ : move_)->setChecked(true);
         activating_ = false;
         const CommandSession& s = w_.Session();
-        xLetter_->setText(QString::fromStdString(s.AxisLabelX));
-        yLetter_->setText(QString::fromStdString(s.AxisLabelY));
-        centreX_->setText(QString::fromStdString(FormatEntry(w_.TheDrawing().RotationCentreX)));
-        centreY_->setText(QString::fromStdString(FormatEntry(w_.TheDrawing().RotationCentreY)));
+        xLetter_->setText(platform::FromWindows1252(s.AxisLabelX));
+        yLetter_->setText(platform::FromWindows1252(s.AxisLabelY));
+        centreX_->setText(platform::FromWindows1252(FormatEntry(w_.TheDrawing().RotationCentreX)));
+        centreY_->setText(platform::FromWindows1252(FormatEntry(w_.TheDrawing().RotationCentreY)));
     }
     void Finish() {
         w_.UpdateGeometryMenus();
