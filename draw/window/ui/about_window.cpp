@@ -2,14 +2,14 @@
 
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/window/about_box.h"
-#include "draw/window/ui/main_window.h"
+#include "draw/window/ui/toldraw_window.h"
 #include "platform/fnlib.h"
 
 #include <QScreen>
 
 namespace draw {
 
-void ShowAboutBox(MainWindow& window) {
+void ShowAboutBox(ToldrawWindow& window) {
     MachineFacts facts = ReadThisMachine();
     if (QScreen* screen = window.screen()) {
         const QSize size = screen->size() * screen->devicePixelRatio();

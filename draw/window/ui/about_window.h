@@ -1,6 +1,6 @@
 #pragma once
 // Help > About in a message box, with the screen of the window that asks.
 namespace draw {
-class MainWindow;
-void ShowAboutBox(MainWindow& window);
+class ToldrawWindow;
+void ShowAboutBox(ToldrawWindow& window);
 }  // namespace draw

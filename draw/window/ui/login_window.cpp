@@ -1,6 +1,6 @@
 #include "draw/window/ui/login_window.h"
 
-#include "draw/window/ui/main_window.h"
+#include "draw/window/ui/toldraw_window.h"
 #include "draw/window/ui/user_window_options.h"
 #include "draw/window/user_login.h"
 #include "platform/number_format.h"
@@ -32,7 +32,7 @@ const char* RefusalText(UserNameFault fault) {
 }
 
 // What a login changes on the window beyond the options every user has.
-void ApplyLoginOptions(MainWindow& window, const LoginSettings& got) {
+void ApplyLoginOptions(ToldrawWindow& window, const LoginSettings& got) {
     ApplyUserOptions(window, true);
     window.TheMachining().Settings.DiameterInput = got.DiameterInput > 0;
     window.Session().DiameterMode = got.DiameterInput > 0 ? -1 : 0;
@@ -116,7 +116,7 @@ bool LoginWindow::Run(const std::string& userName, std::string& typed, int& dele
     return ok;
 }
 
-bool LoginAs(MainWindow& window, LoginWindow& login, const std::string& name,
+bool LoginAs(ToldrawWindow& window, LoginWindow& login, const std::string& name,
              const std::function<void()>& newUserSettings) {
     ToldrawState& s = window.State();
     const LoginOutcome out = LoginUser(s.Ini, login.Users, name);
@@ -136,7 +136,7 @@ bool LoginAs(MainWindow& window, LoginWindow& login, const std::string& name,
     return true;
 }
 
-void RunLogin(MainWindow& window, const std::function<void()>& newUserSettings) {
+void RunLogin(ToldrawWindow& window, const std::function<void()>& newUserSettings) {
     auto* login = window.findChild<LoginWindow*>("frmLogin");
     if (!login) login = new LoginWindow(ReadUserList(window.State().Ini), &window);
     std::string typed;

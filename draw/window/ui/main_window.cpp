@@ -1,9 +1,9 @@
 #include "draw/window/ui/main_window.h"
-#include "draw/window/ui/move_palette.h"
 #include "draw/window/ui/about_window.h"
-#include "draw/window/ui/print_window.h"
 #include "draw/window/ui/login_window.h"
+#include "draw/window/ui/move_palette.h"
 #include "draw/window/ui/options_window.h"
+#include "draw/window/ui/print_window.h"
 #include "draw/window/ui/user_window_options.h"
 
 #include "draw/geometry/toldraw_messages.h"
@@ -15,6 +15,7 @@
 #include "draw/window/commands/curve_command.h"
 #include "draw/window/commands/pick_dispatcher.h"
 #include "draw/window/commands/pointer_tracking.h"
+#include "draw/window/commands/drag_preview.h"
 #include "draw/window/commands/tool_bars.h"
 #include "draw/paths/cutting/cutting_dialogs.h"
 #include "draw/paths/cutting/machining_side.h"
@@ -23,13 +24,13 @@
 #include "draw/paths/ui/cutting_dialog_windows.h"
 #include "draw/window/jobs/job_window_dialog.h"
 #include "draw/window/ui/backplot_window.h"
-#include "draw/window/ui/dialogs/value_dialogs_window.h"
 #include "draw/window/ui/duplicate_window.h"
 #include "draw/window/ui/layer_windows.h"
 #include "draw/window/ui/menu_table.h"
 #include "draw/window/ui/rotation_window.h"
 #include "draw/window/ui/transform_windows.h"
 #include "draw/window/ui/twips.h"
+#include "draw/window/ui/value_dialogs_window.h"
 #include "platform/file_lookup.h"
 #include "platform/fnlib.h"
 #include "platform/instance.h"
@@ -113,7 +114,7 @@ private:
 };
 
 MainWindow::MainWindow(ToldrawState& state, platform::AppStore& store, platform::Launcher& launcher, QWidget* parent)
-    : QMainWindow(parent), state_(state), store_(store), launcher_(launcher), ui_(this), status_(ui_, pacedPump_) {
+    : ToldrawWindow(parent), state_(state), store_(store), launcher_(launcher), ui_(this), status_(ui_, pacedPump_) {
     setObjectName("frmMain");
     ui_.SetStatusSink([this](const std::string& t) {
         if (messageBox_) messageBox_->setText(FromWindows1252(t));

@@ -5,10 +5,10 @@
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/window/nesting.h"
 #include "draw/window/ui/canvas_widget.h"
-#include "draw/window/ui/dialogs/value_dialog.h"
-#include "draw/window/ui/dialogs/value_dialogs_window.h"
-#include "draw/window/ui/main_window.h"
+#include "draw/window/ui/toldraw_window.h"
 #include "draw/window/ui/twips.h"
+#include "draw/window/ui/value_dialog.h"
+#include "draw/window/ui/value_dialogs_window.h"
 #include "draw/window/values/value_frame.h"
 #include "platform/app_store.h"
 #include "platform/file_lookup.h"
@@ -45,14 +45,14 @@ constexpr int FocusBackMilliseconds = 100;
 
 
 // The drawing again without the ghost.
-void Repaint(MainWindow& w) {
+void Repaint(ToldrawWindow& w) {
     RedrawAll(w.TheRenderer());
     DrawAxesGrid(w.TheRenderer());
 }
 
 // A typed value, or nothing while the text is not (yet) a valid expression: the fields act
 // as they are typed, so a half-typed entry is passed over without a message.
-std::optional<double> Typed(MainWindow& w, const std::string& text) {
+std::optional<double> Typed(ToldrawWindow& w, const std::string& text) {
     int16_t status = 0;
     std::string copy = text;
     const double value = fnlib::KFRVAL(copy, w.ValueDialogsOf().Values().Entries, status);
@@ -64,7 +64,7 @@ std::optional<double> Typed(MainWindow& w, const std::string& text) {
 
 class MovePalette : public QDialog {
 public:
-    MovePalette(MainWindow& w, MoveByMouseWindow& mover) : QDialog(&w), w_(w), mover_(mover) {
+    MovePalette(ToldrawWindow& w, MoveByMouseWindow& mover) : QDialog(&w), w_(w), mover_(mover) {
         setObjectName(PaletteSection);
         setWindowTitle("Mouse");
         setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
@@ -226,7 +226,7 @@ private:
         store.Write(PaletteSection, "Left", platform::NumberForm(static_cast<float>(x() * TwipsPerPixel(this)), 7));
     }
 
-    MainWindow& w_;
+    ToldrawWindow& w_;
     MoveByMouseWindow& mover_;
     QRadioButton *copy_ = nullptr, *move_ = nullptr;
     QPushButton *cw_ = nullptr, *ccw_ = nullptr, *setOffset_ = nullptr;
@@ -244,7 +244,7 @@ namespace {
 // What Nest asks of the window.
 class PaletteNestHost : public NestHost {
 public:
-    PaletteNestHost(MainWindow& w, draw::MoveByMouse& m, bool datumFixed, std::function<void()> moveByMouse)
+    PaletteNestHost(ToldrawWindow& w, draw::MoveByMouse& m, bool datumFixed, std::function<void()> moveByMouse)
         : w_(w), m_(m), datumFixed_(datumFixed), moveByMouse_(std::move(moveByMouse)) {}
     std::optional<std::string> AskAllowance(const std::string& caption, const std::string& label,
                                             const std::string& text) override {
@@ -265,7 +265,7 @@ public:
     void MoveByMouse() override { moveByMouse_(); }
 
 private:
-    MainWindow& w_;
+    ToldrawWindow& w_;
     draw::MoveByMouse& m_;
     bool datumFixed_;
     std::function<void()> moveByMouse_;
@@ -273,7 +273,7 @@ private:
 
 }  // namespace
 
-MoveByMouseWindow::MoveByMouseWindow(MainWindow& w) : QObject(&w), w_(w) {}
+MoveByMouseWindow::MoveByMouseWindow(ToldrawWindow& w) : QObject(&w), w_(w) {}
 MoveByMouseWindow::~MoveByMouseWindow() = default;
 
 MovePalette& MoveByMouseWindow::Palette() {

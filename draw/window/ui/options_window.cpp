@@ -4,8 +4,8 @@
 #include "draw/window/settings_options.h"
 #include "draw/window/toldraw_startup.h"
 #include "draw/window/ui/folder_picker.h"
-#include "draw/window/ui/main_window.h"
 #include "draw/window/ui/ok_cancel_row.h"
+#include "draw/window/ui/toldraw_window.h"
 #include "draw/window/ui/user_window_options.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
@@ -110,7 +110,7 @@ bool IsPath(const std::string& control) { return control.rfind("txtPath", 0) == 
 std::string FolderOf(const std::string& field, const ToldrawState& s) { return AbsoluteFolder(field, s.ProgramFolder); }
 
 // Each folder exists afterwards, or the user is told which could not be made.
-bool MakeFolders(MainWindow& window, const std::vector<std::string>& folders) {
+bool MakeFolders(ToldrawWindow& window, const std::vector<std::string>& folders) {
     for (const std::string& f : folders) {
         suite::MakeFolder(f);
         if (!platform::FolderExists(f)) {
@@ -124,7 +124,7 @@ bool MakeFolders(MainWindow& window, const std::vector<std::string>& folders) {
 
 class OptionsDialog : public QDialog {
 public:
-    OptionsDialog(MainWindow& window, bool newUser) : QDialog(&window), w_(window), s_(window.State()) {
+    OptionsDialog(ToldrawWindow& window, bool newUser) : QDialog(&window), w_(window), s_(window.State()) {
         setObjectName("frmOptions");
         setWindowTitle(FromWindows1252(Msg(898)));
         setModal(true);
@@ -268,7 +268,7 @@ public:
     }
 
 private:
-    MainWindow& w_;
+    ToldrawWindow& w_;
     ToldrawState& s_;
     QTabWidget* tabs_ = nullptr;
     QRadioButton* mouseDefault_ = nullptr;
@@ -277,7 +277,7 @@ private:
 
 }  // namespace
 
-void RunSettingsDialog(MainWindow& window, bool newUser) {
+void RunSettingsDialog(ToldrawWindow& window, bool newUser) {
     OptionsDialog dialog(window, newUser);
     const bool ok = dialog.exec() == QDialog::Accepted;
     // A new user's profile is written even when they cancel.

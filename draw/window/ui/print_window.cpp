@@ -5,9 +5,9 @@
 #include "draw/paths/machining.h"
 #include "draw/window/ui/duplicate_window.h"
 #include "draw/window/ui/layer_windows.h"
-#include "draw/window/ui/main_window.h"
 #include "draw/window/ui/ok_cancel_row.h"
 #include "draw/window/ui/print_page.h"
+#include "draw/window/ui/toldraw_window.h"
 #include "platform/number_format.h"
 #include "platform/text8.h"
 #include "platform/ui/window_title.h"
@@ -139,7 +139,7 @@ bool PrintersDialog::Run(PrintChoice& choice, const std::function<int(const std:
     return true;
 }
 
-bool PrintToPrinter(MainWindow& window, QPrinter& printer, const PrintChoice& choice) {
+bool PrintToPrinter(ToldrawWindow& window, QPrinter& printer, const PrintChoice& choice) {
     const std::string device = DeviceName(printer);
     window.SetPrompt(Msg(782) + " " + Msg(969) + device);
     Renderer& r = window.TheRenderer();
@@ -182,7 +182,7 @@ bool PrintToPrinter(MainWindow& window, QPrinter& printer, const PrintChoice& ch
     return true;
 }
 
-void RunPrint(MainWindow& window, platform::AppStore& store) {
+void RunPrint(ToldrawWindow& window, platform::AppStore& store) {
     PrintersDialog dialog(store, &window);
     PrintChoice choice;
     Drawing& d = window.TheDrawing();
@@ -212,7 +212,7 @@ void RunPrint(MainWindow& window, platform::AppStore& store) {
     PrintToPrinter(window, printer, choice);
 }
 
-void RunPrinterSetup(MainWindow& window) {
+void RunPrinterSetup(ToldrawWindow& window) {
     QPageSetupDialog setup(&CurrentPrinter(), &window);
     setup.exec();
 }

@@ -5,7 +5,7 @@
 #include "draw/paths/backplot/operation_thumbnail.h"
 #include "draw/window/companions.h"
 #include "draw/window/ui/layer_windows.h"
-#include "draw/window/ui/main_window.h"
+#include "draw/window/ui/toldraw_window.h"
 #include "draw/window/ui/twips.h"
 #include "platform/file_lookup.h"
 #include "platform/text8.h"
@@ -82,7 +82,7 @@ void Highlight(QLabel* l, bool on) {
 
 }  // namespace
 
-ScrollWindow::ScrollWindow(MainWindow& w, ArrangerState& a)
+ScrollWindow::ScrollWindow(ToldrawWindow& w, ArrangerState& a)
     : QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       w_(w),
       list_(a, w.TheMachining().State, w.TheMachining().Settings, w.Ui()) {

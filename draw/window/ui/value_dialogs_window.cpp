@@ -1,4 +1,4 @@
-#include "draw/window/ui/dialogs/value_dialogs_window.h"
+#include "draw/window/ui/value_dialogs_window.h"
 
 #include "draw/geometry/chains/chain_files.h"
 #include "draw/geometry/files/chain_blocks.h"
@@ -9,8 +9,8 @@
 #include "draw/paths/offset/offset_command.h"
 #include "draw/window/commands/command_codes.h"
 #include "draw/window/commands/command_table.h"
-#include "draw/window/ui/dialogs/value_dialog.h"
-#include "draw/window/ui/main_window.h"
+#include "draw/window/ui/toldraw_window.h"
+#include "draw/window/ui/value_dialog.h"
 #include "platform/app_store.h"
 #include "platform/event_pump.h"
 #include "platform/file_lookup.h"
@@ -70,7 +70,7 @@ private:
 // What the OK buttons reach in the window.
 class ValueDialogs::Services : public ValueServices {
 public:
-    Services(MainWindow& w, platform::AppStore& store) : w_(w), store_(store) {}
+    Services(ToldrawWindow& w, platform::AppStore& store) : w_(w), store_(store) {}
 
     void RedrawWithGrid(bool axesOn) override {
         Renderer& r = w_.TheRenderer();
@@ -164,11 +164,11 @@ public:
     }
 
 private:
-    MainWindow& w_;
+    ToldrawWindow& w_;
     platform::AppStore& store_;
 };
 
-ValueDialogs::ValueDialogs(MainWindow& window, platform::AppStore& store)
+ValueDialogs::ValueDialogs(ToldrawWindow& window, platform::AppStore& store)
     : QObject(&window), w_(window), store_(store), services_(std::make_unique<Services>(window, store)),
       values_(std::make_unique<ValueSession>(window.Session(), services_.get())) {
     reshow_.setObjectName("Timer3Values");

@@ -1,4 +1,4 @@
-#include "draw/window/ui/dialogs/value_dialog.h"
+#include "draw/window/ui/value_dialog.h"
 
 #include "draw/window/ui/twips.h"
 #include "platform/app_store.h"
