@@ -2,21 +2,14 @@
 #include "draw/window/ui/about_window.h"
 #include "draw/window/ui/login_window.h"
 #include "draw/window/ui/move_palette.h"
-#include "draw/window/ui/options_window.h"
-#include "draw/window/ui/print_window.h"
 #include "draw/window/ui/user_window_options.h"
 
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/geometry/chains/chain_assembly.h"
-#include "draw/geometry/chains/chain_files.h"
 #include "draw/geometry/chains/group_to_chain.h"
 #include "draw/geometry/files/geometry_file.h"
 #include "draw/window/commands/command_table.h"
-#include "draw/window/commands/curve_command.h"
-#include "draw/window/commands/pick_dispatcher.h"
-#include "draw/window/commands/pointer_tracking.h"
 #include "draw/window/commands/drag_preview.h"
-#include "draw/window/commands/tool_bars.h"
 #include "draw/paths/cutting/cutting_dialogs.h"
 #include "draw/paths/cutting/machining_side.h"
 #include "draw/paths/fill/fill.h"
@@ -26,7 +19,6 @@
 #include "draw/window/ui/backplot_window.h"
 #include "draw/window/ui/duplicate_window.h"
 #include "draw/window/ui/layer_windows.h"
-#include "draw/window/ui/menu_table.h"
 #include "draw/window/ui/rotation_window.h"
 #include "draw/window/ui/transform_windows.h"
 #include "draw/window/ui/twips.h"
@@ -41,7 +33,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,7 +46,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
 
 namespace draw {
 
@@ -519,7 +509,6 @@ void MainWindow::RunKeyAction(KeyAction action) {
     default: break;
     }
 }
-
 
 void MainWindow::UpdateGeometryMenus(const MenuCounters& counters) {
     // A PDF file counts as a printer, so the print items are there on every machine.

@@ -8,57 +8,32 @@
 #include "draw/window/ui/move_palette.h"
 #include "draw/window/ui/options_window.h"
 #include "draw/window/ui/print_window.h"
-#include "draw/window/ui/user_window_options.h"
 
 #include "draw/geometry/toldraw_messages.h"
-#include "draw/geometry/chains/chain_assembly.h"
-#include "draw/geometry/chains/chain_files.h"
-#include "draw/geometry/chains/group_to_chain.h"
-#include "draw/geometry/files/geometry_file.h"
 #include "draw/window/commands/command_table.h"
 #include "draw/window/commands/curve_command.h"
 #include "draw/window/commands/pick_dispatcher.h"
 #include "draw/window/commands/pointer_tracking.h"
-#include "draw/window/commands/drag_preview.h"
 #include "draw/window/commands/tool_bars.h"
 #include "draw/paths/cutting/cutting_dialogs.h"
 #include "draw/paths/cutting/machining_side.h"
-#include "draw/paths/fill/fill.h"
-#include "draw/paths/offset/offset_engine.h"
 #include "draw/paths/ui/cutting_dialog_windows.h"
-#include "draw/window/jobs/job_window_dialog.h"
 #include "draw/window/ui/backplot_window.h"
-#include "draw/window/ui/duplicate_window.h"
-#include "draw/window/ui/layer_windows.h"
 #include "draw/window/ui/menu_table.h"
-#include "draw/window/ui/rotation_window.h"
-#include "draw/window/ui/transform_windows.h"
-#include "draw/window/ui/twips.h"
 #include "draw/window/ui/value_dialogs_window.h"
-#include "platform/file_lookup.h"
-#include "platform/fnlib.h"
-#include "platform/instance.h"
-#include "platform/number_format.h"
 #include "platform/text8.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
-#include <QCloseEvent>
 #include <QColorDialog>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cctype>
 #include <set>
 
 namespace draw {
