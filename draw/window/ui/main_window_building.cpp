@@ -21,6 +21,7 @@
 #include "draw/window/ui/backplot_window.h"
 #include "draw/window/ui/menu_table.h"
 #include "draw/window/ui/value_dialogs_window.h"
+#include "platform/fnlib.h"
 #include "platform/text8.h"
 
 #include <QAction>
@@ -416,7 +417,14 @@ void MainWindow::WireReasons() {
     mover_ = new MoveByMouseWindow(*this);
     connect(Action("mnuMMouse"), &QAction::triggered, this, [this] { mover_->RunMouse(); });
     connect(colourBar_, &QPushButton::clicked, this, [this] { SetPrompt(ColourBarHint); });
-    connect(Action("mnuHAbout"), &QAction::triggered, this, [this] { ShowAboutBox(*this); });
+    connect(Action("mnuHAbout"), &QAction::triggered, this, [this] {
+        AboutInputs in;
+        in.Counters = drawing_.Counters;
+        in.LastElementIndex = drawing_.LastElementIndex;
+        in.IniPath = state_.Location.IniPath;
+        in.LibraryVersion = fnlib::KFABOUT(0);
+        ShowAboutBox(ui_, in, *this);
+    });
     connect(Action("mnuFPrint"), &QAction::triggered, this, [this] { RunPrint(*this, store_); });
     connect(Action("mnuFPrinters"), &QAction::triggered, this, [this] { RunPrinterSetup(*this); });
     connect(Action("mnuUserCurrent"), &QAction::triggered, this, [this] {
