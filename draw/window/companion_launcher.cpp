@@ -8,25 +8,23 @@
 
 namespace draw {
 
-namespace {
-QString Local(const std::string& s) { return platform::FromWindows1252(s); }
-}  // namespace
+using platform::FromWindows1252;
 
 bool LauncherCompanions::RaiseProgram(const std::string& programTitle) {
     if (programTitle.empty()) return false;
     // An empty command line after the bar: the program comes forward and opens nothing.
-    return platform::Instance::Send(Local(programTitle), platform::RaiseMessage + "|", 1000);
+    return platform::Instance::Send(FromWindows1252(programTitle), platform::RaiseMessage + "|", 1000);
 }
 
 bool LauncherCompanions::IsRunning(int64_t taskId) { return launcher_.IsRunning(taskId); }
 
 std::string LauncherCompanions::ProgramPath(const std::string& name) {
-    return platform::Launcher::ProgramPath(Local(name)).toStdString();
+    return platform::Launcher::ProgramPath(FromWindows1252(name)).toStdString();
 }
 
 int64_t LauncherCompanions::Start(const std::string& program, const std::vector<std::string>& arguments) {
     QStringList args;
-    for (const auto& a : arguments) args << Local(a);
+    for (const auto& a : arguments) args << FromWindows1252(a);
     return launcher_.Start(QString::fromStdString(program), args);
 }
 
@@ -40,7 +38,7 @@ bool LauncherCompanions::OpenDocument(const std::string& path) {
 }
 
 void LauncherCompanions::Close(int64_t taskId, const std::string& programTitle) {
-    launcher_.Close(taskId, Local(programTitle));
+    launcher_.Close(taskId, FromWindows1252(programTitle));
 }
 
 void LauncherCompanions::Forget(int64_t taskId) { launcher_.Forget(taskId); }

@@ -2,7 +2,7 @@
 // The bottom panel's mode buttons and the machining buttons, headless: which row shows, the
 // tags the rows keep, and the order of the calls into the machining side that Profile and
 // Hole Cutting make. The window moves the widgets; it asks these routines what to show.
-#include "draw/window/machining_services.h"
+#include "draw/paths/machining_services.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 #include "draw/paths/cutting/cutting_session.h"
 #include "draw/paths/cutting/cutting_windows.h"
 #include "draw/paths/cutting/job_host.h"
-#include "draw/window/machining_services.h"
+#include "draw/paths/machining_services.h"
 
 namespace draw {
 

@@ -29,6 +29,8 @@
 
 namespace draw {
 
+using platform::FromWindows1252;
+
 namespace {
 
 constexpr int ReshowDelayMs = 150;
@@ -39,7 +41,6 @@ double TwipsPerPixel(const QWidget* w) {
     return TwipsPerInch / (dpi > 0 ? dpi : 96);
 }
 
-QString Q(const std::string& text) { return platform::FromWindows1252(text); }
 std::string S(const QString& text) { return platform::ToWindows1252(text); }
 
 QString Indexed(const char* name, int i) { return QString("%1_%2").arg(name).arg(i); }
@@ -58,7 +59,7 @@ QLineEdit* NewField(QWidget* parent, int i) {
 }
 
 QLabel* NewLabel(QWidget* parent, const char* name, const std::string& text) {
-    auto* l = new QLabel(Q(text), parent);
+    auto* l = new QLabel(FromWindows1252(text), parent);
     l->setObjectName(name);
     return l;
 }
@@ -66,7 +67,7 @@ QLabel* NewLabel(QWidget* parent, const char* name, const std::string& text) {
 QPushButton* NewButton(QWidget* parent, const char* name, const char* text, const std::string& tip) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
-    b->setToolTip(Q(tip));
+    b->setToolTip(FromWindows1252(tip));
     b->setAutoDefault(false);
     return b;
 }
@@ -99,18 +100,18 @@ int Option(QWidget* parent, const char* name, int count) {
 
 void ApplyLanguage(QWidget* window, const std::vector<ControlText>& texts) {
     for (const ControlText& t : texts) {
-        QWidget* w = t.ObjectName == S(window->objectName()) ? window : Child<QWidget>(window, Q(t.ObjectName));
+        QWidget* w = t.ObjectName == S(window->objectName()) ? window : Child<QWidget>(window, FromWindows1252(t.ObjectName));
         if (!w) continue;
         if (t.ToolTip) {
-            w->setToolTip(Q(t.Text));
+            w->setToolTip(FromWindows1252(t.Text));
         } else if (w == window) {
-            w->setWindowTitle(Q(t.Text));
+            w->setWindowTitle(FromWindows1252(t.Text));
         } else if (auto* l = qobject_cast<QLabel*>(w)) {
-            l->setText(Q(t.Text));
+            l->setText(FromWindows1252(t.Text));
         } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
-            g->setTitle(Q(t.Text));
+            g->setTitle(FromWindows1252(t.Text));
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-            b->setText(Q(t.Text));
+            b->setText(FromWindows1252(t.Text));
         }
     }
 }
@@ -163,10 +164,10 @@ QHBoxLayout* NewButtonRow(QWidget* parent) {
 // What both forms hold alike: the fields, the point, direction or corner, user option, index.
 template <typename Form>
 void ShowCommon(QWidget* w, const Form& f) {
-    w->setWindowTitle(Q(f.Caption));
-    for (size_t i = 0; i < f.txtData.size(); ++i) Field(w, static_cast<int>(i))->setText(Q(f.txtData[i]));
-    Child<QLineEdit>(w, "HomeX")->setText(Q(f.HomeX));
-    Child<QLineEdit>(w, "HomeY")->setText(Q(f.HomeY));
+    w->setWindowTitle(FromWindows1252(f.Caption));
+    for (size_t i = 0; i < f.txtData.size(); ++i) Field(w, static_cast<int>(i))->setText(FromWindows1252(f.txtData[i]));
+    Child<QLineEdit>(w, "HomeX")->setText(FromWindows1252(f.HomeX));
+    Child<QLineEdit>(w, "HomeY")->setText(FromWindows1252(f.HomeY));
     SetOption(w, "optCorner", f.optCorner, 2);
     SetOption(w, "optUser", f.optUser, 2);
     Child<QCheckBox>(w, "chkIndex")->setChecked(f.chkIndex);
@@ -341,8 +342,8 @@ void BurnWindow::Show() {
     Child<QLabel>(this, "lblEdgeAllowance")->setEnabled(f.EdgeAllowanceEnabled);
     auto* entryLabel = Child<QLabel>(this, "lblEntryRadius");
     auto* exitLabel = Child<QLabel>(this, "lblExitRadius");
-    entryLabel->setText(Q(f.EntryRadiusLabel));
-    exitLabel->setText(Q(f.ExitRadiusLabel));
+    entryLabel->setText(FromWindows1252(f.EntryRadiusLabel));
+    exitLabel->setText(FromWindows1252(f.ExitRadiusLabel));
     entryLabel->setVisible(f.FieldVisible[BurnEntryRadius]);
     exitLabel->setVisible(f.FieldVisible[BurnExitRadius]);
     Child<QLabel>(this, "lblLine")->setVisible(f.LineLabelVisible);

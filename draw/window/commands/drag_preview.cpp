@@ -5,7 +5,6 @@
 #include "draw/geometry/picking.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/window/commands/command_codes.h"
-#include "draw/window/commands/tool_bars.h"
 #include "draw/window/commands/value_text.h"
 #include "platform/fnlib.h"
 

@@ -24,6 +24,8 @@ void ShowMovePrompt(CommandSession& s, DragPreviewState& st);
 // to the grid. True when the ghost was drawn again.
 bool DragPreview(CommandSession& s, DragPreviewState& st, ChainBuffer& buffer, double& x, double& y);
 
+// The barToggle button of the copy/move mode.
+inline constexpr int CopyToggleTag = 5;
 // The copy/move toggle of the tool bar and of the move, mirror and transform dialogs.
 void ToggleCopyMove(CommandSession& s, DragPreviewState* st = nullptr);
 

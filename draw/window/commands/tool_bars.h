@@ -9,9 +9,6 @@
 
 namespace draw {
 
-// The barToggle button of the copy/move mode.
-inline constexpr int CopyToggleTag = 5;
-
 inline constexpr const char* NothingToUndoText = "Nothing to undo";
 
 // barToggle by tag 1..6; returns whether the button now shows the second image of its pair.

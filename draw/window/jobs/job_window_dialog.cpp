@@ -4,6 +4,7 @@
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/window/jobs/thumbnail_picture.h"
 #include "platform/file_lookup.h"
+#include "platform/text8.h"
 #include "platform/ui_host.h"
 #include "platform/voice.h"
 
@@ -27,6 +28,9 @@
 
 namespace draw {
 
+using platform::FromWindows1252;
+using platform::ToWindows1252;
+
 namespace {
 
 constexpr const char* StoreSection = "frmFiles";
@@ -35,8 +39,10 @@ constexpr int DefaultWidthTwips = 5850, DefaultHeightTwips = 5355;
 
 int Twips(const QWidget* w) { return std::max(1, static_cast<int>(1440.0 / std::max(1.0, static_cast<double>(w->logicalDpiX())) + 0.5)); }
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
+// Job names and folders are the file system's names, which it keeps in the local 8-bit encoding;
+// the messages and typed entries are the suite's Windows-1252 text.
+QString ShownName(const std::string& fileName) { return QString::fromLocal8Bit(fileName); }
+std::string FileNameOf(const QString& shown) { return shown.toLocal8Bit().toStdString(); }
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -46,12 +52,12 @@ std::string Lower(std::string s) {
 // A stored Top or Left: below 0 or not a number is 0.
 int StoredTwips(const std::string& text) {
     bool ok = false;
-    const int v = Q(text).trimmed().toInt(&ok);
+    const int v = FromWindows1252(text).trimmed().toInt(&ok);
     return ok && v > 0 ? v : 0;
 }
 
 QTreeWidgetItem* NewItem(const JobListItem& job) {
-    auto* item = new QTreeWidgetItem({Q(job.Name), Q(job.Date), Q(job.Time)});
+    auto* item = new QTreeWidgetItem({ShownName(job.Name), FromWindows1252(job.Date), FromWindows1252(job.Time)});
     item->setFlags(item->flags() | Qt::ItemIsEditable);  // for Rename; no edit trigger starts it
     return item;
 }
@@ -122,7 +128,7 @@ JobWindowDialog::JobWindowDialog(JobWindowContext context, QWidget* parent) : QD
         imgPlaceholder_->setPixmap(QPixmap::fromImage(placeholder));
     }
 
-    fraProg_ = new QGroupBox(Q(Msg(793)), listPanel_);
+    fraProg_ = new QGroupBox(FromWindows1252(Msg(793)), listPanel_);
     fraProg_->setObjectName("fraProg");
     txtProgNo_ = new QLineEdit("123", fraProg_);
     txtProgNo_->setObjectName("txtProgNo");
@@ -133,11 +139,11 @@ JobWindowDialog::JobWindowDialog(JobWindowContext context, QWidget* parent) : QD
     txtFilename_->setObjectName("txtFilename");
     cmdOk_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "", listPanel_);
     cmdOk_->setObjectName("cmdOk");
-    cmdOk_->setToolTip(Q(Msg(660)));
+    cmdOk_->setToolTip(FromWindows1252(Msg(660)));
     cmdOk_->setAutoDefault(false);
     cmdClose_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), "", listPanel_);
     cmdClose_->setObjectName("cmdClose");
-    cmdClose_->setToolTip(Q(Msg(287)));
+    cmdClose_->setToolTip(FromWindows1252(Msg(287)));
     cmdClose_->setAutoDefault(false);
 
     auto* side = new QVBoxLayout;
@@ -160,11 +166,11 @@ JobWindowDialog::JobWindowDialog(JobWindowContext context, QWidget* parent) : QD
 
     popup_ = new QMenu("Popup", this);
     popup_->setObjectName("Popup");
-    QAction* rename = popup_->addAction(Q(Msg(819)));
+    QAction* rename = popup_->addAction(FromWindows1252(Msg(819)));
     rename->setObjectName("Rename");
-    QAction* remove = popup_->addAction(Q(Msg(375)));
+    QAction* remove = popup_->addAction(FromWindows1252(Msg(375)));
     remove->setObjectName("Delete");
-    popup_->addAction(Q(Msg(287)))->setObjectName("Cancel");
+    popup_->addAction(FromWindows1252(Msg(287)))->setObjectName("Cancel");
 
     setFixedSize(DefaultWidthTwips / Twips(this), DefaultHeightTwips / Twips(this));
 
@@ -199,10 +205,10 @@ std::string JobWindowDialog::Choose(int fileListMode, bool showProgramNumber, co
     title_ = title;
     fraProg_->setVisible(showProgramNumber);
     const bool accepted = exec() == QDialog::Accepted;
-    return accepted ? S(txtFilename_->text()) : std::string();
+    return accepted ? FileNameOf(txtFilename_->text()) : std::string();
 }
 
-std::string JobWindowDialog::ProgramNumber() const { return S(txtProgNo_->text()); }
+std::string JobWindowDialog::ProgramNumber() const { return ToWindows1252(txtProgNo_->text()); }
 
 QImage JobWindowDialog::PlaceholderPicture() const { return imgPlaceholder_->pixmap().toImage(); }
 
@@ -261,12 +267,12 @@ void JobWindowDialog::Load() {
 
 void JobWindowDialog::Activate() {
     const bool save = mode_ == FileListSave;
-    lblDirectory_->setText(Q(save ? c_.state.ToolpathFolder : GeometryFolder()));
-    setWindowTitle(Q(title_.empty() ? Msg(save ? 858 : 667) : title_));
+    lblDirectory_->setText(ShownName(save ? c_.state.ToolpathFolder : GeometryFolder()));
+    setWindowTitle(FromWindows1252(title_.empty() ? Msg(save ? 858 : 667) : title_));
     txtFilename_->setEnabled(save);
 
     const std::string proposal = ProposedJobName(c_.state.CurrentFileName);
-    txtFilename_->setText(Q(proposal));
+    txtFilename_->setText(ShownName(proposal));
     const int found = FindJob(proposal);
     selectedJobIndex_ = found >= 0 ? found : 0;
     if (save) {
@@ -276,7 +282,7 @@ void JobWindowDialog::Activate() {
             picBMP_->setIcon(QIcon());
     } else if (QTreeWidgetItem* item = lstFiles_->topLevelItem(selectedJobIndex_)) {
         txtFilename_->setText(item->text(0));
-        ShowThumbnail(S(item->text(0)), false);
+        ShowThumbnail(FileNameOf(item->text(0)), false);
     } else {
         txtFilename_->clear();
         picBMP_->setIcon(QIcon());
@@ -287,7 +293,7 @@ void JobWindowDialog::Activate() {
 int JobWindowDialog::FindJob(const std::string& name) const {
     const std::string wanted = Lower(name);
     for (int i = 0; i < lstFiles_->topLevelItemCount(); ++i)
-        if (Lower(S(lstFiles_->topLevelItem(i)->text(0))) == wanted) return i;
+        if (Lower(FileNameOf(lstFiles_->topLevelItem(i)->text(0))) == wanted) return i;
     return -1;
 }
 
@@ -317,12 +323,12 @@ void JobWindowDialog::ItemClicked(QTreeWidgetItem* item) {
     if (!item || buildingThumbnail_) return;
     txtFilename_->setText(item->text(0));
     selectedJobIndex_ = lstFiles_->indexOfTopLevelItem(item);
-    ShowThumbnail(S(item->text(0)), true);
+    ShowThumbnail(FileNameOf(item->text(0)), true);
 }
 
 void JobWindowDialog::ShowThumbnail(const std::string& job, bool build) {
     auto show = [&] {
-        QImage picture(Q(platform::ResolvePath(ThumbnailPath(GeometryFolder(), job))));
+        QImage picture(QString::fromLocal8Bit(platform::ResolvePath(ThumbnailPath(GeometryFolder(), job))));
         picBMP_->setIcon(picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)));
         return !picture.isNull();
     };
@@ -350,7 +356,7 @@ void JobWindowDialog::ShowThumbnail(const std::string& job, bool build) {
 
 void JobWindowDialog::Ok() {
     if (!renaming_.empty()) return;
-    const std::string name = S(txtFilename_->text());
+    const std::string name = FileNameOf(txtFilename_->text());
     const bool unlisted = mode_ == FileListOpen && FindJob(name) < 0 && name.find_first_of("\\/:*?\"<>|") == std::string::npos;
     if (unlisted && c_.drawing.VoiceOn && c_.drawing.Speech) c_.drawing.Speech->Speak(Msg(464) + name + Msg(1094));
     if (!JobWindowOk(c_.drawing, mode_, jobs_, name)) return;
@@ -362,7 +368,7 @@ void JobWindowDialog::Cancel() { reject(); }
 void JobWindowDialog::StartRename() {
     QTreeWidgetItem* item = lstFiles_->currentItem();
     if (!item) return;
-    renaming_ = S(item->text(0));
+    renaming_ = FileNameOf(item->text(0));
     cmdOk_->setEnabled(false);
     cmdClose_->setEnabled(false);
     lstFiles_->editItem(item, 0);
@@ -370,26 +376,26 @@ void JobWindowDialog::StartRename() {
 
 void JobWindowDialog::RenameEdited(QTreeWidgetItem* item) {
     if (renaming_.empty() || !item) return;
-    const std::string oldName = renaming_, newName = S(item->text(0));
+    const std::string oldName = renaming_, newName = FileNameOf(item->text(0));
     renaming_.clear();
     cmdOk_->setEnabled(true);
     cmdClose_->setEnabled(true);
     if (newName == oldName) return;
     if (!RenameJob(c_.drawing, Folders(), oldName, newName)) {
         const QSignalBlocker block(lstFiles_);
-        item->setText(0, Q(oldName));
+        item->setText(0, ShownName(oldName));
         return;
     }
     for (JobListItem& job : jobs_.Items)
         if (job.Name == oldName) job.Name = newName;
-    txtFilename_->setText(Q(newName));
+    txtFilename_->setText(ShownName(newName));
 }
 
 void JobWindowDialog::Delete() {
     QTreeWidgetItem* item = lstFiles_->currentItem();
     if (!item) return;
     const int index = lstFiles_->indexOfTopLevelItem(item);
-    if (!DeleteJob(c_.drawing, Folders(), jobs_, S(item->text(0)))) return;
+    if (!DeleteJob(c_.drawing, Folders(), jobs_, FileNameOf(item->text(0)))) return;
     {
         const QSignalBlocker block(lstFiles_);
         delete lstFiles_->takeTopLevelItem(index);
@@ -401,13 +407,13 @@ void JobWindowDialog::Delete() {
     if (QTreeWidgetItem* moved = lstFiles_->topLevelItem(index)) lstFiles_->scrollToItem(moved);
     TakeSelected();
     if (QTreeWidgetItem* selected = lstFiles_->currentItem(); selected && selected->isSelected())
-        ShowThumbnail(S(selected->text(0)), false);
+        ShowThumbnail(FileNameOf(selected->text(0)), false);
     else
         picBMP_->setIcon(QIcon());
 }
 
 void JobWindowDialog::ColumnClicked(int column) {
-    const std::string selected = lstFiles_->currentItem() ? S(lstFiles_->currentItem()->text(0)) : std::string();
+    const std::string selected = lstFiles_->currentItem() ? FileNameOf(lstFiles_->currentItem()->text(0)) : std::string();
     SortJobs(jobs_, sort_, column);
     FillList();
     lstFiles_->header()->setSortIndicatorShown(true);

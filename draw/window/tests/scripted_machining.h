@@ -2,7 +2,7 @@
 // A machining side for the window's tests: records the calls in order and answers the job
 // choice from a script; SetOperationCaption leaves the caption the real one would.
 #include "draw/geometry/toldraw_messages.h"
-#include "draw/window/machining_services.h"
+#include "draw/paths/machining_services.h"
 
 #include <deque>
 #include <string>

@@ -2,10 +2,7 @@
 
 #include "draw/geometry/canvas/renderer.h"
 #include "draw/geometry/toldraw_messages.h"
-#include "draw/window/ui/backplot_window.h"
-#include "draw/window/ui/command_host.h"
-#include "draw/window/ui/dialogs/value_dialogs_window.h"
-#include "draw/window/ui/main_window.h"
+#include "draw/window/ui/toldraw_window.h"
 #include "draw/window/ui/twips.h"
 #include "draw/window/values/value_frame.h"
 #include "platform/number_format.h"
@@ -24,6 +21,8 @@
 
 namespace draw {
 
+using platform::FromWindows1252;
+
 namespace {
 
 constexpr const char* FormName = "frmAnalyse";
@@ -32,16 +31,15 @@ constexpr int HighlightMilliseconds = 200;
 // The analysis height setting is a font size, taken only from this size up.
 constexpr int SmallestAnalyseHeight = 8;
 
-QString Q(const std::string& s) { return platform::FromWindows1252(s); }
 
 }  // namespace
 
-AnalysisWindow::AnalysisWindow(MainWindow& w)
+AnalysisWindow::AnalysisWindow(ToldrawWindow& w)
     // A tool window of the main window: above it, but never above a modal dialog opened later.
     : QDialog(&w, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       w_(w) {
     setObjectName(FormName);
-    setWindowTitle(Q(Msg(221)));
+    setWindowTitle(FromWindows1252(Msg(221)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     panel_ = new QLabel(this);
@@ -69,7 +67,7 @@ AnalysisWindow::AnalysisWindow(MainWindow& w)
 }
 
 void AnalysisWindow::Place() {
-    if (w_.Session().LanguageLoaded) panel_->setToolTip(Q(Msg(400)));
+    if (w_.Session().LanguageLoaded) panel_->setToolTip(FromWindows1252(Msg(400)));
     const std::string top = w_.Store().Read(FormName, "Top"), left = w_.Store().Read(FormName, "Left");
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
@@ -85,7 +83,7 @@ void AnalysisWindow::SavePlace() {
 }
 
 void AnalysisWindow::Show(const AnalysisText& text, const std::string& layerLine, const std::string& caption) {
-    if (!caption.empty()) setWindowTitle(Q(caption));
+    if (!caption.empty()) setWindowTitle(FromWindows1252(caption));
     const int size = w_.State().Settings.AnalyseHeight;
     if (size >= SmallestAnalyseHeight) {
         QFont f = panel_->font();
@@ -94,13 +92,13 @@ void AnalysisWindow::Show(const AnalysisText& text, const std::string& layerLine
     }
     const QFontMetrics metrics(panel_->font());
     auto extent = [&](const std::string& s, double& width, double& height) {
-        width = metrics.horizontalAdvance(Q(s));
+        width = metrics.horizontalAdvance(FromWindows1252(s));
         height = metrics.height();
     };
     const double tpp = TwipsPerPixel(this);
     const AnalysisLayout l = LayOutAnalysis(text, layerLine, extent, tpp, tpp);
     if (l.WordWrap && (x() < 0 || y() < 0)) move(std::max(0, x()), std::max(0, y()));
-    QString shown = Q(l.Text);
+    QString shown = FromWindows1252(l.Text);
     shown.replace("\r\n", "\n");
     panel_->setText(shown);
     // The layout's size is measured on the text alone; the window's margins come on top, so
@@ -147,41 +145,6 @@ void AnalysisWindow::CopyText() {
     flash.setColor(QPalette::Window, kept.color(QPalette::Highlight));
     panel_->setPalette(flash);
     QTimer::singleShot(HighlightMilliseconds, panel_, [this, kept] { panel_->setPalette(kept); });
-}
-
-// The commands' side of dimensions and analysis in the main window.
-
-bool WindowCommandHost::DrawDimension(std::array<double, 7>& v, int16_t code, double& leaderThird) {
-    Renderer& r = w_.TheRenderer();
-    r.DimensionPlaced = 0;
-    // Drawn as a redraw would draw it: never in the background colour.
-    ShownColour(r, code);
-    draw::DrawDimension(r, v[1], v[2], v[3], v[4], v[5], v[6], code);
-    leaderThird = r.LeaderThirdValue;
-    w_.DrawWindow()->update();
-    return r.DimensionPlaced == 1;
-}
-
-void WindowCommandHost::FillAnalysis(std::array<std::string, 3>& text) {
-    ValueSession& v = w_.ValueDialogsOf().Values();
-    v.ToolpathShown = w_.TheMachining().State.ToolpathShown;
-    FillEntryValues(v);
-    v.AnalyseText[0] = text[0];
-    text[1] = v.AnalyseText[1];
-    text[2] = v.AnalyseText[2];
-}
-
-void WindowCommandHost::ShowAnalysis(const std::array<std::string, 3>& text, const std::string& layerLine) {
-    if (BackplotWindows* b = w_.Backplots()) b->Analysis().Show(text, layerLine);
-}
-
-void WindowCommandHost::CloseAnalyse() {
-    BackplotWindows* b = w_.Backplots();
-    if (b && b->Analysis().Shown()) b->CloseAnalyse();
-}
-
-void WindowCommandHost::SetAnalyseCaption(const std::string& caption) {
-    if (BackplotWindows* b = w_.Backplots()) b->Analysis().setWindowTitle(Q(caption));
 }
 
 }  // namespace draw

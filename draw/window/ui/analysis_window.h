@@ -11,11 +11,11 @@ class QLabel;
 
 namespace draw {
 
-class MainWindow;
+class ToldrawWindow;
 
 class AnalysisWindow : public QDialog {
 public:
-    explicit AnalysisWindow(MainWindow& w);
+    explicit AnalysisWindow(ToldrawWindow& w);
 
     // ShowAnalysis: the text laid out, the window sized to it and shown, the log written.
     // An empty caption keeps the one the window has.
@@ -34,7 +34,7 @@ private:
     void SavePlace();
     void CopyText();
 
-    MainWindow& w_;
+    ToldrawWindow& w_;
     QLabel* panel_ = nullptr;
     QTimer timer1_;
     bool placed_ = false;

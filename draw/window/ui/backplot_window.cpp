@@ -3,8 +3,8 @@
 #include "draw/window/ui/analysis_window.h"
 #include "draw/geometry/canvas/renderer.h"
 #include "draw/window/ui/duplicate_window.h"
-#include "draw/window/ui/main_window.h"
 #include "draw/window/ui/scroll_window.h"
+#include "draw/window/ui/toldraw_window.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/number_format.h"
 #include "suite/suite_settings.h"
@@ -52,7 +52,7 @@ int BackplotKeyCode(int qtKey, const std::string& text) {
     return KeyNextMove;
 }
 
-BackplotWindows::BackplotWindows(MainWindow& w) : QObject(&w), w_(w) {
+BackplotWindows::BackplotWindows(ToldrawWindow& w) : QObject(&w), w_(w) {
     memory_.Operations = &arranger_.OperationTable;
     analyse_ = new AnalysisWindow(w);
     // Closing the analysis window ends the shown toolpath.

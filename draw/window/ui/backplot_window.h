@@ -19,7 +19,7 @@ class QLabel;
 namespace draw {
 
 class AnalysisWindow;
-class MainWindow;
+class ToldrawWindow;
 class ScrollWindow;
 
 // Stepping key of a key press during a replay (0: not a stepping key, left to the window).
@@ -27,7 +27,7 @@ int BackplotKeyCode(int qtKey, const std::string& text);
 
 class BackplotWindows : public QObject, public ReplayServices, public BackplotStepHost, public BackplotCanvas {
 public:
-    explicit BackplotWindows(MainWindow& w);
+    explicit BackplotWindows(ToldrawWindow& w);
     ~BackplotWindows() override;
 
     // ReplayServices
@@ -84,7 +84,7 @@ private:
     QPushButton* switch_ = nullptr;
     QCheckBox *accelerate_ = nullptr, *drawMove_ = nullptr;
     bool userReplay_ = false;
-    MainWindow& w_;
+    ToldrawWindow& w_;
     BackplotMemory memory_;
     AnalysisWindow* analyse_ = nullptr;  // frmAnalyse, a child of the main window
     // The operations the arranger listed; the replay reads their Excluded flags.

@@ -1,12 +1,15 @@
 #include "draw/window/ui/command_host.h"
 
+#include "draw/geometry/canvas/renderer.h"
 #include "draw/window/commands/command_codes.h"
+#include "draw/window/ui/analysis_window.h"
+#include "draw/window/ui/backplot_window.h"
 #include "draw/window/ui/move_palette.h"
 #include "draw/window/ui/offset_window.h"
-
-#include "draw/window/ui/dialogs/value_dialogs_window.h"
-#include "draw/window/ui/main_window.h"
+#include "draw/window/ui/toldraw_window.h"
 #include "draw/window/ui/user_window_options.h"
+#include "draw/window/ui/value_dialogs_window.h"
+#include "draw/window/values/value_frame.h"
 #include "platform/text8.h"
 
 #include <QAction>
@@ -96,6 +99,41 @@ void WindowCommandHost::ApplyNestMove() { w_.Mover().ApplyNestMove(); }
 
 void WindowCommandHost::ReturnPickedPoint(const std::string& form, double x, double y) {
     w_.ReturnPickedPoint(form, x, y);
+}
+
+// The commands' side of dimensions and analysis in the main window.
+
+bool WindowCommandHost::DrawDimension(std::array<double, 7>& v, int16_t code, double& leaderThird) {
+    Renderer& r = w_.TheRenderer();
+    r.DimensionPlaced = 0;
+    // Drawn as a redraw would draw it: never in the background colour.
+    ShownColour(r, code);
+    draw::DrawDimension(r, v[1], v[2], v[3], v[4], v[5], v[6], code);
+    leaderThird = r.LeaderThirdValue;
+    w_.DrawWindow()->update();
+    return r.DimensionPlaced == 1;
+}
+
+void WindowCommandHost::FillAnalysis(std::array<std::string, 3>& text) {
+    ValueSession& v = w_.ValueDialogsOf().Values();
+    v.ToolpathShown = w_.TheMachining().State.ToolpathShown;
+    FillEntryValues(v);
+    v.AnalyseText[0] = text[0];
+    text[1] = v.AnalyseText[1];
+    text[2] = v.AnalyseText[2];
+}
+
+void WindowCommandHost::ShowAnalysis(const std::array<std::string, 3>& text, const std::string& layerLine) {
+    if (BackplotWindows* b = w_.Backplots()) b->Analysis().Show(text, layerLine);
+}
+
+void WindowCommandHost::CloseAnalyse() {
+    BackplotWindows* b = w_.Backplots();
+    if (b && b->Analysis().Shown()) b->CloseAnalyse();
+}
+
+void WindowCommandHost::SetAnalyseCaption(const std::string& caption) {
+    if (BackplotWindows* b = w_.Backplots()) b->Analysis().setWindowTitle(platform::FromWindows1252(caption));
 }
 
 }  // namespace draw

@@ -5,11 +5,11 @@
 
 namespace draw {
 
-class MainWindow;
+class ToldrawWindow;
 
 class WindowCommandHost : public ChainBackedHost {
 public:
-    WindowCommandHost(Drawing& d, ChainState& chains, MainWindow& w) : ChainBackedHost(d, chains), w_(w) {}
+    WindowCommandHost(Drawing& d, ChainState& chains, ToldrawWindow& w) : ChainBackedHost(d, chains), w_(w) {}
 
     PointerView ViewOf(int16_t canvas) override;
     void FocusDrawWindow() override;
@@ -42,7 +42,7 @@ public:
     void ApplyNestMove() override;
 
 private:
-    MainWindow& w_;
+    ToldrawWindow& w_;
 };
 
 }  // namespace draw

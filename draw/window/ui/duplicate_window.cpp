@@ -2,7 +2,7 @@
 
 #include "draw/geometry/duplicates.h"
 #include "draw/window/ui/canvas_widget.h"
-#include "draw/window/ui/main_window.h"
+#include "draw/window/ui/toldraw_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,7 +16,7 @@ namespace {
 
 class WindowDuplicateHost : public DuplicateScanHost {
 public:
-    explicit WindowDuplicateHost(MainWindow& w) : w_(w) {}
+    explicit WindowDuplicateHost(ToldrawWindow& w) : w_(w) {}
     void SetProgress(bool visible, int value, int maximum) override {
         QProgressBar* bar = MainProgressBar(w_);
         if (bar == nullptr) return;
@@ -34,10 +34,10 @@ public:
     void FocusDrawWindow() override { w_.DrawWindow()->setFocus(); }
 
 private:
-    MainWindow& w_;
+    ToldrawWindow& w_;
 };
 
-void RunRemoval(MainWindow& w, DuplicateMethod method) {
+void RunRemoval(ToldrawWindow& w, DuplicateMethod method) {
     w.Chains().ButtonSignal = 0;
     WindowDuplicateHost host(w);
     DeleteDuplicates(w.TheDrawing(), method, host);
@@ -47,7 +47,7 @@ void RunRemoval(MainWindow& w, DuplicateMethod method) {
 
 }  // namespace
 
-QProgressBar* MainProgressBar(MainWindow& w) {
+QProgressBar* MainProgressBar(ToldrawWindow& w) {
     if (auto* bar = w.findChild<QProgressBar*>("ProgressBar")) return bar;
     auto* message = w.findChild<QLabel*>("MessageBox");
     if (message == nullptr || message->parentWidget() == nullptr) return nullptr;
@@ -62,7 +62,7 @@ QProgressBar* MainProgressBar(MainWindow& w) {
     return bar;
 }
 
-void WireDuplicateRemoval(MainWindow& w) {
+void WireDuplicateRemoval(ToldrawWindow& w) {
     MainProgressBar(w);
     for (const auto& [name, method] : {std::pair{"mnuMDeleteSimilarDuplicate", DuplicateMethod::Smart},
                                        std::pair{"mnuDeleteExactDuplicate", DuplicateMethod::Exact}}) {

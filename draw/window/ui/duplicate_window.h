@@ -5,11 +5,11 @@ class QProgressBar;
 
 namespace draw {
 
-class MainWindow;
+class ToldrawWindow;
 
 // Connects mnuMDeleteSimilarDuplicate and mnuDeleteExactDuplicate; the bar is made once,
 // hidden, in the main window's status row (object name "ProgressBar").
-void WireDuplicateRemoval(MainWindow& w);
-QProgressBar* MainProgressBar(MainWindow& w);
+void WireDuplicateRemoval(ToldrawWindow& w);
+QProgressBar* MainProgressBar(ToldrawWindow& w);
 
 }  // namespace draw

@@ -10,7 +10,7 @@
 #include "draw/paths/toolpath/toolpath_import.h"
 #include "draw/window/setting_rules.h"
 #include "draw/window/status_line.h"
-#include "draw/window/ui/main_window.h"
+#include "draw/window/ui/toldraw_window.h"
 #include "platform/file_lookup.h"
 #include "platform/text8.h"
 

@@ -8,11 +8,11 @@
 
 namespace draw {
 
-class MainWindow;
+class ToldrawWindow;
 
 class WindowFileHost : public FilesHost, public FileMenuWindow {
 public:
-    explicit WindowFileHost(MainWindow& w) : w_(w) {}
+    explicit WindowFileHost(ToldrawWindow& w) : w_(w) {}
 
     // FilesHost
     void SetCaption(const std::string& caption) override;
@@ -47,7 +47,7 @@ public:
     void StoreImportFilter(int filter) override;
 
 private:
-    MainWindow& w_;
+    ToldrawWindow& w_;
 };
 
 // A chain export read back numbers its chains from the window's chain table, so the chain

@@ -25,6 +25,8 @@
 
 namespace draw {
 
+using platform::FromWindows1252;
+
 // A colour swatch that answers a click, a double click and (for the visibility header) the
 // button pressed.
 class SwatchLabel : public QLabel {
@@ -50,8 +52,7 @@ protected:
 
 namespace {
 
-QString Text(const std::string& s) { return platform::FromWindows1252(s); }
-QString Caption(int message) { return Text(Msg(message)); }
+QString Caption(int message) { return FromWindows1252(Msg(message)); }
 
 }  // namespace
 
@@ -259,7 +260,7 @@ void LayerWindow::Refresh() {
         const size_t k = static_cast<size_t>(i);
         options_[k]->setChecked(i == s.Selected);
         swatches_[k]->SetColour(PaletteColour(dialogs_.LayerColour(i)), false);
-        if (names_[k]->text() != Text(s.Names[k])) names_[k]->setText(Text(s.Names[k]));
+        if (names_[k]->text() != FromWindows1252(s.Names[k])) names_[k]->setText(FromWindows1252(s.Names[k]));
         names_[k]->setEnabled(!s.NameLocked[k]);
         markers_[k]->setStyleSheet(s.HoldsElements[k] ? "background-color: yellow" : "");
         visible_[k]->setChecked(s.VisibleBox[k]);

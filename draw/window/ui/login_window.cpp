@@ -1,6 +1,6 @@
 #include "draw/window/ui/login_window.h"
 
-#include "draw/window/ui/main_window.h"
+#include "draw/window/ui/toldraw_window.h"
 #include "draw/window/ui/user_window_options.h"
 #include "draw/window/user_login.h"
 #include "platform/number_format.h"
@@ -17,9 +17,10 @@
 
 namespace draw {
 
+using platform::FromWindows1252;
+
 namespace {
 
-QString Text(const std::string& s) { return platform::FromWindows1252(s); }
 
 const char* RefusalText(UserNameFault fault) {
     switch (fault) {
@@ -31,7 +32,7 @@ const char* RefusalText(UserNameFault fault) {
 }
 
 // What a login changes on the window beyond the options every user has.
-void ApplyLoginOptions(MainWindow& window, const LoginSettings& got) {
+void ApplyLoginOptions(ToldrawWindow& window, const LoginSettings& got) {
     ApplyUserOptions(window, true);
     window.TheMachining().Settings.DiameterInput = got.DiameterInput > 0;
     window.Session().DiameterMode = got.DiameterInput > 0 ? -1 : 0;
@@ -97,13 +98,13 @@ LoginWindow::LoginWindow(const std::vector<std::string>& users, QWidget* parent)
 void LoginWindow::Fill() {
     suppressListEvents_ = true;
     lstUsers_->clear();
-    for (const std::string& u : Users) lstUsers_->addItem(Text(u));
+    for (const std::string& u : Users) lstUsers_->addItem(FromWindows1252(u));
     if (lstUsers_->count() > 0) lstUsers_->setCurrentRow(0);
     suppressListEvents_ = false;
 }
 
 bool LoginWindow::Run(const std::string& userName, std::string& typed, int& deleteRow) {
-    if (!userName.empty()) setWindowTitle(Text("User - " + userName));
+    if (!userName.empty()) setWindowTitle(FromWindows1252("User - " + userName));
     Fill();
     txtUser_->clear();
     deleteRow_ = -1;
@@ -115,7 +116,7 @@ bool LoginWindow::Run(const std::string& userName, std::string& typed, int& dele
     return ok;
 }
 
-bool LoginAs(MainWindow& window, LoginWindow& login, const std::string& name,
+bool LoginAs(ToldrawWindow& window, LoginWindow& login, const std::string& name,
              const std::function<void()>& newUserSettings) {
     ToldrawState& s = window.State();
     const LoginOutcome out = LoginUser(s.Ini, login.Users, name);
@@ -127,7 +128,7 @@ bool LoginAs(MainWindow& window, LoginWindow& login, const std::string& name,
     s.UserName = out.UserName;
     s.Settings.CurrentUser = out.UserName;
     if (out.NewUser && newUserSettings) newUserSettings();
-    window.Action("mnuUserCurrent")->setText(Text(s.UserName));
+    window.Action("mnuUserCurrent")->setText(FromWindows1252(s.UserName));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const LoginSettings got = ReadLoginSettings(s, s.NtFamily);
     ApplyLoginOptions(window, got);
@@ -135,7 +136,7 @@ bool LoginAs(MainWindow& window, LoginWindow& login, const std::string& name,
     return true;
 }
 
-void RunLogin(MainWindow& window, const std::function<void()>& newUserSettings) {
+void RunLogin(ToldrawWindow& window, const std::function<void()>& newUserSettings) {
     auto* login = window.findChild<LoginWindow*>("frmLogin");
     if (!login) login = new LoginWindow(ReadUserList(window.State().Ini), &window);
     std::string typed;

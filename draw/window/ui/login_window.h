@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace draw {
 
-class MainWindow;
+class ToldrawWindow;
 
 class LoginWindow : public QDialog {
     Q_OBJECT
@@ -34,10 +34,10 @@ private:
 };
 
 // Click of mnuUserCurrent. newUserSettings opens the settings dialog for a new user.
-void RunLogin(MainWindow& window, const std::function<void()>& newUserSettings);
+void RunLogin(ToldrawWindow& window, const std::function<void()>& newUserSettings);
 // Makes name the current user as frmLogin's OK does (the window's part included); false
 // with a message when the name is refused.
-bool LoginAs(MainWindow& window, LoginWindow& login, const std::string& name,
+bool LoginAs(ToldrawWindow& window, LoginWindow& login, const std::string& name,
              const std::function<void()>& newUserSettings);
 
 }  // namespace draw

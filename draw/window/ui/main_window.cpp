@@ -1,21 +1,15 @@
 #include "draw/window/ui/main_window.h"
-#include "draw/window/ui/move_palette.h"
 #include "draw/window/ui/about_window.h"
-#include "draw/window/ui/print_window.h"
 #include "draw/window/ui/login_window.h"
-#include "draw/window/ui/options_window.h"
+#include "draw/window/ui/move_palette.h"
 #include "draw/window/ui/user_window_options.h"
 
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/geometry/chains/chain_assembly.h"
-#include "draw/geometry/chains/chain_files.h"
 #include "draw/geometry/chains/group_to_chain.h"
 #include "draw/geometry/files/geometry_file.h"
 #include "draw/window/commands/command_table.h"
-#include "draw/window/commands/curve_command.h"
-#include "draw/window/commands/pick_dispatcher.h"
-#include "draw/window/commands/pointer_tracking.h"
-#include "draw/window/commands/tool_bars.h"
+#include "draw/window/commands/drag_preview.h"
 #include "draw/paths/cutting/cutting_dialogs.h"
 #include "draw/paths/cutting/machining_side.h"
 #include "draw/paths/fill/fill.h"
@@ -23,13 +17,12 @@
 #include "draw/paths/ui/cutting_dialog_windows.h"
 #include "draw/window/jobs/job_window_dialog.h"
 #include "draw/window/ui/backplot_window.h"
-#include "draw/window/ui/dialogs/value_dialogs_window.h"
 #include "draw/window/ui/duplicate_window.h"
 #include "draw/window/ui/layer_windows.h"
-#include "draw/window/ui/menu_table.h"
 #include "draw/window/ui/rotation_window.h"
 #include "draw/window/ui/transform_windows.h"
 #include "draw/window/ui/twips.h"
+#include "draw/window/ui/value_dialogs_window.h"
 #include "platform/file_lookup.h"
 #include "platform/fnlib.h"
 #include "platform/instance.h"
@@ -40,7 +33,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,34 +46,17 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
 
 namespace draw {
 
+using platform::FromWindows1252;
+
 namespace {
-constexpr const char* CurveNeedsPointsText = "Curve: the chain files hold fewer than three points";
-constexpr const char* NothingToBringBackText = "Nothing to bring back";
 constexpr int FirstStartScreenPercent = 80;
 // Group to Chain lets events run (and the window repaint) at most this often, in seconds.
 constexpr double EventPaceSeconds = 0.05;
 
-
-QString Text(const std::string& s) { return platform::FromWindows1252(s); }
-
 QColor FromRgb(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
-// Tool tips of the bottom and function buttons, by index.
-// The bottom buttons carry words in place of the pictures, the machining row in the order
-// Chain, Profile, Hole, Backplot.
-struct ButtonDef { int index; int tip; const char* caption = ""; };
-const ButtonDef kBottomButtons[] = {{0, 445, "Extra"}, {1, 923, "Chain"},    {2, 790, "Profile"},
-                                    {4, 1154, "Hole"}, {3, 254, "Backplot"}, {10, 487, "Machining"}};
-// Short captions, so that the row fits beside the others on the screen; the tool tip names
-// each in full.
-const ButtonDef kFunctionButtons[] = {{0, 616, "Arrange"}, {1, 245, "Layout"},   {2, 776, "Post"},
-                                      {3, 321, "Toledit"}, {4, 322, "Terminal"}, {5, 899, "Wizard"},
-                                      {6, 745, "Plates"}};
-constexpr const char* ColourBarHint = "Current Drawing Colour: double-click to choose another";
 }  // namespace
 
 // What the layer dialog and the colour selector change on the main window.
@@ -89,7 +64,7 @@ class MainWindow::LayerHost : public LayerDialogHost {
 public:
     explicit LayerHost(MainWindow& w) : w_(w) {}
     void SetLayerBoxCaption(const std::string& caption) override {
-        if (w_.layerBox_) w_.layerBox_->setText(Text(caption));
+        if (w_.layerBox_) w_.layerBox_->setText(FromWindows1252(caption));
     }
     void SetColourBar(int16_t colour) override { w_.SetColourBar(PaletteColour(colour)); }
     void SelectPlaneOption(bool inside) override {
@@ -112,10 +87,10 @@ private:
 };
 
 MainWindow::MainWindow(ToldrawState& state, platform::AppStore& store, platform::Launcher& launcher, QWidget* parent)
-    : QMainWindow(parent), state_(state), store_(store), launcher_(launcher), ui_(this), status_(ui_, pacedPump_) {
+    : ToldrawWindow(parent), state_(state), store_(store), launcher_(launcher), ui_(this), status_(ui_, pacedPump_) {
     setObjectName("frmMain");
     ui_.SetStatusSink([this](const std::string& t) {
-        if (messageBox_) messageBox_->setText(Text(t));
+        if (messageBox_) messageBox_->setText(FromWindows1252(t));
     });
     BuildMenus();
     BuildPanels();
@@ -147,250 +122,6 @@ MainWindow::MainWindow(ToldrawState& state, platform::AppStore& store, platform:
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::BuildMenus() {
-    for (const auto& def : MainMenus()) {
-        QString title = def.message == -1 ? QStringLiteral("&User") : Text(Msg(def.message));
-        QMenu* menu = menuBar()->addMenu(title);
-        menu->setObjectName(def.name);
-        menus_[def.name] = menu;
-        menu->menuAction()->setObjectName(def.name);
-        connect(menu, &QMenu::aboutToShow, this, [this, menu] { OnMenuTitle(menu); });
-        std::set<std::string> heads;
-        for (const auto& item : def.items)
-            if (const char* head = SubmenuOf(item.name)) heads.insert(head);
-        for (const auto& item : def.items) {
-            QAction* a;
-            const char* head = SubmenuOf(item.name);
-            QMenu* into = head != nullptr && menus_.count(head) ? menus_[head] : menu;
-            if (heads.count(item.name)) {
-                QMenu* sub = menu->addMenu(Text(Msg(item.message)));
-                sub->setObjectName(item.name);
-                sub->menuAction()->setObjectName(item.name);
-                menus_[item.name] = sub;
-                actions_[item.name] = sub->menuAction();
-                continue;
-            }
-            if (item.message == 0) {
-                a = menu->addSeparator();
-                if (std::string(item.name) != "-") a->setObjectName(item.name);
-                if (std::string(item.name) != "-") actions_[item.name] = a;
-                continue;
-            }
-            QString caption = item.caption       ? QString::fromLatin1(item.caption)
-                              : item.message == -2 ? QStringLiteral("Login")
-                                                   : Text(Msg(item.message));
-            a = into->addAction(caption);
-            a->setObjectName(item.name);
-            actions_[item.name] = a;
-        }
-    }
-    // The pop-up menu of the right mouse button.
-    auto* popUp = new QMenu(this);
-    popUp->setObjectName("mnuPopUp");
-    menus_["mnuPopUp"] = popUp;
-    for (const auto& item : PopUpMenu()) {
-        QAction* a = item.message == 0 ? popUp->addSeparator() : popUp->addAction(Text(Msg(item.message)));
-        a->setObjectName(item.name);
-        actions_[item.name] = a;
-    }
-    // The recent-file list: four items above Exit, shown once they have a name.
-    QMenu* file = menus_["mnuFile"];
-    QAction* exitItem = Action("mnuFExit");
-    for (int i = 0; i < 4; ++i) {
-        auto* a = new QAction(file);
-        const std::string name = "mnuFRecentFile" + std::to_string(i);
-        a->setObjectName(QString::fromStdString(name));
-        a->setVisible(false);
-        file->insertAction(exitItem, a);
-        actions_[name] = a;
-        connect(a, &QAction::triggered, this, [this, i] {
-            fileCommands_.RecentFileClick(i);
-            NoteNativeDocument(true);
-            UpdateGeometryMenus();
-            drawWindow_->update();
-        });
-    }
-    auto* recentSeparator = new QAction(file);
-    recentSeparator->setSeparator(true);
-    recentSeparator->setObjectName("mnuFRecentSeparator");
-    recentSeparator->setVisible(false);
-    file->insertAction(exitItem, recentSeparator);
-    actions_["mnuFRecentSeparator"] = recentSeparator;
-    connect(Action("mnuFExit"), &QAction::triggered, this, &QWidget::close);
-    Action("mnuWAxis")->setCheckable(true);
-    // The drawing's keys are read by the canvas. Esc in a menu hands the keyboard to the menu
-    // bar, and a command's dialog gives it back to whoever had it: once the menu and what it
-    // ran are done, the canvas takes the keys again. Queued, so that it comes after both.
-    for (auto& [name, menu] : menus_)
-        connect(menu, &QMenu::aboutToHide, this, [this] { QTimer::singleShot(0, drawWindow_, [this] { drawWindow_->setFocus(); }); });
-}
-
-void MainWindow::BuildPanels() {
-    auto* central = new QWidget(this);
-    central->setObjectName("pnlMain");
-    auto* column = new QVBoxLayout(central);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto* row = new QWidget(central);
-    auto* rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
-    rowLayout->setSpacing(0);
-
-    buttonBar_ = new QWidget(row);
-    buttonBar_->setObjectName("ButtonBar");
-    buttonBar_->setFixedWidth(48);
-    buttonBar_->installEventFilter(this);
-    BuildButtonBars();
-    drawWindow_ = new CanvasWidget(row);
-    rowLayout->addWidget(buttonBar_);
-    rowLayout->addWidget(drawWindow_, 1);
-    column->addWidget(row, 1);
-
-    bottom_ = new QWidget(central);
-    bottom_->setObjectName("tb");
-    // The function row has a line of its own below the others: beside them it would make the
-    // window wider than a screen.
-    auto* bottomRows = new QVBoxLayout(bottom_);
-    bottomRows->setContentsMargins(2, 2, 2, 2);
-    bottomRows->setSpacing(2);
-    auto* bottomLayout = new QHBoxLayout;
-    bottomLayout->setContentsMargins(0, 0, 0, 0);
-    bottomRows->addLayout(bottomLayout);
-    auto* tbShow = new QWidget(bottom_);
-    tbShow->setObjectName("tbShow");
-    tbShow_ = tbShow;
-    auto* showLayout = new QHBoxLayout(tbShow);
-    showLayout->setContentsMargins(0, 0, 0, 0);
-    for (const auto& b : kBottomButtons) {
-        auto* button = new QPushButton(QString::fromLatin1(b.caption), b.index >= 1 && b.index <= 4 ? tbShow : bottom_);
-        button->setObjectName(QStringLiteral("tbButton_%1").arg(b.index));
-        button->setToolTip(Text(Msg(b.tip)));
-        // The machining buttons are enabled once the machining side says what it offers.
-        button->setEnabled(false);
-        if (b.index >= 1 && b.index <= 4) showLayout->addWidget(button);
-        else bottomLayout->addWidget(button);
-    }
-    bottomLayout->addWidget(tbShow);
-    colourBar_ = new QPushButton(bottom_);
-    colourBar_->setObjectName("ColourBar");
-    colourBar_->setToolTip(Text(Msg(355)));
-    colourBar_->setFixedWidth(32);
-    colourBar_->installEventFilter(this);
-    bottomLayout->addWidget(colourBar_);
-    pnlColour_ = new QPushButton(Text(Msg(324)), bottom_);
-    pnlColour_->setObjectName("pnlColour");
-    bottomLayout->addWidget(pnlColour_);
-    layerBox_ = new QPushButton(Text(Msg(485)), bottom_);
-    layerBox_->setObjectName("LayerBox");
-    layerBox_->setToolTip(Text(Msg(543)));
-    bottomLayout->addWidget(layerBox_);
-    auto* tbFunction = new QWidget(bottom_);
-    tbFunction->setObjectName("tbFunction");
-    tbFunction_ = tbFunction;
-    auto* fnLayout = new QHBoxLayout(tbFunction);
-    fnLayout->setContentsMargins(0, 0, 0, 0);
-    for (const auto& b : kFunctionButtons) {
-        auto* button = new QPushButton(QString::fromLatin1(b.caption), tbFunction);
-        button->setObjectName(QStringLiteral("tbFunctionButton_%1").arg(b.index));
-        button->setToolTip(Text(Msg(b.tip)));
-        button->setEnabled(false);
-        fnLayout->addWidget(button);
-    }
-    bottomLayout->addStretch(1);
-    auto* functionLayout = new QHBoxLayout;
-    functionLayout->addWidget(tbFunction);
-    functionLayout->addStretch(1);
-    bottomRows->addLayout(functionLayout);
-    tbShow->setVisible(false);
-    tbFunction->setVisible(false);
-    column->addWidget(bottom_);
-
-    auto* statusRow = new QWidget(central);
-    auto* statusLayout = new QHBoxLayout(statusRow);
-    statusLayout->setContentsMargins(2, 0, 2, 0);
-    messageBox_ = new QLabel(" ", statusRow);
-    messageBox_->setObjectName("MessageBox");
-    messageBox_->setToolTip("Message Box");
-    messageBox_->setFrameShape(QFrame::Panel);
-    messageBox_->setFrameShadow(QFrame::Sunken);
-    mouseBox_ = new QLabel(statusRow);
-    mouseBox_->setObjectName("MouseBox");
-    mouseBox_->setFrameShape(QFrame::Panel);
-    mouseBox_->setFrameShadow(QFrame::Sunken);
-    mouseBox_->setMinimumWidth(180);
-    // Both panels keep the height of the two read-out lines whatever they show: were the row
-    // to shrink when the read-out empties (as it does while a window is opened), the canvas
-    // would grow under the mouse and the window's second corner would land elsewhere.
-    const int panelHeight = 2 * mouseBox_->fontMetrics().lineSpacing() + 2 * mouseBox_->frameWidth() + 2;
-    messageBox_->setFixedHeight(panelHeight);
-    mouseBox_->setFixedHeight(panelHeight);
-    statusLayout->addWidget(messageBox_, 1);
-    statusLayout->addWidget(mouseBox_);
-    column->addWidget(statusRow);
-    setCentralWidget(central);
-}
-
-namespace {
-// Captions in place of the tool bars' pictures, by tag; a toggle shows its second picture as
-// the checked state.
-const char* const ToggleCaptions[] = {"", "Arc", "Snap", "Trim", "Auto", "Copy", "Branch"};
-const char* const SelectCaptions[] = {"", "Trim", "Oops", "ZW", "ZL", "Del", "Undel", "ZF", "ZH"};
-}  // namespace
-
-// barToggle (three rows of two mode toggles) and barSelect (eight command shortcuts).
-void MainWindow::BuildButtonBars() {
-    auto* column = new QVBoxLayout(buttonBar_);
-    column->setContentsMargins(1, 2, 1, 2);
-    column->setSpacing(1);
-    for (int tag = 1; tag <= 6; ++tag) {
-        auto* button = new QPushButton(ToggleCaptions[tag], buttonBar_);
-        button->setObjectName(QStringLiteral("barToggle_%1").arg(tag));
-        button->setToolTip(Text(ToggleToolTip(tag)));
-        button->setCheckable(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        // The Copy toggle is down while transforms copy, as they do from the start.
-        if (tag == CopyToggleTag) button->setChecked(session_.D.CopyMode != 0);
-        connect(button, &QPushButton::clicked, this, [this, button, tag] {
-            const bool second = ToggleButtonClick(session_, tag);
-            button->setChecked(tag == CopyToggleTag ? session_.D.CopyMode != 0 : second);
-            drawWindow_->setFocus();
-            drawWindow_->update();
-        });
-        column->addWidget(button);
-    }
-    column->addSpacing(6);
-    for (int tag = 1; tag <= 8; ++tag) {
-        auto* button = new QPushButton(SelectCaptions[tag], buttonBar_);
-        button->setObjectName(QStringLiteral("barSelect_%1").arg(tag));
-        button->setToolTip(Text(SelectToolTip(tag)));
-        button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QPushButton::clicked, this, [this, tag] {
-            BeforeCanvasEvent();
-            const std::string menu = SelectButtonClick(session_, tag);
-            if (QAction* a = menu.empty() ? nullptr : Action(menu)) a->trigger();
-            UpdateGeometryMenus();
-            drawWindow_->setFocus();
-            drawWindow_->update();
-        });
-        column->addWidget(button);
-    }
-    // The plane options pick the outside or the inside layer; enabled with automatic layers.
-    column->addSpacing(6);
-    optXY_ = new QRadioButton("XY", buttonBar_);
-    optXY_->setObjectName("optXY");
-    optXY_->setToolTip(Text(Msg(676)));
-    optUV_ = new QRadioButton("UV", buttonBar_);
-    optUV_->setObjectName("optUV");
-    optUV_->setToolTip(Text(Msg(523)));
-    for (QRadioButton* option : {optXY_, optUV_}) {
-        option->setEnabled(false);
-        option->setFocusPolicy(Qt::NoFocus);
-        column->addWidget(option);
-    }
-    column->addStretch(1);
-}
-
 QAction* MainWindow::Action(const std::string& name) const {
     auto it = actions_.find(name);
     if (it != actions_.end()) return it->second;
@@ -405,7 +136,7 @@ QMenu* MainWindow::Menu(const std::string& name) const {
 
 void MainWindow::ApplyStartupState() {
     const auto& s = state_.Settings;
-    setWindowTitle(Text(state_.Caption));
+    setWindowTitle(FromWindows1252(state_.Caption));
     if (s.Voice) voice_ = platform::CreateSystemVoice();
     status_.SetVoice(voice_.get());
     status_.SetErrorSoundType(s.ErrorSoundType);
@@ -508,7 +239,7 @@ void MainWindow::ApplyStartupState() {
     session_.YesLetter = Msg(1055);
 
     menus_["mnuUser"]->menuAction()->setVisible(state_.MenuUserVisible);
-    if (!state_.UserName.empty()) Action("mnuUserCurrent")->setText(Text(state_.UserName));
+    if (!state_.UserName.empty()) Action("mnuUserCurrent")->setText(FromWindows1252(state_.UserName));
     Action("mnuWAxis")->setChecked(s.AxesDisplay);
     Action("mnuWLineStyle")->setVisible(s.LineStyle);
     Action("mnuWRotate")->setVisible(s.ScreenRotation);
@@ -543,7 +274,7 @@ void MainWindow::ApplyStartupState() {
 void MainWindow::ShowRecentFiles(const FileMenuState& s) {
     for (size_t i = 0; i < s.RecentCaptions.size(); ++i) {
         QAction* a = Action("mnuFRecentFile" + std::to_string(i));
-        a->setText(Text(s.RecentCaptions[i]));
+        a->setText(FromWindows1252(s.RecentCaptions[i]));
         a->setVisible(!s.RecentCaptions[i].empty());
     }
     Action("mnuFRecentSeparator")->setVisible(s.RecentSeparatorVisible);
@@ -604,196 +335,9 @@ void MainWindow::SetColourBar(Rgb colour) {
     colourBar_->setStyleSheet(QStringLiteral("background-color: %1").arg(FromRgb(colour).name()));
 }
 
-void MainWindow::WireViewMenus() {
-    auto on = [this](const char* name, auto fn) {
-        connect(Action(name), &QAction::triggered, this, [this, fn] { fn(view_); drawWindow_->update(); });
-    };
-    on("mnuWRedraw", [](ViewCommands& v) { v.Redraw(); });
-    on("mnuPopUpRedraw", [](ViewCommands& v) { v.Redraw(); });
-    on("mnuWZoomFit", [](ViewCommands& v) { v.ZoomFit(); });
-    on("mnuWZoomHalf", [](ViewCommands& v) { v.ZoomHalf(); });
-    on("mnuWZoomDouble", [](ViewCommands& v) { v.ZoomDouble(); });
-    on("mnuWZoomLast", [](ViewCommands& v) { v.ZoomLast(); });
-    on("mnuWZoomWindow", [](ViewCommands& v) { v.ZoomWindow(); });
-    on("mnuWSize", [](ViewCommands& v) { v.ZoomSize(); });
-    on("mnuWAutoFit", [](ViewCommands& v) { v.ToggleAutoFit(); });
-    on("mnuWScreenCentre", [](ViewCommands& v) { v.ScreenCentre(); });
-    on("mnuWXY", [](ViewCommands& v) { v.ViewXY(); });
-    on("mnuWISO", [](ViewCommands& v) { v.ViewISO(); });
-    on("mnuWAxis", [](ViewCommands& v) { v.ToggleAxes(); });
-    on("mnuWEndpoints", [](ViewCommands& v) { v.ToggleEndpoints(); });
-    on("mnuWRotate", [](ViewCommands& v) { v.Rotate(); });
-    on("mnuPopUpRotate", [](ViewCommands& v) { v.Rotate(); });
-    Action("mnuWEndpoints")->setCheckable(true);
-    Action("mnuWAutoFit")->setCheckable(true);
-    Action("mnuWXY")->setCheckable(true);
-    Action("mnuWISO")->setCheckable(true);
-
-    // The named colours and the background through the colour dialog.
-    auto colour = [this](const char* name, int code) {
-        connect(Action(name), &QAction::triggered, this, [this, code] {
-            ColourCommands cc{renderer_, store_, *hosts_};
-            ColourChooser choose = [this](Rgb present) {
-                QColor c = QColorDialog::getColor(FromRgb(present), this);
-                return c.isValid() ? PackRgb(c.red(), c.green(), c.blue()) : present;
-            };
-            if (code == 19) cc.ChangeBackground(choose);
-            else cc.ChangeNamedColour(code, choose);
-            drawWindow_->update();
-        });
-    };
-    colour("mnuWScreenColour", 19);
-    colour("mnuWGoupColour", 18);
-    colour("mnuWChainColour", 17);
-    colour("mnuWRapidColour", 20);
-    colour("mnuWFeedColour", 21);
-    colour("mnuWPlateColour", 22);
-    colour("mnuWStopColour", 16);
-    connect(Action("mnuWSystem"), &QAction::triggered, this, [this] {
-        ColourCommands cc{renderer_, store_, *hosts_};
-        cc.SystemColours();
-        SetColourBar(PaletteColour(12));
-        drawWindow_->setFocus();
-        drawWindow_->update();
-    });
-}
-
 void MainWindow::BeforeCanvasEvent() {
     PublishView(renderer_);
     session_.BusyFlag = renderer_.BusyFlag;
-}
-
-void MainWindow::WireCommands() {
-    for (const auto& entry : CommandTable()) {
-        if (!entry.Menu || !*entry.Menu) continue;
-        QAction* a = Action(entry.Menu);
-        if (!a) continue;
-        const std::string menu = entry.Menu;
-        connect(a, &QAction::triggered, this, [this, menu] {
-            RunCommandMenu(session_, menu);
-            drawWindow_->update();
-        });
-    }
-    connect(Action("mnuPopUpCancel"), &QAction::triggered, this, [this] { CancelCommand(session_); drawWindow_->update(); });
-    connect(Action("mnuPopUpContinue"), &QAction::triggered, this, [this] { chains_.ButtonSignal = 0; });
-    // The zoom window and the screen centre are taken by the commands' pointer tracking.
-    connect(Action("mnuWZoomWindow"), &QAction::triggered, this, [this] { session_.ZoomWindowState = renderer_.ZoomWindowState; });
-    connect(Action("mnuWScreenCentre"), &QAction::triggered, this, [this] { session_.ZoomWindowState = renderer_.ZoomWindowState; });
-
-    drawWindow_->onPress = [this](int b, int x, int y) {
-        BeforeCanvasEvent();
-        MouseDown(session_, 0, static_cast<int16_t>(b), 0, x, y);
-        drawWindow_->update();
-    };
-    drawWindow_->onMove = [this](int b, int x, int y) {
-        BeforeCanvasEvent();
-        MouseMove(session_, 0, static_cast<int16_t>(b), 0, x, y);
-    };
-    drawWindow_->onRelease = [this](int b, int x, int y) {
-        BeforeCanvasEvent();
-        MouseUp(session_, 0, static_cast<int16_t>(b), 0, x, y);
-        renderer_.ZoomWindowState = session_.ZoomWindowState;
-        drawWindow_->update();
-    };
-    drawWindow_->onKeyPress = [this](int ch) {
-        BeforeCanvasEvent();
-        RunKeyAction(KeyPress(session_, ch));
-        drawWindow_->update();
-    };
-    drawWindow_->onDrop = [this](const std::string& path) {
-        fileCommands_.DropFile(path);
-        fileState_.DirectImport = false;
-        NoteNativeDocument(true);
-        UpdateGeometryMenus();
-        drawWindow_->update();
-    };
-    drawWindow_->onKeyUp = [this](int code) {
-        BeforeCanvasEvent();
-        RunKeyAction(KeyUp(session_, code));
-        drawWindow_->update();
-    };
-}
-
-// Menu items whose windows or routines this program does not have yet say so when clicked,
-// rather than doing nothing; the value items name the typed values they would ask for.
-void MainWindow::WireReasons() {
-    mover_ = new MoveByMouseWindow(*this);
-    connect(Action("mnuMMouse"), &QAction::triggered, this, [this] { mover_->RunMouse(); });
-    connect(colourBar_, &QPushButton::clicked, this, [this] { SetPrompt(ColourBarHint); });
-    connect(Action("mnuHAbout"), &QAction::triggered, this, [this] { ShowAboutBox(*this); });
-    connect(Action("mnuFPrint"), &QAction::triggered, this, [this] { RunPrint(*this, store_); });
-    connect(Action("mnuFPrinters"), &QAction::triggered, this, [this] { RunPrinterSetup(*this); });
-    connect(Action("mnuUserCurrent"), &QAction::triggered, this, [this] {
-        RunLogin(*this, [this] { RunSettingsDialog(*this, true); });
-    });
-    connect(Action("mnuHSettings"), &QAction::triggered, this, [this] { RunSettingsDialog(*this, false); });
-    connect(Action("mnuLSpline"), &QAction::triggered, this, [this] {
-        const int32_t before = drawing_.LastElementIndex;
-        CurveThroughChains(drawing_, state_.WorkFolder);
-        if (drawing_.LastElementIndex == before) SetPrompt(CurveNeedsPointsText);
-        UpdateGeometryMenus();
-        drawWindow_->update();
-    });
-    // Undelete and Oops with nothing to bring back.
-    auto nothingBack = [this](const std::function<void()>& run) {
-        const int32_t before = drawing_.Counters.WeightedTotal;
-        const int16_t modified = drawing_.DrawingModified;
-        run();
-        if (drawing_.Counters.WeightedTotal == before && drawing_.DrawingModified == modified) SetPrompt(NothingToBringBackText);
-    };
-    for (const auto& [name, kind] : std::vector<std::pair<const char*, int16_t>>{
-             {"mnuPUnDelete", 0}, {"mnuLUnDelete", 1}, {"mnuCUnDelete", 2}}) {
-        const int16_t k = kind;
-        connect(Action(name), &QAction::triggered, this, [this, k, nothingBack] {
-            nothingBack([this, k] { UndeleteMenu(session_, k); });
-            UpdateGeometryMenus();
-            drawWindow_->update();
-        });
-    }
-}
-
-void MainWindow::WireValueDialogs() {
-    valueDialogs_ = std::make_unique<ValueDialogs>(*this, store_);
-    const std::pair<const char*, void (ValueDialogs::*)()> menus[] = {
-        {"mnuPValues", &ValueDialogs::PointValues},    {"mnuLValues", &ValueDialogs::LineValues},
-        {"mnuCValues", &ValueDialogs::CircleValues},   {"mnuLRectValues", &ValueDialogs::RectangleValues},
-        {"mnuDTolmaraFonts", &ValueDialogs::MachiningText}, {"mnuDDimFont", &ValueDialogs::DimensionFont},
-    };
-    for (const auto& [name, open] : menus) {
-        const auto run = open;
-        connect(Action(name), &QAction::triggered, this, [this, run] {
-            ((*valueDialogs_).*run)();
-            UpdateGeometryMenus();
-            drawWindow_->update();
-        });
-    }
-}
-
-void MainWindow::WireFileMenu() {
-    files_.Host = &fileHost_;
-    files_.Chains = &chainBlocks_;
-    auto on = [this](const char* name, void (FileCommands::*command)()) {
-        connect(Action(name), &QAction::triggered, this, [this, command] {
-            (fileCommands_.*command)();
-            UpdateGeometryMenus();
-            drawWindow_->update();
-        });
-    };
-    // File New applies the default layers while the layer dialog's box is ticked.
-    connect(Action("mnuFNew"), &QAction::triggered, this, [this] { fileState_.AutoLayerTicked = layers_->Layer().AutoLayerTicked; });
-    on("mnuFNew", &FileCommands::New);
-    on("mnuFOpen", &FileCommands::Open);
-    on("mnuFSave", &FileCommands::SaveAs);
-    on("mnuFImport", &FileCommands::Import);
-    for (const char* name : {"mnuFNew", "mnuFOpen", "mnuFSave", "mnuFImport"}) {
-        const bool native = std::string(name) == "mnuFOpen" || std::string(name) == "mnuFSave";
-        connect(Action(name), &QAction::triggered, this, [this, native] { NoteNativeDocument(native); });
-    }
-    on("mnuFExport", &FileCommands::Export);
-    connect(Action("mnuMWindowToFileChain"), &QAction::triggered, this, [this] { RunGroupToChain(); });
-    connect(Action("mnuMNest"), &QAction::triggered, this, &MainWindow::RunNest);
-    isModified = [this] { return drawing_.DrawingModified != 0; };
-    saveAs = [this] { fileCommands_.SaveAs(); };
 }
 
 namespace {
@@ -890,7 +434,7 @@ void MainWindow::SaveCanvasPicture() {
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     if (const size_t geo = lower.find(".geo"); geo != std::string::npos) name = name.substr(0, geo);
     const std::string folder = state_.ProgramFolder + "Bitmaps/";
-    QDir().mkpath(Text(folder));
+    QDir().mkpath(FromWindows1252(folder));
     const std::string path = folder + name + ".bmp";
     // The picture is made in memory and replaces an older one only when written whole.
     QByteArray bytes;
@@ -965,7 +509,6 @@ void MainWindow::RunKeyAction(KeyAction action) {
     default: break;
     }
 }
-
 
 void MainWindow::UpdateGeometryMenus(const MenuCounters& counters) {
     // A PDF file counts as a printer, so the print items are there on every machine.
@@ -1159,33 +702,6 @@ void MainWindow::UseMachiningServices(MachiningServices* services, MachiningAvai
     EnableMachiningButtons();
 }
 
-void MainWindow::WireMachiningSide() {
-    cuttingDialogs_ = std::make_unique<CuttingDialogs>(&store_, this);
-    machiningSide_ = std::make_unique<MachiningSide>(machining_, jobHost_, *cuttingDialogs_);
-    MachiningSide& side = *machiningSide_;
-    backplotWindows_ = new BackplotWindows(*this);
-    side.UseReplay(backplotWindows_);
-    MachiningAvailability a;
-    a.Profile = side.Available(MachiningFeature::ProfileCutting);
-    a.Hole = side.Available(MachiningFeature::HoleCutting);
-    a.Backplot = side.Available(MachiningFeature::Backplot);
-    a.Arranger = side.Available(MachiningFeature::Arranger);
-    a.AutoLayout = side.Available(MachiningFeature::AutoLayout);
-    a.PlateDatabase = side.Available(MachiningFeature::PlateDatabase);
-    UseMachiningServices(&side, a, [&side](bool profile) {
-        side.SetMachiningForm(profile ? MachiningFormKind::Burn : MachiningFormKind::Hole);
-    });
-    connect(Action("mnuDCalculateArea"), &QAction::triggered, this, &MainWindow::RunCalculateArea);
-    timer3_.setObjectName("Timer3");
-    timer3_.setSingleShot(true);
-    timer3_.setInterval(150);
-    connect(&timer3_, &QTimer::timeout, this, [this] {
-        if (!machiningSide_) return;
-        machiningSide_->ShowMachiningForm();
-        AfterMachiningDialog();
-    });
-}
-
 void MainWindow::AfterMachiningDialog() {
     // The dialog's Select Point armed the point pick and hid itself: the pick goes back to
     // it rather than building a polar point.
@@ -1225,33 +741,6 @@ void MainWindow::EnableMachiningButtons() {
     enable("tbFunctionButton_0", services_ && available_.Arranger);
     enable("tbFunctionButton_1", services_ && available_.AutoLayout);
     enable("tbFunctionButton_6", services_ && available_.PlateDatabase);
-}
-
-void MainWindow::WireButtons() {
-    for (const auto& b : kBottomButtons) {
-        auto* button = findChild<QPushButton*>(QStringLiteral("tbButton_%1").arg(b.index));
-        const int index = b.index;
-        connect(button, &QPushButton::clicked, this, [this, index] { BottomButtonClick(index); });
-    }
-    findChild<QPushButton*>("tbButton_10")->setCheckable(true);
-    for (const auto& b : kFunctionButtons) {
-        auto* button = findChild<QPushButton*>(QStringLiteral("tbFunctionButton_%1").arg(b.index));
-        const int index = b.index;
-        connect(button, &QPushButton::clicked, this, [this, index] { FunctionButtonClick(index); });
-    }
-    auto on = [this](const char* name, void (*fn)(CompanionContext&)) {
-        connect(Action(name), &QAction::triggered, this, [this, fn] {
-            CompanionContext ctx = Companions();
-            fn(ctx);
-        });
-    };
-    on("mnuFMacro", StartShapeMacros);
-    on("mnuHContents", ShowHelpContents);
-    on("mnuHGeometryTutorial", ShowGeometryTutorial);
-    on("mnuHMachiningTutorial", ShowMachiningTutorial);
-    on("mnuHelpUpdate", StartWebUpdate);
-    companions_.focusCanvas = [this] { drawWindow_->setFocus(); };
-    EnableMachiningButtons();
 }
 
 void MainWindow::ShowPanels(const PanelLook& look) {
@@ -1306,7 +795,7 @@ void MainWindow::BottomButtonClick(int index) {
         if (look.SlideIn) SlideIn(tbShow_);
         auto* mode = findChild<QPushButton*>("tbButton_10");
         mode->setChecked(IsOn(panels_.ShowTag));
-        mode->setToolTip(Text(MachiningModeTip(panels_)));
+        mode->setToolTip(FromWindows1252(MachiningModeTip(panels_)));
         mode->update();
         break;
     }

@@ -13,12 +13,13 @@
 #include "draw/window/companions.h"
 #include "draw/window/layer_dialogs.h"
 #include "draw/window/machining_buttons.h"
-#include "draw/window/machining_services.h"
+#include "draw/paths/machining_services.h"
 #include "draw/paths/machining.h"
 #include "draw/window/commands/keyboard.h"
 #include "draw/window/ui/canvas_widget.h"
 #include "draw/window/ui/command_host.h"
 #include "draw/window/ui/file_host.h"
+#include "draw/window/ui/toldraw_window.h"
 #include "draw/window/ui/window_hosts.h"
 #include "draw/window/ui/window_job_host.h"
 #include "draw/window/paced_pump.h"
@@ -62,7 +63,7 @@ struct MachiningAvailability {
     bool Arranger = false, AutoLayout = false, PlateDatabase = false;
 };
 
-class MainWindow : public QMainWindow {
+class MainWindow : public ToldrawWindow {
     Q_OBJECT
 public:
     MainWindow(ToldrawState& state, platform::AppStore& store, platform::Launcher& launcher, QWidget* parent = nullptr);
@@ -71,12 +72,12 @@ public:
     // After the start-up: captions, menus, colours, placement and enabling from the state.
     void ApplyStartupState();
     void UpdateGeometryMenus(const MenuCounters& counters);
-    void SetPrompt(const std::string& text, bool speak = true);
+    void SetPrompt(const std::string& text, bool speak = true) override;
 
-    QAction* Action(const std::string& name) const;
-    QMenu* Menu(const std::string& name) const;
-    StatusLine& Status() { return status_; }
-    platform::QtUiHost& Ui() { return ui_; }
+    QAction* Action(const std::string& name) const override;
+    QMenu* Menu(const std::string& name) const override;
+    StatusLine& Status() override { return status_; }
+    platform::QtUiHost& Ui() override { return ui_; }
 
     // The drawing's unsaved-changes test and its Save As, provided by the drawing files.
     std::function<bool()> isModified;
@@ -84,27 +85,27 @@ public:
     // Set once the shutdown has run, so a second close request does not repeat it.
     bool ShutdownDone() const { return shutdownDone_; }
 
-    Drawing& TheDrawing() { return drawing_; }
-    Renderer& TheRenderer() { return renderer_; }
-    ViewCommands& View() { return view_; }
+    Drawing& TheDrawing() override { return drawing_; }
+    Renderer& TheRenderer() override { return renderer_; }
+    ViewCommands& View() override { return view_; }
     const ViewCommandState& ViewState() const { return viewState_; }
-    CommandSession& Session() { return session_; }
-    ChainState& Chains() { return chains_; }
-    DrawingFiles& Files() { return files_; }
-    FileCommands& FileMenu() { return fileCommands_; }
+    CommandSession& Session() override { return session_; }
+    ChainState& Chains() override { return chains_; }
+    DrawingFiles& Files() override { return files_; }
+    FileCommands& FileMenu() override { return fileCommands_; }
     // Opens the drawing named on the command line, once the window is up.
     void OpenPendingDrawing();
-    CanvasWidget* DrawWindow() const { return drawWindow_; }
+    CanvasWidget* DrawWindow() const override { return drawWindow_; }
     // The counters of the drawing as the menu rule takes them.
-    void UpdateGeometryMenus();
+    void UpdateGeometryMenus() override;
     // The recent-file items of the File menu from the list the file commands keep.
-    void ShowRecentFiles(const FileMenuState& s);
-    void ShowRotationDialog();
-    void SetColourBar(Rgb colour);
+    void ShowRecentFiles(const FileMenuState& s) override;
+    void ShowRotationDialog() override;
+    void SetColourBar(Rgb colour) override;
     // frmLayer and frmColour, modal; the layer dialog does nothing while the canvas is busy.
     void ShowLayerDialog();
     void ShowColourDialog();
-    LayerDialogs& Layers() { return *layers_; }
+    LayerDialogs& Layers() override { return *layers_; }
 
     // A message from another copy or a companion ("raise|...", "close", "LoadShape|...").
     void HandleInstanceMessage(const QString& message);
@@ -113,31 +114,31 @@ public:
     // dialog in use. Null services disable every machining button.
     void UseMachiningServices(MachiningServices* services, MachiningAvailability available,
                               std::function<void(bool profile)> selectForm);
-    Machining& TheMachining() { return machining_; }
+    Machining& TheMachining() override { return machining_; }
     // A cutting dialog that hid itself for a point gets it, and shows again after 150 ms.
-    void ReturnPickedPoint(const std::string& form, double x, double y);
+    void ReturnPickedPoint(const std::string& form, double x, double y) override;
     WindowJobHost& Jobs() { return jobHost_; }
     // The backplot and the arranger windows.
     BackplotWindows* Replays() const { return backplotWindows_; }
-    JobWindowDialog& JobWindow();
-    FileMenuState& FileState() { return fileState_; }
-    ToldrawState& State() { return state_; }
-    platform::AppStore& Store() { return store_; }
+    JobWindowDialog& JobWindow() override;
+    FileMenuState& FileState() override { return fileState_; }
+    ToldrawState& State() override { return state_; }
+    platform::AppStore& Store() override { return store_; }
     const BottomPanels& Panels() const { return panels_; }
-    CompanionContext Companions();
+    CompanionContext Companions() override;
     LauncherCompanions& CompanionLauncher() { return companions_; }
     // The value dialogs and prompts of the drawing commands.
-    ValueDialogs& ValueDialogsOf() { return *valueDialogs_; }
+    ValueDialogs& ValueDialogsOf() override { return *valueDialogs_; }
     // The button bar's side switch: BarLeft inverted, stored for the user, the window rearranged.
-    void SwitchBarSide();
+    void SwitchBarSide() override;
     // While a toolpath is shown, replays it onto the canvas drawn on (the printer while printing).
-    void ReplayShownToolpath();
+    void ReplayShownToolpath() override;
     // The drawing routines' copy of the replay state (shown flag and extents, which the fits
     // and the redraws read) made equal to the machining side's, which owns it.
-    void SyncToolpathShown();
+    void SyncToolpathShown() override;
     // The backplot's windows, with frmAnalyse; the analysis log switched by Ctrl+O.
-    BackplotWindows* Backplots() const { return backplotWindows_; }
-    bool AnalyseLogOn() const { return analyseLogOn_; }
+    BackplotWindows* Backplots() const override { return backplotWindows_; }
+    bool AnalyseLogOn() const override { return analyseLogOn_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -201,9 +202,9 @@ private:
 public:
     // Group to Chain; with a nesting kerf every closed chain is also offset by it, and the
     // nest datum is taken from the chains unless datumFixed.
-    GroupToChainResult RunGroupToChain(double nestingKerf = 0, bool datumFixed = false);
+    GroupToChainResult RunGroupToChain(double nestingKerf = 0, bool datumFixed = false) override;
     // By Mouse, Nest and the palette of the drag.
-    MoveByMouseWindow& Mover() { return *mover_; }
+    MoveByMouseWindow& Mover() override { return *mover_; }
 
 private:
 

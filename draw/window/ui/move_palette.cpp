@@ -5,10 +5,10 @@
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/window/nesting.h"
 #include "draw/window/ui/canvas_widget.h"
-#include "draw/window/ui/dialogs/value_dialog.h"
-#include "draw/window/ui/dialogs/value_dialogs_window.h"
-#include "draw/window/ui/main_window.h"
+#include "draw/window/ui/toldraw_window.h"
 #include "draw/window/ui/twips.h"
+#include "draw/window/ui/value_dialog.h"
+#include "draw/window/ui/value_dialogs_window.h"
 #include "draw/window/values/value_frame.h"
 #include "platform/app_store.h"
 #include "platform/file_lookup.h"
@@ -33,6 +33,8 @@
 
 namespace draw {
 
+using platform::FromWindows1252;
+
 namespace {
 
 constexpr const char* PaletteSection = "frmMove";
@@ -41,17 +43,16 @@ constexpr int PaletteWidthTwips = 1270;
 // The palette hands the keyboard back to the drawing this long after it took the focus.
 constexpr int FocusBackMilliseconds = 100;
 
-QString Q(const std::string& s) { return platform::FromWindows1252(s); }
 
 // The drawing again without the ghost.
-void Repaint(MainWindow& w) {
+void Repaint(ToldrawWindow& w) {
     RedrawAll(w.TheRenderer());
     DrawAxesGrid(w.TheRenderer());
 }
 
 // A typed value, or nothing while the text is not (yet) a valid expression: the fields act
 // as they are typed, so a half-typed entry is passed over without a message.
-std::optional<double> Typed(MainWindow& w, const std::string& text) {
+std::optional<double> Typed(ToldrawWindow& w, const std::string& text) {
     int16_t status = 0;
     std::string copy = text;
     const double value = fnlib::KFRVAL(copy, w.ValueDialogsOf().Values().Entries, status);
@@ -63,7 +64,7 @@ std::optional<double> Typed(MainWindow& w, const std::string& text) {
 
 class MovePalette : public QDialog {
 public:
-    MovePalette(MainWindow& w, MoveByMouseWindow& mover) : QDialog(&w), w_(w), mover_(mover) {
+    MovePalette(ToldrawWindow& w, MoveByMouseWindow& mover) : QDialog(&w), w_(w), mover_(mover) {
         setObjectName(PaletteSection);
         setWindowTitle("Mouse");
         setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
@@ -142,7 +143,7 @@ public:
     void ShowFor(double nestKerf) {
         const bool nesting = nestKerf != 0;
         nest_->setVisible(nesting);
-        if (nesting) offset_->setText(Q(FormatEntry(nestKerf)));
+        if (nesting) offset_->setText(FromWindows1252(FormatEntry(nestKerf)));
         const int height = TwipsToPixels(nesting ? NestPaletteTwips : MovePaletteTwips, this);
         setMinimumSize(TwipsToPixels(PaletteWidthTwips, this), height);
         adjustSize();
@@ -190,16 +191,16 @@ private:
         // Without a language file the palette keeps its own tips.
         const bool language = w_.Session().LanguageLoaded;
         auto tip = [language](QWidget* c, const char* design, int message) {
-            c->setToolTip(language ? Q(Msg(message)) : QString(design));
+            c->setToolTip(language ? FromWindows1252(Msg(message)) : QString(design));
         };
-        if (language) setWindowTitle(Q(Msg(621)));
+        if (language) setWindowTitle(FromWindows1252(Msg(621)));
         tip(copy_, "Copy", 337);
         tip(move_, "Move", 624);
         tip(cw_, "Rotate CW", 1139);
         tip(ccw_, "Rotate CCW", 845);
         tip(angle_, "Rotation Angle", 848);
         for (QAbstractButton* b : corners_->buttons()) tip(b, "Select Datum", 869);
-        if (language) angleLabel_->setText(Q(Msg(226)));
+        if (language) angleLabel_->setText(FromWindows1252(Msg(226)));
         tip(offset_, "Offset Distance", 1108);
         tip(setOffset_, "Set Offset", 1109);
         platform::AppStore& store = w_.Store();
@@ -212,7 +213,7 @@ private:
         move(area.x() + p.Left, area.y() + p.Top);
         const std::string stored = store.Read(NestSection, "Angle");
         if (const std::optional<double> a = Typed(w_, stored); a && *a != 0) mover_.State().Preview.RotationStep = *a;
-        angle_->setText(Q(FormatEntry(mover_.State().Preview.RotationStep)));
+        angle_->setText(FromWindows1252(FormatEntry(mover_.State().Preview.RotationStep)));
         ResetCorner();
         (w_.TheDrawing().CopyMode != 0 ? copy_ : move_)->setChecked(true);
         loading_ = false;
@@ -225,7 +226,7 @@ private:
         store.Write(PaletteSection, "Left", platform::NumberForm(static_cast<float>(x() * TwipsPerPixel(this)), 7));
     }
 
-    MainWindow& w_;
+    ToldrawWindow& w_;
     MoveByMouseWindow& mover_;
     QRadioButton *copy_ = nullptr, *move_ = nullptr;
     QPushButton *cw_ = nullptr, *ccw_ = nullptr, *setOffset_ = nullptr;
@@ -243,7 +244,7 @@ namespace {
 // What Nest asks of the window.
 class PaletteNestHost : public NestHost {
 public:
-    PaletteNestHost(MainWindow& w, draw::MoveByMouse& m, bool datumFixed, std::function<void()> moveByMouse)
+    PaletteNestHost(ToldrawWindow& w, draw::MoveByMouse& m, bool datumFixed, std::function<void()> moveByMouse)
         : w_(w), m_(m), datumFixed_(datumFixed), moveByMouse_(std::move(moveByMouse)) {}
     std::optional<std::string> AskAllowance(const std::string& caption, const std::string& label,
                                             const std::string& text) override {
@@ -264,7 +265,7 @@ public:
     void MoveByMouse() override { moveByMouse_(); }
 
 private:
-    MainWindow& w_;
+    ToldrawWindow& w_;
     draw::MoveByMouse& m_;
     bool datumFixed_;
     std::function<void()> moveByMouse_;
@@ -272,7 +273,7 @@ private:
 
 }  // namespace
 
-MoveByMouseWindow::MoveByMouseWindow(MainWindow& w) : QObject(&w), w_(w) {}
+MoveByMouseWindow::MoveByMouseWindow(ToldrawWindow& w) : QObject(&w), w_(w) {}
 MoveByMouseWindow::~MoveByMouseWindow() = default;
 
 MovePalette& MoveByMouseWindow::Palette() {

@@ -11,13 +11,13 @@
 
 namespace draw {
 
-class MainWindow;
+class ToldrawWindow;
 class MovePalette;
 
 class MoveByMouseWindow : public QObject {
     Q_OBJECT
 public:
-    explicit MoveByMouseWindow(MainWindow& w);
+    explicit MoveByMouseWindow(ToldrawWindow& w);
     ~MoveByMouseWindow() override;
 
     // The Click of mnuMMouse and of mnuMNest.
@@ -42,7 +42,7 @@ private:
     void Nest(bool datumFixed);
     MovePalette& Palette();
 
-    MainWindow& w_;
+    ToldrawWindow& w_;
     MoveByMouse m_;
     std::unique_ptr<MovePalette> palette_;
     // The view the ghost was last drawn in: a zoom repaints the canvas, and the ghost with it.

@@ -6,10 +6,10 @@
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/paths/offset/offset_command.h"
 #include "draw/window/transform_dialogs.h"
-#include "draw/window/ui/dialogs/value_dialog.h"
-#include "draw/window/ui/dialogs/value_dialogs_window.h"
-#include "draw/window/ui/main_window.h"
+#include "draw/window/ui/toldraw_window.h"
 #include "draw/window/ui/transform_windows.h"
+#include "draw/window/ui/value_dialog.h"
+#include "draw/window/ui/value_dialogs_window.h"
 #include "platform/file_lookup.h"
 #include "platform/text8.h"
 
@@ -30,7 +30,7 @@ QString Caption(int message) { return platform::FromWindows1252(Msg(message)); }
 
 class OffsetWindow : public ValueDialog {
 public:
-    explicit OffsetWindow(MainWindow& w)
+    explicit OffsetWindow(ToldrawWindow& w)
         : ValueDialog("frmOffset", DialogOffset, w.ValueDialogsOf().Values(), &w.Store(), {"0", "0"}, &w), w_(w) {
         SetCaption(Msg(657));
         SetLabel(1, " " + Msg(397));
@@ -126,7 +126,7 @@ private:
         w_.TheDrawing().DrawingModified = -1;
     }
 
-    MainWindow& w_;
+    ToldrawWindow& w_;
     QFrame* side_ = nullptr;
     QRadioButton *left_ = nullptr, *right_ = nullptr;
     QCheckBox *roll_ = nullptr, *fillet_ = nullptr;
@@ -134,7 +134,7 @@ private:
 
 }  // namespace
 
-bool ShowOffsetDialog(MainWindow& w) {
+bool ShowOffsetDialog(ToldrawWindow& w) {
     // Only this file makes a dialog of this name.
     auto* dialog = w.findChild<ValueDialog*>("frmOffset");
     if (dialog == nullptr) dialog = new OffsetWindow(w);

@@ -3,9 +3,9 @@
 // chain was picked. Made on first use and only hidden afterwards, so it keeps its last texts.
 namespace draw {
 
-class MainWindow;
+class ToldrawWindow;
 
 // Shows the dialog modally for the chain the session picked; true once shown.
-bool ShowOffsetDialog(MainWindow& w);
+bool ShowOffsetDialog(ToldrawWindow& w);
 
 }  // namespace draw

@@ -4,8 +4,8 @@
 #include "draw/window/settings_options.h"
 #include "draw/window/toldraw_startup.h"
 #include "draw/window/ui/folder_picker.h"
-#include "draw/window/ui/main_window.h"
 #include "draw/window/ui/ok_cancel_row.h"
+#include "draw/window/ui/toldraw_window.h"
 #include "draw/window/ui/user_window_options.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
@@ -29,9 +29,10 @@
 
 namespace draw {
 
+using platform::FromWindows1252;
+
 namespace {
 
-QString Text(const std::string& s) { return platform::FromWindows1252(s); }
 
 struct Tab {
     const char* key;
@@ -100,7 +101,7 @@ QString Caption(const std::string& control, bool languageLoaded) {
     if (!languageLoaded || p.message == 0) return p.caption;
     std::string text = Msg(p.message);
     if (p.second != 0) text += p.join + Msg(p.second);
-    return Text(platform::Trim(text));
+    return FromWindows1252(platform::Trim(text));
 }
 
 bool IsPath(const std::string& control) { return control.rfind("txtPath", 0) == 0; }
@@ -109,7 +110,7 @@ bool IsPath(const std::string& control) { return control.rfind("txtPath", 0) == 
 std::string FolderOf(const std::string& field, const ToldrawState& s) { return AbsoluteFolder(field, s.ProgramFolder); }
 
 // Each folder exists afterwards, or the user is told which could not be made.
-bool MakeFolders(MainWindow& window, const std::vector<std::string>& folders) {
+bool MakeFolders(ToldrawWindow& window, const std::vector<std::string>& folders) {
     for (const std::string& f : folders) {
         suite::MakeFolder(f);
         if (!platform::FolderExists(f)) {
@@ -123,9 +124,9 @@ bool MakeFolders(MainWindow& window, const std::vector<std::string>& folders) {
 
 class OptionsDialog : public QDialog {
 public:
-    OptionsDialog(MainWindow& window, bool newUser) : QDialog(&window), w_(window), s_(window.State()) {
+    OptionsDialog(ToldrawWindow& window, bool newUser) : QDialog(&window), w_(window), s_(window.State()) {
         setObjectName("frmOptions");
-        setWindowTitle(Text(Msg(898)));
+        setWindowTitle(FromWindows1252(Msg(898)));
         setModal(true);
         auto* column = new QVBoxLayout(this);
         tabs_ = new QTabWidget(this);
@@ -157,7 +158,7 @@ public:
                 forms[page]->addRow(box);
                 continue;
             }
-            auto* edit = new QLineEdit(Text(v), pages[page]);
+            auto* edit = new QLineEdit(FromWindows1252(v), pages[page]);
             edit->setObjectName(f.Control);
             if (!IsPath(f.Control)) {
                 forms[page]->addRow(caption, edit);
@@ -175,7 +176,7 @@ public:
                 if (auto chosen = FolderPicker::Choose(start, s_.LanguageLoaded, this)) {
                     std::string folder = *chosen;
                     if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-                    edit->setText(Text(folder));
+                    edit->setText(FromWindows1252(folder));
                 }
             });
             row->addWidget(select);
@@ -201,8 +202,8 @@ public:
         }
         column->addLayout(OkCancelRow(*this));
         if (language) {
-            findChild<QPushButton*>("Command3D1")->setToolTip(Text(Msg(660)));
-            findChild<QPushButton*>("Command3D2")->setToolTip(Text(Msg(287)));
+            findChild<QPushButton*>("Command3D1")->setToolTip(FromWindows1252(Msg(660)));
+            findChild<QPushButton*>("Command3D2")->setToolTip(FromWindows1252(Msg(287)));
         }
         // The form sees every key before its controls do.
         installEventFilter(this);
@@ -267,7 +268,7 @@ public:
     }
 
 private:
-    MainWindow& w_;
+    ToldrawWindow& w_;
     ToldrawState& s_;
     QTabWidget* tabs_ = nullptr;
     QRadioButton* mouseDefault_ = nullptr;
@@ -276,7 +277,7 @@ private:
 
 }  // namespace
 
-void RunSettingsDialog(MainWindow& window, bool newUser) {
+void RunSettingsDialog(ToldrawWindow& window, bool newUser) {
     OptionsDialog dialog(window, newUser);
     const bool ok = dialog.exec() == QDialog::Accepted;
     // A new user's profile is written even when they cancel.

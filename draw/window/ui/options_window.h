@@ -5,10 +5,10 @@
 
 namespace draw {
 
-class MainWindow;
+class ToldrawWindow;
 
 // Help > Settings, and the login of a new user (newUser: Cancel applies as OK, so that the
 // new profile is written).
-void RunSettingsDialog(MainWindow& window, bool newUser);
+void RunSettingsDialog(ToldrawWindow& window, bool newUser);
 
 }  // namespace draw

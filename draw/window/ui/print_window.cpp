@@ -5,9 +5,9 @@
 #include "draw/paths/machining.h"
 #include "draw/window/ui/duplicate_window.h"
 #include "draw/window/ui/layer_windows.h"
-#include "draw/window/ui/main_window.h"
 #include "draw/window/ui/ok_cancel_row.h"
 #include "draw/window/ui/print_page.h"
+#include "draw/window/ui/toldraw_window.h"
 #include "platform/number_format.h"
 #include "platform/text8.h"
 #include "platform/ui/window_title.h"
@@ -33,9 +33,10 @@
 
 namespace draw {
 
+using platform::FromWindows1252;
+
 namespace {
 
-QString Text(const std::string& s) { return platform::FromWindows1252(s); }
 
 // The printer the choices of frmPrinters and Printer Setup apply to, for the rest of the run.
 QPrinter& CurrentPrinter() {
@@ -56,10 +57,10 @@ PrintersDialog::PrintersDialog(platform::AppStore& store, QWidget* parent) : QDi
     setObjectName("frmPrinters");
     setModal(true);
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(Text(Msg(1148)));
+    setWindowTitle(FromWindows1252(Msg(1148)));
     platform::KeepTitleWhole(*this);
     auto* column = new QVBoxLayout(this);
-    auto* frame = new QGroupBox(Text(Msg(1145)), this);
+    auto* frame = new QGroupBox(FromWindows1252(Msg(1145)), this);
     frame->setObjectName("Frame1");
     auto* frameColumn = new QVBoxLayout(frame);
     lstPrinters_ = new QComboBox(frame);
@@ -68,9 +69,9 @@ PrintersDialog::PrintersDialog(platform::AppStore& store, QWidget* parent) : QDi
     lstPrinters_->addItems(QPrinterInfo::availablePrinterNames());
     frameColumn->addWidget(lstPrinters_);
     auto* orientation = new QHBoxLayout;
-    portrait_ = new QRadioButton(Text(Msg(1146)), frame);
+    portrait_ = new QRadioButton(FromWindows1252(Msg(1146)), frame);
     portrait_->setObjectName("optOrientation0");
-    landscape_ = new QRadioButton(Text(Msg(1147)), frame);
+    landscape_ = new QRadioButton(FromWindows1252(Msg(1147)), frame);
     landscape_->setObjectName("optOrientation1");
     landscape_->setChecked(true);
     orientation->addWidget(portrait_);
@@ -91,7 +92,7 @@ PrintersDialog::PrintersDialog(platform::AppStore& store, QWidget* parent) : QDi
     copies->addWidget(down);
     frameColumn->addLayout(copies);
     column->addWidget(frame);
-    chkPrintHeader_ = new QCheckBox(Text(Msg(782) + " " + Msg(467)), this);
+    chkPrintHeader_ = new QCheckBox(FromWindows1252(Msg(782) + " " + Msg(467)), this);
     chkPrintHeader_->setObjectName("chkPrintHeader");
     chkPrintHeader_->setChecked(true);
     column->addWidget(chkPrintHeader_);
@@ -116,7 +117,7 @@ bool PrintersDialog::Run(PrintChoice& choice, const std::function<int(const std:
     RestoreDialogPlace(*this, store_);
     const std::string inUse = store_.Read("Printers", "PrinterInUse");
     if (!inUse.empty()) {
-        const int at = lstPrinters_->findText(Text(inUse));
+        const int at = lstPrinters_->findText(FromWindows1252(inUse));
         lstPrinters_->setCurrentIndex(at >= 0 ? at : lstPrinters_->count() - 1);
         if (at >= 0 && !IsPdf(inUse)) txtCopies_->setText(QString::number(CurrentPrinter().copyCount()));
     } else if (lstPrinters_->count() > 1) {
@@ -138,7 +139,7 @@ bool PrintersDialog::Run(PrintChoice& choice, const std::function<int(const std:
     return true;
 }
 
-bool PrintToPrinter(MainWindow& window, QPrinter& printer, const PrintChoice& choice) {
+bool PrintToPrinter(ToldrawWindow& window, QPrinter& printer, const PrintChoice& choice) {
     const std::string device = DeviceName(printer);
     window.SetPrompt(Msg(782) + " " + Msg(969) + device);
     Renderer& r = window.TheRenderer();
@@ -181,7 +182,7 @@ bool PrintToPrinter(MainWindow& window, QPrinter& printer, const PrintChoice& ch
     return true;
 }
 
-void RunPrint(MainWindow& window, platform::AppStore& store) {
+void RunPrint(ToldrawWindow& window, platform::AppStore& store) {
     PrintersDialog dialog(store, &window);
     PrintChoice choice;
     Drawing& d = window.TheDrawing();
@@ -193,7 +194,7 @@ void RunPrint(MainWindow& window, platform::AppStore& store) {
         platform::FileChoice file;
         file.title = Msg(782);
         file.folder = window.State().GeometryFolder;
-        const QFileInfo drawing(Text(window.FileState().CurrentFileName));
+        const QFileInfo drawing(FromWindows1252(window.FileState().CurrentFileName));
         file.defaultName = platform::ToWindows1252(drawing.completeBaseName()) + ".pdf";
         file.filter = "PDF *.pdf|*.pdf";
         const auto path = window.Ui().ChooseSaveFile(file);
@@ -202,7 +203,7 @@ void RunPrint(MainWindow& window, platform::AppStore& store) {
         printer.setOutputFileName(platform::FromWindows1252(*path));
     } else {
         printer.setOutputFormat(QPrinter::NativeFormat);
-        printer.setPrinterName(Text(choice.Printer));
+        printer.setPrinterName(FromWindows1252(choice.Printer));
     }
     const std::string orientation = Msg(choice.Portrait ? 1146 : 1147);
     if (window.Ui().MessageBox(Msg(969) + DeviceName(printer) + " (" + orientation + ")", Msg(782) + " - " + Msg(330),
@@ -211,7 +212,7 @@ void RunPrint(MainWindow& window, platform::AppStore& store) {
     PrintToPrinter(window, printer, choice);
 }
 
-void RunPrinterSetup(MainWindow& window) {
+void RunPrinterSetup(ToldrawWindow& window) {
     QPageSetupDialog setup(&CurrentPrinter(), &window);
     setup.exec();
 }

@@ -16,7 +16,7 @@ class QRadioButton;
 
 namespace draw {
 
-class MainWindow;
+class ToldrawWindow;
 
 // The list entry that prints to a PDF file; it comes first so that, with one real printer
 // installed, the default choice (the second entry) is that printer.
@@ -52,11 +52,11 @@ std::string DeviceName(const QPrinter& printer);
 
 // Draws the drawing onto printer and ends the document; shows the prompt while it runs and
 // the error box when the page cannot be started. The window's view is as before afterwards.
-bool PrintToPrinter(MainWindow& window, QPrinter& printer, const PrintChoice& choice);
+bool PrintToPrinter(ToldrawWindow& window, QPrinter& printer, const PrintChoice& choice);
 
 // File > Print: dialog, confirmation, then PrintToPrinter.
-void RunPrint(MainWindow& window, platform::AppStore& store);
+void RunPrint(ToldrawWindow& window, platform::AppStore& store);
 // File > Printer Setup: the system's print setup for the default printer.
-void RunPrinterSetup(MainWindow& window);
+void RunPrinterSetup(ToldrawWindow& window);
 
 }  // namespace draw

@@ -5,7 +5,7 @@
 #include "draw/paths/backplot/operation_thumbnail.h"
 #include "draw/window/companions.h"
 #include "draw/window/ui/layer_windows.h"
-#include "draw/window/ui/main_window.h"
+#include "draw/window/ui/toldraw_window.h"
 #include "draw/window/ui/twips.h"
 #include "platform/file_lookup.h"
 #include "platform/text8.h"
@@ -31,10 +31,11 @@
 
 namespace draw {
 
+using platform::FromWindows1252;
+
 namespace {
 
-QString Text(const std::string& s) { return platform::FromWindows1252(s); }
-QString Caption(int message) { return Text(Msg(message)); }
+QString Caption(int message) { return FromWindows1252(Msg(message)); }
 std::string Bytes(const QString& s) { return platform::ToWindows1252(s); }
 QString Indexed(const char* name, int i) { return QString("%1_%2").arg(name).arg(i); }
 
@@ -81,7 +82,7 @@ void Highlight(QLabel* l, bool on) {
 
 }  // namespace
 
-ScrollWindow::ScrollWindow(MainWindow& w, ArrangerState& a)
+ScrollWindow::ScrollWindow(ToldrawWindow& w, ArrangerState& a)
     : QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       w_(w),
       list_(a, w.TheMachining().State, w.TheMachining().Settings, w.Ui()) {
@@ -201,7 +202,7 @@ void ScrollWindow::FillNames() {
     QStringList names;
     const std::string folder = w_.TheMachining().Settings.ToolpathFolder;
     for (const std::string& file : platform::ListFiles(folder, "*.pst"))
-        names << Text(file.substr(0, file.size() - 4));
+        names << FromWindows1252(file.substr(0, file.size() - 4));
     names.sort(Qt::CaseInsensitive);
     const QString typed = cboFiles_->currentText();
     cboFiles_->clear();
@@ -218,9 +219,9 @@ int ScrollWindow::Run() {
         std::string name = job.substr(job.find_last_of("/\\") + 1);
         if (name.size() >= 4 && name[name.size() - 4] == '.') name.resize(name.size() - 4);
         if (!name.empty()) {
-            cboFiles_->setEditText(Text(name));
+            cboFiles_->setEditText(FromWindows1252(name));
             QApplication::processEvents();
-            Choose(Text(name));
+            Choose(FromWindows1252(name));
         }
     }
     if (!list_.EditorPath().empty()) return static_cast<int>(list_.State().CurrentToolNumber);
@@ -245,7 +246,7 @@ void ScrollWindow::Choose(const QString& name) {
         hide();
     }
     if (outcome == ChoiceOutcome::Listed) {
-        txtProgNo_->setText(Text(list_.State().ProgramNumber));
+        txtProgNo_->setText(FromWindows1252(list_.State().ProgramNumber));
         MakeThumbnails();
     }
     ShowList();
@@ -300,7 +301,7 @@ void ScrollWindow::ShowList() {
         row->setObjectName(Indexed("pnlOperation", k));
         auto* g = new QGridLayout(row);
         g->setContentsMargins(0, 0, 0, 0);
-        auto* comment = new QLabel(Text(panels[static_cast<size_t>(k)].Caption), row);
+        auto* comment = new QLabel(FromWindows1252(panels[static_cast<size_t>(k)].Caption), row);
         comment->setObjectName(Indexed("pnlComment", k));
         Highlight(comment, k == list_.Selected() && list_.ToolPanelEnabled());
         auto* picture = new QLabel(row);
@@ -340,7 +341,7 @@ void ScrollWindow::ShowTools() {
     cmdUp_->setEnabled(list_.ToolPanelEnabled() && list_.UpEnabled());
     cmdDown_->setEnabled(list_.ToolPanelEnabled() && list_.DownEnabled());
     cmdTrash_->setEnabled(list_.TrashEnabled());
-    for (int i = 0; i < 6; ++i) txtTool_[i]->setText(Text(list_.ToolBoxes()[static_cast<size_t>(i)]));
+    for (int i = 0; i < 6; ++i) txtTool_[i]->setText(FromWindows1252(list_.ToolBoxes()[static_cast<size_t>(i)]));
     chkCool_->setChecked(list_.CoolantTicked());
 }
 
@@ -353,7 +354,7 @@ void ScrollWindow::StoreBox(int box) {
     const bool wasComment = box == CommentBox;
     if (list_.StoreBox(box, Bytes(txtTool_[box]->text())) && wasComment) {
         if (auto* l = listArea_->findChild<QLabel*>(Indexed("pnlComment", list_.Selected())))
-            l->setText(Text(list_.Panels()[static_cast<size_t>(list_.Selected())].Caption));
+            l->setText(FromWindows1252(list_.Panels()[static_cast<size_t>(list_.Selected())].Caption));
     }
 }
 

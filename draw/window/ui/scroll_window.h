@@ -21,12 +21,12 @@ class QVBoxLayout;
 
 namespace draw {
 
-class MainWindow;
+class ToldrawWindow;
 
 class ScrollWindow : public QDialog {
     Q_OBJECT
 public:
-    ScrollWindow(MainWindow& w, ArrangerState& a);
+    ScrollWindow(ToldrawWindow& w, ArrangerState& a);
     // Form Load and Activate: the toolpath names, the place, the current job listed; then
     // modal. The tool number the arranger met last.
     int Run();
@@ -49,7 +49,7 @@ private:
     void Ok();
     void Close();
 
-    MainWindow& w_;
+    ToldrawWindow& w_;
     ArrangerList list_;
     std::vector<QPixmap> thumbnails_;
     bool choosing_ = false;  // the choice does not run again inside itself

@@ -5,9 +5,10 @@
 #include "draw/window/status_line.h"
 #include "draw/window/transform_dialogs.h"
 #include "draw/window/ui/canvas_widget.h"
-#include "draw/window/ui/dialogs/value_dialogs_window.h"
-#include "draw/window/ui/main_window.h"
+#include "draw/window/ui/toldraw_window.h"
+#include "draw/window/ui/value_dialogs_window.h"
 #include "draw/window/values/value_frame.h"
+#include "platform/text8.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,12 +27,12 @@ namespace draw {
 
 namespace {
 
-QString Text(int message) { return QString::fromStdString(Msg(message)); }
+QString Text(int message) { return platform::FromWindows1252(Msg(message)); }
 
 // The parts both dialogs share: the rotation centre, Copy or Move, OK and Cancel.
 class TransformDialog : public QDialog {
 public:
-    TransformDialog(MainWindow& w, const char* name, int caption) : QDialog(&w), w_(w) {
+    TransformDialog(ToldrawWindow& w, const char* name, int caption) : QDialog(&w), w_(w) {
         setObjectName(name);
         setWindowTitle(Text(caption));
         setModal(true);
@@ -103,10 +104,10 @@ protected:
         (w_.TheDrawing().CopyMode != 0 ? copy_ : move_)->setChecked(true);
         activating_ = false;
         const CommandSession& s = w_.Session();
-        xLetter_->setText(QString::fromStdString(s.AxisLabelX));
-        yLetter_->setText(QString::fromStdString(s.AxisLabelY));
-        centreX_->setText(QString::fromStdString(FormatEntry(w_.TheDrawing().RotationCentreX)));
-        centreY_->setText(QString::fromStdString(FormatEntry(w_.TheDrawing().RotationCentreY)));
+        xLetter_->setText(platform::FromWindows1252(s.AxisLabelX));
+        yLetter_->setText(platform::FromWindows1252(s.AxisLabelY));
+        centreX_->setText(platform::FromWindows1252(FormatEntry(w_.TheDrawing().RotationCentreX)));
+        centreY_->setText(platform::FromWindows1252(FormatEntry(w_.TheDrawing().RotationCentreY)));
     }
     void Finish() {
         w_.UpdateGeometryMenus();
@@ -115,7 +116,7 @@ protected:
     }
     virtual void Ok() = 0;
 
-    MainWindow& w_;
+    ToldrawWindow& w_;
     QVBoxLayout* layout_ = nullptr;
     QRadioButton *copy_ = nullptr, *move_ = nullptr;
 
@@ -126,7 +127,7 @@ private:
 
 class MirrorWindow : public TransformDialog {
 public:
-    explicit MirrorWindow(MainWindow& w) : TransformDialog(w, "frmMirror", 612) {
+    explicit MirrorWindow(ToldrawWindow& w) : TransformDialog(w, "frmMirror", 612) {
         AddCentre();
         auto* group = new QButtonGroup(this);
         for (int message : {607, 608, 609}) {
@@ -159,7 +160,7 @@ private:
 
 class XformWindow : public TransformDialog {
 public:
-    explicit XformWindow(MainWindow& w) : TransformDialog(w, "frmXform", 1043) {
+    explicit XformWindow(ToldrawWindow& w) : TransformDialog(w, "frmXform", 1043) {
         auto* grid = new QGridLayout;
         auto field = [&](const char* name, int label, const char* text, int row) {
             auto* edit = new QLineEdit(text, this);
@@ -209,7 +210,7 @@ private:
 };
 
 template <typename Window>
-Window& Loaded(MainWindow& w, const char* name) {
+Window& Loaded(ToldrawWindow& w, const char* name) {
     // Only this file makes dialogs of these names.
     if (auto* existing = w.findChild<QDialog*>(name)) return *static_cast<Window*>(existing);
     return *new Window(w);
@@ -217,7 +218,7 @@ Window& Loaded(MainWindow& w, const char* name) {
 
 }  // namespace
 
-EntryEvaluator DialogEntries(MainWindow& w) {
+EntryEvaluator DialogEntries(ToldrawWindow& w) {
     return [&w](const std::string& text) -> std::optional<double> {
         const EntryResult r = EvaluateEntry(w.ValueDialogsOf().Values(), text);
         if (!r.Ok) return std::nullopt;
@@ -225,17 +226,17 @@ EntryEvaluator DialogEntries(MainWindow& w) {
     };
 }
 
-void ShowMirrorDialog(MainWindow& w) {
+void ShowMirrorDialog(ToldrawWindow& w) {
     w.SetPrompt("");
     Loaded<MirrorWindow>(w, "frmMirror").Run();
 }
 
-void ShowXformDialog(MainWindow& w) {
+void ShowXformDialog(ToldrawWindow& w) {
     w.SetPrompt("");
     Loaded<XformWindow>(w, "frmXform").Run();
 }
 
-void WireTransformDialogs(MainWindow& w) {
+void WireTransformDialogs(ToldrawWindow& w) {
     if (QAction* a = w.Action("mnuMMirrorChain")) QObject::connect(a, &QAction::triggered, &w, [&w] { ShowMirrorDialog(w); });
     if (QAction* a = w.Action("mnuMXformChain")) QObject::connect(a, &QAction::triggered, &w, [&w] { ShowXformDialog(w); });
 }

@@ -5,15 +5,15 @@
 
 namespace draw {
 
-class MainWindow;
+class ToldrawWindow;
 
 // The value dialogs' evaluation of a typed entry (the named values of the element analysed
 // last included), for the transform and offset dialogs.
-EntryEvaluator DialogEntries(MainWindow& w);
+EntryEvaluator DialogEntries(ToldrawWindow& w);
 
-void ShowMirrorDialog(MainWindow& w);
-void ShowXformDialog(MainWindow& w);
+void ShowMirrorDialog(ToldrawWindow& w);
+void ShowXformDialog(ToldrawWindow& w);
 // The Click of mnuMMirrorChain and mnuMXformChain.
-void WireTransformDialogs(MainWindow& w);
+void WireTransformDialogs(ToldrawWindow& w);
 
 }  // namespace draw

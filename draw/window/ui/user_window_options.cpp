@@ -2,7 +2,7 @@
 
 #include "draw/geometry/chains/chain_assembly.h"
 #include "draw/geometry/chains/chain_files.h"
-#include "draw/window/ui/main_window.h"
+#include "draw/window/ui/toldraw_window.h"
 #include "platform/file_lookup.h"
 
 #include <QAction>
@@ -28,7 +28,7 @@ void SetPointer(QWidget* w, int pointer) {
     else w->setCursor(PointerCursor(pointer));
 }
 
-void EnablePlaneOptions(MainWindow& w, bool on) {
+void EnablePlaneOptions(ToldrawWindow& w, bool on) {
     for (const char* name : {"optXY", "optUV"})
         if (auto* option = w.findChild<QRadioButton*>(name)) option->setEnabled(on);
 }
@@ -43,7 +43,7 @@ QCursor PointerCursor(int pointer) {
     }
 }
 
-void SetMainMousePointer(MainWindow& w, int pointer, bool withFunctionButtons) {
+void SetMainMousePointer(ToldrawWindow& w, int pointer, bool withFunctionButtons) {
     for (const char* name : BarControls)
         if (auto* control = w.findChild<QWidget*>(name)) SetPointer(control, pointer);
     for (QWidget* control : w.findChildren<QWidget*>()) {
@@ -54,11 +54,11 @@ void SetMainMousePointer(MainWindow& w, int pointer, bool withFunctionButtons) {
     }
 }
 
-void ApplyCanvasPointer(MainWindow& w) {
+void ApplyCanvasPointer(ToldrawWindow& w) {
     if (CanvasWidget* canvas = w.DrawWindow()) canvas->setCursor(PointerCursor(w.State().Settings.MouseCursor));
 }
 
-void ApplyUserOptions(MainWindow& w, bool newFolders) {
+void ApplyUserOptions(ToldrawWindow& w, bool newFolders) {
     ToldrawState& s = w.State();
     const DrawSettings& o = s.Settings;
     RenderSettings& r = w.TheRenderer().Settings;
@@ -85,21 +85,21 @@ void ApplyUserOptions(MainWindow& w, bool newFolders) {
     ApplyCanvasPointer(w);
 }
 
-void ApplyLoginLayers(MainWindow& w) {
+void ApplyLoginLayers(ToldrawWindow& w) {
     const bool on = w.State().Settings.AutoLayerSelection;
     w.TheDrawing().AutoLayerSelection = on ? 1 : 0;
     w.Layers().ApplyAutoLayerSelection();
     EnablePlaneOptions(w, on);
 }
 
-void ApplyLayerLocking(MainWindow& w) {
+void ApplyLayerLocking(ToldrawWindow& w) {
     const bool on = w.State().Settings.AutoLayerSelection;
     w.TheDrawing().AutoLayerSelection = on ? 1 : 0;
     w.Layers().LockAutomaticNames(on);
     EnablePlaneOptions(w, on);
 }
 
-void ApplyStartupSteps(MainWindow& w) {
+void ApplyStartupSteps(ToldrawWindow& w) {
     // A run that ended without its shutdown leaves chain files behind; they would be cut as
     // chains of a drawing that is no longer there.
     KillChains(w.TheDrawing(), w.Chains());

@@ -7,7 +7,7 @@
 
 namespace draw {
 
-class MainWindow;
+class ToldrawWindow;
 
 // Pointer numbers of the settings.
 inline constexpr int DefaultPointer = 0;
@@ -20,28 +20,28 @@ QCursor PointerCursor(int pointer);
 // The pointer of every control of the main window's button bars (CustomPointer or
 // DefaultPointer); withFunctionButtons also gives it to the function buttons, as the start-up
 // does.
-void SetMainMousePointer(MainWindow& window, int pointer, bool withFunctionButtons = false);
+void SetMainMousePointer(ToldrawWindow& window, int pointer, bool withFunctionButtons = false);
 
 // The drawing canvas takes the user's MouseCursor; every command that borrowed the canvas's
 // pointer gives this one back.
-void ApplyCanvasPointer(MainWindow& window);
+void ApplyCanvasPointer(ToldrawWindow& window);
 
 // After a login or the settings dialog's OK: the running copies of the user's folders and
 // options, the line-style menu and both pointers follow ToldrawState. With newFolders the
 // file dialogs also start from the (new) drawing folder.
-void ApplyUserOptions(MainWindow& window, bool newFolders);
+void ApplyUserOptions(ToldrawWindow& window, bool newFolders);
 
 // The layer automation of a login: layers 0 and 1 named Outsides and Insides, layer 0 chosen,
 // both names locked and the plane options enabled while AutoLayerSelection is on; otherwise
 // the names free and the options disabled.
-void ApplyLoginLayers(MainWindow& window);
+void ApplyLoginLayers(ToldrawWindow& window);
 
 // The settings dialog's layer box: only the two names' locking and the plane options follow.
-void ApplyLayerLocking(MainWindow& window);
+void ApplyLayerLocking(ToldrawWindow& window);
 
 // The start-up's last steps on the window: every chain number free and the chain files of an
 // earlier run gone, the chain menus off, the screen font made for the dimension height, and
 // the pointers of the settings.
-void ApplyStartupSteps(MainWindow& window);
+void ApplyStartupSteps(ToldrawWindow& window);
 
 }  // namespace draw

@@ -3,7 +3,7 @@
 #include "draw/geometry/chains/chain_assembly.h"
 #include "draw/geometry/chains/chain_files.h"
 #include "draw/geometry/canvas/image_canvas.h"
-#include "draw/window/ui/main_window.h"
+#include "draw/window/ui/toldraw_window.h"
 #include "platform/text8.h"
 
 #include <QAction>

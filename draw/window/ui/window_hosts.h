@@ -8,11 +8,11 @@
 
 namespace draw {
 
-class MainWindow;
+class ToldrawWindow;
 
 class WindowHosts : public RenderingHost, public ViewHost, public ColourHost {
 public:
-    WindowHosts(Renderer& r, MainWindow& w) : RenderingHost(r), w_(w) {}
+    WindowHosts(Renderer& r, ToldrawWindow& w) : RenderingHost(r), w_(w) {}
 
     // DrawingHost
     void RepaintCanvas(int canvas) override;
@@ -51,14 +51,14 @@ public:
     void SetColourBar(Rgb colour) override;
 
 private:
-    MainWindow& w_;
+    ToldrawWindow& w_;
 };
 
 // What the machining side asks of the window: the moves of a toolpath being composed drawn
 // over the drawing, Esc, the focus and the analysis menus.
 class WindowMachiningHost : public MachiningHost {
 public:
-    WindowMachiningHost(Renderer& r, MainWindow& w) : r_(r), w_(w) {}
+    WindowMachiningHost(Renderer& r, ToldrawWindow& w) : r_(r), w_(w) {}
     void DrawMove(double x1, double y1, double x2, double y2, int16_t colour, bool dotted) override;
     void DrawArc(double cx, double cy, double startAngle, double endAngle, double signedRadius,
                  int16_t colour) override;
@@ -73,7 +73,7 @@ public:
 private:
     Rgb ColourOf(int16_t code);
     Renderer& r_;
-    MainWindow& w_;
+    ToldrawWindow& w_;
 };
 
 }  // namespace draw

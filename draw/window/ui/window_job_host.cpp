@@ -4,7 +4,7 @@
 #include "draw/geometry/files/thumbnails.h"
 #include "draw/window/jobs/job_window_dialog.h"
 #include "draw/window/ui/backplot_window.h"
-#include "draw/window/ui/main_window.h"
+#include "draw/window/ui/toldraw_window.h"
 #include "platform/file_lookup.h"
 
 #include <QBuffer>
@@ -65,10 +65,10 @@ void WindowJobHost::WritePlaceholderThumbnail(const std::string& thumbnailPath) 
 }
 
 // The job's toolpath is the arranger's current job when it opens.
-int WindowJobHost::ShowArranger(const std::string&) { return w_.Replays() ? w_.Replays()->RunArranger() : 0; }
+int WindowJobHost::ShowArranger(const std::string&) { return w_.Backplots() ? w_.Backplots()->RunArranger() : 0; }
 
 void WindowJobHost::ClearArrangerExclusions() {
-    if (w_.Replays()) w_.Replays()->ClearArrangerExclusions();
+    if (w_.Backplots()) w_.Backplots()->ClearArrangerExclusions();
 }
 
 }  // namespace draw

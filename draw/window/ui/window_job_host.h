@@ -7,11 +7,11 @@
 
 namespace draw {
 
-class MainWindow;
+class ToldrawWindow;
 
 class WindowJobHost : public JobHost {
 public:
-    explicit WindowJobHost(MainWindow& w) : w_(w) {}
+    explicit WindowJobHost(ToldrawWindow& w) : w_(w) {}
 
     std::optional<JobAnswer> AskJobName(const JobRequest& request) override;
     void ListSavedFile(const std::string& name) override;
@@ -29,7 +29,7 @@ public:
     std::string Title;
 
 private:
-    MainWindow& w_;
+    ToldrawWindow& w_;
 };
 
 }  // namespace draw

@@ -3,8 +3,8 @@
 #include "draw/geometry/adding.h"
 #include "draw/geometry/chains/chain_files.h"
 #include "draw/window/commands/command_table.h"
-#include "draw/window/ui/dialogs/value_dialog.h"
 #include "draw/window/ui/tests/window_fixture.h"
+#include "draw/window/ui/value_dialog.h"
 #include "platform/file_lookup.h"
 
 #include <gtest/gtest.h>

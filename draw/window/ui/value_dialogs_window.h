@@ -18,13 +18,13 @@ class AppStore;
 
 namespace draw {
 
-class MainWindow;
+class ToldrawWindow;
 class ValueDialog;
 
 class ValueDialogs : public QObject {
     Q_OBJECT
 public:
-    ValueDialogs(MainWindow& window, platform::AppStore& store);
+    ValueDialogs(ToldrawWindow& window, platform::AppStore& store);
     ~ValueDialogs() override;
 
     ValueSession& Values() { return *values_; }
@@ -55,7 +55,7 @@ private:
     void ShowAgain(const std::string& form);
 
     class Services;
-    MainWindow& w_;
+    ToldrawWindow& w_;
     platform::AppStore& store_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<ValueSession> values_;

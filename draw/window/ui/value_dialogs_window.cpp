@@ -1,4 +1,4 @@
-#include "draw/window/ui/dialogs/value_dialogs_window.h"
+#include "draw/window/ui/value_dialogs_window.h"
 
 #include "draw/geometry/chains/chain_files.h"
 #include "draw/geometry/files/chain_blocks.h"
@@ -9,8 +9,8 @@
 #include "draw/paths/offset/offset_command.h"
 #include "draw/window/commands/command_codes.h"
 #include "draw/window/commands/command_table.h"
-#include "draw/window/ui/dialogs/value_dialog.h"
-#include "draw/window/ui/main_window.h"
+#include "draw/window/ui/toldraw_window.h"
+#include "draw/window/ui/value_dialog.h"
 #include "platform/app_store.h"
 #include "platform/event_pump.h"
 #include "platform/file_lookup.h"
@@ -36,9 +36,10 @@
 
 namespace draw {
 
+using platform::FromWindows1252;
+
 namespace {
 
-QString Q(const std::string& s) { return platform::FromWindows1252(s); }
 std::string Label(int message) { return " " + Msg(message); }
 // The Corner prompt runs the offset once, in fillet mode, as the corner radius.
 constexpr int CornerRadiusFillet = 115;
@@ -69,7 +70,7 @@ private:
 // What the OK buttons reach in the window.
 class ValueDialogs::Services : public ValueServices {
 public:
-    Services(MainWindow& w, platform::AppStore& store) : w_(w), store_(store) {}
+    Services(ToldrawWindow& w, platform::AppStore& store) : w_(w), store_(store) {}
 
     void RedrawWithGrid(bool axesOn) override {
         Renderer& r = w_.TheRenderer();
@@ -163,11 +164,11 @@ public:
     }
 
 private:
-    MainWindow& w_;
+    ToldrawWindow& w_;
     platform::AppStore& store_;
 };
 
-ValueDialogs::ValueDialogs(MainWindow& window, platform::AppStore& store)
+ValueDialogs::ValueDialogs(ToldrawWindow& window, platform::AppStore& store)
     : QObject(&window), w_(window), store_(store), services_(std::make_unique<Services>(window, store)),
       values_(std::make_unique<ValueSession>(window.Session(), services_.get())) {
     reshow_.setObjectName("Timer3Values");
@@ -261,9 +262,9 @@ void ValueDialogs::OpenDouble(const ValueRequest& request) {
 
 void ValueDialogs::AddChainOptions(ValueDialog& dialog) {
     auto* row = new QHBoxLayout;
-    auto* chain = new QRadioButton(Q(Msg(297)), &dialog);
+    auto* chain = new QRadioButton(FromWindows1252(Msg(297)), &dialog);
     chain->setObjectName("optChain");
-    auto* points = new QRadioButton(Q(Msg(771)), &dialog);
+    auto* points = new QRadioButton(FromWindows1252(Msg(771)), &dialog);
     points->setObjectName("optPoints");
     row->addWidget(chain);
     row->addWidget(points);
@@ -354,9 +355,9 @@ void ValueDialogs::LineValues() {
         dlg.SetLabel(1, " " + v.S.AxisLabelX + " " + Msg(775));
         dlg.SetLabel(2, " " + v.S.AxisLabelY + " " + Msg(775));
         auto* row = new QHBoxLayout;
-        auto* absolute = new QRadioButton(Q(Msg(204)), &dlg);
+        auto* absolute = new QRadioButton(FromWindows1252(Msg(204)), &dlg);
         absolute->setObjectName("optAbsolute");
-        auto* incremental = new QRadioButton(Q(Msg(515)), &dlg);
+        auto* incremental = new QRadioButton(FromWindows1252(Msg(515)), &dlg);
         incremental->setObjectName("optIncremental");
         absolute->setChecked(true);
         v.LineValuesAbsolute = true;
@@ -430,7 +431,7 @@ void ValueDialogs::RectangleValues() {
         dlg.SetLabel(3, " " + v.S.AxisLabelX + " " + Msg(566));
         dlg.SetLabel(4, " " + v.S.AxisLabelY + " " + Msg(566));
         dlg.SetLabel(5, Label(342));
-        auto* frame = new QGroupBox(Q(Msg(360)), &dlg);
+        auto* frame = new QGroupBox(FromWindows1252(Msg(360)), &dlg);
         frame->setObjectName("fraDatum");
         auto* grid = new QGridLayout(frame);
         // Around a small picture of the rectangle: the corners and the middle.
@@ -483,15 +484,15 @@ void ValueDialogs::MachiningText() {
         dlg.SetLabel(4, " " + v.S.AxisLabelX + " " + Msg(586));
         dlg.SetLabel(5, " " + v.S.AxisLabelY + " " + Msg(586));
         auto* fontRow = new QHBoxLayout;
-        auto* fontLabel = new QLabel(Q(Label(477)), &dlg);
+        auto* fontLabel = new QLabel(FromWindows1252(Label(477)), &dlg);
         auto* fonts = new QComboBox(&dlg);
         fonts->setObjectName("lstText");
         fontRow->addWidget(fontLabel);
         fontRow->addWidget(fonts, 1);
         dlg.Extras()->addLayout(fontRow);
-        auto* top = new QCheckBox(Q(Msg(243)), &dlg);
+        auto* top = new QCheckBox(FromWindows1252(Msg(243)), &dlg);
         top->setObjectName("optTopOfArc");
-        auto* bottom = new QCheckBox(Q(Msg(242)), &dlg);
+        auto* bottom = new QCheckBox(FromWindows1252(Msg(242)), &dlg);
         bottom->setObjectName("optBottomOfArc");
         auto* select = new QPushButton("Select Point", &dlg);
         select->setObjectName("cmdSelect");
@@ -534,7 +535,7 @@ void ValueDialogs::MachiningText() {
     auto* fonts = dlg.findChild<QComboBox*>("lstText");
     textForm_.Fonts = MachiningFontList(state.Settings.MachiningFonts, state.ProgramFolder);
     fonts->clear();
-    for (const std::string& f : textForm_.Fonts) fonts->addItem(Q(f));
+    for (const std::string& f : textForm_.Fonts) fonts->addItem(FromWindows1252(f));
     if (textForm_.Fonts.empty()) {
         if (QAction* a = w_.Action("mnuDTolmaraFonts")) a->setEnabled(false);
         w_.SetPrompt(NoFontsText);
@@ -572,7 +573,7 @@ void ValueDialogs::DimensionFont() {
         auto* list = new QListWidget(&dlg);
         list->setObjectName("ScreenFont");
         list->setSortingEnabled(true);
-        auto* sample = new QLabel(Q(Msg(881)), &dlg);
+        auto* sample = new QLabel(FromWindows1252(Msg(881)), &dlg);
         sample->setObjectName("pnlScreen");
         sample->setFrameShape(QFrame::Panel);
         // The chosen name, and in its place while the list fills, the progress of the filling.
@@ -600,7 +601,7 @@ void ValueDialogs::DimensionFont() {
                 list->addItem(families[i]);
                 if (i % FontProgressStep == 0) progress->setValue(i);
             }
-            SelectScreenFont(dlg, Q(w_.State().Settings.FontName));
+            SelectScreenFont(dlg, FromWindows1252(w_.State().Settings.FontName));
             progress->hide();
             name->show();
             QCoreApplication::processEvents();
@@ -621,7 +622,7 @@ void ValueDialogs::DimensionFont() {
     FontsLoad(v, f, face);
     dlg.SetText(1, f.Texts[0]);
     dlg.SetText(2, f.Texts[1]);
-    SelectScreenFont(dlg, Q(face));
+    SelectScreenFont(dlg, FromWindows1252(face));
     dlg.Run();
 }
 

@@ -1,4 +1,4 @@
-#include "draw/window/ui/dialogs/value_dialog.h"
+#include "draw/window/ui/value_dialog.h"
 
 #include "draw/window/ui/twips.h"
 #include "platform/app_store.h"
@@ -19,10 +19,11 @@
 
 namespace draw {
 
+using platform::FromWindows1252;
+
 namespace {
 // A field shows 64 characters selected at most, as the old text boxes did.
 constexpr int SelectionLength = 64;
-QString Q(const std::string& s) { return platform::FromWindows1252(s); }
 }  // namespace
 
 ValueDialog::ValueDialog(const char* objectName, int16_t number, ValueSession& values, platform::AppStore* store,
@@ -39,7 +40,7 @@ ValueDialog::ValueDialog(const char* objectName, int16_t number, ValueSession& v
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         label->setMinimumWidth(130);
-        auto* field = new QLineEdit(Q(design_[i]), this);
+        auto* field = new QLineEdit(FromWindows1252(design_[i]), this);
         field->setObjectName(QStringLiteral("Text%1").arg(n));
         field->setMinimumWidth(110);
         field->installEventFilter(this);
@@ -69,10 +70,10 @@ ValueDialog::ValueDialog(const char* objectName, int16_t number, ValueSession& v
     connect(cancel_, &QPushButton::clicked, this, &ValueDialog::Cancel);
 }
 
-void ValueDialog::SetCaption(const std::string& caption) { setWindowTitle(Q(caption)); }
+void ValueDialog::SetCaption(const std::string& caption) { setWindowTitle(FromWindows1252(caption)); }
 
 void ValueDialog::SetLabel(int field, const std::string& label) {
-    if (QLabel* l = LabelOf(field)) l->setText(Q(label));
+    if (QLabel* l = LabelOf(field)) l->setText(FromWindows1252(label));
 }
 
 std::string ValueDialog::Text(int field) const {
@@ -81,7 +82,7 @@ std::string ValueDialog::Text(int field) const {
 }
 
 void ValueDialog::SetText(int field, const std::string& text) {
-    if (QLineEdit* f = Field(field)) f->setText(Q(text));
+    if (QLineEdit* f = Field(field)) f->setText(FromWindows1252(text));
 }
 
 QLineEdit* ValueDialog::Field(int field) const {
@@ -198,7 +199,7 @@ void ValueDialog::hideEvent(QHideEvent* e) {
 
 void ValueDialog::closeEvent(QCloseEvent* e) {
     // Closed by its frame: the dialog starts again from its design texts.
-    for (size_t i = 0; i < fields_.size(); ++i) fields_[i]->setText(Q(design_[i]));
+    for (size_t i = 0; i < fields_.size(); ++i) fields_[i]->setText(FromWindows1252(design_[i]));
     placed_ = false;
     QDialog::closeEvent(e);
 }
