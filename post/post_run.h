@@ -159,6 +159,7 @@ private:
     static int CInt(double v);
     double& Var(int letter, int column) { return VariableTable[letter][column]; }
     const std::string& Msg(int n) const { return state_.MessageTable[n]; }
+    const std::string& Msg(TolpostText id) const { return Msg(static_cast<int>(id)); }
 
     TolpostState& state_;
     RunHost& host_;

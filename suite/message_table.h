@@ -2,6 +2,7 @@
 // A program's numbered table of user-visible texts, filled from its built-in texts and then
 // replaced entry by entry from the installation's language file.
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace suite {
@@ -19,6 +20,10 @@ public:
     void Load(const BuiltInText* texts, size_t count);
     // The text of entry n; "" for an index outside the table, never undefined behaviour.
     const std::string& operator[](int n) const;
+    // The same by a program's named id.
+    template <class Id>
+        requires std::is_enum_v<Id>
+    const std::string& operator[](Id id) const { return (*this)[static_cast<int>(id)]; }
     void Set(int n, std::string text);
     int Lowest() const { return lowest_; }
     int Highest() const { return lowest_ + static_cast<int>(texts_.size()) - 1; }

@@ -24,5 +24,6 @@ suite::MessageTable& Messages() {
 }
 
 const std::string& Msg(int n) { return Messages()[n]; }
+const std::string& Msg(ToldrawText id) { return Msg(static_cast<int>(id)); }
 
 }  // namespace draw

@@ -1,6 +1,7 @@
 #pragma once
 // Toldraw's message table: entries 0 to 1167. Entry 0 is the notice line that File>New
 // shows in the caption.
+#include "draw/geometry/toldraw_text.h"
 #include "suite/message_table.h"
 
 #include <cstddef>
@@ -19,5 +20,6 @@ suite::MessageTable& Messages();
 
 // Shorthand for Messages()[n].
 const std::string& Msg(int n);
+const std::string& Msg(ToldrawText id);
 
 }  // namespace draw

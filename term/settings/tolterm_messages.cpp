@@ -228,5 +228,6 @@ suite::MessageTable& Messages() {
 }
 
 const std::string& Msg(int n) { return Messages()[n]; }
+const std::string& Msg(ToltermText id) { return Msg(static_cast<int>(id)); }
 
 }  // namespace term

@@ -3,6 +3,7 @@
 // it with the built-in English texts, then applies the language file (suite::ToltermLanguage)
 // and completes entries 35 to 38 with the port numbers.
 #include "suite/message_table.h"
+#include "term/settings/tolterm_text.h"
 
 #include <cstddef>
 #include <string>
@@ -17,5 +18,6 @@ void LoadMessageTable(suite::MessageTable& table);
 // The table every Tolterm routine reads.
 suite::MessageTable& Messages();
 const std::string& Msg(int n);
+const std::string& Msg(ToltermText id);
 
 }  // namespace term

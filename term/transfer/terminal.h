@@ -8,6 +8,7 @@
 #include "platform/serial/serial_port.h"
 #include "platform/ui_host.h"
 #include "suite/message_table.h"
+#include "term/settings/tolterm_text.h"
 #include "term/transfer/screen_text.h"
 #include "term/transfer/transfer_settings.h"
 
@@ -183,6 +184,7 @@ private:
     void ServeRequest(int kind, std::string name);
     void Refuse(const std::string& text);
     const std::string& Msg(int n) const { return messages_[n]; }
+    const std::string& Msg(term::ToltermText id) const { return Msg(static_cast<int>(id)); }
 
     platform::SerialPort& port_;
     platform::Clock& clock_;

@@ -1,18 +1,29 @@
 #pragma once
 // The main window's menus: each item's object name and the message that captions it.
+#include "draw/geometry/toldraw_text.h"
+
 #include <vector>
 
 namespace draw {
 
+// An item's caption: a message id, or one of the table's markers (0 a separator, below 0 a caption
+// of its own).
+struct MenuCaption {
+    constexpr MenuCaption(int marker) : message(marker) {}
+    constexpr MenuCaption(ToldrawText id) : message(static_cast<int>(id)) {}
+    constexpr operator int() const { return message; }
+    int message;
+};
+
 struct MenuItemDef {
     const char* name;
-    int message;     // caption from the message table; 0 for a separator
+    MenuCaption message;
     const char* caption = nullptr;  // the caption itself, for items the table has no text for
 };
 
 struct MenuDef {
     const char* name;
-    int message;
+    MenuCaption message;
     std::vector<MenuItemDef> items;
 };
 

@@ -111,6 +111,7 @@ private:
     void LMConfigure();
     void ExitProgram();
     const std::string& Msg(int n) const { return messages_[n]; }
+    const std::string& Msg(term::ToltermText id) const { return Msg(static_cast<int>(id)); }
 
     const suite::MessageTable& messages_;
     Terminal* terminal_ = nullptr;
