@@ -36,7 +36,8 @@ void LoadPostFile(TolpostState& state, const std::string& path, RunHost& host) {
     const auto& msg = state.MessageTable;
     for (int i = 1; i <= post.LineCount && i <= PostLineLimit; ++i) post.PostLines[i].clear();
     if (!platform::FileExists(path)) {
-        host.Ui().MessageBox(msg[80] + path + msg[81], "", platform::MsgButtons::Ok, platform::MsgIcon::None);
+        host.Ui().MessageBox(msg[TolpostText::ConfigurationFile] + path + msg[TolpostText::NotFound], "",
+                             platform::MsgButtons::Ok, platform::MsgIcon::None);
         post.PostReloadNeeded = true;
         return;
     }
@@ -61,7 +62,8 @@ void LoadPostFile(TolpostState& state, const std::string& path, RunHost& host) {
     }
 
     auto bad = [&] {
-        host.Ui().MessageBox(msg[83], "", platform::MsgButtons::Ok, platform::MsgIcon::None);
+        host.Ui().MessageBox(msg[TolpostText::BadConfigurationFile83], "", platform::MsgButtons::Ok,
+                             platform::MsgIcon::None);
         post.PostReloadNeeded = true;
     };
     if (!readOk || stored.size() > edit_tools::PostMaxBytes) {
@@ -75,7 +77,7 @@ void LoadPostFile(TolpostState& state, const std::string& path, RunHost& host) {
         if (code == 13) continue;
         if (code == 10) {
             *line = RemoveQuotedText(*line);
-            host.SetStatus(" " + msg[82] + " " + std::to_string(post.LineCount));
+            host.SetStatus(" " + msg[TolpostText::LoadingConfigurationLine] + " " + std::to_string(post.LineCount));
             host.ProcessEvents();
             if (post.LineCount == PostLineLimit) {  // no room for another line
                 bad();

@@ -20,7 +20,8 @@ bool RenumberNcFile(TolpostState& state, const std::string& source, const Renumb
     std::string path = platform::ResolvePath(source);
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) {
-        host.Ui().MessageBox(msg[98] + source + msg[81], "", platform::MsgButtons::Ok, platform::MsgIcon::None);
+        host.Ui().MessageBox(msg[TolpostText::File] + source + msg[TolpostText::NotFound], "", platform::MsgButtons::Ok,
+                             platform::MsgIcon::None);
         return false;
     }
     // The renumbered file replaces the source only when it was written whole.
@@ -49,7 +50,8 @@ bool RenumberNcFile(TolpostState& state, const std::string& source, const Renumb
     int c = 0;
     while (c != EOF) {
         if (state.CancelRequest > 0) {
-            auto answer = host.Ui().MessageBox(msg[72], msg[71], platform::MsgButtons::YesNo, platform::MsgIcon::Question);
+            auto answer = host.Ui().MessageBox(msg[TolpostText::CancelRenumber], msg[TolpostText::UserRequest],
+                                               platform::MsgButtons::YesNo, platform::MsgIcon::Question);
             if (answer == platform::MsgAnswer::Yes) return abandon();
             state.CancelRequest = 0;
         }

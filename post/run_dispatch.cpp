@@ -235,10 +235,13 @@ void PostRun::StartRecord() {
     if (ToolpathType == 5) ToolpathType = 2;
     double type = std::fabs(ToolpathType);
     if (type != PostType && PostType != 0 && ToolpathType != 0) {
-        auto entry = [&](double k) { return (k >= 0 && k <= 72) ? Msg(40 + static_cast<int>(k)) : std::string(); };
-        std::string text = Msg(40) + entry(PostType) + "\r\n" + Msg(39) + entry(type);
-        host_.Ui().MessageBox(text, Msg(45), platform::MsgButtons::Ok, platform::MsgIcon::Critical);
-        EndRun(RunStatus::Failed, Msg(45));
+        auto entry = [&](double k) {
+            return (k >= 0 && k <= 72) ? Msg(TolpostText::PostProcessorIs + static_cast<int>(k)) : std::string();
+        };
+        std::string text = Msg(TolpostText::PostProcessorIs) + entry(PostType) + "\r\n" +
+                           Msg(TolpostText::ToolpathCreatedAs) + entry(type);
+        host_.Ui().MessageBox(text, Msg(TolpostText::TypeError), platform::MsgButtons::Ok, platform::MsgIcon::Critical);
+        EndRun(RunStatus::Failed, Msg(TolpostText::TypeError));
     }
 }
 

@@ -396,7 +396,8 @@ void PostRun::ErrorStop() {
     std::string message = WorkLine.substr(workPos_, dot - workPos_ + 1);
     size_t bm;
     while ((bm = message.find("!B")) != std::string::npos) message.replace(bm, 2, " ");
-    auto answer = host_.Ui().MessageBox(message, Msg(70), platform::MsgButtons::YesNo, platform::MsgIcon::Critical);
+    auto answer = host_.Ui().MessageBox(message, Msg(TolpostText::CancelProcessing), platform::MsgButtons::YesNo,
+                                        platform::MsgIcon::Critical);
     if (answer == platform::MsgAnswer::Yes) EndRun(RunStatus::Cancelled, message);
     workPos_ = dot + 1;
 }

@@ -86,7 +86,8 @@ void PostRun::ShowOutputLine(std::string line) {
     if (state_.StoringSubroutine == 1) {
         ++state_.StoredShowCount;
         if (state_.StoredShowCount % 17 == 0) {
-            host_.SetStatus(" " + Msg(79) + platform::StrNumber(static_cast<double>(state_.StoredShowCount)));
+            host_.SetStatus(" " + Msg(TolpostText::StoringSubroutine) +
+                            platform::StrNumber(static_cast<double>(state_.StoredShowCount)));
             host_.ProcessEvents();
         }
         return;

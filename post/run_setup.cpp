@@ -130,9 +130,10 @@ void PostRun::OutputFolderAndExtension(std::string& folder) {
 bool PostRun::ChooseOutput(const std::string& folder) {
     const std::string& ext = OutputExtension;
     platform::FileChoice choice;
-    choice.title = Msg(75);
+    choice.title = Msg(TolpostText::MachiningFile);
     choice.folder = folder.empty() ? folder : platform::WithTrailingSeparator(folder);
-    choice.filter = Msg(73) + ext + "|*." + ext + "|" + Msg(74) + " *.*|*.*";
+    choice.filter =
+        Msg(TolpostText::MachiningFilesFilter) + ext + "|*." + ext + "|" + Msg(TolpostText::AllFiles) + " *.*|*.*";
     choice.defaultName = BaseNameOf(state_.ToolFileUsed) + (ext.empty() ? "" : "." + ext);
     // The question below is asked of the name with its extension added, so the dialog's own
     // would ask twice, and perhaps of another name.
@@ -146,8 +147,8 @@ bool PostRun::ChooseOutput(const std::string& folder) {
     // the status line and the write all mean that one file.
     path = platform::ResolvePath(path);
     if (platform::FileExists(path)) {
-        auto answer = host_.Ui().MessageBox(Msg(76) + path + "]", Msg(77), platform::MsgButtons::YesNo,
-                                            platform::MsgIcon::Question);
+        auto answer = host_.Ui().MessageBox(Msg(TolpostText::Overwrite) + path + "]", Msg(TolpostText::FileExists),
+                                            platform::MsgButtons::YesNo, platform::MsgIcon::Question);
         if (answer != platform::MsgAnswer::Yes) return false;
     }
     host_.ProcessEvents();
@@ -246,18 +247,26 @@ bool PostRun::AskAfterError(int code) {
     ++errorsShown_;
     std::string message;
     switch (code) {
-    case 5: message = Msg(48); break;
-    case 6: message = Msg(49); break;
-    case 11: message = Msg(52); break;
-    case 14: case 15: message = Msg(53); break;
-    case 52: case 53: case 55: case 62: case 64: message = Msg(54); break;
-    case 54: case 74: case 75: case 76: message = Msg(60); break;
-    case 57: message = Msg(51); break;
-    case 61: message = Msg(55); break;
-    case 70: message = Msg(57); break;
+    case 5: message = Msg(TolpostText::InvalidMathFunction); break;
+    case 6: message = Msg(TolpostText::NumberOutsideRange); break;
+    case 11: message = Msg(TolpostText::DivisionByZero); break;
+    case 14:
+    case 15: message = Msg(TolpostText::StringToLong); break;
+    case 52:
+    case 53:
+    case 55:
+    case 62:
+    case 64: message = Msg(TolpostText::BadFilename); break;
+    case 54:
+    case 74:
+    case 75:
+    case 76: message = Msg(TolpostText::PathError); break;
+    case 57: message = Msg(TolpostText::FileIOError); break;
+    case 61: message = Msg(TolpostText::DiskFull); break;
+    case 70: message = Msg(TolpostText::WriteProtectViolation); break;
     case 153:
-        message = Msg(63);
-        state_.ToolFileUsed = Msg(64);
+        message = Msg(TolpostText::ToolpathFileNOTFound);
+        state_.ToolFileUsed = Msg(TolpostText::None);
         break;
     case 156:
         for (int i = 1; i <= 38; ++i)
@@ -267,20 +276,22 @@ bool PostRun::AskAfterError(int code) {
             }
         message += "\n\n" + PostErrorDetail;
         break;
-    case 157: message = Msg(67); break;
+    case 157: message = Msg(TolpostText::ThereErrorPostConfigureFile); break;
     default: break;
     }
     // A failed output write names its cause in the system's words ("No space left on device").
     if (!outputError_.empty() && !message.empty()) message += " (" + outputError_ + ")";
-    if (outcome_.detail.empty()) outcome_.detail = message.empty() ? Msg(61) + platform::StrNumber(code) : message;
+    if (outcome_.detail.empty())
+        outcome_.detail = message.empty() ? Msg(TolpostText::SystemError) + platform::StrNumber(code) : message;
     FlushDisplay();  // the question comes with the program shown up to the fault
     if (message.empty()) {
-        host_.Ui().MessageBox(Msg(61) + platform::StrNumber(code) + ":1", Msg(78), platform::MsgButtons::YesNo,
-                              platform::MsgIcon::Critical);
+        host_.Ui().MessageBox(Msg(TolpostText::SystemError) + platform::StrNumber(code) + ":1",
+                              Msg(TolpostText::FatalError), platform::MsgButtons::YesNo, platform::MsgIcon::Critical);
         return false;
     }
     host_.Ui().Beep(16);
-    auto answer = host_.Ui().MessageBox(message + "\r\n" + Msg(68), Msg(69) + platform::StrNumber(code),
+    auto answer = host_.Ui().MessageBox(message + "\r\n" + Msg(TolpostText::ExitProgram),
+                                        Msg(TolpostText::Warning) + platform::StrNumber(code),
                                         platform::MsgButtons::YesNo, platform::MsgIcon::Critical);
     return answer != platform::MsgAnswer::Yes;
 }
@@ -367,7 +378,7 @@ RunOutcome PostRun::Run(const std::string& toolpathPath) {
     }
     if (outcome_.status == RunStatus::Completed && errorsShown_ > 0) {
         outcome_.status = RunStatus::Failed;
-        if (outcome_.detail.empty()) outcome_.detail = Msg(67);
+        if (outcome_.detail.empty()) outcome_.detail = Msg(TolpostText::ThereErrorPostConfigureFile);
     }
     outcome_.subroutineOpen = SubroutineOpen != 0;
     if (outcome_.subroutineOpen) {

@@ -86,12 +86,12 @@ void PostRun::Lookahead() {
 
 void PostRun::AskCancel(int messageEntry) {
     FlushDisplay();
-    auto answer = host_.Ui().MessageBox(Msg(messageEntry), Msg(71), platform::MsgButtons::YesNo,
+    auto answer = host_.Ui().MessageBox(Msg(messageEntry), Msg(TolpostText::UserRequest), platform::MsgButtons::YesNo,
                                         platform::MsgIcon::Question);
     if (answer == platform::MsgAnswer::Yes) {
         if (state_.CancelRequest == 10) outcome_.exitProgram = true;
         state_.CancelRequest = 0;
-        EndRun(RunStatus::Cancelled, Msg(70));
+        EndRun(RunStatus::Cancelled, Msg(TolpostText::CancelProcessing));
     }
     state_.CancelRequest = 0;
 }
@@ -155,7 +155,7 @@ void PostRun::ToolPrescan() {
     size_t slash = path.find_last_of("/\\");
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     base = base.substr(0, base.find('.'));
-    host_.SetStatus(" " + Msg(46) + base + "]");
+    host_.SetStatus(" " + Msg(TolpostText::ReadingToolDataFrom) + base + "]");
     host_.ProcessEvents();
     const bool writeDefinitions = (!m.PostSettings[9].empty() && m.PostSettings[9][0] == 'Y') || ToolingOnly;
     EndOfToolpath = false;

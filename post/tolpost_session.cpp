@@ -119,15 +119,17 @@ void SelectToolpath(TolpostState& state, RunHost& host, bool skipDialog) {
         size_t slash = path.find_last_of("/\\");
         choice.folder = slash == std::string::npos ? ToolpathFolder(state) : platform::WithTrailingSeparator(path.substr(0, slash));
         choice.defaultName = slash == std::string::npos ? "" : path.substr(slash + 1);
-        choice.filter = msg[88] + " *.pst|*.pst|" + msg[88] + " *.cnk|*.cnk";
-        choice.title = msg[89];
+        choice.filter =
+            msg[TolpostText::ToolPathFiles] + " *.pst|*.pst|" + msg[TolpostText::ToolPathFiles] + " *.cnk|*.cnk";
+        choice.title = msg[TolpostText::NewToolPath];
         auto chosen = host.Ui().ChooseOpenFile(choice);
         if (!chosen || chosen->empty()) return;
         state.ToolFileUsed = *chosen;
         path = *chosen;
     }
     if (!platform::FileExists(path)) {
-        host.Ui().MessageBox(msg[90] + state.ToolFileUsed + msg[81], "", platform::MsgButtons::Ok, platform::MsgIcon::None);
+        host.Ui().MessageBox(msg[TolpostText::ToolPathBracket] + state.ToolFileUsed + msg[TolpostText::NotFound], "",
+                             platform::MsgButtons::Ok, platform::MsgIcon::None);
         state.ToolFileUsed.clear();
     } else {
         std::ifstream in(platform::ResolvePath(path), std::ios::binary);
@@ -148,8 +150,8 @@ void SelectPost(TolpostState& state, RunHost& host, bool skipDialog) {
         size_t slash = path.find_last_of("/\\");
         choice.folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
         choice.defaultName = slash == std::string::npos ? "" : path.substr(slash + 1);
-        choice.filter = msg[91] + " *.CFG|*.CFG";
-        choice.title = msg[92];
+        choice.filter = msg[TolpostText::ProcessorFiles] + " *.CFG|*.CFG";
+        choice.title = msg[TolpostText::NewPostProcessor];
         auto chosen = host.Ui().ChooseOpenFile(choice);
         if (!chosen || chosen->empty()) return;
         state.PostProcessorUsed = *chosen;
@@ -157,8 +159,8 @@ void SelectPost(TolpostState& state, RunHost& host, bool skipDialog) {
     state.Post.PostReloadNeeded = true;
     std::string path = ProgramPath(state, state.PostProcessorUsed);
     if (!platform::FileExists(path)) {
-        host.Ui().MessageBox(msg[93] + state.PostProcessorUsed + msg[81], "", platform::MsgButtons::Ok,
-                             platform::MsgIcon::None);
+        host.Ui().MessageBox(msg[TolpostText::PostProcessor] + state.PostProcessorUsed + msg[TolpostText::NotFound], "",
+                             platform::MsgButtons::Ok, platform::MsgIcon::None);
         state.PostProcessorUsed.clear();
     } else {
         LoadPostFile(state, path, host);
@@ -199,7 +201,7 @@ std::string StatusAfterRun(const TolpostState& state) {
         if (state.OutputByteCount > 0)
             text = " " + state.OutputName + "  [" + std::to_string(state.OutputByteCount) + " bytes]";
     } else if (state.AllowDisplay) {
-        text = " " + state.OutputName + msg[84];
+        text = " " + state.OutputName + msg[TolpostText::WarningDisplaySizeExceeded];
     }
     switch (state.LastRun.status) {
     case RunStatus::Cancelled:

@@ -81,7 +81,7 @@ void FitCurve(Drawing& d, CurvePoints& points) {
     double steps = 0;
     if (d.CurveStep.has_value()) {
         steps = *d.CurveStep;
-    } else if (auto typed = d.Host->AskCurveSteps(" " + Msg(1158))) {
+    } else if (auto typed = d.Host->AskCurveSteps(" " + Msg(ToldrawText::StepsBetweenPoints))) {
         steps = *typed;
     }
     if (!(steps > 0)) steps = DefaultCurveStep;

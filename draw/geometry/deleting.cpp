@@ -42,7 +42,8 @@ int16_t KindType(int16_t kind) { return kind == KindPoints ? TypePoint : kind ==
 
 void ShowChainRefusal(Drawing& d) {
     d.Host->ErrorBeep();
-    ShowBox(d, Msg(284), Msg(293), platform::MsgIcon::Information);
+    ShowBox(d, Msg(ToldrawText::CanTDeleteElementWhileChain), Msg(ToldrawText::ChainError),
+            platform::MsgIcon::Information);
 }
 
 // Puts the "less 2000" mark on the buffer's group; remembered per slot, so that undelete
@@ -183,7 +184,7 @@ void UndeleteAllOfKind(Drawing& d, int16_t kind) {
 void UndeleteLast(Drawing& d) {
     DeleteStack& stack = d.Deleted;
     if (stack.Count <= 0) {
-        ShowBox(d, Msg(646), Msg(519), platform::MsgIcon::Information);
+        ShowBox(d, Msg(ToldrawText::NothingToUndelete), Msg(ToldrawText::Information), platform::MsgIcon::Information);
         d.Command.PromptText.clear();
         d.Command.PickStep = 0;
         d.Command.CommandCode = 0;

@@ -213,7 +213,7 @@ void DeleteSlot(Drawing& d, int32_t index, DuplicateMethod method) {
 }
 
 void ShowCheckingProgress(Drawing& d, DuplicateScanHost& host, int32_t j) {
-    d.Command.PromptText = Msg(307) + " " + std::to_string(j - CandidateSlotLast) + " - " +
+    d.Command.PromptText = Msg(ToldrawText::CheckingElements) + " " + std::to_string(j - CandidateSlotLast) + " - " +
                            std::to_string(j - CandidateSlotLast + DuplicateProgressEvery - 1);
     d.Host->ShowStatusQuiet(d.Command.PromptText);
     host.SetProgress(true, j - CandidateSlotLast, d.LastElementIndex);
@@ -224,7 +224,7 @@ void ShowCheckingProgress(Drawing& d, DuplicateScanHost& host, int32_t j) {
 
 DuplicateResult DeleteDuplicates(Drawing& d, DuplicateMethod method, DuplicateScanHost& host) {
     DuplicateResult result;
-    d.Command.PromptText = Msg(307);
+    d.Command.PromptText = Msg(ToldrawText::CheckingElements);
     d.Host->ShowStatus(d.Command.PromptText);
     host.SetProgress(true, 0, d.LastElementIndex);
     CandidateIndex index(d, method);
@@ -266,7 +266,7 @@ DuplicateResult DeleteDuplicates(Drawing& d, DuplicateMethod method, DuplicateSc
         if (deletedKind[k]) d.Host->EnableMenu(UndeleteMenus[k], true);
     }
     d.Host->UpdateGeometryMenus();
-    d.Command.PromptText = Msg(376) + std::to_string(result.Deleted) + Msg(29);
+    d.Command.PromptText = Msg(ToldrawText::Deleted) + std::to_string(result.Deleted) + Msg(ToldrawText::DuplicateS);
     d.Host->ShowStatus(d.Command.PromptText);
     if (method == DuplicateMethod::Smart) host.FocusDrawWindow();
     return result;

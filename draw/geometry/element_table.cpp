@@ -134,13 +134,13 @@ void ZeroLengthError(Drawing& d) {
     d.Command.PromptText.clear();
     d.Host->ShowStatus(d.Command.PromptText);
     d.Host->SystemBeep();
-    ShowBox(d, Msg(1071), Msg(483), platform::MsgIcon::Information);
+    ShowBox(d, Msg(ToldrawText::ZeroLengthNotAllowed), Msg(ToldrawText::GeometryError), platform::MsgIcon::Information);
 }
 
 void LoadElem(Drawing& d, int32_t index) {
     ElementBuffer& e = d.CurrentElement;
     if (!d.Elements.Holds(index)) {
-        ShowBox(d, SubscriptOutOfRange, Msg(584), platform::MsgIcon::Information);
+        ShowBox(d, SubscriptOutOfRange, Msg(ToldrawText::LoadElemError), platform::MsgIcon::Information);
         d.Command.AbortFlag = -1;
         return;
     }
@@ -186,14 +186,15 @@ bool SaveElem(Drawing& d, int32_t index) {
 
     if (index > d.Elements.ElementCapacity()) {
         if (index > d.ElementLimit) {
-            ShowBox(d, Msg(598), Msg(349), platform::MsgIcon::Critical);
+            ShowBox(d, Msg(ToldrawText::MaximumGeometryItemsExceeded), Msg(ToldrawText::CreateError),
+                    platform::MsgIcon::Critical);
             d.Command.AbortFlag = -1;
             return false;
         }
         d.Elements.Grow();
     }
     if (index < 0 || index > d.Elements.ElementCapacity()) {
-        ShowBox(d, SubscriptOutOfRange, Msg(860), platform::MsgIcon::Information);
+        ShowBox(d, SubscriptOutOfRange, Msg(ToldrawText::SaveElemError), platform::MsgIcon::Information);
         d.Command.AbortFlag = -1;
         return false;
     }

@@ -8,8 +8,10 @@ namespace draw {
 
 bool AllowWriteAccess(Drawing& d, const std::string& path) {
     if (!platform::IsReadOnly(path)) return true;
-    const platform::MsgAnswer a = ShowBox(d, "Tolmara 2000" + Msg(38) + path + Msg(1095), Msg(464) + path + Msg(1089),
-                                          platform::MsgIcon::Critical, platform::MsgButtons::YesNo);
+    const platform::MsgAnswer a = ShowBox(
+        d, "Tolmara 2000" + Msg(ToldrawText::HasBeenDeniedWriteAccessFile) + path + Msg(ToldrawText::AllowWriteAccess),
+        Msg(ToldrawText::FileBracket) + path + Msg(ToldrawText::IsMarkedReadOnly), platform::MsgIcon::Critical,
+        platform::MsgButtons::YesNo);
     if (a == platform::MsgAnswer::Yes) {
         platform::MakeWritable(path);
         return true;

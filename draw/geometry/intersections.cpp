@@ -128,10 +128,10 @@ void ReportGeometryError(Drawing& d) {
     d.Host->ErrorBeep();
     const std::string text = GeometryErrorText(d.GeometryErrorCode);
     if (d.VoiceOn && d.Speech != nullptr) {
-        d.Speech->Speak(Msg(483));
+        d.Speech->Speak(Msg(ToldrawText::GeometryError));
         d.Speech->Speak(text);
     }
-    ShowBox(d, text, Msg(483), platform::MsgIcon::Exclamation);
+    ShowBox(d, text, Msg(ToldrawText::GeometryError), platform::MsgIcon::Exclamation);
     d.CandidateMode = 0;
     d.CandidateCount = 0;
     for (int32_t* pick : {&d.FirstPick, &d.SecondPick}) {

@@ -264,8 +264,8 @@ void ArcsToLines(Drawing& d) {
         if (!asked) {
             asked = true;
             d.Host->ErrorBeep();
-            if (ShowBox(d, Msg(239), Msg(613), platform::MsgIcon::Question, platform::MsgButtons::OkCancel) ==
-                platform::MsgAnswer::Cancel) {
+            if (ShowBox(d, Msg(ToldrawText::ARCSConvertedLines), Msg(ToldrawText::ModifyGeometry),
+                        platform::MsgIcon::Question, platform::MsgButtons::OkCancel) == platform::MsgAnswer::Cancel) {
                 t.ScaleAxis = 0;
                 d.TransformCancelled = -1;
                 return;

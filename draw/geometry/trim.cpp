@@ -241,7 +241,10 @@ void TrimExtend(Drawing& d) {
     d.DoubleTrim = -1;
 }
 
-void SetTrimPrompt(Drawing& d) { d.Command.PromptText = d.DoubleTrim != 0 ? Msg(1084) : Msg(1083); }
+void SetTrimPrompt(Drawing& d) {
+    d.Command.PromptText =
+        d.DoubleTrim != 0 ? Msg(ToldrawText::DoublePickFirstElementTrim) : Msg(ToldrawText::SinglePickElementTrim);
+}
 
 void BreakElement(Drawing& d, int32_t& index) {
     double bx = d.Pick.NearX, by = d.Pick.NearY, bz = d.Pick.NearZ;

@@ -96,25 +96,26 @@ std::string AboutText(const AboutInputs& in, const MachineFacts& facts) {
                     end + end + end;
     auto line = [&](const std::string& s) { t += "\t" + s + end; };
 
-    line(Msg(772) + std::to_string(in.Counters.Points) + Msg(50) + std::to_string(in.Counters.Lines) + Msg(22) +
-         std::to_string(in.Counters.Arcs));
+    line(Msg(ToldrawText::PointsLabel) + std::to_string(in.Counters.Points) + Msg(ToldrawText::LinesLabelSpaced) +
+         std::to_string(in.Counters.Lines) + Msg(ToldrawText::ArcsLabelSpaced) + std::to_string(in.Counters.Arcs));
     line("INI [" + in.IniPath + "]" + std::string(17, ' '));
-    line(Msg(602) + Whole(facts.TotalMemoryBytes / (1020.76 * 1020.76)) + Msg(601) +
+    line(Msg(ToldrawText::Memory) + Whole(facts.TotalMemoryBytes / (1020.76 * 1020.76)) + Msg(ToldrawText::Meg) +
          Whole(facts.AvailableMemoryBytes / 1024) + "Kb:" + std::to_string(in.LastElementIndex - CandidateSlotLast));
-    line(Msg(346) + std::to_string(facts.ProcessorType) + " " +
-         ReadMachineRegistryValue(facts.Keys, Msg(510), ProcessorKey));
-    line(Msg(863) + std::to_string(facts.ScreenWidth) + " x " + std::to_string(facts.ScreenHeight));
+    line(Msg(ToldrawText::CPU) + std::to_string(facts.ProcessorType) + " " +
+         ReadMachineRegistryValue(facts.Keys, Msg(ToldrawText::Identifier), ProcessorKey));
+    line(Msg(ToldrawText::ScreenResolution) + std::to_string(facts.ScreenWidth) + " x " +
+         std::to_string(facts.ScreenHeight));
 
-    std::string os = ReadMachineRegistryValue(facts.Keys, Msg(1016), WindowsKey);
+    std::string os = ReadMachineRegistryValue(facts.Keys, Msg(ToldrawText::Version), WindowsKey);
     if (!os.empty()) {
-        os += Msg(95) + ReadMachineRegistryValue(facts.Keys, "VersionNumber", WindowsKey);
+        os += Msg(ToldrawText::VersionLabelSpaced) + ReadMachineRegistryValue(facts.Keys, "VersionNumber", WindowsKey);
     } else {
-        os = ReadMachineRegistryValue(facts.Keys, "ProductName", WindowsNtKey) + Msg(95) +
-             ReadMachineRegistryValue(facts.Keys, "CurrentVersion", WindowsNtKey) + Msg(2) +
+        os = ReadMachineRegistryValue(facts.Keys, "ProductName", WindowsNtKey) + Msg(ToldrawText::VersionLabelSpaced) +
+             ReadMachineRegistryValue(facts.Keys, "CurrentVersion", WindowsNtKey) + Msg(ToldrawText::Build) +
              ReadMachineRegistryValue(facts.Keys, "CurrentBuildNumber", WindowsNtKey);
     }
     line(os);
-    line(Msg(567) + platform::Trim(platform::NumberForm(in.LibraryVersion, 7)));
+    line(Msg(ToldrawText::Level) + platform::Trim(platform::NumberForm(in.LibraryVersion, 7)));
     return t + end + end;
 }
 

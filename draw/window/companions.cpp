@@ -40,8 +40,8 @@ int64_t& Entry(ToldrawState& s, int launcherId) { return s.LaunchTable[static_ca
 void OpenHelpFile(CompanionContext& ctx, const std::string& fileName, const std::string& missingTitle) {
     const std::string path = ctx.state.ProgramFolder + fileName;
     if (platform::FileExists(path) && ctx.host.OpenDocument(platform::ResolvePath(path))) return;
-    ctx.ui.MessageBox(Msg(1057) + ctx.state.ProgramFolder + "]", missingTitle, platform::MsgButtons::Ok,
-                      platform::MsgIcon::Information);
+    ctx.ui.MessageBox(Msg(ToldrawText::HelpFileMissingFrom) + ctx.state.ProgramFolder + "]", missingTitle,
+                      platform::MsgButtons::Ok, platform::MsgIcon::Information);
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ void RunCompanion(CompanionContext& ctx, const std::string& program, const std::
     if (task == 0) {
         std::string commandLine = program;
         for (const std::string& a : args) commandLine += " " + a;
-        ctx.ui.MessageBox("[" + ctx.state.ProgramFolder + commandLine + Msg(1094), ProgramTitle,
+        ctx.ui.MessageBox("[" + ctx.state.ProgramFolder + commandLine + Msg(ToldrawText::NotFound), ProgramTitle,
                           platform::MsgButtons::Ok, platform::MsgIcon::None);
         return;
     }
@@ -113,7 +113,8 @@ bool RunFunctionCompanion(CompanionContext& ctx, int index) {
 }
 
 void ShowHelpContents(CompanionContext& ctx) {
-    OpenHelpFile(ctx, std::string(ProgramTitle) + Msg(40), std::string(ProgramTitle) + Msg(39));
+    OpenHelpFile(ctx, std::string(ProgramTitle) + Msg(ToldrawText::HelpChm),
+                 std::string(ProgramTitle) + Msg(ToldrawText::HelpChmIsMissing));
 }
 void ShowGeometryTutorial(CompanionContext& ctx) { OpenHelpFile(ctx, "Tolprimer1.chm", "Tolprimer1 missing"); }
 void ShowMachiningTutorial(CompanionContext& ctx) { OpenHelpFile(ctx, "Tolprimer4.chm", "Tolprimer4 missing"); }
@@ -130,9 +131,9 @@ void StartWebUpdate(CompanionContext& ctx) {
         ctx.drawing.Host->YieldEvents();
         return;
     }
-    if (ctx.voice) ctx.voice->Speak(Msg(1150) + ctx.state.ProgramFolder);
-    ctx.ui.MessageBox(Msg(1150) + ctx.state.ProgramFolder + "  ", "Tolmara 2000", platform::MsgButtons::Ok,
-                      platform::MsgIcon::Critical);
+    if (ctx.voice) ctx.voice->Speak(Msg(ToldrawText::TolfetchExeMissingFrom) + ctx.state.ProgramFolder);
+    ctx.ui.MessageBox(Msg(ToldrawText::TolfetchExeMissingFrom) + ctx.state.ProgramFolder + "  ", "Tolmara 2000",
+                      platform::MsgButtons::Ok, platform::MsgIcon::Critical);
 }
 
 bool AcceptShape(CompanionContext& ctx, DrawingFiles& files, const std::string& text) {

@@ -248,7 +248,8 @@ void LayerDialogs::PlaneOption(bool inside) {
     if (d_.AutoLayerSelection > 0) {
         const int16_t layer = inside ? InsideLayer : OutsideLayer;
         d_.AutoLayerSelection = 2;
-        layer_.Names[At(layer)] = d_.Layers[At(layer)].Name = Msg(inside ? 524 : 677);
+        layer_.Names[At(layer)] = d_.Layers[At(layer)].Name =
+            Msg(inside ? ToldrawText::Insides : ToldrawText::Outsides);
         // The boxes follow the layers as they are now, as the dialog's activation takes them.
         ActivateLayers();
         ChooseLayer(layer, true);

@@ -5,18 +5,18 @@
 
 namespace draw {
 
-BottomPanels::BottomPanels() : ShowTag(Msg(656)), FunctionTag(Msg(656)) {}
+BottomPanels::BottomPanels() : ShowTag(Msg(ToldrawText::Off)), FunctionTag(Msg(ToldrawText::Off)) {}
 
-bool IsOn(const std::string& tag) { return tag == Msg(663); }
+bool IsOn(const std::string& tag) { return tag == Msg(ToldrawText::On); }
 
 PanelLook ToggleFunctionRow(BottomPanels& p, bool slide) {
     PanelLook look;
     if (IsOn(p.FunctionTag)) {
-        p.FunctionTag = Msg(656);
+        p.FunctionTag = Msg(ToldrawText::Off);
         look.ShowRowVisible = IsOn(p.ShowTag);
         look.BottomInFront = look.ShowRowVisible;
     } else {
-        p.FunctionTag = Msg(663);
+        p.FunctionTag = Msg(ToldrawText::On);
         look.FunctionRowVisible = true;
         look.BottomInFront = true;
         look.SlideIn = slide;
@@ -25,28 +25,30 @@ PanelLook ToggleFunctionRow(BottomPanels& p, bool slide) {
 }
 
 PanelLook ToggleMachiningRow(BottomPanels& p, bool slide) {
-    p.FunctionTag = Msg(656);
+    p.FunctionTag = Msg(ToldrawText::Off);
     PanelLook look;
     if (!IsOn(p.ShowTag)) {
-        p.ShowTag = Msg(663);
+        p.ShowTag = Msg(ToldrawText::On);
         look.ShowRowVisible = true;
         look.BottomInFront = true;
         look.SlideIn = slide;
     } else {
-        p.ShowTag = Msg(656);
+        p.ShowTag = Msg(ToldrawText::Off);
     }
     return look;
 }
 
 PanelLook HideFunctionRow(BottomPanels& p) {
-    p.FunctionTag = Msg(656);
+    p.FunctionTag = Msg(ToldrawText::Off);
     PanelLook look;
     look.ShowRowVisible = IsOn(p.ShowTag);
     look.BottomInFront = look.ShowRowVisible;
     return look;
 }
 
-std::string MachiningModeTip(const BottomPanels& p) { return IsOn(p.ShowTag) ? Msg(486) : Msg(487); }
+std::string MachiningModeTip(const BottomPanels& p) {
+    return IsOn(p.ShowTag) ? Msg(ToldrawText::GotoDrawingMode) : Msg(ToldrawText::GotoMachiningMode);
+}
 
 bool RowsSlide(bool barLeft, bool desktopSmoothScroll) { return barLeft && desktopSmoothScroll; }
 
@@ -61,7 +63,7 @@ bool RunMachiningButton(MachiningServices& services, MachiningButtonHost& host, 
     if (!st.CurrentToolpath.empty() && st.ContinueToolpath != 0) {
         services.SetOperationCaption();
     } else {
-        host.SetJobWindowTitle(Msg(979));
+        host.SetJobWindowTitle(Msg(ToldrawText::ToolpathFilename));
         services.ChooseToolpathFile();
         if (st.JobName.empty()) {
             host.FocusCanvas();

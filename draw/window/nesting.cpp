@@ -35,7 +35,8 @@ void Nest(Drawing& d, double& nestKerf, platform::AppStore& store, NestHost& hos
         const std::string stored = store.Read(NestSection, "Kerf");
         nestKerf = Allowance(stored);
         if (nestKerf == 0) {
-            const std::optional<std::string> typed = host.AskAllowance(Msg(631), " " + Msg(397), stored);
+            const std::optional<std::string> typed =
+                host.AskAllowance(Msg(ToldrawText::NestAllowance), " " + Msg(ToldrawText::Distance), stored);
             if (!typed) {
                 d.Command.AbortFlag = -1;
             } else if (const double value = Allowance(*typed); value != 0) {

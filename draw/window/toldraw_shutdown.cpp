@@ -19,10 +19,11 @@ const char* CompanionTitle(int launcherId) {
 bool RunShutdown(ToldrawState& s, ShutdownContext& ctx) {
     while (ctx.isModified && ctx.isModified()) {
         if (ctx.voice) {
-            ctx.voice->Speak(Msg(440));
-            ctx.voice->Speak(Msg(857));
+            ctx.voice->Speak(Msg(ToldrawText::Exit));
+            ctx.voice->Speak(Msg(ToldrawText::SaveChanges));
         }
-        auto a = ctx.ui.MessageBox(Msg(857), Msg(440), platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question);
+        auto a = ctx.ui.MessageBox(Msg(ToldrawText::SaveChanges), Msg(ToldrawText::Exit),
+                                   platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question);
         if (a == platform::MsgAnswer::Cancel) return false;
         if (a == platform::MsgAnswer::No) break;
         if (ctx.saveAs) ctx.saveAs();

@@ -60,8 +60,8 @@ void FillGeometryErrorTable(ToldrawState& s) {
     s.GeometryErrorTable[12] = "ILL Function Error";
     s.GeometryErrorTable[13] = "ILA Function Error";
     s.GeometryErrorTable[14] = "IAA Function Error";
-    s.GeometryErrorTable[15] = Msg(935);
-    s.GeometryErrorTable[16] = Msg(954);
+    s.GeometryErrorTable[15] = Msg(ToldrawText::SubUnavaliableSlipNotSet);
+    s.GeometryErrorTable[16] = Msg(ToldrawText::TextBoxStructureIncorrect);
     const char* glyphs[] = {"comma", "semicoln", "question", "squotes", "colon", "period", "quote",
                             "and",   "excl",     "plus",     "minus",   "divide", "times", "equal"};
     for (int i = 0; i < 14; ++i) s.GeometryErrorTable[static_cast<size_t>(17 + i)] = glyphs[i];
@@ -104,8 +104,10 @@ StartupOutcome RunStartup(ToldrawState& s, StartupContext& ctx) {
 
     s.UserName = s.Settings.CurrentUser;
     s.MenuUserVisible = s.Settings.AllowPathChanges;
-    s.GeometryFolder = s.Settings.GeometryDirectory.empty() ? Msg(269) : s.Settings.GeometryDirectory;
-    s.ToolpathFolder = s.Settings.ToolPathDirectory.empty() ? Msg(270) : s.Settings.ToolPathDirectory;
+    s.GeometryFolder =
+        s.Settings.GeometryDirectory.empty() ? Msg(ToldrawText::BurnGeometry) : s.Settings.GeometryDirectory;
+    s.ToolpathFolder =
+        s.Settings.ToolPathDirectory.empty() ? Msg(ToldrawText::BurnToolpath) : s.Settings.ToolPathDirectory;
     s.GeometryFolder = AbsoluteFolder(s.GeometryFolder, s.ProgramFolder);
     s.ToolpathFolder = AbsoluteFolder(s.ToolpathFolder, s.ProgramFolder);
     s.TitlePrefix = MakeTitlePrefix();
@@ -121,14 +123,14 @@ StartupOutcome RunStartup(ToldrawState& s, StartupContext& ctx) {
     // The work folder always ends with a separator before names are appended to it.
     s.WorkFolder = platform::WithTrailingSeparator(s.Settings.TempDirectory.empty() ? s.ProgramFolder
                                                                                      : s.Settings.TempDirectory);
-    ReadRegistryValues(s.Settings, src, Msg(542));
+    ReadRegistryValues(s.Settings, src, Msg(ToldrawText::Layer));
 
     s.RectangleDatum = 4;
     s.StayOpen = 1;
-    s.AxisLabelX = platform::Trim(Msg(13));
-    s.AxisLabelY = platform::Trim(Msg(14));
+    s.AxisLabelX = platform::Trim(Msg(ToldrawText::XSpaced));
+    s.AxisLabelY = platform::Trim(Msg(ToldrawText::YSpaced));
     s.AxisLabelTable = {{{"", ""}, {s.AxisLabelX, s.AxisLabelY}, {s.AxisLabelX, "Z"}, {"Z", s.AxisLabelY}}};
-    s.Caption = Msg(115);  // radius input until the drawing's caption replaces it
+    s.Caption = Msg(ToldrawText::RadiusSpacedTag);  // radius input until the drawing's caption replaces it
     ReadLaterKeys(s.Settings, src);
 
     DeleteFiles(s.WorkFolder, "*" + s.ChainExtension);
@@ -146,13 +148,15 @@ StartupOutcome RunStartup(ToldrawState& s, StartupContext& ctx) {
             s.PendingImport = name;
         }
     }
-    if (s.PendingImport.empty()) s.Caption = s.TitlePrefix + Msg(0);
+    if (s.PendingImport.empty()) s.Caption = s.TitlePrefix + Msg(ToldrawText::Notice);
 
     ReadGroupC(s.Settings, src);
 
     if (!platform::FolderExists(s.GeometryFolder) || !platform::FolderExists(s.ToolpathFolder)) {
         if (ctx.hideSplash) ctx.hideSplash();
-        auto answer = ctx.ui.MessageBox(Msg(350), Msg(824), platform::MsgButtons::YesNo, platform::MsgIcon::Critical);
+        auto answer = ctx.ui.MessageBox(Msg(ToldrawText::CreateFolderStructureContinue),
+                                        Msg(ToldrawText::RequiredDirectoryMissing), platform::MsgButtons::YesNo,
+                                        platform::MsgIcon::Critical);
         if (answer != platform::MsgAnswer::Yes) return StartupOutcome::EndProgram;
         suite::MakeFolder(s.GeometryFolder);
         suite::MakeFolder(s.ToolpathFolder);

@@ -19,8 +19,8 @@ constexpr double ExtentsReset = 9999999;
 int16_t ScaleAxisOf(const std::string& text) {
     if (text.empty()) return 0;
     const std::string last(1, static_cast<char>(std::toupper(static_cast<unsigned char>(text.back()))));
-    if (last == Msg(1041)) return 1;
-    if (last == Msg(1055)) return 2;
+    if (last == Msg(ToldrawText::X)) return 1;
+    if (last == Msg(ToldrawText::Y)) return 2;
     if (last == "Z") return 3;
     return 0;
 }
@@ -44,7 +44,8 @@ std::optional<double> EvaluateField(Drawing& d, const std::string& text) {
     int16_t status = 0;
     const double value = fnlib::KFRVAL(text, table, status);
     if (status > 0 || !std::isfinite(value)) {
-        ShowBox(d, Msg(954), Msg(483), platform::MsgIcon::Exclamation);
+        ShowBox(d, Msg(ToldrawText::TextBoxStructureIncorrect), Msg(ToldrawText::GeometryError),
+                platform::MsgIcon::Exclamation);
         return std::nullopt;
     }
     return value;
@@ -80,14 +81,16 @@ XformOutcome RunXform(Drawing& d, const XformEntry& entry, const std::function<v
 
     const double repetitions = std::max(1.0, std::round(*repeats));
     if (entry.Move && repetitions >= 2) {
-        ShowBox(d, Msg(1152), Msg(437), platform::MsgIcon::Information);
+        ShowBox(d, Msg(ToldrawText::MoveSelectedMultipleRepetitions), Msg(ToldrawText::Error437),
+                platform::MsgIcon::Information);
         return XformOutcome::MoveWithRepetitions;
     }
     const bool copy = !entry.Move || repetitions > 1;
     // Checked before anything moves: a table that fills halfway would leave some copies made
     // and the rest missing.
     if (static_cast<double>(d.LastElementIndex) + CopiesNeeded(d, repetitions, copy) > d.ElementLimit) {
-        ShowBox(d, Msg(599), Msg(437), platform::MsgIcon::Information);
+        ShowBox(d, Msg(ToldrawText::MaximumNumberElementsExceeded), Msg(ToldrawText::Error437),
+                platform::MsgIcon::Information);
         return XformOutcome::TableFull;
     }
 

@@ -116,11 +116,11 @@ PostWindow::PostWindow(TolpostState& state, platform::QtUiHost& ui, platform::La
     Label3 = new QLabel(Panel3D1);
     Label3->setObjectName("Label3");
     Label3->setFrameShape(QFrame::Panel);
-    Command5 = new QPushButton(FromWindows1252(msg[103]), Panel3D1);
+    Command5 = new QPushButton(FromWindows1252(msg[TolpostText::Processor]), Panel3D1);
     Command5->setObjectName("Command5");
-    Command4 = new QPushButton(FromWindows1252(msg[102]), Panel3D1);
+    Command4 = new QPushButton(FromWindows1252(msg[TolpostText::ToolPath]), Panel3D1);
     Command4->setObjectName("Command4");
-    chkToolOut = new QCheckBox(FromWindows1252(msg[112]), Panel3D1);
+    chkToolOut = new QCheckBox(FromWindows1252(msg[TolpostText::OutputToolingData]), Panel3D1);
     chkToolOut->setObjectName("chkToolOut");
     Check1 = new QCheckBox("Debug Info", Panel3D1);
     Check1->setObjectName("Check1");
@@ -227,8 +227,9 @@ void PostWindow::OnStart() {
 void PostWindow::OnEdit() {
     QString editor = platform::Launcher::ProgramPath(FromWindows1252(state_.EditorPath));
     if (editor.isEmpty()) {
-        ui_.MessageBox(state_.MessageTable[94] + "\r\n" + state_.MessageTable[95], "", platform::MsgButtons::Ok,
-                       platform::MsgIcon::None);
+        ui_.MessageBox(state_.MessageTable[TolpostText::EditorNotFound] + "\r\n" +
+                           state_.MessageTable[TolpostText::CheckTheINIFile],
+                       "", platform::MsgButtons::Ok, platform::MsgIcon::None);
         return;
     }
     if (Check3->isChecked()) {
@@ -245,7 +246,7 @@ void PostWindow::OnEdit() {
 void PostWindow::OnComms() {
     const std::string warning = CommsWarning(state_);
     if (!warning.empty()) {
-        auto answer = ui_.MessageBox(warning, state_.MessageTable[69], platform::MsgButtons::YesNo,
+        auto answer = ui_.MessageBox(warning, state_.MessageTable[TolpostText::Warning], platform::MsgButtons::YesNo,
                                      platform::MsgIcon::Exclamation);
         if (answer != platform::MsgAnswer::Yes) return;
     }
@@ -254,8 +255,8 @@ void PostWindow::OnComms() {
     QStringList args;
     if (!state_.OutputPath.empty()) args << FromWindows1252(state_.OutputPath);
     if (!terminal.isEmpty() && launcher_.Start(terminal, args) != 0) return;
-    ui_.MessageBox("[" + state_.ProgramFolder + "Tolterm.EXE" + state_.MessageTable[81], "", platform::MsgButtons::Ok,
-                   platform::MsgIcon::None);
+    ui_.MessageBox("[" + state_.ProgramFolder + "Tolterm.EXE" + state_.MessageTable[TolpostText::NotFound], "",
+                   platform::MsgButtons::Ok, platform::MsgIcon::None);
 }
 
 void PostWindow::OnRenumber() {
@@ -263,14 +264,15 @@ void PostWindow::OnRenumber() {
     // The programs the post writes; a post without an extension writes "M" files.
     const std::string ext = state_.Post.PostOutputExtension.empty() ? "M*" : state_.Post.PostOutputExtension;
     platform::FileChoice choice;
-    choice.title = msg[97];
-    choice.filter = msg[96] + " *." + ext + "|*." + ext;
+    choice.title = msg[TolpostText::RenumberFile];
+    choice.filter = msg[TolpostText::Renumber96] + " *." + ext + "|*." + ext;
     choice.defaultName = state_.LastOutputPath;
     choice.folder = RenumberFolder();
     auto chosen = ui_.ChooseOpenFile(choice);
     if (!chosen || chosen->empty()) return;
     if (!platform::FileExists(*chosen)) {
-        ui_.MessageBox(msg[98] + *chosen + msg[81], "", platform::MsgButtons::Ok, platform::MsgIcon::None);
+        ui_.MessageBox(msg[TolpostText::File] + *chosen + msg[TolpostText::NotFound], "", platform::MsgButtons::Ok,
+                       platform::MsgIcon::None);
         return;
     }
     renumberSource_ = *chosen;
@@ -293,12 +295,12 @@ void PostWindow::OnRenumber() {
         Text2->setObjectName("Text2");
         Text3 = spin(109, 2, 0, 9);
         Text3->setObjectName("Text3");
-        RenumberSkipSlash = new QCheckBox(FromWindows1252(msg[106]), Form2);
+        RenumberSkipSlash = new QCheckBox(FromWindows1252(msg[TolpostText::DoNotRenumberSlashLines]), Form2);
         RenumberSkipSlash->setObjectName("Check1");
         g->addWidget(RenumberSkipSlash, 3, 0, 1, 2);
-        auto* accept = new QPushButton(FromWindows1252(msg[110]), Form2);
+        auto* accept = new QPushButton(FromWindows1252(msg[TolpostText::Accept]), Form2);
         accept->setObjectName("Command1");
-        auto* cancel = new QPushButton(FromWindows1252(msg[99]), Form2);
+        auto* cancel = new QPushButton(FromWindows1252(msg[TolpostText::Cancel]), Form2);
         cancel->setObjectName("Command2");
         g->addWidget(accept, 4, 0);
         g->addWidget(cancel, 4, 1);

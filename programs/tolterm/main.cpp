@@ -118,17 +118,18 @@ int main(int argc, char** argv) {
                              platform::FromWindows1252("Unrecognised DecodeStyle [" + decodeWarning + "]"));
 
     std::string name = command.hasSetting ? command.settingName : ini.ReadIni("Control Files", "ControlUsed");
-    std::string configuration = tolterm::ConfigurationName(name, messages[55]);
+    std::string configuration = tolterm::ConfigurationName(name, messages[term::ToltermText::Default]);
     config.SettingValues[34] = configuration;
     std::string startNote;
     if (platform::FileExists(programFolder + configuration + ".SET")) {
         config.LoadSettingFile();
     } else {
         config.LoadMissingSetting();
-        startNote = messages[42] + configuration + "]" + messages[3] + " - defaults in use";
+        startNote = messages[term::ToltermText::ConfigurationBracket] + configuration + "]" +
+                    messages[term::ToltermText::NotFound] + " - defaults in use";
     }
     config.SetText("Control", configuration);
-    window.SetConfigurationLabel(messages[41] + configuration + "]");
+    window.SetConfigurationLabel(messages[term::ToltermText::ConfigurationFile] + configuration + "]");
     tolterm::CopySettings(config, settings);
     // A receive that a killed run left unfinished is kept where the operator looks for it.
     std::string recovered = tolterm::RecoverInterruptedReceives(

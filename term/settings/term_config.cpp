@@ -153,7 +153,7 @@ void TermConfig::ClickPortList(int index) {
 }
 
 void TermConfig::SetPortCaption(int port) {
-    window_.SetCaption(Msg(22) + " v1.26" + " on Com [" + std::to_string(port) + "]");
+    window_.SetCaption(Msg(ToltermText::Tolterm) + " v1.26" + " on Com [" + std::to_string(port) + "]");
 }
 
 void TermConfig::SetCheckFrom(const std::string& control, const std::string& value) {
@@ -161,7 +161,7 @@ void TermConfig::SetCheckFrom(const std::string& control, const std::string& val
 }
 
 void TermConfig::ShowMessage(const std::string& text) {
-    ui_.MessageBox(text, Msg(22), platform::MsgButtons::Ok, platform::MsgIcon::None);
+    ui_.MessageBox(text, Msg(ToltermText::Tolterm), platform::MsgButtons::Ok, platform::MsgIcon::None);
 }
 
 void TermConfig::Changed() {
@@ -179,9 +179,10 @@ std::string TermConfig::SettingPath(const std::string& name) const {
 // ---- window life ----------------------------------------------------------------------
 
 void TermConfig::WindowLoad() {
-    Controls.caption = Msg(39);
-    Controls.texts["SendTable"] = Controls.texts["ReceiveTable"] = Controls.texts["FileNameTable"] = Msg(91);
-    Controls.texts["Control"] = Msg(55);
+    Controls.caption = Msg(ToltermText::CommunicationSettings);
+    Controls.texts["SendTable"] = Controls.texts["ReceiveTable"] = Controls.texts["FileNameTable"] =
+        Msg(ToltermText::None);
+    Controls.texts["Control"] = Msg(ToltermText::Default);
     Controls.texts["EOLString"] = "13,10";
     Controls.texts["EOFString"] = "26";
     ClearGroup("Com");
@@ -193,7 +194,7 @@ void TermConfig::WindowLoad() {
         if (n >= 1 && n <= 4) {
             if (Controls.comEnabled[static_cast<size_t>(n - 1)]) SelectOption("Com" + std::to_string(n));
         } else {
-            ShowMessage(Msg(86));
+            ShowMessage(Msg(ToltermText::InvalidPort));
         }
     }
 
@@ -219,7 +220,7 @@ void TermConfig::WindowLoad() {
 }
 
 void TermConfig::FillLists() {
-    std::vector<std::string> tables{Msg(91)};
+    std::vector<std::string> tables{Msg(ToltermText::None)};
     for (const std::string& f : platform::ListFiles(folder_, "*.TBL")) tables.push_back(f);
     Controls.lists["SendTable"] = Controls.lists["ReceiveTable"] = Controls.lists["FileNameTable"] = tables;
     std::vector<std::string> controls;
@@ -230,7 +231,7 @@ void TermConfig::FillLists() {
 }
 
 void TermConfig::Activate() {
-    Controls.caption = Msg(39) + " [" + Text("Control") + "]";
+    Controls.caption = Msg(ToltermText::CommunicationSettings) + " [" + Text("Control") + "]";
     Controls.visible = true;
     Changed();
 }
@@ -251,7 +252,8 @@ void TermConfig::ChooseFolder(bool sendFolder) {
         folder = start.substr(0, cut);
         pattern = start.substr(cut + 1);
     }
-    std::optional<std::string> chosen = ui_.ChooseFolder(Msg(71), platform::NormalizeSeparators(folder));
+    std::optional<std::string> chosen =
+        ui_.ChooseFolder(Msg(ToltermText::FilePaths), platform::NormalizeSeparators(folder));
     if (!chosen) return;
     Controls.texts[box] = Upper(platform::WithTrailingSeparator(*chosen)) + pattern;
     Changed();
@@ -296,7 +298,7 @@ void TermConfig::LoadCodeTable(XlatTable& table, int setting, TableLoader loader
     // A table always starts from the identity, so codes of another machine never stay.
     table = IdentityTable();
     std::string& name = SettingValues[setting];
-    if (name.empty() || name == Msg(91)) return;
+    if (name.empty() || name == Msg(ToltermText::None)) return;
     std::string file = name;
     if (file.find('.') == std::string::npos) {
         file += ".TBL";
@@ -309,30 +311,35 @@ void TermConfig::LoadCodeTable(XlatTable& table, int setting, TableLoader loader
         case TableStatus::Missing:
             if (loader == TableLoader::Collect) {
                 int msg = setting == kSendTable ? 127 : setting == kReceiveTable ? 111 : 72;
-                ShowMessage(Msg(msg) + file + "]" + Msg(3));
+                ShowMessage(Msg(msg) + file + "]" + Msg(ToltermText::NotFound));
             } else {
-                ShowMessage(Msg(72) + file + "]" + Msg(3));
+                ShowMessage(Msg(ToltermText::FileBracket) + file + "]" + Msg(ToltermText::NotFound));
             }
             return;
-        case TableStatus::Unreadable:
-            ShowMessage(Msg(72) + file + "]: cannot be read");
-            return;
+        case TableStatus::Unreadable: ShowMessage(Msg(ToltermText::FileBracket) + file + "]: cannot be read"); return;
         case TableStatus::WrongLength:
-            ShowMessage(Msg(72) + file + "]: " + std::to_string(r.line) + " lines, " + std::to_string(TableEntries) +
-                        " expected");
+            ShowMessage(Msg(ToltermText::FileBracket) + file + "]: " + std::to_string(r.line) + " lines, " +
+                        std::to_string(TableEntries) + " expected");
             return;
         case TableStatus::OutOfRange:
-            ShowMessage(Msg(72) + file + "]: line " + std::to_string(r.line) + " is not a code from 0 to 255");
+            ShowMessage(Msg(ToltermText::FileBracket) + file + "]: line " + std::to_string(r.line) +
+                        " is not a code from 0 to 255");
             return;
     }
 }
 
 void TermConfig::CheckLineSettings(bool clearFirst) {
-    struct Check { int key; const char* group; bool (*valid)(const std::string&); int msg; const char* fallback; };
-    const Check checks[] = {{kBaudRate, "Baud", IsValidBaud, 82, "9600"},
-                            {kDataBits, "Data", IsValidDataBits, 83, "8"},
-                            {kStopBits, "Stop", IsValidStopBits, 87, "1"},
-                            {kParity, "Parity", IsValidParity, 85, "N"}};
+    struct Check {
+        int key;
+        const char* group;
+        bool (*valid)(const std::string&);
+        ToltermText msg;
+        const char* fallback;
+    };
+    const Check checks[] = {{kBaudRate, "Baud", IsValidBaud, ToltermText::InvalidBaudRate, "9600"},
+                            {kDataBits, "Data", IsValidDataBits, ToltermText::InvalidDataBits, "8"},
+                            {kStopBits, "Stop", IsValidStopBits, ToltermText::InvalidStopBits, "1"},
+                            {kParity, "Parity", IsValidParity, ToltermText::InvalidParity, "N"}};
     MachineSettings& v = SettingValues;
     for (const Check& c : checks) {
         if (clearFirst) ClearGroup(c.group);
@@ -348,7 +355,7 @@ void TermConfig::CheckHandshake() {
     MachineSettings& v = SettingValues;
     Derived.FlowXon = Derived.FlowRts = Derived.FlowDsr = false;
     if (!IsValidHandshake(v[kHandshake])) {
-        ShowMessage(Msg(84));
+        ShowMessage(Msg(ToltermText::InvalidHandShake));
         v[kHandshake] = "0";
     }
     Derived.FlowXon = v[kHandshake] == "1";
@@ -412,10 +419,9 @@ void TermConfig::LoadSettings() {
         if (p == "1" || p == "2" || p == "3" || p == "4") {
             if (Controls.comEnabled[static_cast<size_t>(p[0] - '1')])
                 SelectOption("Com" + p);
-            else
-                ShowMessage(Msg(115) + p + Msg(2));
+            else ShowMessage(Msg(ToltermText::RequiredPort) + p + Msg(ToltermText::NotAvailable));
         } else {
-            ShowMessage(Msg(86));
+            ShowMessage(Msg(ToltermText::InvalidPort));
         }
     } else {
         PortListLoading = true;
@@ -436,7 +442,7 @@ void TermConfig::LoadSettings() {
 
     // 6
     for (int k : {kSendTable, kReceiveTable, kFileNameTable})
-        if (v[k].empty()) v[k] = Msg(91);
+        if (v[k].empty()) v[k] = Msg(ToltermText::None);
 
     // 7, 8
     ShowSettingValues();
@@ -449,7 +455,7 @@ void TermConfig::LoadSettings() {
     if (Derived.UploadIdentText.empty() || Derived.UploadStartText.empty() || Derived.DownloadIdentText.empty() ||
         Derived.DownloadStartText.empty()) {
         Derived.RemoteMode = false;
-        window_.SetExitCaption(Msg(69));
+        window_.SetExitCaption(Msg(ToltermText::Exit));
         Derived.BufferMultiplier = 1;
     } else {
         Derived.RemoteMode = true;
@@ -463,7 +469,9 @@ void TermConfig::LoadSettings() {
             port_.SetRTSEnable(true);
             if (port_.PortOpen()) port_.SetDTREnable(true);
             window_.SetPortMenuChecked(port_.PortOpen());
-            if (port_.PortOpen()) window_.SetStatusLine(Msg(40) + std::to_string(port_.CommPort()) + Msg(4));
+            if (port_.PortOpen())
+                window_.SetStatusLine(Msg(ToltermText::CommunicationsPort) + std::to_string(port_.CommPort()) +
+                                      Msg(ToltermText::Open));
             window_.SetLamp("RTS", true);
             window_.SetLamp("DTR", true);
             window_.SetLamp("CTS", port_.CTSHolding());
@@ -529,7 +537,9 @@ void TermConfig::LoadSettingFile() {
     Changed();
 
     // The port.
-    auto unavailable = [&](int number) { ShowMessage(Msg(115) + std::to_string(number) + Msg(2)); };
+    auto unavailable = [&](int number) {
+        ShowMessage(Msg(ToltermText::RequiredPort) + std::to_string(number) + Msg(ToltermText::NotAvailable));
+    };
     int realPort = portNumber + Comm.PortOffset;
     if (!Comm.ManyPortsMode) {
         ClearGroup("Com");
@@ -543,7 +553,7 @@ void TermConfig::LoadSettingFile() {
             }
             SelectOption("Com" + p);
         } else {
-            ShowMessage(Msg(86));
+            ShowMessage(Msg(ToltermText::InvalidPort));
         }
     } else {
         realPort = portNumber;
@@ -565,7 +575,7 @@ void TermConfig::LoadSettingFile() {
 
     bool remote = !(Derived.UploadIdentText.empty() || Derived.UploadStartText.empty() ||
                     Derived.DownloadIdentText.empty() || Derived.DownloadStartText.empty());
-    window_.SetExitCaption(remote ? "[Exit]" : Msg(69));
+    window_.SetExitCaption(remote ? "[Exit]" : Msg(ToltermText::Exit));
     Derived.RemoteMode = remote;
     Derived.BufferMultiplier = remote ? 10 : 1;
     if (port_.PortOpen() || (!remote && !Comm.PortOpen)) {
@@ -629,7 +639,8 @@ void TermConfig::CollectSettings() {
 
 bool TermConfig::ApplyPendingPort() {
     auto fail = [&] {
-        ui_.MessageBox(port_.ErrorText(), Msg(22), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+        ui_.MessageBox(port_.ErrorText(), Msg(ToltermText::Tolterm), platform::MsgButtons::Ok,
+                       platform::MsgIcon::Exclamation);
         return false;
     };
     int remembered = port_.CommPort();
@@ -639,7 +650,8 @@ bool TermConfig::ApplyPendingPort() {
         bool ok = port_.SetCommPort(Pending.Port);
         if (ok && wasOpen) ok = port_.SetPortOpen(true);
         if (!ok) {
-            ui_.MessageBox(port_.ErrorText(), Msg(22), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+            ui_.MessageBox(port_.ErrorText(), Msg(ToltermText::Tolterm), platform::MsgButtons::Ok,
+                           platform::MsgIcon::Exclamation);
             port_.SetCommPort(remembered);
             return false;
         }
@@ -660,8 +672,8 @@ bool TermConfig::SaveSettings() {
     MachineSettings& v = SettingValues;
     v[kControlFile] = CutAtFirstDot(v[kControlFile]);
     if (platform::FileExists(SettingPath(v[kControlFile])) &&
-        ui_.MessageBox(Msg(101) + v[kControlFile] + "]?", Msg(70), platform::MsgButtons::YesNo,
-                       platform::MsgIcon::Critical) != platform::MsgAnswer::Yes)
+        ui_.MessageBox(Msg(ToltermText::OverwriteFile) + v[kControlFile] + "]?", Msg(ToltermText::FileExists),
+                       platform::MsgButtons::YesNo, platform::MsgIcon::Critical) != platform::MsgAnswer::Yes)
         return false;
     return WriteSettings();
 }
@@ -675,8 +687,8 @@ bool TermConfig::WriteSettings() {
     std::string path = SettingPath(v[kControlFile]);
     std::string error;
     if (!WriteSettingFile(path, v, &error)) {
-        ui_.MessageBox("File Update of [" + FileNamePart(path) + "] Failed!, Write Protected?\r\n" + error, Msg(22),
-                       platform::MsgButtons::Ok, platform::MsgIcon::None);
+        ui_.MessageBox("File Update of [" + FileNamePart(path) + "] Failed!, Write Protected?\r\n" + error,
+                       Msg(ToltermText::Tolterm), platform::MsgButtons::Ok, platform::MsgIcon::None);
         return false;
     }
     return true;
@@ -687,7 +699,7 @@ void TermConfig::RebuildFlowFlags() {
     if (std::optional<bool> api = TruthValue(v[kUseAPI])) Derived.SoftwareFlow = !*api;
     Derived.FlowXon = Derived.FlowRts = Derived.FlowDsr = false;
     if (!IsValidHandshake(v[kHandshake])) {
-        ShowMessage(Msg(84));
+        ShowMessage(Msg(ToltermText::InvalidHandShake));
         v[kHandshake] = "0";
         return;
     }
@@ -700,8 +712,8 @@ void TermConfig::Save() {
     // The overwrite question comes first, so that No leaves everything as it was.
     std::string name = CutAtFirstDot(platform::Trim(Text("Control")));
     if (platform::FileExists(SettingPath(name)) &&
-        ui_.MessageBox(Msg(101) + name + "]?", Msg(70), platform::MsgButtons::YesNo, platform::MsgIcon::Critical) !=
-            platform::MsgAnswer::Yes)
+        ui_.MessageBox(Msg(ToltermText::OverwriteFile) + name + "]?", Msg(ToltermText::FileExists),
+                       platform::MsgButtons::YesNo, platform::MsgIcon::Critical) != platform::MsgAnswer::Yes)
         return;
     if (!ApplyPendingPort()) return;
     CollectSettings();
@@ -711,7 +723,7 @@ void TermConfig::Save() {
     SettingValues[kControlFile] = CutAtFirstDot(SettingValues[kControlFile]);
     if (!WriteSettings()) return;  // the window stays open: nothing was stored
     AddRecentFile(SettingValues[kControlFile]);
-    window_.SetConfigurationLabel(Msg(41) + SettingValues[kControlFile] + "]");
+    window_.SetConfigurationLabel(Msg(ToltermText::ConfigurationFile) + SettingValues[kControlFile] + "]");
     suite::CheckIniWrite(ini_.WriteIni(kControlFiles, "ControlUsed", SettingValues[kControlFile]), ini_, ui_);
     Controls.visible = false;
     Changed();
@@ -730,12 +742,12 @@ void TermConfig::LoadCombo() {
         std::string path = Upper(text).find(".CON") != std::string::npos ? folder_ + FileNamePart(text)
                                                                           : SettingPath(text);
         if (platform::FileExists(path) &&
-            ui_.MessageBox(Msg(88) + text + "]", Msg(44), platform::MsgButtons::YesNo, platform::MsgIcon::Question) ==
-                platform::MsgAnswer::Yes) {
+            ui_.MessageBox(Msg(ToltermText::LoadFile) + text + "]", Msg(ToltermText::ControlChanged),
+                           platform::MsgButtons::YesNo, platform::MsgIcon::Question) == platform::MsgAnswer::Yes) {
             SettingValues[kControlFile] = text;
-            window_.SetConfigurationLabel(Msg(41) + SettingValues[kControlFile] + "]");
+            window_.SetConfigurationLabel(Msg(ToltermText::ConfigurationFile) + SettingValues[kControlFile] + "]");
             LoadSettings();
-            Controls.caption = Msg(39) + " [" + Text("Control") + "]";
+            Controls.caption = Msg(ToltermText::CommunicationSettings) + " [" + Text("Control") + "]";
             AddRecentFile(SettingValues[kControlFile]);
         }
     }
@@ -749,7 +761,7 @@ void TermConfig::OpenRecentSetting(int index) {
     if (index < 1 || index > kRecentCount) return;
     std::string name = RecentFiles[static_cast<size_t>(index)];
     if (!platform::FileExists(SettingPath(name))) {
-        ShowMessage(Msg(42) + name + "]" + Msg(3));
+        ShowMessage(Msg(ToltermText::ConfigurationBracket) + name + "]" + Msg(ToltermText::NotFound));
         RecentFiles[static_cast<size_t>(index)] = kNotUsed;
         RecentMenu[static_cast<size_t>(index)].visible = false;
         window_.RecentMenuChanged();
@@ -765,11 +777,12 @@ void TermConfig::OpenRecentSetting(int index) {
         long long h = WholeNumber(NumericValue(v[kHandshake]));
         ok = ok && port_.SetHandshaking(h == 3 ? 0 : static_cast<int>(h));
         if (!ok) {
-            ui_.MessageBox("Invalid DATA", Msg(150), platform::MsgButtons::Ok, platform::MsgIcon::Question);
+            ui_.MessageBox("Invalid DATA", Msg(ToltermText::UndefinedError), platform::MsgButtons::Ok,
+                           platform::MsgIcon::Question);
             return;
         }
     }
-    window_.SetConfigurationLabel(Msg(41) + name + "]");
+    window_.SetConfigurationLabel(Msg(ToltermText::ConfigurationFile) + name + "]");
     Controls.texts["Control"] = name;
     suite::CheckIniWrite(ini_.WriteIni(kControlFiles, "ControlUsed", name), ini_, ui_);
     Changed();

@@ -9,11 +9,13 @@ namespace term {
 bool TermWindow::TogglePort(platform::SerialPort& port, platform::UiHost& ui) {
     bool open = !port.PortOpen();
     if (!port.SetPortOpen(open)) {
-        ui.MessageBox(port.ErrorText(), Msg(22), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+        ui.MessageBox(port.ErrorText(), Msg(ToltermText::Tolterm), platform::MsgButtons::Ok,
+                      platform::MsgIcon::Exclamation);
         return false;
     }
     SetPortMenuChecked(port.PortOpen());
-    SetStatusLine(Msg(40) + std::to_string(port.CommPort()) + (open ? Msg(4) : Msg(1)));
+    SetStatusLine(Msg(ToltermText::CommunicationsPort) + std::to_string(port.CommPort()) +
+                  (open ? Msg(ToltermText::Open) : Msg(ToltermText::Closed)));
     return true;
 }
 

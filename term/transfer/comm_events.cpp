@@ -67,27 +67,29 @@ void Terminal::OnComm(int code) {
         break;
     case comm::EvCts:
         host_.SetLamp(Lamp::CTS, port_.CTSHolding());
-        pendingEvent_ = port_.CTSHolding() ? Msg(31) : Msg(32);
+        pendingEvent_ = port_.CTSHolding() ? Msg(term::ToltermText::ClearSendHighDetected)
+                                           : Msg(term::ToltermText::ClearSendLowDetected);
         break;
     case comm::EvDsr:
         host_.SetLamp(Lamp::DSR, port_.DSRHolding());
-        pendingEvent_ = port_.DSRHolding() ? Msg(51) : Msg(52);
+        pendingEvent_ = port_.DSRHolding() ? Msg(term::ToltermText::DataSetReadyHighDetected)
+                                           : Msg(term::ToltermText::DataSetReadyLowDetected);
         break;
-    case comm::EvCd: pendingEvent_ = Msg(29); break;
+    case comm::EvCd: pendingEvent_ = Msg(term::ToltermText::ChangeInCDDetected); break;
     case comm::EvRing: break;
-    case comm::EvEof: pendingEvent_ = Msg(62); break;
-    case comm::EventBreak: pendingEvent_ = Msg(18); break;
-    case comm::EventCtsTimeout: pendingError_ = Msg(47); break;
-    case comm::EventDsrTimeout: pendingError_ = Msg(57); break;
-    case comm::EventFrame: pendingEvent_ = Msg(75); break;
-    case comm::EventOverrun: pendingError_ = Msg(100); break;
+    case comm::EvEof: pendingEvent_ = Msg(term::ToltermText::EndOfFileDetected); break;
+    case comm::EventBreak: pendingEvent_ = Msg(term::ToltermText::BreakReceived); break;
+    case comm::EventCtsTimeout: pendingError_ = Msg(term::ToltermText::CTSTimeout); break;
+    case comm::EventDsrTimeout: pendingError_ = Msg(term::ToltermText::DSRTimeout); break;
+    case comm::EventFrame: pendingEvent_ = Msg(term::ToltermText::FramingError); break;
+    case comm::EventOverrun: pendingError_ = Msg(term::ToltermText::OverrunError); break;
     case comm::EventCdTimeout: break;
-    case comm::EventRxOver: pendingError_ = Msg(107); break;
-    case comm::EventRxParity: pendingEvent_ = Msg(102); break;
+    case comm::EventRxOver: pendingError_ = Msg(term::ToltermText::ReceiveBufferOverflow); break;
+    case comm::EventRxParity: pendingEvent_ = Msg(term::ToltermText::ParityError); break;
     case comm::EventTxFull:
-        if (options_.portCheck == 1) pendingError_ = Msg(147);
+        if (options_.portCheck == 1) pendingError_ = Msg(term::ToltermText::TransmitBufferFull);
         break;
-    default: pendingError_ = Msg(151); break;
+    default: pendingError_ = Msg(term::ToltermText::UnknownErrorOrEvent); break;
     }
 
     // Common tail.
@@ -102,8 +104,9 @@ void Terminal::OnComm(int code) {
         ui_.Beep(48);
         if (RemoteRequest) {
             Status(error);
-        } else if (ui_.MessageBox(error, Msg(106), platform::MsgButtons::OkCancel, platform::MsgIcon::None) ==
-                   platform::MsgAnswer::Cancel) {
+        } else if (ui_.MessageBox(error, Msg(term::ToltermText::PressCancelQuitOkIgnore),
+                                  platform::MsgButtons::OkCancel,
+                                  platform::MsgIcon::None) == platform::MsgAnswer::Cancel) {
             port_.SetPortOpen(false);
             CancelFlag = -1;
         }
@@ -120,7 +123,7 @@ bool Terminal::QueueRequest() {
     rules.uploadStart = s_.uploadStartText;
     rules.evaluateFile = s_.evaluateFile;
     const std::string& table = s_.Value(key::FileNameTable);
-    if (!table.empty() && table != Msg(91)) rules.nameTable = &s_.fileNameXlat;
+    if (!table.empty() && table != Msg(term::ToltermText::None)) rules.nameTable = &s_.fileNameXlat;
     MachineRequest request = RecognizeRequest(RxBuffer, rules);
     if (request.kind == RequestKind::None) return false;
     // The engine runs after this event, not inside it: the port's handler is never entered

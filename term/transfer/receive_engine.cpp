@@ -30,13 +30,16 @@ bool Terminal::ChooseReceiveFile(std::string& path) {
         ext = dot == std::string::npos ? "." + pattern : pattern.substr(dot);
     }
     platform::FileChoice choice;
-    choice.title = Msg(110);
+    choice.title = Msg(term::ToltermText::ReceiveFile);
     choice.folder = where.folder;
     if (LastFileName.empty()) {
-        choice.filter = Msg(89);
-        choice.defaultName = ext.empty() ? Msg(153) : ext.back() == '*' ? Msg(152) : Msg(152) + ext;
+        choice.filter = Msg(term::ToltermText::MachineTextAllFilter);
+        choice.defaultName = ext.empty()         ? Msg(term::ToltermText::UntitledMC)
+                             : ext.back() == '*' ? Msg(term::ToltermText::Untitled)
+                                                 : Msg(term::ToltermText::Untitled) + ext;
     } else {
-        choice.filter = ext.empty() ? Msg(89) : "*" + ext + "|*" + ext + "|" + Msg(89);
+        choice.filter = ext.empty() ? Msg(term::ToltermText::MachineTextAllFilter)
+                                    : "*" + ext + "|*" + ext + "|" + Msg(term::ToltermText::MachineTextAllFilter);
         choice.defaultName = LastFileName;
     }
     std::optional<std::string> chosen = ui_.ChooseSaveFile(choice);
@@ -47,8 +50,9 @@ bool Terminal::ChooseReceiveFile(std::string& path) {
     if (!ext.empty() && ext.back() != '*' && name.find('.') == std::string::npos) path += ext;
     path = platform::ResolvePath(path);
     if (platform::FileExists(path)) {
-        auto answer = ui_.MessageBox(Msg(101) + path + "]", Msg(70), platform::MsgButtons::YesNo,
-                                     platform::MsgIcon::Question);
+        auto answer =
+            ui_.MessageBox(Msg(term::ToltermText::OverwriteFile) + path + "]", Msg(term::ToltermText::FileExists),
+                           platform::MsgButtons::YesNo, platform::MsgIcon::Question);
         // Yes lets the received program replace the old one; it goes only when the new file
         // is there, so a receive that fails or never starts leaves it whole.
         if (answer != platform::MsgAnswer::Yes) return false;
@@ -96,8 +100,8 @@ void Terminal::WriteReceived(const std::string& bytes) {
 void Terminal::ReceiveWriteFailed() {
     receiveWriteFailed_ = true;
     CancelFlag = -1;
-    ui_.MessageBox("Cannot write " + receiveFile_.TargetPath() + ": " + receiveFile_.Error(), Msg(22),
-                   platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+    ui_.MessageBox("Cannot write " + receiveFile_.TargetPath() + ": " + receiveFile_.Error(),
+                   Msg(term::ToltermText::Tolterm), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
 }
 
 void Terminal::FinishReceivedFile() {
@@ -147,7 +151,7 @@ void Terminal::ReceiveFile() {
                           : RemoteRequest                ? ": not a regular file"
                                                          : "";
         receiveFile_.Abandon();
-        ui_.MessageBox("Cannot write " + path + why, Msg(22), platform::MsgButtons::Ok,
+        ui_.MessageBox("Cannot write " + path + why, Msg(term::ToltermText::Tolterm), platform::MsgButtons::Ok,
                        platform::MsgIcon::Exclamation);
         CancelFlag = -1;
         return;
@@ -199,7 +203,7 @@ void Terminal::ReceiveFile() {
             WaitTxDrain();
             port_.Output(EchoText);
         }
-        Panel(Msg(158) + path + "]");
+        Panel(Msg(term::ToltermText::WaitingDataFile) + path + "]");
         ShowStatus();
         host_.EnableSkip(false);
         KickWatchdog();
@@ -228,14 +232,15 @@ void Terminal::ReceiveFile() {
                 if (RemoteRequest) KickWatchdog();
                 if (s_.softwareFlow) ReceiveFlowCheck();
                 if (idleState != 1) {
-                    Panel(filter.StartFound() ? Msg(142) + path + "]" : Msg(114));
+                    Panel(filter.StartFound() ? Msg(term::ToltermText::StoringDataInFile) + path + "]"
+                                              : Msg(term::ToltermText::ReceivingData));
                     idleState = 1;
                     Yield();
                 }
                 if (s_.softwareFlow && (s_.flowRts || s_.flowDsr)) ReceiveFlowCheck();
                 ReceiveOptions options;
                 const std::string& table = s_.Value(key::ReceiveTable);
-                options.translate = !table.empty() && table != Msg(91);
+                options.translate = !table.empty() && table != Msg(term::ToltermText::None);
                 options.interpretEol = s_.interpretEol;
                 options.addSE = s_.addSE;
                 options.addEol = s_.addEol;
@@ -244,7 +249,7 @@ void Terminal::ReceiveFile() {
                 if (filter.StartFound() && !filter.Output().empty()) {
                     WriteReceived(filter.Output());
                     stored += static_cast<long>(filter.Output().size());
-                    host_.SetBytes(Msg(20) + " " + std::to_string(stored));
+                    host_.SetBytes(Msg(term::ToltermText::Bytes) + " " + std::to_string(stored));
                     if (s_.screenText) {
                         if (!s_.decimalOut && !s_.hexOut) {
                             Append(Screen::Term, filter.Output());
@@ -258,7 +263,8 @@ void Terminal::ReceiveFile() {
                 Wait();
             }
             if (idleState != 0 && clock_.Seconds() - lastReceived > IdleSeconds) {
-                Panel(Msg(104) + "\n\r" + Msg(154));
+                Panel(Msg(term::ToltermText::PortIdleLongerThen10Seconds) + "\n\r" +
+                      Msg(term::ToltermText::UseCancelEndReceive));
                 if (!wdEnabled_) {
                     wdInterval_ = RoundEven(s_.Number(key::WaitReset) * 1000) / 1000.0;
                     wdEnabled_ = true;
@@ -288,13 +294,15 @@ void Terminal::ReceiveFile() {
     FinishReceivedFile();
     std::string outcome;
     switch (status) {
-    case Found: outcome = CancelFlag != 0 ? Msg(108) : Msg(109); break;
-    case Ready: outcome = Msg(108); break;
-    case NoStart: outcome = Msg(27); break;
-    case PortFailure: outcome = Msg(105); break;
-    case FindEndFailed: outcome = Msg(73); break;
-    case NoEnd: outcome = Msg(26); break;
-    default: outcome = Msg(150); break;
+    case Found:
+        outcome = CancelFlag != 0 ? Msg(term::ToltermText::ReceiveCancelled) : Msg(term::ToltermText::ReceiveCompleted);
+        break;
+    case Ready: outcome = Msg(term::ToltermText::ReceiveCancelled); break;
+    case NoStart: outcome = Msg(term::ToltermText::CancelledWhileWaitingStartCharacter); break;
+    case PortFailure: outcome = Msg(term::ToltermText::PortOpenFailure); break;
+    case FindEndFailed: outcome = Msg(term::ToltermText::FindEndFailed); break;
+    case NoEnd: outcome = Msg(term::ToltermText::CancelledWhileWaitingEndCharacter); break;
+    default: outcome = Msg(term::ToltermText::UndefinedError); break;
     }
     Status(WithPortLost(outcome) + storedNote_);
     Yield();

@@ -158,7 +158,7 @@ void Terminal::EolPause(SendRun&) {
     bool shown = delay > 0.25;
     double startAt = clock_.Seconds();
     while (clock_.Seconds() - startAt < delay && CancelFlag == 0) {
-        if (shown) Status(Msg(67) + Countdown(delay - (clock_.Seconds() - startAt)) + "]");
+        if (shown) Status(Msg(term::ToltermText::EOLDelay) + Countdown(delay - (clock_.Seconds() - startAt)) + "]");
         Wait();
     }
     if (shown) Status("");
@@ -178,7 +178,7 @@ void Terminal::EofPause(SendRun&) {
             startAt = clock_.Seconds();  // the machine is still talking: the pause starts again
             continue;
         }
-        if (shown) Status(Msg(66) + Countdown(delay - (clock_.Seconds() - startAt)) + "]");
+        if (shown) Status(Msg(term::ToltermText::EOFDelay) + Countdown(delay - (clock_.Seconds() - startAt)) + "]");
         Wait();
     }
 }
@@ -198,7 +198,7 @@ void Terminal::WaitBeforeSend() {
 }
 
 bool Terminal::WaitStartChar(SendRun& run) {
-    run.restoreText = Msg(160) + s_.Value(key::SendWaitText) + "]";
+    run.restoreText = Msg(term::ToltermText::WaitingForStartCharacter) + s_.Value(key::SendWaitText) + "]";
     Panel(run.restoreText);
     ShowStatus();
     host_.EnableSkip(true);
@@ -216,7 +216,7 @@ bool Terminal::WaitStartChar(SendRun& run) {
 // Returns Normal, or the outcome that ends the send.
 int Terminal::WaitDeviceChar(SendRun& run) {
     std::string saved = panel_;
-    std::string waitText = Msg(156) + s_.Value(key::WaitChr) + "]";
+    std::string waitText = Msg(term::ToltermText::WaitingForCharacter) + s_.Value(key::WaitChr) + "]";
     Panel(waitText);
     RxBuffer.clear();
     host_.EnableSkip(true);
@@ -258,12 +258,13 @@ bool Terminal::WaitChosenSendFile(std::string& path) {
     const std::string& pattern = where.pattern;
     FolderNotice(where);
     platform::FileChoice choice;
-    choice.title = Msg(125);
+    choice.title = Msg(term::ToltermText::SendFile);
     choice.folder = where.folder;
     // The dialog opens on the setting's own programs: a pattern put in the name box does not
     // filter the list here, so the pattern leads the filters whether or not a file was
     // chosen before.
-    choice.filter = pattern.empty() ? Msg(89) : pattern + "|" + pattern + "|" + Msg(89);
+    choice.filter = pattern.empty() ? Msg(term::ToltermText::MachineTextAllFilter)
+                                    : pattern + "|" + pattern + "|" + Msg(term::ToltermText::MachineTextAllFilter);
     choice.defaultName = LastFileName;
     host_.SetExitEnabled(false);
     for (;;) {
@@ -277,7 +278,8 @@ bool Terminal::WaitChosenSendFile(std::string& path) {
             path = platform::ResolvePath(*chosen);
             return true;
         }
-        ui_.MessageBox(*chosen + Msg(3), Msg(22), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+        ui_.MessageBox(*chosen + Msg(term::ToltermText::NotFound), Msg(term::ToltermText::Tolterm),
+                       platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
     }
 }
 
@@ -338,7 +340,8 @@ void Terminal::SendFile() {
     };
 
     if (!opened) {
-        ui_.MessageBox("Cannot open " + path, Msg(22), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+        ui_.MessageBox("Cannot open " + path, Msg(term::ToltermText::Tolterm), platform::MsgButtons::Ok,
+                       platform::MsgIcon::Exclamation);
         CancelFlag = -1;
         finishWith(Normal);
         return;
@@ -390,7 +393,7 @@ void Terminal::SendFile() {
         return;
     }
     if (dcWait && port_.Handshaking() != 1) port_.SetHandshaking(1);
-    run.restoreText = Msg(149) + path + "]";
+    run.restoreText = Msg(term::ToltermText::TransmittingFile) + path + "]";
     Panel(run.restoreText);
     ShowStatus();
     KickWatchdog();
@@ -447,11 +450,12 @@ void Terminal::SendFile() {
         size = got;
         read.resize(static_cast<size_t>(size));
         bytesLeft_ -= size;
-        host_.SetBytes(Msg(20) + " " + std::to_string(bytesLeft_));
+        host_.SetBytes(Msg(term::ToltermText::Bytes) + " " + std::to_string(bytesLeft_));
         std::string chunk;
         auto step = selector.Feed(read, bytesLeft_ > 0, s_.addSE, chunk);
-        if (selector.StartJustFound()) Status(Msg(74));
-        else if (!selector.StartFound() && !run.start.empty() && !s_.addSE) Status(Msg(122));
+        if (selector.StartJustFound()) Status(Msg(term::ToltermText::FoundStartStringSendProgress));
+        else if (!selector.StartFound() && !run.start.empty() && !s_.addSE)
+            Status(Msg(term::ToltermText::SearchingForStartString));
         if (selector.Status() != Normal) run.status = selector.Status();
         else run.status = Normal;
         if (step == SendSelector::Step::ReadMore) {
@@ -482,7 +486,7 @@ void Terminal::SendFile() {
                 if (got < n) bytesLeft_ = got;
                 chunk.resize(static_cast<size_t>(got));
                 bytesLeft_ -= got;
-                host_.SetBytes(Msg(20) + " " + std::to_string(bytesLeft_ + 1));
+                host_.SetBytes(Msg(term::ToltermText::Bytes) + " " + std::to_string(bytesLeft_ + 1));
             }
             ended = bytesLeft_ == 0;
         }
@@ -516,7 +520,8 @@ void Terminal::SendFile() {
         if (!block.empty() && CancelFlag == 0) EmitText(run, "", block, true);  // already echoed
         KickWatchdog();
         if (!error.empty()) {
-            ui_.MessageBox(error, Msg(22), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+            ui_.MessageBox(error, Msg(term::ToltermText::Tolterm), platform::MsgButtons::Ok,
+                           platform::MsgIcon::Exclamation);
             CancelFlag = -1;
             break;
         }
@@ -524,7 +529,7 @@ void Terminal::SendFile() {
     }
 
     // Lead-out.
-    host_.SetBytes(Msg(19));
+    host_.SetBytes(Msg(term::ToltermText::Bytes0));
     if (s_.addSE && !run.end.empty() && CancelFlag == 0) {
         EmitText(run, run.end, run.end, true);
         KickWatchdog();
@@ -571,14 +576,16 @@ void Terminal::FinishSend(SendRun& run) {
         run.status = Normal;
     std::string outcome;
     switch (run.status) {
-    case Normal: outcome = CancelFlag != 0 ? Msg(123) : Msg(124); break;
-    case StartNotFound: outcome = Msg(139); break;
-    case EndNotFound: outcome = Msg(65); break;
-    case PortOpenFailure: outcome = Msg(105); break;
-    case CancelledAtStart: outcome = Msg(27); break;
-    case CancelledAtCharacter: outcome = Msg(25); break;
-    case EndOfFileAtCharacter: outcome = Msg(63); break;
-    default: outcome = Msg(150); break;
+    case Normal:
+        outcome = CancelFlag != 0 ? Msg(term::ToltermText::SendCancelled) : Msg(term::ToltermText::SendCompleted);
+        break;
+    case StartNotFound: outcome = Msg(term::ToltermText::StartStringNotFound); break;
+    case EndNotFound: outcome = Msg(term::ToltermText::EndStringNotFound); break;
+    case PortOpenFailure: outcome = Msg(term::ToltermText::PortOpenFailure); break;
+    case CancelledAtStart: outcome = Msg(term::ToltermText::CancelledWhileWaitingStartCharacter); break;
+    case CancelledAtCharacter: outcome = Msg(term::ToltermText::CancelledWhileWaitingDeviceCharacter); break;
+    case EndOfFileAtCharacter: outcome = Msg(term::ToltermText::EndFileWhileWaitingDeviceCharacter); break;
+    default: outcome = Msg(term::ToltermText::UndefinedError); break;
     }
     Status(WithPortLost(outcome));
     Yield();

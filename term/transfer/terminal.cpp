@@ -80,12 +80,13 @@ void Terminal::Status(const std::string& text) { host_.SetStatusLine(text); }
 
 void Terminal::FolderNotice(const SettingPath& where) {
     if (!where.refused.empty()) {
-        ui_.MessageBox(where.refused, Msg(22), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+        ui_.MessageBox(where.refused, Msg(term::ToltermText::Tolterm), platform::MsgButtons::Ok,
+                       platform::MsgIcon::Exclamation);
         return;
     }
     if (where.named && where.folder.size() > 1 && !platform::FolderExists(where.folder))
-        ui_.MessageBox(Msg(164) + where.folder + "] " + Msg(3), Msg(22), platform::MsgButtons::Ok,
-                       platform::MsgIcon::None);
+        ui_.MessageBox(Msg(term::ToltermText::Path) + where.folder + "] " + Msg(term::ToltermText::NotFound),
+                       Msg(term::ToltermText::Tolterm), platform::MsgButtons::Ok, platform::MsgIcon::None);
 }
 
 std::string Terminal::WithPortLost(const std::string& outcome) const {
@@ -138,7 +139,7 @@ std::string Terminal::PortNumberText() const {
 
 bool Terminal::SendTableOn() const {
     const std::string& t = s_.Value(key::SendTable);
-    return !t.empty() && t != Msg(91);
+    return !t.empty() && t != Msg(term::ToltermText::None);
 }
 
 bool Terminal::TogglePort() {
@@ -149,7 +150,8 @@ bool Terminal::TogglePort() {
     ok = port_.SetPortOpen(!port_.PortOpen()) && ok;
     ok = port_.SetRTSEnable(true) && ok;
     if (!ok) {
-        ui_.MessageBox(port_.ErrorText(), Msg(22), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+        ui_.MessageBox(port_.ErrorText(), Msg(term::ToltermText::Tolterm), platform::MsgButtons::Ok,
+                       platform::MsgIcon::Exclamation);
         CancelFlag = -1;
         return false;
     }
@@ -157,10 +159,10 @@ bool Terminal::TogglePort() {
     port_.SetDTREnable(open);
     host_.SetPortChecked(open);
     if (open) {
-        Status(Msg(40) + PortNumberText() + Msg(4));
+        Status(Msg(term::ToltermText::CommunicationsPort) + PortNumberText() + Msg(term::ToltermText::Open));
     } else {
-        host_.SetExitCaption(Msg(69));
-        Status(Msg(40) + PortNumberText() + Msg(1));
+        host_.SetExitCaption(Msg(term::ToltermText::Exit));
+        Status(Msg(term::ToltermText::CommunicationsPort) + PortNumberText() + Msg(term::ToltermText::Closed));
     }
     host_.SetLamp(Lamp::RTS, open);
     host_.SetLamp(Lamp::DTR, open);
@@ -256,7 +258,7 @@ void Terminal::StatusKeyTyped(char k) {
 
 bool Terminal::RequestClose() {
     if (TransferKind == 0) return true;
-    Panel(Msg(165));
+    Panel(Msg(term::ToltermText::CannotEndWhileTransferOperation));
     Yield();
     ui_.Beep(48);
     return false;

@@ -67,7 +67,7 @@ void ColourCommands::PlaneOption(bool inside) {
     if (d.AutoLayerSelection > 0) {
         d.AutoLayerSelection = 2;
         const int16_t layer = inside ? 1 : 0;
-        d.Layers[static_cast<size_t>(layer)].Name = Msg(inside ? 524 : 677);
+        d.Layers[static_cast<size_t>(layer)].Name = Msg(inside ? ToldrawText::Insides : ToldrawText::Outsides);
         Host.SetLayerName(layer, d.Layers[static_cast<size_t>(layer)].Name);
         // Choosing the layer with automatic selection accepts it at once.
         d.CurrentLayer = layer;

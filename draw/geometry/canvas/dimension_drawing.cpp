@@ -133,7 +133,7 @@ void DrawDimension(Renderer& r, double& v1, double& v2, double& v3, double& v4, 
         if (horizontal == vertical) {
             r.DimensionPlaced = 0;
             if (!r.BusyFlag) {
-                r.D.Command.PromptText = Msg(752);
+                r.D.Command.PromptText = Msg(ToldrawText::PleaseReTryPositionNotValid);
                 r.D.Host->ShowStatus(r.D.Command.PromptText);
             }
             finish();

@@ -431,7 +431,8 @@ void DrawElement(Renderer& r, int16_t& code) {
     default:
         if ((e.Type >= -18 && e.Type <= -10) || e.Type == -1 || e.Type == -2) break;
         if (r.D.Ui) r.D.Ui->Beep(0);
-        ShowBox(r.D, Msg(434) + platform::StrNumber(e.Type) + Msg(93), Msg(999), platform::MsgIcon::Exclamation);
+        ShowBox(r.D, Msg(ToldrawText::ErrorType) + platform::StrNumber(e.Type) + Msg(ToldrawText::Unknown),
+                Msg(ToldrawText::TypeError), platform::MsgIcon::Exclamation);
         break;
     }
     r.D.EndpointMarks = marks;

@@ -59,7 +59,7 @@ void ViewCommands::ZoomFit() {
     if (R.View.ExtentsByText) {
         // A text decided the right edge, and its width depends on the scale just set.
         std::string saved = R.D.Command.PromptText;
-        R.D.Command.PromptText = Msg(304);
+        R.D.Command.PromptText = Msg(ToldrawText::ChangeDisplayUnitsRequiresRegen);
         R.D.Host->ShowStatus(R.D.Command.PromptText);
         FindExtents(R);
         // The canvas height again from the canvas, so that the machining bar is taken off once.
@@ -142,7 +142,7 @@ void ViewCommands::ZoomWindow() {
         R.ZoomWindowState = 1;
         if (!S.GroupWindowArmed) {
             S.SavedPromptPanel = Host.PromptPanel();
-            Host.SetPromptPanel(Msg(715));
+            Host.SetPromptPanel(Msg(ToldrawText::PickFirstPositionWindow));
         }
         R.TakeCanvasSize();
         if (Canvas* c = R.Current()) {
@@ -200,7 +200,7 @@ void ViewCommands::ToggleAutoFit() {
 void ViewCommands::ScreenCentre() {
     if (Busy()) return;
     R.ZoomWindowState = 10;
-    Host.SetPromptPanel(Msg(724));
+    Host.SetPromptPanel(Msg(ToldrawText::PickNewScreenCentre));
 }
 
 void ViewCommands::ScreenCentreAt(int px, int py) {

@@ -69,12 +69,13 @@ bool StartChain(Drawing& d, ChainState& s) {
     LoadElem(d, picked);
     ElementBuffer& e = d.CurrentElement;
     if (e.Group != 0 && !c.GroupToChainMode) {
-        d.Command.PromptText = Msg(e.Group < 0 ? 422 : 421);
+        d.Command.PromptText =
+            Msg(e.Group < 0 ? ToldrawText::ElementAlreadyInGroup : ToldrawText::ElementAlreadyInChain);
         d.Host->ShowStatus(d.Command.PromptText);
         d.Host->ErrorBeep();
         if (c.PointChainMode) {
             if (s.Clock && s.Pump) platform::WaitSeconds(RefusedPointPause, *s.Clock, *s.Pump);
-            Prompt(d, Msg(725));
+            Prompt(d, Msg(ToldrawText::PickNextPointPressESCWhen));
         } else {
             e.Group = 0;
             d.Command.PickStep = 0;
@@ -246,7 +247,7 @@ bool ChooseCandidate(Drawing& d, ChainState& s, Walk& w) {
     DrawCandidates(d, s, true);
     // The user chooses by what is shown: the highlight must reach the screen before the wait.
     d.Host->RepaintCanvas(0);
-    d.Command.PromptText = Msg(875);
+    d.Command.PromptText = Msg(ToldrawText::SelectNextElement);
     d.Host->ErrorBeep();
     d.Host->ShowStatus(d.Command.PromptText);
     d.Host->SetHourglass(false);
@@ -287,7 +288,7 @@ bool AssembleChain(Drawing& d, ChainState& s) {
     c.ContinueChain = false;
     c.ChainInProgress = false;
     w.target = p.PickedIndex;
-    d.Command.PromptText = Msg(506);
+    d.Command.PromptText = Msg(ToldrawText::HitESCAbortChainAssembly);
     d.Host->ShowStatusQuiet(d.Command.PromptText);
     s.LastYield = Now(s);
 
@@ -374,7 +375,7 @@ bool AssembleChain(Drawing& d, ChainState& s) {
     d.Command.PromptText.clear();
     if (s.File.Open) EndChain(d, s);
     if (!closed && !c.GroupToChainMode) {
-        d.Command.PromptText = Msg(294);
+        d.Command.PromptText = Msg(ToldrawText::ChainIsNotClosed);
         if (d.Command.PromptText.find('!') != std::string::npos) d.Host->ErrorBeep();
     }
     d.Host->ShowStatus(d.Command.PromptText);

@@ -112,7 +112,7 @@ std::string ChainNumber(double value) {
 }
 
 void ReportChainError(Drawing& d, const std::string& text) {
-    ShowBox(d, text, Msg(293), platform::MsgIcon::Information);
+    ShowBox(d, text, Msg(ToldrawText::ChainError), platform::MsgIcon::Information);
 }
 
 namespace {
@@ -446,7 +446,7 @@ bool ExportChains(Drawing& d, ChainState& s, const std::string& path) {
             continue;
         }
         const std::string stem = name.substr(0, name.find('.'));
-        const std::string progress = Msg(803) + stem + Msg(49);
+        const std::string progress = Msg(ToldrawText::ReadingChain) + stem + Msg(ToldrawText::LineSpaced);
         d.Command.PromptText = progress;
         d.Host->ShowStatusQuiet(progress);
         out += "CHAIN " + stem + ChainLineEnd;
@@ -498,11 +498,11 @@ bool ExportChains(Drawing& d, ChainState& s, const std::string& path) {
         if (stopped) break;
         // A chain of one point is its start record alone; without this its point is lost.
         if (firstAfterStart && startAtPoint) point();
-        d.Command.PromptText = Msg(328) + path + "]";
+        d.Command.PromptText = Msg(ToldrawText::CompletedOutputOf) + path + "]";
         d.Host->ShowStatus(d.Command.PromptText);
     }
     if (!WriteWhole(d, s, path, out)) {
-        ShowBox(d, ChainFileNotWrittenText + path + "]", Msg(293), platform::MsgIcon::Information);
+        ShowBox(d, ChainFileNotWrittenText + path + "]", Msg(ToldrawText::ChainError), platform::MsgIcon::Information);
         return false;
     }
     return !stopped;

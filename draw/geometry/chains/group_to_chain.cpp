@@ -122,7 +122,8 @@ struct Run {
         host.DrawGroupLabel(label, x + shift, y + shift, false);
         // Shown, not redrawn: a redraw would wipe the label the user is asked about.
         d.Host->RepaintCanvas(0);
-        d.Command.PromptText = Msg(738) + std::to_string(n) + Msg(1088) + std::to_string(n + chainsFromPicks) + "]";
+        d.Command.PromptText = Msg(ToldrawText::PickStartPositionGroup) + std::to_string(n) +
+                               Msg(ToldrawText::ForChain) + std::to_string(n + chainsFromPicks) + "]";
         d.Command.FirstPrompt = d.Command.PromptText;
         d.Host->ShowStatus(d.Command.PromptText);
         s.ButtonSignal = 0;
@@ -209,7 +210,7 @@ struct Run {
         }
         if (!WriteHeldChain(d, s)) {
             if (nesting && closed) {
-                ReportChainError(d, Msg(791));
+                ReportChainError(d, Msg(ToldrawText::ProfilesMustClosedNesting));
                 d.Command.AbortFlag = -1;
             }
             ended = noMenus = true;
@@ -218,16 +219,17 @@ struct Run {
         if (!nesting) return;
         if (!closed) {
             if (d.VoiceOn && d.Speech) {
-                d.Speech->Speak(Msg(293));
-                d.Speech->Speak(Msg(791));
+                d.Speech->Speak(Msg(ToldrawText::ChainError));
+                d.Speech->Speak(Msg(ToldrawText::ProfilesMustClosedNesting));
             }
-            ShowBox(d, Msg(791), Msg(293), platform::MsgIcon::Information);
+            ShowBox(d, Msg(ToldrawText::ProfilesMustClosedNesting), Msg(ToldrawText::ChainError),
+                    platform::MsgIcon::Information);
             d.Command.AbortFlag = -1;
             ended = noMenus = true;
             return;
         }
         if (!offset) {
-            ReportChainError(d, Msg(791));
+            ReportChainError(d, Msg(ToldrawText::ProfilesMustClosedNesting));
             d.Command.AbortFlag = -1;
             ended = noMenus = true;
         }
@@ -254,7 +256,7 @@ struct Run {
                 --s.ChainCount;
             }
             if (!c.PointChainMode && s.ChainCount >= s.MaximumChains) {
-                ShowBox(d, ChainLimitReachedText, Msg(293), platform::MsgIcon::Information);
+                ShowBox(d, ChainLimitReachedText, Msg(ToldrawText::ChainError), platform::MsgIcon::Information);
                 ended = noMenus = true;
                 break;
             }

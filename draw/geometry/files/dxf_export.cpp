@@ -63,8 +63,9 @@ bool ExportDxf(Drawing& d, DrawingFiles& f, const std::string& givenPath) {
         return false;
     }
     if (platform::FileExists(path)) {
-        auto a = ShowBox(d, Msg(823), Msg(464) + givenPath + Msg(1087), platform::MsgIcon::Critical,
-                         platform::MsgButtons::YesNo);
+        auto a = ShowBox(d, Msg(ToldrawText::ReplaceFile),
+                         Msg(ToldrawText::FileBracket) + givenPath + Msg(ToldrawText::Exists),
+                         platform::MsgIcon::Critical, platform::MsgButtons::YesNo);
         if (a != platform::MsgAnswer::Yes) return false;
     }
     if (!f.Host->EnsureWritable(path)) {
@@ -85,7 +86,8 @@ bool ExportDxf(Drawing& d, DrawingFiles& f, const std::string& givenPath) {
     for (int32_t j = FirstDrawingSlot; j <= d.LastElementIndex && d.Elements.Holds(j); ++j) {
         const ElementRecord& r = d.Elements[j];
         const int32_t k = j - CandidateSlotLast;
-        if (k >= 8 && (k - 8) % 17 == 0) d.Host->ShowStatusQuiet(Msg(784) + GeoNumber(17.0 * ((k - 8) / 17 + 1)));
+        if (k >= 8 && (k - 8) % 17 == 0)
+            d.Host->ShowStatusQuiet(Msg(ToldrawText::ProcessingData784) + GeoNumber(17.0 * ((k - 8) / 17 + 1)));
         const int16_t type = r.Type();
         const LayerData& layer = d.Layers[static_cast<size_t>(r.Layer() < LayerCount ? r.Layer() : 0)];
         if (type < 0) continue;
@@ -145,9 +147,11 @@ bool ExportDxf(Drawing& d, DrawingFiles& f, const std::string& givenPath) {
                 platform::MsgIcon::Critical);
         return false;
     }
-    d.Command.PromptText = Msg(859) + givenPath + Msg(1086);
+    d.Command.PromptText = Msg(ToldrawText::SaveOf) + givenPath + Msg(ToldrawText::Completed);
     d.Host->ShowStatus(d.Command.PromptText);
-    if (hiddenSkipped) ShowBox(d, Msg(534), Msg(519), platform::MsgIcon::Information);
+    if (hiddenSkipped)
+        ShowBox(d, Msg(ToldrawText::InvisibleLayersNOTSaved), Msg(ToldrawText::Information),
+                platform::MsgIcon::Information);
     return true;
 }
 

@@ -563,8 +563,8 @@ private:
         for (size_t i = b.Begin; i < b.End && !nestedAsked; ++i) {
             if (pairs[i].Code == 0 && DxfValueIs(pairs[i].Value, "INSERT")) {
                 nestedAsked = true;
-                nestedAllowed = ShowBox(d, Msg(1140), Msg(1141), MsgIcon::Question, platform::MsgButtons::YesNo) ==
-                                platform::MsgAnswer::Yes;
+                nestedAllowed = ShowBox(d, Msg(ToldrawText::AllowComplexBlockStructure), Msg(ToldrawText::NestedBlock),
+                                        MsgIcon::Question, platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes;
             }
         }
         if (header.Flags > 64) {
@@ -659,7 +659,7 @@ private:
         auto say = [&parts](int count, const std::string& text) {
             if (count > 0) parts.push_back(std::to_string(count) + text);
         };
-        say(unsupportedPolylines, Msg(94));
+        say(unsupportedPolylines, Msg(ToldrawText::UnsupportedPolylineSFound));
         say(unsupportedSolids, " Unsupported Solid(s) found");
         say(unsupportedSplines, " Unsupported Spline(s) found");
         for (const auto& [kind, count] : unknownKinds) say(count, " Unsupported " + kind + " Entity(s) found");
@@ -672,12 +672,14 @@ private:
         say(ignoredInserts, " Block Reference(s) not placed");
         say(blocksWhereDefined, " Block(s) drawn where they are defined");
         say(straightenedBulges, " Polyline Arc(s) drawn as straight lines");
-        if (refusedNested) parts.push_back(Msg(260));
+        if (refusedNested) parts.push_back(Msg(ToldrawText::BlockStructureTooComplex));
         if (unknownKinds.count("LWPOLYLINE"))
             parts.push_back("LWPOLYLINE is not read: save the drawing as R12 DXF or explode it");
         if (ignoredInserts || blocksWhereDefined || straightenedBulges)
-            parts.push_back("Tick \"" + Msg(413) + "\" in the Settings to import blocks and polyline arcs");
-        if (!parts.empty()) ShowBox(d, ReportText(parts), Msg(409), MsgIcon::Exclamation);
+            parts.push_back("Tick \"" + Msg(ToldrawText::DXFIntelligentImport) +
+                            "\" in the Settings to import blocks and polyline arcs");
+        if (!parts.empty())
+            ShowBox(d, ReportText(parts), Msg(ToldrawText::DXFFileMustExplodedBeforeImport), MsgIcon::Exclamation);
     }
 
 public:
@@ -690,7 +692,7 @@ void DxfImport::Run(std::string_view bytes) {
     bool truncated = false;
     pairs = TokenizeDxf(bytes, truncated);
     f.Host->ShowProgress(0, static_cast<int32_t>(std::min<size_t>(bytes.size(), 2000000000)));
-    d.Command.PromptText = Msg(786) + path + "]";
+    d.Command.PromptText = Msg(ToldrawText::ProcessingFile) + path + "]";
     d.Host->ShowStatus(d.Command.PromptText);
     d.ZeroLengthCount = 0;
     d.ZeroLengthMode = 3;
@@ -699,11 +701,11 @@ void DxfImport::Run(std::string_view bytes) {
     if (!aborted) ResolvePendingInserts();
 
     if (truncatedEntity) {
-        d.Command.PromptText = Msg(426);
+        d.Command.PromptText = Msg(ToldrawText::EndFileReachedUnexpectedly);
         d.Host->ShowStatus(d.Command.PromptText);
         d.Host->ErrorBeep();
     } else if (!aborted) {
-        d.Command.PromptText = Msg(583) + path + "]";
+        d.Command.PromptText = Msg(ToldrawText::LoadedFile) + path + "]";
         d.Host->ShowStatus(d.Command.PromptText);
     } else {
         // The progress text must not stay as if the file were still being read.
@@ -844,9 +846,9 @@ std::string ReportText(const std::vector<std::string>& parts) {
 
 void ReportIgnoredElements(Drawing& d, int32_t zeroRadiusArcs) {
     std::string text;
-    if (d.ZeroLengthCount > 0) text = std::to_string(d.ZeroLengthCount) + Msg(113);
+    if (d.ZeroLengthCount > 0) text = std::to_string(d.ZeroLengthCount) + Msg(ToldrawText::ZeroLengthLineSIgnored);
     if (zeroRadiusArcs > 0) text += (text.empty() ? "" : "\r\n") + std::to_string(zeroRadiusArcs) + " Zero Radius Arc(s) Ignored";
-    if (!text.empty()) ShowBox(d, text, Msg(511), MsgIcon::Exclamation);
+    if (!text.empty()) ShowBox(d, text, Msg(ToldrawText::ImportInformation), MsgIcon::Exclamation);
 }
 
 namespace {
@@ -880,7 +882,7 @@ void ImportDxf(Drawing& d, DrawingFiles& f, std::string& path) {
     if (path.find('.') == std::string::npos) path += ".dxf";
     const std::string resolved = platform::ResolvePath(path);
     if (!platform::FileExists(resolved)) {
-        d.Command.PromptText = Msg(464) + path + Msg(1094);
+        d.Command.PromptText = Msg(ToldrawText::FileBracket) + path + Msg(ToldrawText::NotFound);
         d.Host->ShowStatus(d.Command.PromptText);
         return;
     }
@@ -894,7 +896,8 @@ void ImportDxf(Drawing& d, DrawingFiles& f, std::string& path) {
         std::string head(bytes.substr(0, 50));
         for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (head.find("binary") != std::string::npos) {
-            ShowBox(d, Msg(664), Msg(408), MsgIcon::Information);
+            ShowBox(d, Msg(ToldrawText::OnlyAsciiDXFFilesSupported), Msg(ToldrawText::DXFFileIsBinary),
+                    MsgIcon::Information);
             return;
         }
     }

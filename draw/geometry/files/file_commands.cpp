@@ -90,7 +90,8 @@ int16_t ImportTypeFor(const std::string& name, bool fromDialog, int filterPositi
 
 bool FileCommands::AskToSave() {
     while (d.DrawingModified) {
-        const MsgAnswer a = ShowBox(d, Msg(857), Msg(635), MsgIcon::Question, MsgButtons::YesNoCancel);
+        const MsgAnswer a = ShowBox(d, Msg(ToldrawText::SaveChanges), Msg(ToldrawText::New), MsgIcon::Question,
+                                    MsgButtons::YesNoCancel);
         if (a == MsgAnswer::Cancel) return false;
         if (a == MsgAnswer::No) break;
         SaveAs();
@@ -110,7 +111,8 @@ bool FileCommands::ReplaceOrMerge(bool) {
     merging_ = false;
     bool replace = true;
     if (d.LastElementIndex >= FirstDrawingSlot) {
-        replace = ShowBox(d, Msg(369), Msg(375), MsgIcon::Critical, MsgButtons::YesNo) == MsgAnswer::Yes;
+        replace = ShowBox(d, Msg(ToldrawText::DeleteCurrentGeometry), Msg(ToldrawText::Delete), MsgIcon::Critical,
+                          MsgButtons::YesNo) == MsgAnswer::Yes;
     }
     if (replace) {
         ClearForReplace();
@@ -131,7 +133,9 @@ void FileCommands::FinishMerge(bool merged) { d.DrawingModified = merged ? -1 : 
 void FileCommands::New() {
     if (d.LastElementIndex >= FirstDrawingSlot) {
         if (!AskToSave()) return;
-        if (ShowBox(d, Msg(368), Msg(375), MsgIcon::Critical, MsgButtons::OkCancel) != MsgAnswer::Ok) return;
+        if (ShowBox(d, Msg(ToldrawText::DeleteAllGeometry), Msg(ToldrawText::Delete), MsgIcon::Critical,
+                    MsgButtons::OkCancel) != MsgAnswer::Ok)
+            return;
     }
     d.DrawingModified = 0;
     d.Pick.NearX = d.Pick.NearY = d.Pick.FarX = d.Pick.FarY = 0;
@@ -146,7 +150,7 @@ void FileCommands::New() {
     w.ClearCanvas();
     w.ResetView();
     d.DrawingExtents = Extents{-9999999, -9999999, 9999999, 9999999};
-    f.Host->SetCaption(f.TitlePrefix + Msg(0));
+    f.Host->SetCaption(f.TitlePrefix + Msg(ToldrawText::Notice));
     d.Host->RefreshView();
     d.Host->UpdateGeometryMenus();
     w.ZoomFit();
@@ -287,9 +291,10 @@ void FileCommands::Import() {
         const size_t dot = s.ImportName.find('.');
         if (dot != std::string::npos) s.ImportName.erase(dot);
         platform::FileChoice choice;
-        choice.title = Msg(512);
+        choice.title = Msg(ToldrawText::Import);
         choice.folder = folder;
-        choice.filter = Msg(412) + "Tolmara 2000" + Msg(35) + "|Chain Files *.chn|*.chn";
+        choice.filter = Msg(ToldrawText::ImportFilesFilter) + "Tolmara 2000" + Msg(ToldrawText::GeoFilesFilter) +
+                        "|Chain Files *.chn|*.chn";
         choice.defaultName = s.ImportName;
         choice.filterIndex = filter;
         const std::optional<ChosenFile> chosen = w.ChooseFile(false, choice);
@@ -325,7 +330,7 @@ void FileCommands::Import() {
     const bool readsNothing = s.ImportType == 8 || s.ImportType == 9 || s.ImportType == 6;
     const std::string toRead = FileToRead(name, s.ImportType);
     if (!readsNothing && !platform::FileExists(platform::ResolvePath(toRead))) {
-        d.Command.PromptText = Msg(464) + toRead + Msg(1094);
+        d.Command.PromptText = Msg(ToldrawText::FileBracket) + toRead + Msg(ToldrawText::NotFound);
         d.Host->ShowStatus(d.Command.PromptText);
         return;
     }
@@ -339,7 +344,7 @@ void FileCommands::Import() {
     case 4: {
         const std::string output = platform::WithTrailingSeparator(f.ProgramFolder) + "Shape.tlm";
         if (!w.TraceBitmap(name, output)) {
-            ShowBox(d, Msg(988), FileErrorTitle(429), MsgIcon::Information);
+            ShowBox(d, Msg(ToldrawText::TraceDLLNotAvailable), FileErrorTitle(429), MsgIcon::Information);
             --d.Counters.WeightedTotal;
             return;
         }
@@ -401,9 +406,9 @@ void FileCommands::Export() {
     if (dot != std::string::npos && s.ExportName.size() >= 4 && dot == s.ExportName.size() - 4) s.ExportName.erase(dot);
     const bool chains = w.ChainFilesExist();
     platform::FileChoice choice;
-    choice.title = Msg(441);
+    choice.title = Msg(ToldrawText::ExportFile);
     choice.folder = folder;
-    choice.filter = Msg(410) + (chains ? "|Chain Files *.chn|*.chn" : "");
+    choice.filter = Msg(ToldrawText::DxfTlmFilter) + (chains ? "|Chain Files *.chn|*.chn" : "");
     choice.defaultName = s.ExportName;
     choice.filterIndex = chains ? 3 : 1;
     const std::optional<ChosenFile> chosen = w.ChooseFile(true, choice);

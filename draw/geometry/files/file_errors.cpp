@@ -4,6 +4,6 @@
 
 namespace draw {
 
-std::string FileErrorTitle(int number) { return Msg(437) + " " + std::to_string(number); }
+std::string FileErrorTitle(int number) { return Msg(ToldrawText::Error437) + " " + std::to_string(number); }
 
 }  // namespace draw

@@ -166,7 +166,9 @@ bool SaveGeometryFile(Drawing& d, DrawingFiles& f, const std::string& givenPath)
     }
     bool backup = false;
     if (platform::FileExists(path) && f.SilentOverwrite == 0) {
-        auto a = ShowBox(d, Msg(823), Msg(464) + givenPath + Msg(1087), MsgIcon::Critical, MsgButtons::YesNo);
+        auto a = ShowBox(d, Msg(ToldrawText::ReplaceFile),
+                         Msg(ToldrawText::FileBracket) + givenPath + Msg(ToldrawText::Exists), MsgIcon::Critical,
+                         MsgButtons::YesNo);
         if (a != platform::MsgAnswer::Yes) return false;
         backup = true;
         f.Host->SetCaption(f.TitlePrefix + "[" + BaseFileName(givenPath) + "]");
@@ -177,7 +179,7 @@ bool SaveGeometryFile(Drawing& d, DrawingFiles& f, const std::string& givenPath)
     }
 
     const bool quiet = f.QuietLoad != 0;
-    d.Command.PromptText = Msg(784);
+    d.Command.PromptText = Msg(ToldrawText::ProcessingData784);
     const int32_t last = EffectiveLast(d);
     f.Host->ShowProgress(0, std::max(0, last - CandidateSlotLast));
     int32_t written = 0;
@@ -185,7 +187,7 @@ bool SaveGeometryFile(Drawing& d, DrawingFiles& f, const std::string& givenPath)
         const int32_t k = j - CandidateSlotLast;
         if (!quiet && k >= 8 && (k - 8) % 17 == 0) {
             f.Host->SetProgress(k);
-            d.Host->ShowStatusQuiet(Msg(784) + GeoNumber(17.0 * ((k - 8) / 17 + 1)));
+            d.Host->ShowStatusQuiet(Msg(ToldrawText::ProcessingData784) + GeoNumber(17.0 * ((k - 8) / 17 + 1)));
         }
         const int16_t type = d.Elements[j].Type();
         if (type >= 0 && type != TypeThickArc && type != TypeChainStart) ++written;
@@ -229,13 +231,14 @@ bool SaveGeometryFile(Drawing& d, DrawingFiles& f, const std::string& givenPath)
         }
         d.GroupMarkedSlots.clear();
 
-        d.Command.PromptText = Msg(859) + BaseFileName(givenPath) + Msg(1086);
+        d.Command.PromptText = Msg(ToldrawText::SaveOf) + BaseFileName(givenPath) + Msg(ToldrawText::Completed);
         d.Host->ShowStatus(d.Command.PromptText);
         d.DrawingModified = 0;
         d.Oops.OopsChain = 0;
         d.Deleted = DeleteStack{};
         if (written == 0) {
-            ShowBox(d, Msg(639), Msg(519), MsgIcon::Information);
+            ShowBox(d, Msg(ToldrawText::NoLayersVisibleFileContainsNO), Msg(ToldrawText::Information),
+                    MsgIcon::Information);
             d.DrawingModified = -1;
         }
         // Nothing deleted is left after a compacting save.
@@ -282,7 +285,7 @@ void LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path) {
     }
     const std::string resolved = platform::ResolvePath(path);
     if (!f.ThumbnailBase && !platform::FileExists(resolved)) {
-        d.Command.PromptText = Msg(464) + path + Msg(1094);
+        d.Command.PromptText = Msg(ToldrawText::FileBracket) + path + Msg(ToldrawText::NotFound);
         d.Host->ShowStatus(d.Command.PromptText);
         return;
     }
@@ -293,7 +296,7 @@ void LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path) {
         return;
     }
     if (!f.QuietLoad) {
-        d.Command.PromptText = Msg(805) + path + "]";
+        d.Command.PromptText = Msg(ToldrawText::ReadingFileBracket805) + path + "]";
         d.Host->ShowStatusQuiet(d.Command.PromptText);
     }
     f.HatchGroupCounter = 0;
@@ -305,12 +308,14 @@ void LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path) {
     const GeometryReadResult r = ReadGeometryText(d, f, bytes, nullptr, chains);
     if (!r.Damage.empty() && !f.ThumbnailBase) {
         // What was read before the damage stays in the drawing; the user must know the rest is missing.
-        d.Command.PromptText = Msg(464) + path + "] is damaged";
+        d.Command.PromptText = Msg(ToldrawText::FileBracket) + path + "] is damaged";
         d.Host->ShowStatus(d.Command.PromptText);
-        ShowBox(d, Msg(464) + path + "] is damaged: " + r.Damage + ".\nOnly what comes before the damage was loaded.",
-                Msg(437), MsgIcon::Exclamation);
+        ShowBox(d,
+                Msg(ToldrawText::FileBracket) + path + "] is damaged: " + r.Damage +
+                    ".\nOnly what comes before the damage was loaded.",
+                Msg(ToldrawText::Error437), MsgIcon::Exclamation);
     } else if (!d.Command.AbortFlag && !f.QuietLoad) {
-        d.Command.PromptText = Msg(583) + BaseFileName(path) + "]";
+        d.Command.PromptText = Msg(ToldrawText::LoadedFile) + BaseFileName(path) + "]";
         d.Host->ShowStatus(d.Command.PromptText);
     }
     if (chains) chains->CloseBlock(d);

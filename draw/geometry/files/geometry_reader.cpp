@@ -400,7 +400,7 @@ struct Reader {
             anyText = anyText || !s.empty();
             if (IsRecordKeyword(s)) ++records;
             if (cutShort && lines.Position() == bytes.size() && !RecordComplete(s)) {
-                damage = Msg(426);
+                damage = Msg(ToldrawText::EndFileReachedUnexpectedly);
                 break;
             }
             if (!f.ThumbnailBase && chains && StartsWith(s, "CHAIN")) {

@@ -81,7 +81,8 @@ void ReportSkippedTypes(Drawing& d, const std::map<int, int>& skipped) {
         parts.push_back(std::to_string(count) + " Unsupported IGES Entity(s) of type " + std::to_string(type) +
                         (name ? std::string(" (") + name + ")" : std::string()) + " found");
     }
-    if (!parts.empty()) ShowBox(d, ReportText(parts), Msg(511), platform::MsgIcon::Exclamation);
+    if (!parts.empty())
+        ShowBox(d, ReportText(parts), Msg(ToldrawText::ImportInformation), platform::MsgIcon::Exclamation);
 }
 
 bool BeginsEntry(const std::string& text) {
@@ -106,7 +107,7 @@ void ImportIges(Drawing& d, DrawingFiles& f, std::string& path) {
     if (path.find('.') == std::string::npos) path += ".igs";
     const std::string resolved = platform::ResolvePath(path);
     if (!platform::FileExists(resolved)) {
-        d.Command.PromptText = Msg(464) + path + Msg(1094);
+        d.Command.PromptText = Msg(ToldrawText::FileBracket) + path + Msg(ToldrawText::NotFound);
         d.Host->ShowStatus(d.Command.PromptText);
         return;
     }
@@ -181,11 +182,11 @@ void ImportIges(Drawing& d, DrawingFiles& f, std::string& path) {
 
     f.Host->HideProgress();
     if (truncated) {
-        d.Command.PromptText = Msg(426);
+        d.Command.PromptText = Msg(ToldrawText::EndFileReachedUnexpectedly);
         d.Host->ShowStatus(d.Command.PromptText);
         d.Host->ErrorBeep();
     } else if (!d.Command.AbortFlag) {
-        d.Command.PromptText = Msg(583) + path + "]";
+        d.Command.PromptText = Msg(ToldrawText::LoadedFile) + path + "]";
         d.Host->ShowStatus(d.Command.PromptText);
     }
     const bool aborted = d.Command.AbortFlag != 0;

@@ -66,7 +66,7 @@ std::string ProposedJobName(const std::string& currentFileName) {
         const size_t dot = name.find_last_of('.');
         if (dot != std::string::npos && name.size() >= 4 && dot == name.size() - 4) name.erase(dot);
     }
-    return name.empty() ? Msg(633) : name;
+    return name.empty() ? Msg(ToldrawText::NewFile) : name;
 }
 
 void SortJobs(JobList& list, JobSort& sort, int column) {
@@ -82,7 +82,9 @@ void SortJobs(JobList& list, JobSort& sort, int column) {
 
 bool CheckJobName(Drawing& d, const std::string& name) {
     if (name.find_first_of(ForbiddenCharacters) == std::string::npos) return true;
-    ShowBox(d, Msg(199) + "\n" + std::string(32, ' ') + "\\ / : * ? \" < > |", Msg(626), MsgIcon::Information);
+    ShowBox(d,
+            Msg(ToldrawText::FilenameMayNotContainAnyFollowing) + "\n" + std::string(32, ' ') + "\\ / : * ? \" < > |",
+            Msg(ToldrawText::NameError), MsgIcon::Information);
     return false;
 }
 
@@ -91,7 +93,8 @@ bool JobWindowOk(Drawing& d, int fileListMode, const JobList& list, const std::s
     if (fileListMode == FileListSave) return true;
     for (const JobListItem& item : list.Items)
         if (Lower(item.Name) == Lower(name)) return true;
-    ShowBox(d, Msg(464) + name + Msg(1094), Msg(466), MsgIcon::Information);
+    ShowBox(d, Msg(ToldrawText::FileBracket) + name + Msg(ToldrawText::NotFound), Msg(ToldrawText::FilenameError),
+            MsgIcon::Information);
     return false;
 }
 
@@ -119,13 +122,13 @@ bool RenameJob(Drawing& d, const JobFolders& folders, const std::string& oldName
     }
     if (!clash) return true;
     for (size_t i : done) platform::RenameFile(platform::ResolvePath(to[i]), from[i]);
-    ShowBox(d, Msg(465), Msg(437) + " 58", MsgIcon::Critical);
+    ShowBox(d, Msg(ToldrawText::FilenameAlreadyInUse), Msg(ToldrawText::Error437) + " 58", MsgIcon::Critical);
     return false;
 }
 
 bool DeleteJob(Drawing& d, const JobFolders& folders, JobList& list, const std::string& name) {
-    if (ShowBox(d, Msg(689) + name + "]?", Msg(371), MsgIcon::Exclamation, platform::MsgButtons::YesNo) !=
-        platform::MsgAnswer::Yes)
+    if (ShowBox(d, Msg(ToldrawText::PermanentlyRemoveFile) + name + "]?", Msg(ToldrawText::DeleteFile),
+                MsgIcon::Exclamation, platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
         return false;
     // The job whose name was confirmed is the one removed.
     for (const std::string& file : JobFiles(folders, name)) platform::RemoveFile(platform::ResolvePath(file));

@@ -65,9 +65,9 @@ void TurnAndShift(Drawing& d, int32_t first, int32_t last, double cx, double cy,
 }
 
 void ReportMissing(Drawing& d, const std::string& name) {
-    const std::string text = Msg(464) + name + Msg(1094);
+    const std::string text = Msg(ToldrawText::FileBracket) + name + Msg(ToldrawText::NotFound);
     d.Host->ShowStatus(text);
-    ShowBox(d, text, Msg(437), platform::MsgIcon::Information);
+    ShowBox(d, text, Msg(ToldrawText::Error437), platform::MsgIcon::Information);
 }
 
 // The glyph files of one font, found and read once for the text being set: a text names
@@ -185,17 +185,18 @@ void LoadMachiningText(Drawing& d, DrawingFiles& f, const std::string& path) {
     const std::string request = path.substr(at + 5);
     const size_t slash = request.find('\\');
     if (slash == std::string::npos) {
-        d.Host->ShowStatus(Msg(255));
+        d.Host->ShowStatus(Msg(ToldrawText::BadFilename));
         d.Host->ErrorBeep();
-        ShowBox(d, Msg(255), Msg(437), platform::MsgIcon::Critical);
+        ShowBox(d, Msg(ToldrawText::BadFilename), Msg(ToldrawText::Error437), platform::MsgIcon::Critical);
         return;
     }
     const std::string font = request.substr(0, slash);
     const std::string folder = FontFolder(f, font);
     if (folder.empty()) {
-        d.Host->ShowStatus(Msg(295));
+        d.Host->ShowStatus(Msg(ToldrawText::ChainNotFound));
         d.Host->ErrorBeep();
-        ShowBox(d, Msg(295) + "! [" + f.ProgramFolder + font + "\\]", Msg(437), platform::MsgIcon::Critical);
+        ShowBox(d, Msg(ToldrawText::ChainNotFound) + "! [" + f.ProgramFolder + font + "\\]", Msg(ToldrawText::Error437),
+                platform::MsgIcon::Critical);
         return;
     }
     std::string text = request.substr(slash + 1);
@@ -243,7 +244,7 @@ void LoadDocument(Drawing& d, DrawingFiles& f, const std::string& path) {
     if (!platform::ReadFileBytes(platform::ResolvePath(path), bytes)) return;
     const std::string folder = FontFolder(f, "text");
     if (folder.empty()) {
-        d.Host->ShowStatus(Msg(295));
+        d.Host->ShowStatus(Msg(ToldrawText::ChainNotFound));
         d.Host->ErrorBeep();
         return;
     }

@@ -318,7 +318,7 @@ RewriteResult RewriteToolpath(const std::string& target, ArrangerState& a) {
     for (int k = 0; k < a.OperationCount; ++k) {
         const std::string& f = a.OperationTable[static_cast<size_t>(k)].OperationFile;
         if (f.empty() || !ReadWhole(f, contents[static_cast<size_t>(k)])) {
-            r.Error = Msg(345) + " (" + f + ")";
+            r.Error = Msg(ToldrawText::CouldNotFindExpectedPath) + " (" + f + ")";
             return r;
         }
         total += contents[static_cast<size_t>(k)].size();

@@ -53,7 +53,7 @@ ChoiceOutcome ArrangerList::Choose(const std::string& name) {
         a_.OperationCount = 0;
         return ChoiceOutcome::HandedToEditor;
     case SplitOutcome::Failed:
-        ui_.MessageBox(r.Error, Msg(437), platform::MsgButtons::Ok, platform::MsgIcon::Critical);
+        ui_.MessageBox(r.Error, Msg(ToldrawText::Error437), platform::MsgButtons::Ok, platform::MsgIcon::Critical);
         a_.OperationCount = 0;
         outcome = ChoiceOutcome::Failed;
         break;
@@ -159,7 +159,7 @@ bool ArrangerList::Ok(const std::string& name) {
     const RewriteResult r = RewriteToolpath(target, a_);
     if (!r.Error.empty()) {
         // The toolpath stays as it was; the user may cancel or try again.
-        ui_.MessageBox(r.Error, Msg(478), platform::MsgButtons::Ok, platform::MsgIcon::Critical);
+        ui_.MessageBox(r.Error, Msg(ToldrawText::ForcedExit), platform::MsgButtons::Ok, platform::MsgIcon::Critical);
         return false;
     }
     KillPaths(settings_.WorkFolder);

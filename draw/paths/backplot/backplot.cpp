@@ -52,7 +52,8 @@ public:
             if (!reader.Next(code, data, truncated)) break;
             h_.Progress(reader.BytesRead(), length);
             if (truncated) {
-                result_.Problem = Msg(426) + " (record " + std::to_string(reader.Record()) + ")";
+                result_.Problem =
+                    Msg(ToldrawText::EndFileReachedUnexpectedly) + " (record " + std::to_string(reader.Record()) + ")";
                 h_.ErrorBeep();
                 h_.ShowStatus(result_.Problem);
                 code = -1;
@@ -70,8 +71,8 @@ public:
             result_.Stats = stats_;
             if (!overlay_) {
                 result_.AnalyseText = StatisticsText(s_.ToolpathExtents, stats_, analyse_[1]);
-                h_.ShowAnalysis(result_.AnalyseText, Msg(251));
-                if (hidden_) h_.ShowInformation(Msg(913), Msg(519));
+                h_.ShowAnalysis(result_.AnalyseText, Msg(ToldrawText::BackplotComplete));
+                if (hidden_) h_.ShowInformation(Msg(ToldrawText::SomePathSInvisible), Msg(ToldrawText::Information));
                 result_.SomeHidden = hidden_;
                 s_.ToolpathShown = true;
             }
@@ -214,17 +215,19 @@ private:
         const int type = holeActive_ ? 0 : moveType_;
         auto f = [](double v) { return platform::Trim(platform::FormatPicture("#######0.0###", v)); };
         if (type == 0) {
-            analyse_[0] = label_ + Msg(802) + Msg(8) + ToolText() + " ";
+            analyse_[0] = label_ + Msg(ToldrawText::Rapid) + Msg(ToldrawText::TSpaced) + ToolText() + " ";
             ToolReadout();
         } else if ((type == 1 || type == 3) && (prevCode_ >= 6 && prevCode_ <= 8)) {
             analyse_[0] = label_ + "WLine ";
-            analyse_[1] = Msg(1042) + f(v_[2]) + Msg(15) + f(v_[3]) + Msg(16) + f(v_[4]);
-            analyse_[2] = Msg(1001) + f(v_[5]) + Msg(11) + f(v_[6]) + Msg(12) + f(v_[7]);
+            analyse_[1] = Msg(ToldrawText::XLabel) + f(v_[2]) + Msg(ToldrawText::YLabelSpaced) + f(v_[3]) +
+                          Msg(ToldrawText::Z) + f(v_[4]);
+            analyse_[2] = Msg(ToldrawText::ULabel) + f(v_[5]) + Msg(ToldrawText::VLabelSpaced) + f(v_[6]) +
+                          Msg(ToldrawText::W) + f(v_[7]);
         } else if (type == 1 || type == 3) {
-            analyse_[0] = label_ + Msg(577) + Msg(8) + ToolText() + " ";
+            analyse_[0] = label_ + Msg(ToldrawText::Line) + Msg(ToldrawText::TSpaced) + ToolText() + " ";
             ToolReadout();
         } else {
-            analyse_[0] = label_ + Msg(238) + Msg(8) + ToolText() + " ";
+            analyse_[0] = label_ + Msg(ToldrawText::Arc) + Msg(ToldrawText::TSpaced) + ToolText() + " ";
             analyse_[1] = "X:" + f(arcCentre_.x) + "  Y:" + f(arcCentre_.y) + "  R:" + f(arcRadius_);
             analyse_[2] = "A1:" + f(arcStart_) + "  A2:" + f(arcEnd_);
         }
@@ -301,7 +304,7 @@ private:
         if (code == 15) colourOffset_ = 1 - colourOffset_;
         if (code == 10 || code == 14) {
             ++opNumber_;
-            if (!o_.NoAddPath) label_ = Msg(686) + Picture("###0", opNumber_) + " ";
+            if (!o_.NoAddPath) label_ = Msg(ToldrawText::Path) + Picture("###0", opNumber_) + " ";
             colourOffset_ = 0;
             ++opIndex_;
         }
@@ -608,11 +611,13 @@ std::array<std::string, 3> StatisticsText(const std::array<double, 6>& e, const 
     const char* ext = "#####0.0#";
     const std::string lf(1, '\n');
     std::array<std::string, 3> t;
-    t[0] = "(" + previousLine2 + ")" + lf + "<X" + Picture(ext, e[3]) + ":" + Picture(ext, e[0]) + Msg(14) +
-           Picture(ext, e[4]) + ":" + Picture(ext, e[1]) + ">" + lf + "<Z" + Picture(ext, e[5]) + ":" +
-           Picture(ext, e[2]) + ">" + lf;
-    t[1] = Msg(800) + Picture("#######0.0#", s.RapidDistance) + lf + Msg(451) + Picture("#######0.0#", s.FeedDistance) + lf;
-    t[2] = Msg(459) + Picture(ext, s.FeedTime) + lf + Msg(651) + Picture("###0", s.ToolCount);
+    t[0] = "(" + previousLine2 + ")" + lf + "<X" + Picture(ext, e[3]) + ":" + Picture(ext, e[0]) +
+           Msg(ToldrawText::YSpaced) + Picture(ext, e[4]) + ":" + Picture(ext, e[1]) + ">" + lf + "<Z" +
+           Picture(ext, e[5]) + ":" + Picture(ext, e[2]) + ">" + lf;
+    t[1] = Msg(ToldrawText::RapidDistance) + Picture("#######0.0#", s.RapidDistance) + lf +
+           Msg(ToldrawText::FeedDistanceLabel) + Picture("#######0.0#", s.FeedDistance) + lf;
+    t[2] = Msg(ToldrawText::FeedTime) + Picture(ext, s.FeedTime) + lf + Msg(ToldrawText::NumberOfToolsUsed) +
+           Picture("###0", s.ToolCount);
     return t;
 }
 
@@ -626,7 +631,7 @@ BackplotResult Backplot(std::string& path, MachiningState& state, BackplotMemory
     if (!in) {
         BackplotResult r;
         r.Missing = true;
-        r.Problem = Msg(464) + path + Msg(1094);
+        r.Problem = Msg(ToldrawText::FileBracket) + path + Msg(ToldrawText::NotFound);
         host.ShowStatus(r.Problem);
         return r;
     }

@@ -75,7 +75,8 @@ ThumbnailResult ThumbnailPlot(const std::string& path, ThumbnailCanvas* canvas, 
     int records = 0;
     while (records < MostThumbnailRecords && GetLine(in, code)) {
         if (records == 0 && !code.empty() && code[0] == 'L') {
-            ui.MessageBox(Msg(587), Msg(464) + name + "]", platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+            ui.MessageBox(Msg(ToldrawText::LooksLikeWindowsShortcut), Msg(ToldrawText::FileBracket) + name + "]",
+                          platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
             return ThumbnailResult::Stop;
         }
         ++records;
@@ -151,7 +152,8 @@ ThumbnailResult ThumbnailPlot(const std::string& path, ThumbnailCanvas* canvas, 
         }
     }
     if (records >= MostThumbnailRecords)
-        ui.MessageBox(Msg(599), Msg(616), platform::MsgButtons::Ok, platform::MsgIcon::Information);
+        ui.MessageBox(Msg(ToldrawText::MaximumNumberElementsExceeded), Msg(ToldrawText::ModifyArrangeToolpath),
+                      platform::MsgButtons::Ok, platform::MsgIcon::Information);
     return ThumbnailResult::Drawn;
 }
 

@@ -142,7 +142,9 @@ void MakeCutPath(Machining& m) {
     Trapped(m, [&] { chains = ChainFileNames(m.Settings.WorkFolder); });
     if (chains.empty()) {
         m.D.Host->ErrorBeep();
-        if (m.D.Ui) m.D.Ui->MessageBox(Msg(638), Msg(590), platform::MsgButtons::Ok, platform::MsgIcon::Critical);
+        if (m.D.Ui)
+            m.D.Ui->MessageBox(Msg(ToldrawText::NoChainExisting), Msg(ToldrawText::MachiningError),
+                               platform::MsgButtons::Ok, platform::MsgIcon::Critical);
         m.Driver.MachiningErrorCount = 0;
         return;
     }

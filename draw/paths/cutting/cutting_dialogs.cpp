@@ -90,8 +90,8 @@ void BurnEntryClick(CuttingSession& s, int index) {
     case EntryLine:
         f.pnlModifyEnabled = true;
         f.ExitLabelVisible = true;
-        f.EntryRadiusLabel = Msg(1137);
-        f.ExitRadiusLabel = Msg(1138);
+        f.EntryRadiusLabel = Msg(ToldrawText::EntryLength);
+        f.ExitRadiusLabel = Msg(ToldrawText::ExitLength);
         ShowField(f, BurnExitRadius, true);
         ShowField(f, BurnEntryRadius, true);
         ShowField(f, BurnLine, false);
@@ -99,8 +99,8 @@ void BurnEntryClick(CuttingSession& s, int index) {
         break;
     case EntryRadius:
         f.pnlModifyEnabled = false;
-        f.EntryRadiusLabel = Msg(431);
-        f.ExitRadiusLabel = Msg(439);
+        f.EntryRadiusLabel = Msg(ToldrawText::EntryRadius);
+        f.ExitRadiusLabel = Msg(ToldrawText::ExitRadius);
         ShowField(f, BurnExitRadius, true);
         ShowField(f, BurnLine, true);
         ShowField(f, BurnEntryRadius, true);
@@ -237,39 +237,39 @@ OkOutcome BurnOk(CuttingSession& s) {
 std::vector<ControlText> BurnLanguageTexts() {
     return {
         {"frmBurn", false, "Burn"},
-        {"cmdStop", true, Msg(287)},
-        {"cmdGO", true, Msg(660)},
-        {"cmdChangePath", true, Msg(634)},
-        {"cmdSelect", true, Msg(877)},
-        {"optEntry_0", true, Msg(644)},
-        {"optEntry_1", true, Msg(798)},
-        {"optEntry_2", true, Msg(577)},
-        {"optCorner_0", true, Msg(839)},
-        {"optCorner_1", true, Msg(900)},
-        {"optComp_0", true, Msg(656)},
-        {"optComp_1", true, Msg(564)},
-        {"optComp_2", true, Msg(836)},
-        {"optUser_0", true, Msg(656)},
-        {"optUser_1", true, Msg(663)},
-        {"fraEntry", false, Msg(432)},
-        {"fraCorner", false, Msg(343)},
-        {"fraComp", false, Msg(326)},
-        {"fraUser", false, Msg(1008)},
-        {"lblExitRadius", false, Msg(439)},
-        {"lblEntryRadius", false, Msg(431)},
-        {"lblLine", false, Msg(577)},
-        {"lblEdgeAllowance", false, Msg(418)},
-        {"lblFeedrate", false, Msg(461)},
-        {"lblKerf", false, Msg(536)},
-        {"lblNozzle", false, Msg(85)},
+        {"cmdStop", true, Msg(ToldrawText::Cancel)},
+        {"cmdGO", true, Msg(ToldrawText::Ok)},
+        {"cmdChangePath", true, Msg(ToldrawText::NewToolPath)},
+        {"cmdSelect", true, Msg(ToldrawText::SelectPoint)},
+        {"optEntry_0", true, Msg(ToldrawText::None)},
+        {"optEntry_1", true, Msg(ToldrawText::Radius)},
+        {"optEntry_2", true, Msg(ToldrawText::Line)},
+        {"optCorner_0", true, Msg(ToldrawText::Roll)},
+        {"optCorner_1", true, Msg(ToldrawText::Sharp)},
+        {"optComp_0", true, Msg(ToldrawText::Off)},
+        {"optComp_1", true, Msg(ToldrawText::Left)},
+        {"optComp_2", true, Msg(ToldrawText::Right)},
+        {"optUser_0", true, Msg(ToldrawText::Off)},
+        {"optUser_1", true, Msg(ToldrawText::On)},
+        {"fraEntry", false, Msg(ToldrawText::EntryStyle)},
+        {"fraCorner", false, Msg(ToldrawText::CornerStyle)},
+        {"fraComp", false, Msg(ToldrawText::Compensation)},
+        {"fraUser", false, Msg(ToldrawText::UserOption)},
+        {"lblExitRadius", false, Msg(ToldrawText::ExitRadius)},
+        {"lblEntryRadius", false, Msg(ToldrawText::EntryRadius)},
+        {"lblLine", false, Msg(ToldrawText::Line)},
+        {"lblEdgeAllowance", false, Msg(ToldrawText::EdgeAllowance)},
+        {"lblFeedrate", false, Msg(ToldrawText::Feedrate)},
+        {"lblKerf", false, Msg(ToldrawText::Kerf)},
+        {"lblNozzle", false, Msg(ToldrawText::ToolNumberSpaced)},
         {"lblGap", false, "Gap"},
-        {"pnlComment", false, Msg(70)},
-        {"pnlHome", false, Msg(41)},
+        {"pnlComment", false, Msg(ToldrawText::ProgramComment)},
+        {"pnlHome", false, Msg(ToldrawText::HomePosition)},
         {"pnlIndex", false, " "},
-        {"chkIndex", false, Msg(517)},
-        {"optCheck", false, Msg(244)},
-        {"lblHomeX", false, Msg(1041)},
-        {"lblHomeY", false, Msg(1055)},
+        {"chkIndex", false, Msg(ToldrawText::Index)},
+        {"optCheck", false, Msg(ToldrawText::AutoDirection)},
+        {"lblHomeX", false, Msg(ToldrawText::X)},
+        {"lblHomeY", false, Msg(ToldrawText::Y)},
     };
 }
 
@@ -293,7 +293,7 @@ void HoleFormActivate(CuttingSession& s) {
     ReadChainFile(m);
     for (int32_t i = 2; i <= m.Buffer.Count(); ++i) {
         if (m.Buffer.Records[static_cast<size_t>(i)].Kind != TypePoint) {
-            Inform(m, Msg(1153), "Machining Error");
+            Inform(m, Msg(ToldrawText::HoleCuttingCanOnlyPerformedChain), "Machining Error");
             f.cmdGOEnabled = false;
             break;
         }
@@ -360,20 +360,20 @@ OkOutcome HoleOk(CuttingSession& s) {
 std::vector<ControlText> HoleLanguageTexts() {
     return {
         {"frmHole", false, "Cut Hole"},
-        {"cmdChangeTool", true, Msg(305)},
-        {"cmdStop", true, Msg(287)},
-        {"cmdGO", true, Msg(660)},
-        {"cmdChangePath", true, Msg(634)},
-        {"cmdSelect", true, Msg(877)},
-        {"optCorner_0", true, Msg(231)},
-        {"optCorner_1", true, Msg(319)},
-        {"pnlComment", false, Msg(70)},
-        {"pnlHome", false, Msg(87)},
+        {"cmdChangeTool", true, Msg(ToldrawText::ChangeTool)},
+        {"cmdStop", true, Msg(ToldrawText::Cancel)},
+        {"cmdGO", true, Msg(ToldrawText::Ok)},
+        {"cmdChangePath", true, Msg(ToldrawText::NewToolPath)},
+        {"cmdSelect", true, Msg(ToldrawText::SelectPoint)},
+        {"optCorner_0", true, Msg(ToldrawText::AntiClockwise)},
+        {"optCorner_1", true, Msg(ToldrawText::Clockwise)},
+        {"pnlComment", false, Msg(ToldrawText::ProgramComment)},
+        {"pnlHome", false, Msg(ToldrawText::Toolchange)},
         {"pnlIndex", false, " "},
-        {"chkIndex", false, Msg(517)},
-        {"fraDirection", false, Msg(390)},
-        {"lblHomeX", false, Msg(1041)},
-        {"lblHomeY", false, Msg(1055)},
+        {"chkIndex", false, Msg(ToldrawText::Index)},
+        {"fraDirection", false, Msg(ToldrawText::Direction)},
+        {"lblHomeX", false, Msg(ToldrawText::X)},
+        {"lblHomeY", false, Msg(ToldrawText::Y)},
     };
 }
 
@@ -395,7 +395,7 @@ bool CuttingChangePathClick(CuttingSession& s) {
 void CuttingSelectClick(CuttingSession& s, MachiningFormKind form) {
     s.MachiningForm = form;
     CommandState& cmd = s.m.D.Command;
-    cmd.PromptText = Msg(728);
+    cmd.PromptText = Msg(ToldrawText::PickPoint);
     s.m.D.Host->ShowStatus(cmd.PromptText);
     cmd.CommandCode = PointPickCommand;
     cmd.PickStep = 1;

@@ -60,9 +60,9 @@ bool SamePath(const std::string& a, const std::string& b) {
 // false when the user keeps it.
 bool MayReplaceDrawing(CuttingSession& s, const std::string& path) {
     if (!platform::FileExists(path) || SamePath(path, s.jobs.DrawingPath())) return true;
-    const std::string title = Msg(594) + " [" + path + "]";
-    return Ask(s.m, Msg(380), title, platform::MsgButtons::YesNo, platform::MsgIcon::Question,
-               platform::MsgAnswer::No) == platform::MsgAnswer::Yes;
+    const std::string title = Msg(ToldrawText::Machining) + " [" + path + "]";
+    return Ask(s.m, Msg(ToldrawText::DestroyExistingFile), title, platform::MsgButtons::YesNo,
+               platform::MsgIcon::Question, platform::MsgAnswer::No) == platform::MsgAnswer::Yes;
 }
 
 void DropJob(Machining& m) {
@@ -82,7 +82,7 @@ std::string JobThumbnailPath(const Machining& m, const std::string& drawingPath)
 }
 
 std::string ProposedToolpathJobName(const std::string& drawingPath) {
-    if (drawingPath.find('.') == std::string::npos) return Msg(633);
+    if (drawingPath.find('.') == std::string::npos) return Msg(ToldrawText::NewFile);
     std::string name = FilePart(drawingPath);
     const size_t geo = Lower(name).find(".geo");
     if (geo != std::string::npos) return name.substr(0, geo);
@@ -143,7 +143,8 @@ void ChooseToolpathFile(CuttingSession& s) {
     Machining& m = s.m;
     MachiningState& st = m.State;
     if (DrawingEmpty(m) && m.Settings.GeometryRequired) {
-        Ask(m, Msg(628), Msg(484), platform::MsgButtons::Ok, platform::MsgIcon::Information, platform::MsgAnswer::Ok);
+        Ask(m, Msg(ToldrawText::NeedGeometryBeforeMachining), Msg(ToldrawText::GeometrySaveError),
+            platform::MsgButtons::Ok, platform::MsgIcon::Information, platform::MsgAnswer::Ok);
         st.JobName.clear();
         return;
     }
@@ -179,9 +180,9 @@ void ChooseToolpathFile(CuttingSession& s) {
         st.ContinueToolpath = 0;
         return;
     }
-    const std::string title = Msg(594) + " [" + st.CurrentToolpath + "]";
-    switch (Ask(m, Msg(380), title, platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question,
-                platform::MsgAnswer::Cancel)) {
+    const std::string title = Msg(ToldrawText::Machining) + " [" + st.CurrentToolpath + "]";
+    switch (Ask(m, Msg(ToldrawText::DestroyExistingFile), title, platform::MsgButtons::YesNoCancel,
+                platform::MsgIcon::Question, platform::MsgAnswer::Cancel)) {
     case platform::MsgAnswer::No: {
         st.ContinueToolpath = 1;
         st.ContinueMark = 1;
@@ -206,7 +207,7 @@ void ChooseToolpathFile(CuttingSession& s) {
 }
 
 void SetOperationCaption(CuttingSession& s) {
-    s.OperationTitle = s.m.State.ContinueToolpath != 0 ? Msg(331) : Msg(922);
+    s.OperationTitle = s.m.State.ContinueToolpath != 0 ? Msg(ToldrawText::Continue) : Msg(ToldrawText::Start);
     if (std::string* caption = MachiningFormCaption(s)) *caption = s.OperationTitle + " [" + s.m.State.JobName + "]";
 }
 
@@ -214,14 +215,16 @@ std::array<std::string, 4> ToolReadoutText(const ToolReadoutInput& in) {
     std::array<std::string, 4> lines;
     auto format = [&](double v) { return in.Format ? in.Format(v) : platform::NumberForm(v); };
     const double y = in.DiameterInput ? in.Y * 2 : in.Y;
-    lines[2] = in.AxisLabel1 + ":" + format(in.X) + "  " + in.AxisLabel2 + ":" + format(y) + Msg(16) + format(in.Z);
+    lines[2] = in.AxisLabel1 + ":" + format(in.X) + "  " + in.AxisLabel2 + ":" + format(y) + Msg(ToldrawText::Z) +
+               format(in.Z);
     if (!in.BackplotButtonRun) lines[2] += "  ";
     if (in.HoleCycleActive) {
-        lines[1] = Msg(403) + Msg(8) + platform::FormatPicture("###0", in.CurrentToolNumber) + "  ";
-        lines[3] = Msg(378) + format(in.CycleDepth);
+        lines[1] = Msg(ToldrawText::Drill) + Msg(ToldrawText::TSpaced) +
+                   platform::FormatPicture("###0", in.CurrentToolNumber) + "  ";
+        lines[3] = Msg(ToldrawText::DepthLabel) + format(in.CycleDepth);
     }
     if (in.ToolChangeReadout && in.LowestLevel) {
-        lines[3] = Msg(1076) + format(*in.LowestLevel);
+        lines[3] = Msg(ToldrawText::Zmin) + format(*in.LowestLevel);
         *in.LowestLevel = 999999;
     }
     return lines;

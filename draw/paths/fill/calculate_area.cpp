@@ -56,7 +56,7 @@ std::string CalculateAreaText(Machining& m) {
     const double boundary = RoundAt(length, LengthPlaces);
     f.FillTotal = 0;
     // A chain the reader refused (it said so) or Esc: the fill would stop on it as well.
-    if (!complete) return Msg(263) + platform::StrNumber(boundary);
+    if (!complete) return Msg(ToldrawText::BoundaryLength) + platform::StrNumber(boundary);
     const double keptSpacing = f.HatchSpacing;
     f.HatchSpacing = length * AreaSpacingShare;
     f.HatchAngle = AreaAngle;
@@ -69,9 +69,9 @@ std::string CalculateAreaText(Machining& m) {
     const bool measured = f.AreaMode;
     // Left set, the next Hatch would measure instead of drawing.
     f.AreaMode = false;
-    if (!measured) return Msg(263) + platform::StrNumber(boundary);
-    return Msg(233) + platform::StrNumber(RoundAt(f.FillTotal * spacing, AreaPlaces)) + ",   " + Msg(263) +
-           platform::StrNumber(boundary);
+    if (!measured) return Msg(ToldrawText::BoundaryLength) + platform::StrNumber(boundary);
+    return Msg(ToldrawText::ApproximateArea) + platform::StrNumber(RoundAt(f.FillTotal * spacing, AreaPlaces)) +
+           ",   " + Msg(ToldrawText::BoundaryLength) + platform::StrNumber(boundary);
 }
 
 }  // namespace draw

@@ -47,7 +47,8 @@ Collected CollectChains(Machining& m, std::vector<FillChainRange>& chains) {
         if (m.Buffer.Count() < startRecord) continue;
         if (!SameAt(read.ChainEndX, read.ChainStartX, ClosedPlaces) ||
             !SameAt(read.ChainEndY, read.ChainStartY, ClosedPlaces)) {
-            d.Command.PromptText = Msg(296) + std::to_string(k + 1) + Msg(1090);
+            d.Command.PromptText =
+                Msg(ToldrawText::ChainBracket) + std::to_string(k + 1) + Msg(ToldrawText::IsNotClosed);
             d.Host->ShowStatus(d.Command.PromptText);
             m.Fill.AreaMode = false;
             d.Host->ErrorBeep();
@@ -89,7 +90,7 @@ void FillChains(Machining& m) {
     if (hatchLines && swept.Segments == 0) --f.HatchNumber;
     if (collected == Collected::Ready && swept.End == SweepEnd::ZeroSpacing) {
         d.Host->ErrorBeep();
-        ShowBox(d, Msg(929), Msg(590), platform::MsgIcon::Critical);
+        ShowBox(d, Msg(ToldrawText::StepSizeCannotZero), Msg(ToldrawText::MachiningError), platform::MsgIcon::Critical);
     }
     // Only a sweep that ran to its end measured the area; any other end would give a part of
     // it, or nothing, as if it were the whole.

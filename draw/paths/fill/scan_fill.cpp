@@ -303,7 +303,7 @@ void Sweep::Progress() {
     if (dots_.size() >= FillProgressDots) dots_.clear();
     dots_ += '.';
     std::string& prompt = m_.D.Command.PromptText;
-    prompt = Msg(754) + dots_;
+    prompt = Msg(ToldrawText::PleaseWaitCalculatingArea) + dots_;
     m_.D.Host->ShowStatus(prompt);
     result_.ProgressShown = true;
 }

@@ -85,14 +85,16 @@ void ReportTooManyElements(Machining& m) {
     d.Command.PromptText.clear();
     d.Host->ShowStatus(d.Command.PromptText);
     d.Host->SystemBeep();
-    ShowBox(d, Msg(599), Msg(293), platform::MsgIcon::Information);
+    ShowBox(d, Msg(ToldrawText::MaximumNumberElementsExceeded), Msg(ToldrawText::ChainError),
+            platform::MsgIcon::Information);
     m.Host->FocusCanvas();
 }
 
 bool ShowXformStatus(Machining& m) {
     Drawing& d = m.D;
     const bool copying = d.CopyMode != 0;
-    d.Command.PromptText = Msg(619) + Msg(copying ? 1081 : 1082) + Msg(77) + platform::StrNumber(d.Transform.RotationAngle);
+    d.Command.PromptText = Msg(ToldrawText::MouseXform) + Msg(copying ? ToldrawText::CopyTag : ToldrawText::MoveTag) +
+                           Msg(ToldrawText::RotationAngleLabelSpaced) + platform::StrNumber(d.Transform.RotationAngle);
     d.Host->ShowStatus(d.Command.PromptText);
     return copying;
 }

@@ -280,7 +280,7 @@ void OffsetEngine::InsertRollArcs() {
 
 bool OffsetEngine::Progress() {
     if (!m_.Read.Quiet) {
-        d_.Command.PromptText = Msg(785) + platform::StrNumber(++progressNumber_);
+        d_.Command.PromptText = Msg(ToldrawText::ProcessingData785) + platform::StrNumber(++progressNumber_);
         d_.Host->ShowStatusQuiet(d_.Command.PromptText);
     }
     d_.Host->YieldEvents();

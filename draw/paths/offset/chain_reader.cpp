@@ -91,7 +91,7 @@ bool ReadChainFile(Machining& m) {
     }
 
     const std::string stem = Stem(r.CurrentChainFile);
-    const std::string progress = Msg(803) + stem + Msg(49);
+    const std::string progress = Msg(ToldrawText::ReadingChain) + stem + Msg(ToldrawText::LineSpaced);
     int lineCounter = ProgressStart;
     int shownCount = 0;
     bool pickedStartPending = false;
@@ -227,7 +227,7 @@ bool ReadChainFile(Machining& m) {
     r.ChainEndX = px;
     r.ChainEndY = py;
     if (!r.Quiet) {
-        d.Command.PromptText = Msg(327) + stem + "]";
+        d.Command.PromptText = Msg(ToldrawText::CompletedInputOf) + stem + "]";
         d.Host->ShowStatusQuiet(d.Command.PromptText);
     }
     return true;

@@ -35,15 +35,16 @@ bool AskAcceptance(Machining& m) {
     const int fault = m.Offset.OffsetIntersectionFault;
     std::string question, title;
     if (fault == OffsetFaultArcs || fault == OffsetFaultLineArc) {
-        question = Msg(571);
+        question = Msg(ToldrawText::LineArcIntersectionNotFoundAccept);
         const size_t blank = question.find(' ');
         if (fault == OffsetFaultArcs && blank != std::string::npos) question = question.substr(blank + 1);
-        title = Msg(590);
+        title = Msg(ToldrawText::MachiningError);
         if (fault == OffsetFaultArcs) compose::Speak(m, title);
         compose::Speak(m, question);
     } else {
-        title = Msg(594) + " " + (m.State.ContinueToolpath != 0 ? Msg(332) : Msg(922));
-        question = Msg(205);
+        title = Msg(ToldrawText::Machining) + " " +
+                (m.State.ContinueToolpath != 0 ? Msg(ToldrawText::Continued) : Msg(ToldrawText::Start));
+        question = Msg(ToldrawText::AcceptToolpath);
         compose::Speak(m, title);
         compose::Speak(m, question);
     }
@@ -83,7 +84,8 @@ bool WriteToolpath(Machining& m, const std::string& path) {
         // The first record must not run on into an old last line without its end.
         if (!content.empty() && content.back() != '\n') content += ToolpathLineEnd;
     }
-    const std::string progress = Msg(786) + compose::Capitals(path) + Msg(1092);
+    const std::string progress =
+        Msg(ToldrawText::ProcessingFile) + compose::Capitals(path) + Msg(ToldrawText::LineTail1092);
     for (size_t k = 0; k < records.size(); ++k) {
         content += ToolpathRecordText(records[k].Code, records[k].Data);
         if ((k + 1) % ProgressStep == 0) compose::ShowPrompt(m, progress + platform::StrNumber(double(k + 1)), true);
@@ -132,7 +134,7 @@ void AcceptToolpath(Machining& m, const std::string& path) {
         // The moves were drawn over the drawing as they were composed; a refused toolpath
         // must not stay on the canvas as if it had been kept.
         m.D.Host->RefreshView();
-        compose::ShowPrompt(m, Msg(982), false);
+        compose::ShowPrompt(m, Msg(ToldrawText::ToolpathNOTSaved), false);
         return;
     }
     if (!WriteToolpath(m, path)) {
@@ -151,16 +153,16 @@ void AcceptToolpath(Machining& m, const std::string& path) {
     const bool repeatAsked = m.Parameter(14) != 0 && m.Parameter(15) != OperationHole &&
                              m.Parameter(16) != CompensationOff;
     if (repeatAsked) {
-        compose::Speak(m, Msg(594));
-        compose::Speak(m, Msg(820));
-        if (compose::AskYes(m, Msg(820), Msg(594))) {
+        compose::Speak(m, Msg(ToldrawText::Machining));
+        compose::Speak(m, Msg(ToldrawText::RepeatNewEdgeAllowance));
+        if (compose::AskYes(m, Msg(ToldrawText::RepeatNewEdgeAllowance), Msg(ToldrawText::Machining))) {
             m.Run.RepeatOperation = true;
             return;
         }
     }
-    compose::Speak(m, Msg(1004));
-    if (compose::AskYes(m, Msg(1004), Msg(594))) ReleaseChains(m);
-    compose::ShowPrompt(m, Msg(328) + compose::Capitals(path) + "]", false);
+    compose::Speak(m, Msg(ToldrawText::UndoChainS));
+    if (compose::AskYes(m, Msg(ToldrawText::UndoChainS), Msg(ToldrawText::Machining))) ReleaseChains(m);
+    compose::ShowPrompt(m, Msg(ToldrawText::CompletedOutputOf) + compose::Capitals(path) + "]", false);
 }
 
 }  // namespace draw

@@ -36,8 +36,8 @@ void ShowPrompt(Machining& m, const std::string& text, bool quiet) {
 void ReportNotSaved(Machining& m, int number, const std::string& text) {
     MachineErrorBox(m, text);
     if (m.D.Ui) {
-        m.D.Ui->MessageBox(Msg(437) + platform::StrNumber(number) + Msg(33), Msg(590), platform::MsgButtons::Ok,
-                           platform::MsgIcon::Information);
+        m.D.Ui->MessageBox(Msg(ToldrawText::Error437) + platform::StrNumber(number) + Msg(ToldrawText::FileNOTSaved),
+                           Msg(ToldrawText::MachiningError), platform::MsgButtons::Ok, platform::MsgIcon::Information);
     }
 }
 

@@ -193,7 +193,7 @@ private:
 bool ReadRecords(const std::string& path, std::vector<ToolpathRecord>& records, std::string& error) {
     std::string bytes;
     if (!platform::FileExists(path) || !platform::ReadFileBytes(path, bytes)) {
-        error = Msg(464) + path + Msg(1094);
+        error = Msg(ToldrawText::FileBracket) + path + Msg(ToldrawText::NotFound);
         return false;
     }
     if (!SplitToolpathRecords(bytes, records, error)) {
@@ -230,7 +230,7 @@ bool ImportToolpath(Drawing& d, const std::string& path, const ToolpathImportOpt
     d.PathImport = pathImport;
     d.CurrentElement.Layer = layer;
     d.CurrentElement.Colour = colour;
-    d.Command.PromptText = Msg(583) + path + "]";
+    d.Command.PromptText = Msg(ToldrawText::LoadedFile) + path + "]";
     d.Host->ShowStatus(d.Command.PromptText);
     return true;
 }

@@ -86,8 +86,8 @@ void ToolpathRecordWriter::Fail(int number, const std::string& text) {
 void ToolpathRecordWriter::Stop() {
     stopped_ = true;
     if (m_.D.Ui) {
-        m_.D.Ui->MessageBox(failureText_, Msg(437) + platform::StrNumber(failureNumber_), platform::MsgButtons::Ok,
-                            platform::MsgIcon::Critical);
+        m_.D.Ui->MessageBox(failureText_, Msg(ToldrawText::Error437) + platform::StrNumber(failureNumber_),
+                            platform::MsgButtons::Ok, platform::MsgIcon::Critical);
     }
     CloseLineFile(m_);
 }

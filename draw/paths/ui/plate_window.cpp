@@ -39,8 +39,8 @@ const PlateOrder Orders[11] = {PlateOrder::Index,     PlateOrder::Status,     Pl
                                PlateOrder::SG,        PlateOrder::Index,      PlateOrder::Index, PlateOrder::Index};
 constexpr const char* PositionSection = "PDDisplay";
 
-QString Text(int n) { return platform::FromWindows1252(Msg(n)); }
-QString Heading(int c) { return Headings[c] == 0 ? QString("SG") : Text(Headings[c]); }
+QString Text(ToldrawText n) { return platform::FromWindows1252(Msg(n)); }
+QString Heading(int c) { return Headings[c] == 0 ? QString("SG") : Text(ToldrawText{Headings[c]}); }
 QString Number(double v) { return QString::fromStdString(platform::NumberForm(v)); }
 std::string CellText(const QTableWidget* g, int row, int col) {
     const QTableWidgetItem* item = g->item(row, col);
@@ -61,7 +61,8 @@ double TwipsPerPixel(const QWidget* w) { return 1440.0 / std::max(1, w->logicalD
 PlateWindow::PlateWindow(Machining& m, platform::AppStore* store, QWidget* parent)
     : QDialog(parent), m_(m), store_(store), db_(PlateDatabase::PathIn(suite::InstallationFolder())) {
     setObjectName("frmPlateDatabase");
-    setWindowTitle(QString("SQLite (Qt %1)  ").arg(QT_VERSION_STR) + Text(744) + QString::fromStdString(db_.Path()));
+    setWindowTitle(QString("SQLite (Qt %1)  ").arg(QT_VERSION_STR) + Text(ToldrawText::PlateDatabase744) +
+                   QString::fromStdString(db_.Path()));
     auto* top = new QVBoxLayout(this);
     grid_ = new QTableWidget(15, 11, this);
     grid_->setObjectName("Grid1");
@@ -90,12 +91,12 @@ PlateWindow::PlateWindow(Machining& m, platform::AppStore* store, QWidget* paren
     txtChange_ = new QLineEdit(panel_);
     txtChange_->setObjectName("txtChange");
     txtChange_->setMaxLength(255);
-    options_[0] = new QRadioButton(Text(748), panel_);
+    options_[0] = new QRadioButton(Text(ToldrawText::Plate), panel_);
     options_[0]->setObjectName("Option3D1_0");
-    options_[1] = new QRadioButton(Text(816), panel_);
+    options_[1] = new QRadioButton(Text(ToldrawText::Remnant), panel_);
     options_[1]->setObjectName("Option3D1_1");
-    auto* ok = Button("Command7", Text(660), panel_);
-    auto* cancel = Button("Command5", Text(287), panel_);
+    auto* ok = Button("Command7", Text(ToldrawText::Ok), panel_);
+    auto* cancel = Button("Command5", Text(ToldrawText::Cancel), panel_);
     for (QWidget* w : {static_cast<QWidget*>(txtChange_), static_cast<QWidget*>(options_[0]),
                        static_cast<QWidget*>(options_[1]), static_cast<QWidget*>(ok), static_cast<QWidget*>(cancel)})
         edit->addWidget(w);
@@ -103,14 +104,14 @@ PlateWindow::PlateWindow(Machining& m, platform::AppStore* store, QWidget* paren
     top->addWidget(panel_);
 
     auto* row = new QHBoxLayout;
-    modify_ = Button("Command2", Text(615), this);
-    delete_ = Button("Command6", Text(375), this);
-    load_ = Button("Command8", Text(582), this);
+    modify_ = Button("Command2", Text(ToldrawText::Modify), this);
+    delete_ = Button("Command6", Text(ToldrawText::Delete), this);
+    load_ = Button("Command8", Text(ToldrawText::Load), this);
     auto* unload = Button("Command9", "UnLoad", this);
-    add_ = Button("Command3", Text(209), this);
-    auto* search = Button("Command10", Text(865), this);
-    corner_ = Button("Command11", Text(344), this);
-    exit_ = Button("Command1", Text(440), this);
+    add_ = Button("Command3", Text(ToldrawText::AddNew), this);
+    auto* search = Button("Command10", Text(ToldrawText::Search), this);
+    corner_ = Button("Command11", Text(ToldrawText::Corner), this);
+    exit_ = Button("Command1", Text(ToldrawText::Exit), this);
     for (QPushButton* b : {modify_, delete_, load_, unload, add_, search, corner_, exit_}) row->addWidget(b);
     top->addLayout(row);
     EnableForSelection(false);
@@ -151,25 +152,26 @@ bool PlateWindow::FillPlateGrid() {
     // making the table in it loses nothing, as for a missing file.
     const bool nothingStored = !db_.Exists() || QFileInfo(QString::fromStdString(db_.Path())).size() == 0;
     if (result != PlateResult::Ok && nothingStored) {
-        const auto answer = QMessageBox::question(this, QString::fromStdString(db_.Error()), Text(352),
-                                                  QMessageBox::Yes | QMessageBox::No);
+        const auto answer =
+            QMessageBox::question(this, QString::fromStdString(db_.Error()), Text(ToldrawText::CreateNewDatabase),
+                                  QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes) return false;
         result = db_.Create();
         if (result == PlateResult::Ok) result = db_.List(plates);
     }
     if (result != PlateResult::Ok) {
         // A locked file or one that is not a database is never replaced by a new one.
-        QMessageBox::critical(this, Text(437), QString::fromStdString(db_.Error()));
+        QMessageBox::critical(this, Text(ToldrawText::Error437), QString::fromStdString(db_.Error()));
         return false;
     }
     ShowPlates(plates, true);
-    info_->setText(Text(88) + QString::fromStdString(WeightText(TotalWeight(plates))));
+    info_->setText(Text(ToldrawText::TotalWeightAllPlate) + QString::fromStdString(WeightText(TotalWeight(plates))));
     return true;
 }
 
 void PlateWindow::SetRow(int row, const PlateRecord& p, bool roundLength) {
     const QString cells[11] = {Number(p.Plate_Index),
-                               p.PlateStatus == 0 ? Text(748) : Text(816),
+                               p.PlateStatus == 0 ? Text(ToldrawText::Plate) : Text(ToldrawText::Remnant),
                                Number(roundLength ? std::nearbyint(p.PlateLength) : p.PlateLength),
                                Number(p.PlateWidth),
                                Number(p.PlateThickness),
@@ -208,7 +210,7 @@ void PlateWindow::ShowPlateWeight() {
     auto value = [&](int c) { return platform::Val(CellText(grid_, row, c)); };
     PlateRecord p;
     p.PlateLength = value(2), p.PlateWidth = value(3), p.PlateThickness = value(4), p.PlateSG = value(7);
-    info_->setText(Text(96) + platform::FromWindows1252(CellText(grid_, row, 6)) + " = " +
+    info_->setText(Text(ToldrawText::WeightOfPlate) + platform::FromWindows1252(CellText(grid_, row, 6)) + " = " +
                    QString::fromStdString(WeightText(PlateWeight(p))));
     const QTableWidgetItem* clicked = grid_->currentItem();
     txtChange_->setText(clicked ? clicked->text().trimmed() : QString());
@@ -217,7 +219,7 @@ void PlateWindow::ShowPlateWeight() {
 
 void PlateWindow::Report(PlateResult result) {
     if (result == PlateResult::Ok) return;
-    const QString title = result == PlateResult::NotFound ? Text(865) : Text(437);
+    const QString title = result == PlateResult::NotFound ? Text(ToldrawText::Search) : Text(ToldrawText::Error437);
     QMessageBox::warning(this, title, QString::fromStdString(db_.Error()));
 }
 
@@ -280,8 +282,8 @@ void PlateWindow::SavePlateRow() {
 void PlateWindow::DeletePlate() {
     const int number = SelectedPlate();
     if (number == 0) return;
-    if (QMessageBox::question(this, Text(375), Text(374), QMessageBox::Yes | QMessageBox::No) !=
-        QMessageBox::Yes)
+    if (QMessageBox::question(this, Text(ToldrawText::Delete), Text(ToldrawText::DeleteThisPlate),
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     Report(db_.Remove(number));
     FillPlateGrid();
@@ -340,9 +342,9 @@ void PlateWindow::closeEvent(QCloseEvent* e) {
 void PlateWindow::AddOrSearch(bool search) {
     QDialog dialog(this);
     dialog.setObjectName("frmAdd");
-    dialog.setWindowTitle(search ? Text(865) : Text(208));
+    dialog.setWindowTitle(search ? Text(ToldrawText::Search) : Text(ToldrawText::AddNewPlate));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* frame = new QGroupBox(search ? Text(471) : Text(383), &dialog);
+    auto* frame = new QGroupBox(search ? Text(ToldrawText::Find) : Text(ToldrawText::Details), &dialog);
     frame->setObjectName("Frame3D1");
     auto* form = new QFormLayout(frame);
     const char* lists[4] = {"Length", "Width", "Thickness", "Material"};
@@ -470,7 +472,7 @@ void PlateWindow::Corner() {
         const PlateResult result = db_.SetCorner(number, corner, platform::Val(text1->text().toStdString()),
                                                  platform::Val(text2->text().toStdString()));
         if (result == PlateResult::Refused) {
-            QMessageBox::warning(&dialog, Text(437), Text(339));
+            QMessageBox::warning(&dialog, Text(ToldrawText::Error437), Text(ToldrawText::CornerMustLessThanPlate));
             QApplication::beep();
             return;
         }

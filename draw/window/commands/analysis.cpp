@@ -66,12 +66,12 @@ int Twips(double v) { return static_cast<int>(std::lround(v)); }
 
 std::string AnalyseHeader(int16_t type) {
     switch (type) {
-    case TypePoint: return Msg(220) + " ";
-    case TypeArc: return Msg(218) + " ";
+    case TypePoint: return Msg(ToldrawText::AnalysePointElement) + " ";
+    case TypeArc: return Msg(ToldrawText::AnalyseArcElement) + " ";
     case TypeLine:
     case TypeThickLine:
-    case TypeHatchLine: return Msg(219) + " ";
-    default: return Msg(221) + ": ";
+    case TypeHatchLine: return Msg(ToldrawText::AnalyseLineElement) + " ";
+    default: return Msg(ToldrawText::Analyse) + ": ";
     }
 }
 
@@ -80,9 +80,9 @@ AnalysisText DistanceText(const CommandSession& s, const WorldPoint& a, const Wo
     const std::string& x = s.AxisLabelX;
     const std::string& y = s.AxisLabelY;
     AnalysisText t;
-    t[0] = Msg(397) + ": ";
+    t[0] = Msg(ToldrawText::Distance) + ": ";
     t[1] = x + ":" + f(a.X) + "  " + y + ":" + f(a.Y) + "  " + x + ":" + f(b.X) + "  " + y + ":" + f(b.Y);
-    t[2] = Msg(540) + f(fnlib::KFRAD(b.X - a.X, b.Y - a.Y));
+    t[2] = Msg(ToldrawText::L) + f(fnlib::KFRAD(b.X - a.X, b.Y - a.Y));
     return t;
 }
 

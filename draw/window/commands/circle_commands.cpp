@@ -26,7 +26,11 @@ namespace draw {
 namespace {
 
 ValueRequest RadiusRequest(const CommandSession& s) {
-    return {ValueRequest::Dialog::Single, 5, Msg(238), {" " + Msg(798)}, ProposedValue(s.LastRadius)};
+    return {ValueRequest::Dialog::Single,
+            5,
+            Msg(ToldrawText::Arc),
+            {" " + Msg(ToldrawText::Radius)},
+            ProposedValue(s.LastRadius)};
 }
 
 void AskRadius(CommandSession& s) {
@@ -233,7 +237,7 @@ void OnCorner(CommandSession& s) {
     // nothing is rounded until the excess is removed.
     d.SecondPick = b;
     if (freeLineOrArc()) {
-        d.Command.PromptText = Msg(625);
+        d.Command.PromptText = Msg(ToldrawText::MultipleChoiceCornerRemoveExcess);
         s.ShowStatus();
         refuse();
         return;
@@ -267,7 +271,8 @@ void OnCorner(CommandSession& s) {
     d.Command.CommandCode = CmdOffsetChain;
     d.Command.AbortFlag = 0;
     d.GeometryErrorCode = 0;
-    const bool asked = RequestValue(s, {ValueRequest::Dialog::Single, 115, Msg(344), {" " + Msg(798)}, {}});
+    const bool asked = RequestValue(
+        s, {ValueRequest::Dialog::Single, 115, Msg(ToldrawText::Corner), {" " + Msg(ToldrawText::Radius)}, {}});
     DropCornerChain(s, chain, {a, b});
     if (d.LastElementIndex < d.Oops.OopsSecond) {
         // Nothing was rounded: Oops must not write the corner's old ends into empty slots.
@@ -278,7 +283,7 @@ void OnCorner(CommandSession& s) {
     d.FirstPick = d.SecondPick = 0;
     if (!asked) return;
     d.Command.CommandCode = CmdOnCorner;
-    d.Command.PromptText = Msg(702);
+    d.Command.PromptText = Msg(ToldrawText::PickCorner);
     s.ShowStatus();
     d.Command.PickStep = 1;
 }
@@ -396,7 +401,11 @@ bool CircleCommandPick(CommandSession& s, int16_t step) {
         s.OffsetSideX = s.HitX;
         s.OffsetSideY = s.HitY;
         s.InputState = 4;
-        RequestValue(s, {ValueRequest::Dialog::Single, 4, Msg(236), {"Offset Distance"}, ProposedValue(s.LastOffset)});
+        RequestValue(s, {ValueRequest::Dialog::Single,
+                         4,
+                         Msg(ToldrawText::ArcOffset),
+                         {"Offset Distance"},
+                         ProposedValue(s.LastOffset)});
         return true;
     default: return false;
     }

@@ -148,10 +148,11 @@ void ArmCommand(CommandSession& s, int32_t code) {
         s.DimensionAccepted = 0;
         if (d.ViewAngle1 != 0 || d.ViewAngle2 != 0) {
             if (d.VoiceOn && d.Speech != nullptr) {
-                d.Speech->Speak(Msg(753));
-                d.Speech->Speak(Msg(389));
+                d.Speech->Speak(Msg(ToldrawText::PleaseSelectXYViewFirst));
+                d.Speech->Speak(Msg(ToldrawText::DimensioningNotAllowed));
             }
-            ShowBox(d, Msg(753), Msg(389), platform::MsgIcon::Information);
+            ShowBox(d, Msg(ToldrawText::PleaseSelectXYViewFirst), Msg(ToldrawText::DimensioningNotAllowed),
+                    platform::MsgIcon::Information);
             return;
         }
     }
@@ -184,11 +185,12 @@ void ArmCommand(CommandSession& s, int32_t code) {
         return;
     }
     if (code == CmdMoveByPoint) {
-        Arm(s, code, Msg(d.CopyMode != 0 ? 1081 : 1082) + Msg(714));
+        Arm(s, code,
+            Msg(d.CopyMode != 0 ? ToldrawText::CopyTag : ToldrawText::MoveTag) + Msg(ToldrawText::PickFirstPoint));
         return;
     }
     if (code == CmdCircleLineArc && s.GrooveMode != 0) {
-        Arm(s, code, Msg(867));
+        Arm(s, code, Msg(ToldrawText::SelectLineDefineBottomGroove));
         return;
     }
     if (code == CmdGridValue) {
@@ -201,7 +203,7 @@ void ArmCommand(CommandSession& s, int32_t code) {
     if (analysis) s.Host->CloseAnalyse();
     const CommandEntry* e = FindCommand(code);
     Arm(s, code, e != nullptr && e->Prompt > 0 ? Msg(e->Prompt) : std::string());
-    if (analysis) s.Host->SetAnalyseCaption(Msg(code == CmdAnalyse ? 221 : 397));
+    if (analysis) s.Host->SetAnalyseCaption(Msg(code == CmdAnalyse ? ToldrawText::Analyse : ToldrawText::Distance));
     if (code == CmdHatch || code == CmdAnnotate) {
         // No pick: the first step runs at once and opens its dialog.
         s.DoubleInputState = code == CmdHatch ? 7 : 12;
@@ -212,12 +214,12 @@ void ArmCommand(CommandSession& s, int32_t code) {
 void ArmPointSelect(CommandSession& s, const std::string& returnForm) {
     s.ReturnForm = returnForm;
     s.PointSelectMode = -1;
-    Arm(s, CmdPolarPoint, Msg(728));
+    Arm(s, CmdPolarPoint, Msg(ToldrawText::PickPoint));
 }
 
 void ArmTextOnArc(CommandSession& s) {
     s.TextOnArcPick = -1;
-    Arm(s, CmdCentre, Msg(694));
+    Arm(s, CmdCentre, Msg(ToldrawText::PickArc));
 }
 
 void StartChainCommand(CommandSession& s) {
@@ -230,20 +232,20 @@ void StartChainCommand(CommandSession& s) {
         // A point run of Group to Chain may have left the mode on: the new chain then would
         // append to a file that is no longer open and never write its own.
         s.Chains.Cursor.PointChainMode = false;
-        Arm(s, CmdChain, Msg(737));
+        Arm(s, CmdChain, Msg(ToldrawText::PickStartOfChain));
     }
     s.Host->FocusDrawWindow();
 }
 
 void AppendGroupWords(CommandSession& s) {
     std::string& prompt = s.D.Command.PromptText;
-    prompt += Msg(37);
+    prompt += Msg(ToldrawText::GroupSpaced);
     switch (s.D.Command.CommandCode) {
-    case CmdGroupPoints: prompt += Msg(64); break;
-    case CmdGroupLines: prompt += Msg(63); break;
-    case CmdGroupArcs: prompt += Msg(60); break;
-    case CmdGroupColour: prompt += Msg(61); break;
-    case CmdGroupLinesArcs: prompt += Msg(62); break;
+    case CmdGroupPoints: prompt += Msg(ToldrawText::OfPoints); break;
+    case CmdGroupLines: prompt += Msg(ToldrawText::OfLines); break;
+    case CmdGroupArcs: prompt += Msg(ToldrawText::OfArcs); break;
+    case CmdGroupColour: prompt += Msg(ToldrawText::OfColour); break;
+    case CmdGroupLinesArcs: prompt += Msg(ToldrawText::OfLinesAndArcs); break;
     default: break;
     }
 }
@@ -251,7 +253,7 @@ void AppendGroupWords(CommandSession& s) {
 void GroupType(CommandSession& s, int32_t code, int16_t notColour) {
     Drawing& d = s.D;
     d.Command.CommandCode = code;
-    d.Command.PromptText = Msg(715);
+    d.Command.PromptText = Msg(ToldrawText::PickFirstPositionWindow);
     s.Host->EndChain();
     s.GroupWindowArmed = 1;
     s.Filter = GroupFilter{};

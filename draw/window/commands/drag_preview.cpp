@@ -84,7 +84,9 @@ bool SnappablePoint(int16_t type) {
 
 void ShowMovePrompt(CommandSession& s, DragPreviewState& st) {
     Drawing& d = s.D;
-    d.Command.PromptText = Msg(619) + Msg(d.CopyMode != 0 ? 1081 : 1082) + Msg(77) + ProposedValue(st.RotationStep);
+    d.Command.PromptText = Msg(ToldrawText::MouseXform) +
+                           Msg(d.CopyMode != 0 ? ToldrawText::CopyTag : ToldrawText::MoveTag) +
+                           Msg(ToldrawText::RotationAngleLabelSpaced) + ProposedValue(st.RotationStep);
     s.ShowStatus();
     st.CopyModeShown = d.CopyMode;
 }
@@ -155,7 +157,7 @@ void ToggleCopyMove(CommandSession& s, DragPreviewState* st) {
     std::string& prompt = d.Command.PromptText;
     const size_t blank = prompt.find(' ');
     const std::string rest = blank == std::string::npos ? std::string() : prompt.substr(blank + 1);
-    prompt = Msg(d.CopyMode != 0 ? 1081 : 1082) + rest;
+    prompt = Msg(d.CopyMode != 0 ? ToldrawText::CopyTag : ToldrawText::MoveTag) + rest;
     s.ShowStatus();
 }
 

@@ -199,8 +199,11 @@ void AxisLine(CommandSession& s, int16_t step) {
     const bool horizontal = d.Command.CommandCode == CmdHorizontal;
     s.InputState = horizontal ? 6 : 7;
     const double proposed = horizontal ? s.LineStart.Y * (s.DiameterMode != 0 ? 2 : 1) : s.LineStart.X;
-    RequestValue(s, {ValueRequest::Dialog::Single, s.InputState, Msg(horizontal ? 572 : 576),
-                     {horizontal ? "Y Position" : "X Position"}, ProposedValue(proposed)});
+    RequestValue(s, {ValueRequest::Dialog::Single,
+                     s.InputState,
+                     Msg(horizontal ? ToldrawText::LineHorizontal : ToldrawText::LineVertical),
+                     {horizontal ? "Y Position" : "X Position"},
+                     ProposedValue(proposed)});
 }
 
 void LineOffset(CommandSession& s, int16_t step) {
@@ -221,7 +224,11 @@ void LineOffset(CommandSession& s, int16_t step) {
     s.OffsetSideX = s.HitX;
     s.OffsetSideY = s.HitY;
     s.InputState = 3;
-    RequestValue(s, {ValueRequest::Dialog::Single, 3, Msg(573), {"Offset Distance"}, ProposedValue(s.LastOffset)});
+    RequestValue(s, {ValueRequest::Dialog::Single,
+                     3,
+                     Msg(ToldrawText::LineOffset),
+                     {"Offset Distance"},
+                     ProposedValue(s.LastOffset)});
 }
 
 void Chamfer(CommandSession& s, int16_t step) {
@@ -241,7 +248,8 @@ void Chamfer(CommandSession& s, int16_t step) {
     s.ChamferFoot2Y = d.Pick.FootY;
     MarkSecondPick(s, d.Pick.PickedIndex);
     s.DoubleInputState = 4;
-    RequestValue(s, {ValueRequest::Dialog::Double, 4, Msg(301), {"First Chamfer", "Second Chamfer"}, {}});
+    RequestValue(s,
+                 {ValueRequest::Dialog::Double, 4, Msg(ToldrawText::Chamfer), {"First Chamfer", "Second Chamfer"}, {}});
 }
 
 void Perpendicular(CommandSession& s, int16_t step) {
@@ -294,7 +302,7 @@ bool LineCommandPick(CommandSession& s, int16_t step) {
         d.Pick.NearX = d.Pick.FootX;
         d.Pick.NearY = d.Pick.FootY;
         s.DoubleInputState = 3;
-        RequestValue(s, {ValueRequest::Dialog::Double, 3, Msg(570), {" Length", " Angle"}, {}});
+        RequestValue(s, {ValueRequest::Dialog::Double, 3, Msg(ToldrawText::LineArcAngle), {" Length", " Angle"}, {}});
         return true;
     case CmdRectangle: Rectangle(s, step); return true;
     case CmdHorizontal:

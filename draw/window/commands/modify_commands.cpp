@@ -134,9 +134,12 @@ void ChainPick(CommandSession& s) {
     if (code == CmdOffsetChain || code == CmdFilletChain) {
         // The distance and the repetitions come first; the dialog's OK runs the offset.
         s.PickedChain = group;
-        RequestValue(s, {ValueRequest::Dialog::Double, OffsetChainValues,
-                         code == CmdOffsetChain ? Msg(657) : PlainCaption(Msg(147)),
-                         {" Distance", " Repetitions"}, ProposedValue(s.LastOffset)});
+        RequestValue(s, {ValueRequest::Dialog::Double,
+                         OffsetChainValues,
+                         code == CmdOffsetChain ? Msg(ToldrawText::OffsetChain)
+                                                : PlainCaption(Msg(ToldrawText::FilletChainItem)),
+                         {" Distance", " Repetitions"},
+                         ProposedValue(s.LastOffset)});
         return;
     }
     s.Host->ChainCommand(code, group);
@@ -192,7 +195,7 @@ void Restyle(CommandSession& s) {
     if (d.CurrentColour == ColourTaper && d.Command.CommandCode == CmdChangeColour) {
         d.SecondPick = index;
         s.InputState = 9;
-        RequestValue(s, {ValueRequest::Dialog::Single, 9, Msg(952), {"Taper Value"}, {}});
+        RequestValue(s, {ValueRequest::Dialog::Single, 9, Msg(ToldrawText::Taper), {"Taper Value"}, {}});
         return;
     }
     d.TargetGroup = d.Elements[index].Group;
@@ -224,7 +227,8 @@ void MoveByPoint(CommandSession& s, int16_t step) {
     t.ShiftX = d.Pick.NearX - s.LineStart.X;
     t.ShiftY = d.Pick.NearY - s.LineStart.Y;
     TransformElements(d, 0);
-    EndCommand(s, Msg(d.CopyMode != 0 ? 1081 : 1082) + Msg(714));
+    EndCommand(s,
+               Msg(d.CopyMode != 0 ? ToldrawText::CopyTag : ToldrawText::MoveTag) + Msg(ToldrawText::PickFirstPoint));
 }
 
 }  // namespace
@@ -238,8 +242,10 @@ bool ModifyCommandPick(CommandSession& s, int16_t step) {
     case CmdTrim: Trim(s, step); return true;
     case CmdBreakAtPoint: BreakAtPoint(s, step); return true;
     case CmdBreakAtMiddle: BreakAtMiddle(s); return true;
-    case CmdRotationCentre: TakeReferencePoint(s, Msg(127), d.RotationCentreX, d.RotationCentreY); return true;
-    case CmdSetDatum: TakeReferencePoint(s, Msg(883), s.DatumX, s.DatumY); return true;
+    case CmdRotationCentre:
+        TakeReferencePoint(s, Msg(ToldrawText::CentreOfRotation), d.RotationCentreX, d.RotationCentreY);
+        return true;
+    case CmdSetDatum: TakeReferencePoint(s, Msg(ToldrawText::SetAsDatum), s.DatumX, s.DatumY); return true;
     case CmdUndoChain:
     case CmdDeleteChain:
     case CmdOffsetChain:

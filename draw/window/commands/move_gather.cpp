@@ -87,7 +87,8 @@ GatherOutcome GatherForMove(Drawing& d, ChainState& s, int32_t maximumElements, 
             std::string error;
             if (!ReadChainFile(f.path, f.records, error)) {
                 d.Host->ErrorBeep();
-                ShowBox(d, std::string(ChainFileUnreadableText) + f.path + "]", Msg(293), platform::MsgIcon::Exclamation);
+                ShowBox(d, std::string(ChainFileUnreadableText) + f.path + "]", Msg(ToldrawText::ChainError),
+                        platform::MsgIcon::Exclamation);
                 return GatherOutcome::ReadFailed;
             }
             records += f.records.Count();
@@ -106,7 +107,7 @@ GatherOutcome GatherForMove(Drawing& d, ChainState& s, int32_t maximumElements, 
             d.Command.PromptText.clear();
             d.Host->ShowStatus(d.Command.PromptText);
             d.Host->ErrorBeep();
-            ShowBox(d, MoveTooManyElementsText, Msg(293), platform::MsgIcon::Exclamation);
+            ShowBox(d, MoveTooManyElementsText, Msg(ToldrawText::ChainError), platform::MsgIcon::Exclamation);
             return GatherOutcome::TooMany;
         }
         if (dimensions) {
@@ -114,11 +115,11 @@ GatherOutcome GatherForMove(Drawing& d, ChainState& s, int32_t maximumElements, 
             d.Host->ShowStatus(d.Command.PromptText);
             d.Host->ErrorBeep();
             if (d.VoiceOn != 0 && d.Speech != nullptr) {
-                d.Speech->Speak(Msg(620));
-                d.Speech->Speak(Msg(370));
+                d.Speech->Speak(Msg(ToldrawText::MouseXformDimensionsNotSupported));
+                d.Speech->Speak(Msg(ToldrawText::DeleteDimensions));
             }
-            if (ShowBox(d, Msg(370), Msg(620), platform::MsgIcon::Question, platform::MsgButtons::YesNo) !=
-                platform::MsgAnswer::Yes) {
+            if (ShowBox(d, Msg(ToldrawText::DeleteDimensions), Msg(ToldrawText::MouseXformDimensionsNotSupported),
+                        platform::MsgIcon::Question, platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes) {
                 return GatherOutcome::DimensionsKept;
             }
             // What the drag cannot move goes: thick lines, dimensions, hatch lines, texts.

@@ -171,7 +171,7 @@ void MouseDown(CommandSession& s, int16_t index, int16_t button, int16_t shift, 
             s.Host->SetPromptPanel("");
             return;
         }
-        d.Command.PromptText = Msg(734);
+        d.Command.PromptText = Msg(ToldrawText::PickSecondPositionWindow);
         if (s.GroupWindowArmed != 0) AppendGroupWords(s);
         s.ShowStatus();
         s.PendingCanvas = static_cast<int16_t>(index + 1);

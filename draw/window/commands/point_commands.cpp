@@ -281,7 +281,8 @@ bool PointCommandPick(CommandSession& s, int16_t step) {
             return true;
         }
         s.DoubleInputState = 1;
-        RequestValue(s, {ValueRequest::Dialog::Double, 1, "Polar Point", {" " + Msg(798), " Angle"}, {}});
+        RequestValue(s,
+                     {ValueRequest::Dialog::Double, 1, "Polar Point", {" " + Msg(ToldrawText::Radius), " Angle"}, {}});
         return true;
     case CmdOnCentres: OnCentres(s); return true;
     default: return false;

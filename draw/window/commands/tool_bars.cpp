@@ -105,7 +105,7 @@ void ToggleDeleteMode(CommandSession& s) {
         return;
     }
     if (s.BusyFlag == -1) return;
-    d.Command.PromptText = Msg(873);
+    d.Command.PromptText = Msg(ToldrawText::SelectElementToDelete);
     s.ShowStatus();
     d.Command.PickStep = 1;
     d.Command.CommandCode = CmdDeleteByPick;

@@ -128,7 +128,7 @@ JobWindowDialog::JobWindowDialog(JobWindowContext context, QWidget* parent) : QD
         imgPlaceholder_->setPixmap(QPixmap::fromImage(placeholder));
     }
 
-    fraProg_ = new QGroupBox(FromWindows1252(Msg(793)), listPanel_);
+    fraProg_ = new QGroupBox(FromWindows1252(Msg(ToldrawText::ProgramNo)), listPanel_);
     fraProg_->setObjectName("fraProg");
     txtProgNo_ = new QLineEdit("123", fraProg_);
     txtProgNo_->setObjectName("txtProgNo");
@@ -139,11 +139,11 @@ JobWindowDialog::JobWindowDialog(JobWindowContext context, QWidget* parent) : QD
     txtFilename_->setObjectName("txtFilename");
     cmdOk_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "", listPanel_);
     cmdOk_->setObjectName("cmdOk");
-    cmdOk_->setToolTip(FromWindows1252(Msg(660)));
+    cmdOk_->setToolTip(FromWindows1252(Msg(ToldrawText::Ok)));
     cmdOk_->setAutoDefault(false);
     cmdClose_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), "", listPanel_);
     cmdClose_->setObjectName("cmdClose");
-    cmdClose_->setToolTip(FromWindows1252(Msg(287)));
+    cmdClose_->setToolTip(FromWindows1252(Msg(ToldrawText::Cancel)));
     cmdClose_->setAutoDefault(false);
 
     auto* side = new QVBoxLayout;
@@ -166,11 +166,11 @@ JobWindowDialog::JobWindowDialog(JobWindowContext context, QWidget* parent) : QD
 
     popup_ = new QMenu("Popup", this);
     popup_->setObjectName("Popup");
-    QAction* rename = popup_->addAction(FromWindows1252(Msg(819)));
+    QAction* rename = popup_->addAction(FromWindows1252(Msg(ToldrawText::Rename)));
     rename->setObjectName("Rename");
-    QAction* remove = popup_->addAction(FromWindows1252(Msg(375)));
+    QAction* remove = popup_->addAction(FromWindows1252(Msg(ToldrawText::Delete)));
     remove->setObjectName("Delete");
-    popup_->addAction(FromWindows1252(Msg(287)))->setObjectName("Cancel");
+    popup_->addAction(FromWindows1252(Msg(ToldrawText::Cancel)))->setObjectName("Cancel");
 
     setFixedSize(DefaultWidthTwips / Twips(this), DefaultHeightTwips / Twips(this));
 
@@ -268,7 +268,7 @@ void JobWindowDialog::Load() {
 void JobWindowDialog::Activate() {
     const bool save = mode_ == FileListSave;
     lblDirectory_->setText(ShownName(save ? c_.state.ToolpathFolder : GeometryFolder()));
-    setWindowTitle(FromWindows1252(title_.empty() ? Msg(save ? 858 : 667) : title_));
+    setWindowTitle(FromWindows1252(title_.empty() ? Msg(save ? ToldrawText::SaveJob : ToldrawText::OpenJob) : title_));
     txtFilename_->setEnabled(save);
 
     const std::string proposal = ProposedJobName(c_.state.CurrentFileName);
@@ -358,7 +358,8 @@ void JobWindowDialog::Ok() {
     if (!renaming_.empty()) return;
     const std::string name = FileNameOf(txtFilename_->text());
     const bool unlisted = mode_ == FileListOpen && FindJob(name) < 0 && name.find_first_of("\\/:*?\"<>|") == std::string::npos;
-    if (unlisted && c_.drawing.VoiceOn && c_.drawing.Speech) c_.drawing.Speech->Speak(Msg(464) + name + Msg(1094));
+    if (unlisted && c_.drawing.VoiceOn && c_.drawing.Speech)
+        c_.drawing.Speech->Speak(Msg(ToldrawText::FileBracket) + name + Msg(ToldrawText::NotFound));
     if (!JobWindowOk(c_.drawing, mode_, jobs_, name)) return;
     accept();
 }

@@ -27,7 +27,8 @@ public:
     // The job list's answer, a bare name as the job window gives it ("" cancels).
     std::string AskToolpathName(bool) override { calls.push_back("AskToolpathName"); return askedName; }
     void SetOperationCaption() override {
-        caption = (state.ContinueToolpath ? Msg(331) : Msg(922)) + " [" + state.JobName + "]";
+        caption = (state.ContinueToolpath ? Msg(ToldrawText::Continue) : Msg(ToldrawText::Start)) + " [" +
+                  state.JobName + "]";
         calls.push_back("SetOperationCaption");
     }
     void EnsureWritable(const std::string&) override {}

@@ -117,14 +117,14 @@ TEST_F(ToldrawStart, LanguageFileReplacesCaptionsAndAppliesOnlyWhenPresent) {
     home.Write("Tolmara 2000.rc", "350 \"Ordner anlegen?\"\r\n824 \"Ordner fehlt\"\r\n");
     ASSERT_EQ(Start(), StartupOutcome::Ready);
     EXPECT_TRUE(state.LanguageLoaded);
-    EXPECT_EQ(Msg(350), "Ordner anlegen?");
+    EXPECT_EQ(Msg(draw::ToldrawText::CreateFolderStructureContinue), "Ordner anlegen?");
     // The next start without the file has the built-in texts again.
     QFile::remove(QString::fromStdString(home.File("Tolmara 2000.rc")));
     ToldrawState fresh;
     StartupContext ctx{ui, *store, home.Path(), "", 1.2f, nullptr, nullptr};
     ASSERT_EQ(RunStartup(fresh, ctx), StartupOutcome::Ready);
     EXPECT_FALSE(fresh.LanguageLoaded);
-    EXPECT_EQ(Msg(350), "Create folder structure and continue?");
+    EXPECT_EQ(Msg(draw::ToldrawText::CreateFolderStructureContinue), "Create folder structure and continue?");
 }
 
 TEST_F(ToldrawStart, CommandLineDrawing) {

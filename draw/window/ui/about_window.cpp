@@ -14,7 +14,8 @@ void ShowAboutBox(platform::UiHost& ui, const AboutInputs& in, const QWidget& as
         facts.ScreenWidth = size.width();
         facts.ScreenHeight = size.height();
     }
-    ui.MessageBox(AboutText(in, facts), Msg(203), platform::MsgButtons::Ok, platform::MsgIcon::Information);
+    ui.MessageBox(AboutText(in, facts), Msg(ToldrawText::About), platform::MsgButtons::Ok,
+                  platform::MsgIcon::Information);
 }
 
 }  // namespace draw

@@ -39,7 +39,7 @@ AnalysisWindow::AnalysisWindow(ToldrawWindow& w)
     : QDialog(&w, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       w_(w) {
     setObjectName(FormName);
-    setWindowTitle(FromWindows1252(Msg(221)));
+    setWindowTitle(FromWindows1252(Msg(ToldrawText::Analyse)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     panel_ = new QLabel(this);
@@ -67,7 +67,8 @@ AnalysisWindow::AnalysisWindow(ToldrawWindow& w)
 }
 
 void AnalysisWindow::Place() {
-    if (w_.Session().LanguageLoaded) panel_->setToolTip(FromWindows1252(Msg(400)));
+    if (w_.Session().LanguageLoaded)
+        panel_->setToolTip(FromWindows1252(Msg(ToldrawText::DoubleClickingSavesTextClipboard)));
     const std::string top = w_.Store().Read(FormName, "Top"), left = w_.Store().Read(FormName, "Left");
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
@@ -112,8 +113,9 @@ void AnalysisWindow::Show(const AnalysisText& text, const std::string& layerLine
     shown_ = true;
     if (w_.AnalyseLogOn()) {
         std::string error;
-        if (!AppendAnalyseLog(w_.State().ProgramFolder + Msg(224), text, &error))
-            w_.SetPrompt(Msg(224) + " not written" + (error.empty() ? "" : " (" + error + ")"), false);
+        if (!AppendAnalyseLog(w_.State().ProgramFolder + Msg(ToldrawText::AnalyseTXT), text, &error))
+            w_.SetPrompt(Msg(ToldrawText::AnalyseTXT) + " not written" + (error.empty() ? "" : " (" + error + ")"),
+                         false);
     }
     timer1_.start();
 }

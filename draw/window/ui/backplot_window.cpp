@@ -73,7 +73,7 @@ void BackplotWindows::BuildReplayBar() {
     // leads to, such as the arranger or the toolpath's acceptance.
     bar_ = std::make_unique<QWidget>(nullptr, Qt::Tool);
     bar_->setObjectName("barBackPlot");
-    bar_->setWindowTitle(QString::fromLatin1(Msg(756).c_str()));
+    bar_->setWindowTitle(QString::fromLatin1(Msg(ToldrawText::Plot).c_str()));
     auto* layout = new QVBoxLayout(bar_.get());
     auto button = [&](int tag, int tip, const char* text) {
         auto* b = new QPushButton(QString::fromUtf8(text), bar_.get());
@@ -85,11 +85,11 @@ void BackplotWindows::BuildReplayBar() {
     };
     QPushButton* next = button(1, 637, "\u25B6");
     QPushButton* operation = button(2, 253, "\u25B6|");
-    switch_ = button(3, 248, Msg(247).c_str());
+    switch_ = button(3, 248, Msg(ToldrawText::Auto).c_str());
     QPushButton* stop = button(4, 932, "\u25A0");
-    accelerate_ = new QCheckBox(QString::fromLatin1(Msg(755).c_str()), bar_.get());
+    accelerate_ = new QCheckBox(QString::fromLatin1(Msg(ToldrawText::PlotToEnd).c_str()), bar_.get());
     accelerate_->setObjectName("chkAccelerate");
-    drawMove_ = new QCheckBox(QString::fromLatin1(Msg(908).c_str()), bar_.get());
+    drawMove_ = new QCheckBox(QString::fromLatin1(Msg(ToldrawText::SimulateFeedrateToolMoves).c_str()), bar_.get());
     drawMove_->setObjectName("chkDrawMove");
     for (QCheckBox* c : {accelerate_, drawMove_}) {
         c->setFocusPolicy(Qt::NoFocus);
@@ -98,7 +98,7 @@ void BackplotWindows::BuildReplayBar() {
     connect(next, &QPushButton::clicked, this, [this] {
         accelerate_->setEnabled(false);
         Key(KeySingleStep);
-        switch_->setText(QString::fromLatin1(Msg(247).c_str()));
+        switch_->setText(QString::fromLatin1(Msg(ToldrawText::Auto).c_str()));
     });
     connect(operation, &QPushButton::clicked, this, [this] {
         accelerate_->setEnabled(false);
@@ -106,12 +106,12 @@ void BackplotWindows::BuildReplayBar() {
     });
     connect(switch_, &QPushButton::clicked, this, [this] {
         accelerate_->setEnabled(true);
-        if (switch_->text() == QString::fromLatin1(Msg(247).c_str())) {
+        if (switch_->text() == QString::fromLatin1(Msg(ToldrawText::Auto).c_str())) {
             Key(KeyAutoStep);
             switch_->setText(SingleState);
         } else {
             Key(KeySingleStep);
-            switch_->setText(QString::fromLatin1(Msg(247).c_str()));
+            switch_->setText(QString::fromLatin1(Msg(ToldrawText::Auto).c_str()));
         }
     });
     connect(stop, &QPushButton::clicked, this, [this] {
@@ -136,7 +136,7 @@ void BackplotWindows::ShowReplayBar(bool on) {
     }
     accelerate_->setChecked(false);
     accelerate_->setEnabled(true);
-    switch_->setText(QString::fromLatin1(Msg(247).c_str()));
+    switch_->setText(QString::fromLatin1(Msg(ToldrawText::Auto).c_str()));
     bar_->adjustSize();
     // Beside the drawing's left edge, where the button bar's plot panel would be.
     const QPoint corner = w_.DrawWindow()->mapToGlobal(QPoint(4, 4));

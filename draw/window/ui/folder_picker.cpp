@@ -22,7 +22,7 @@ namespace draw {
 FolderPicker::FolderPicker(const std::string& start, bool languageLoaded, QWidget* parent)
     : QDialog(parent, Qt::Tool) {
     setObjectName("frmDir");
-    setWindowTitle(languageLoaded ? platform::FromWindows1252(Msg(392)) : "Directory");
+    setWindowTitle(languageLoaded ? platform::FromWindows1252(Msg(ToldrawText::Directory)) : "Directory");
     resize(TwipsToPixels(5010, this), TwipsToPixels(3870, this));
     auto* layout = new QVBoxLayout(this);
     frame_ = new QGroupBox(windowTitle(), this);
@@ -51,11 +51,11 @@ FolderPicker::FolderPicker(const std::string& start, bool languageLoaded, QWidge
     network->setToolTip("Browse for Network");
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("Command3D1");
-    ok->setToolTip(languageLoaded ? platform::FromWindows1252(Msg(660)) : "Ok");
+    ok->setToolTip(languageLoaded ? platform::FromWindows1252(Msg(ToldrawText::Ok)) : "Ok");
     ok->setDefault(true);
     auto* cancel = new QPushButton("Cancel", this);
     cancel->setObjectName("Command3D2");
-    cancel->setToolTip(languageLoaded ? platform::FromWindows1252(Msg(287)) : "Cancel");
+    cancel->setToolTip(languageLoaded ? platform::FromWindows1252(Msg(ToldrawText::Cancel)) : "Cancel");
     buttons->addWidget(network);
     buttons->addStretch(1);
     buttons->addWidget(ok);

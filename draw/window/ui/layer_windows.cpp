@@ -52,7 +52,7 @@ protected:
 
 namespace {
 
-QString Caption(int message) { return FromWindows1252(Msg(message)); }
+QString Caption(ToldrawText message) { return FromWindows1252(Msg(message)); }
 
 }  // namespace
 
@@ -99,9 +99,9 @@ void KeptDialog::showEvent(QShowEvent* e) {
 ColourWindow::ColourWindow(LayerDialogs& dialogs, platform::AppStore& store, QWidget* parent)
     : KeptDialog(store, parent), dialogs_(dialogs) {
     setObjectName("frmColour");
-    setWindowTitle(Caption(323));
+    setWindowTitle(Caption(ToldrawText::ColourSelector));
     auto* column = new QVBoxLayout(this);
-    frame_ = new QGroupBox(Caption(401), this);
+    frame_ = new QGroupBox(Caption(ToldrawText::DrawingColour), this);
     frame_->setObjectName("frameColour");
     auto* grid = new QGridLayout(frame_);
     for (int16_t i = 0; i < PaletteSize; ++i) {
@@ -121,10 +121,10 @@ ColourWindow::ColourWindow(LayerDialogs& dialogs, platform::AppStore& store, QWi
     }
     column->addWidget(frame_);
     auto* buttons = new QHBoxLayout;
-    ok_ = new QPushButton(Caption(206), this);
+    ok_ = new QPushButton(Caption(ToldrawText::Accept), this);
     ok_->setObjectName("cmdOK");
     ok_->setDefault(true);
-    auto* cancel = new QPushButton(Caption(287), this);
+    auto* cancel = new QPushButton(Caption(ToldrawText::Cancel), this);
     cancel->setObjectName("cmdCancel");
     buttons->addWidget(ok_);
     buttons->addWidget(cancel);
@@ -136,7 +136,7 @@ ColourWindow::ColourWindow(LayerDialogs& dialogs, platform::AppStore& store, QWi
 void ColourWindow::Refresh() {
     const ColourDialogState& s = dialogs_.Colour();
     for (int16_t i = 0; i < PaletteSize; ++i) swatches_[static_cast<size_t>(i)]->SetColour(PaletteColour(i), i == s.Selected);
-    ok_->setText(Caption(s.DeleteCaption ? 375 : 206));
+    ok_->setText(Caption(s.DeleteCaption ? ToldrawText::Delete : ToldrawText::Accept));
 }
 
 void ColourWindow::Activate() {
@@ -149,7 +149,7 @@ void ColourWindow::Activate() {
 LayerWindow::LayerWindow(LayerDialogs& dialogs, platform::AppStore& store, bool showAutoLayer, QWidget* parent)
     : KeptDialog(store, parent), dialogs_(dialogs) {
     setObjectName("frmLayer");
-    setWindowTitle(Caption(543));
+    setWindowTitle(Caption(ToldrawText::Layers));
     auto* column = new QVBoxLayout(this);
     autoLayer_ = new QCheckBox(this);
     autoLayer_->setObjectName("chkAutoLayer");
@@ -160,14 +160,14 @@ LayerWindow::LayerWindow(LayerDialogs& dialogs, platform::AppStore& store, bool 
     column->addWidget(autoLayer_);
 
     auto* grid = new QGridLayout;
-    auto* next = new QPushButton(Caption(542), this);
+    auto* next = new QPushButton(Caption(ToldrawText::Layer), this);
     next->setObjectName("SSPanel1");
     next->setToolTip("Next Layer");
     connect(next, &QPushButton::clicked, this, [this] {
         dialogs_.NextLayer();
         Refresh();
     });
-    auto* header = new SwatchLabel(Caption(1021), this);
+    auto* header = new SwatchLabel(Caption(ToldrawText::Visible), this);
     header->setObjectName("SSPanel2");
     header->setToolTip("Left Mouse Button = Toggle State, Right Button = Toggle All");
     header->onPress = [this](Qt::MouseButton b) {
@@ -226,13 +226,13 @@ LayerWindow::LayerWindow(LayerDialogs& dialogs, platform::AppStore& store, bool 
     }
     column->addLayout(grid);
     auto* buttons = new QHBoxLayout;
-    auto* colour = new QPushButton(Caption(324), this);
+    auto* colour = new QPushButton(Caption(ToldrawText::Colour), this);
     colour->setObjectName("SSCommand1");
     connect(colour, &QPushButton::clicked, this, [this] {
         dialogs_.ColourButton();
         Refresh();
     });
-    ok_ = new QPushButton(Caption(206), this);
+    ok_ = new QPushButton(Caption(ToldrawText::Accept), this);
     ok_->setObjectName("cmdOK");
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, [this] {
@@ -245,7 +245,7 @@ LayerWindow::LayerWindow(LayerDialogs& dialogs, platform::AppStore& store, bool 
         dialogs_.AcceptLayers();
         accept();
     });
-    auto* cancel = new QPushButton(Caption(287), this);
+    auto* cancel = new QPushButton(Caption(ToldrawText::Cancel), this);
     cancel->setObjectName("cmdCancel");
     connect(cancel, &QPushButton::clicked, this, &KeptDialog::reject);
     buttons->addWidget(colour);
@@ -265,7 +265,7 @@ void LayerWindow::Refresh() {
         markers_[k]->setStyleSheet(s.HoldsElements[k] ? "background-color: yellow" : "");
         visible_[k]->setChecked(s.VisibleBox[k]);
     }
-    ok_->setText(Caption(s.DeleteCaption ? 375 : 206));
+    ok_->setText(Caption(s.DeleteCaption ? ToldrawText::Delete : ToldrawText::Accept));
     autoLayer_->setChecked(s.AutoLayerTicked);
 }
 

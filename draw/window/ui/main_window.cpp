@@ -235,8 +235,8 @@ void MainWindow::ApplyStartupState() {
     session_.AxisLabelX = state_.AxisLabelX;
     session_.AxisLabelY = state_.AxisLabelY;
     session_.LanguageLoaded = state_.LanguageLoaded;
-    session_.ShortcutLetters = Msg(1098);
-    session_.YesLetter = Msg(1055);
+    session_.ShortcutLetters = Msg(ToldrawText::Vacdfhmrstuwzplbe);
+    session_.YesLetter = Msg(ToldrawText::Y);
 
     menus_["mnuUser"]->menuAction()->setVisible(state_.MenuUserVisible);
     if (!state_.UserName.empty()) Action("mnuUserCurrent")->setText(FromWindows1252(state_.UserName));
@@ -452,15 +452,15 @@ void MainWindow::SaveCanvasPicture() {
 }
 
 void MainWindow::SwitchAnalyseLog() {
-    const std::string path = state_.ProgramFolder + Msg(224);
+    const std::string path = state_.ProgramFolder + Msg(ToldrawText::AnalyseTXT);
     analyseLogOn_ = !analyseLogOn_;
     if (!analyseLogOn_) {
-        SetPrompt(Msg(222));
+        SetPrompt(Msg(ToldrawText::AnalyseTXTFileClosed));
     } else if (platform::WriteFileAtomically(path, "\r\n")) {
-        SetPrompt(Msg(223));
+        SetPrompt(Msg(ToldrawText::AnalyseTXTFileOpened));
     } else {
         analyseLogOn_ = false;
-        SetPrompt(Msg(224) + " not written");
+        SetPrompt(Msg(ToldrawText::AnalyseTXT) + " not written");
     }
     status_.ErrorBeep();
 }
@@ -706,7 +706,7 @@ void MainWindow::AfterMachiningDialog() {
     // The dialog's Select Point armed the point pick and hid itself: the pick goes back to
     // it rather than building a polar point.
     const CommandState& cmd = drawing_.Command;
-    if (!machiningSide_ || cmd.CommandCode != PointPickCommand || cmd.PromptText != Msg(728)) return;
+    if (!machiningSide_ || cmd.CommandCode != PointPickCommand || cmd.PromptText != Msg(ToldrawText::PickPoint)) return;
     const MachiningFormKind form = machiningSide_->Session().MachiningForm;
     if (form != MachiningFormKind::Burn && form != MachiningFormKind::Hole) return;
     session_.ReturnForm = form == MachiningFormKind::Burn ? "frmBurn" : "frmHole";

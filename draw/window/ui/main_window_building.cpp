@@ -48,14 +48,22 @@ constexpr const char* NothingToBringBackText = "Nothing to bring back";
 // Tool tips of the bottom and function buttons, by index.
 // The bottom buttons carry words in place of the pictures, the machining row in the order
 // Chain, Profile, Hole, Backplot.
-struct ButtonDef { int index; int tip; const char* caption = ""; };
-const ButtonDef kBottomButtons[] = {{0, 445, "Extra"}, {1, 923, "Chain"},    {2, 790, "Profile"},
-                                    {4, 1154, "Hole"}, {3, 254, "Backplot"}, {10, 487, "Machining"}};
+struct ButtonDef {
+    int index;
+    ToldrawText tip;
+    const char* caption = "";
+};
+const ButtonDef kBottomButtons[] = {
+    {0, ToldrawText::ExtraFunctionsOnOff, "Extra"}, {1, ToldrawText::StartCloseChain, "Chain"},
+    {2, ToldrawText::Profile, "Profile"},           {4, ToldrawText::HoleCuttingOnPoints, "Hole"},
+    {3, ToldrawText::Backplot, "Backplot"},         {10, ToldrawText::GotoMachiningMode, "Machining"}};
 // Short captions, so that the row fits beside the others on the screen; the tool tip names
 // each in full.
-const ButtonDef kFunctionButtons[] = {{0, 616, "Arrange"}, {1, 245, "Layout"},   {2, 776, "Post"},
-                                      {3, 321, "Toledit"}, {4, 322, "Terminal"}, {5, 899, "Wizard"},
-                                      {6, 745, "Plates"}};
+const ButtonDef kFunctionButtons[] = {
+    {0, ToldrawText::ModifyArrangeToolpath, "Arrange"}, {1, ToldrawText::AutoLayout, "Layout"},
+    {2, ToldrawText::PostProcessor776, "Post"},         {3, ToldrawText::CNCToledit, "Toledit"},
+    {4, ToldrawText::CNCTerminal, "Terminal"},          {5, ToldrawText::ShapeWizard, "Wizard"},
+    {6, ToldrawText::PlateDatabase745, "Plates"}};
 constexpr const char* ColourBarHint = "Current Drawing Colour: double-click to choose another";
 
 // A row of the bottom panel's buttons, edge to edge.
@@ -192,16 +200,16 @@ void MainWindow::BuildPanels() {
     bottomLayout->addWidget(tbShow);
     colourBar_ = new QPushButton(bottom_);
     colourBar_->setObjectName("ColourBar");
-    colourBar_->setToolTip(FromWindows1252(Msg(355)));
+    colourBar_->setToolTip(FromWindows1252(Msg(ToldrawText::CurrentDrawingColour)));
     colourBar_->setFixedWidth(32);
     colourBar_->installEventFilter(this);
     bottomLayout->addWidget(colourBar_);
-    pnlColour_ = new QPushButton(FromWindows1252(Msg(324)), bottom_);
+    pnlColour_ = new QPushButton(FromWindows1252(Msg(ToldrawText::Colour)), bottom_);
     pnlColour_->setObjectName("pnlColour");
     bottomLayout->addWidget(pnlColour_);
-    layerBox_ = new QPushButton(FromWindows1252(Msg(485)), bottom_);
+    layerBox_ = new QPushButton(FromWindows1252(Msg(ToldrawText::Geometry)), bottom_);
     layerBox_->setObjectName("LayerBox");
-    layerBox_->setToolTip(FromWindows1252(Msg(543)));
+    layerBox_->setToolTip(FromWindows1252(Msg(ToldrawText::Layers)));
     bottomLayout->addWidget(layerBox_);
     QHBoxLayout* fnLayout = AddButtonRow(bottom_, "tbFunction", tbFunction_);
     QWidget* tbFunction = tbFunction_;
@@ -294,10 +302,10 @@ void MainWindow::BuildButtonBars() {
     column->addSpacing(6);
     optXY_ = new QRadioButton("XY", buttonBar_);
     optXY_->setObjectName("optXY");
-    optXY_->setToolTip(FromWindows1252(Msg(676)));
+    optXY_->setToolTip(FromWindows1252(Msg(ToldrawText::OutsideGeometry)));
     optUV_ = new QRadioButton("UV", buttonBar_);
     optUV_->setObjectName("optUV");
-    optUV_->setToolTip(FromWindows1252(Msg(523)));
+    optUV_->setToolTip(FromWindows1252(Msg(ToldrawText::InsideGeometry)));
     for (QRadioButton* option : {optXY_, optUV_}) {
         option->setEnabled(false);
         option->setFocusPolicy(Qt::NoFocus);

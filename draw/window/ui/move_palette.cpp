@@ -193,14 +193,14 @@ private:
         auto tip = [language](QWidget* c, const char* design, int message) {
             c->setToolTip(language ? FromWindows1252(Msg(message)) : QString(design));
         };
-        if (language) setWindowTitle(FromWindows1252(Msg(621)));
+        if (language) setWindowTitle(FromWindows1252(Msg(ToldrawText::Mouse)));
         tip(copy_, "Copy", 337);
         tip(move_, "Move", 624);
         tip(cw_, "Rotate CW", 1139);
         tip(ccw_, "Rotate CCW", 845);
         tip(angle_, "Rotation Angle", 848);
         for (QAbstractButton* b : corners_->buttons()) tip(b, "Select Datum", 869);
-        if (language) angleLabel_->setText(FromWindows1252(Msg(226)));
+        if (language) angleLabel_->setText(FromWindows1252(Msg(ToldrawText::Angle)));
         tip(offset_, "Offset Distance", 1108);
         tip(setOffset_, "Set Offset", 1109);
         platform::AppStore& store = w_.Store();

@@ -26,29 +26,29 @@ namespace {
 constexpr int OffsetChainPrompt = 698;
 constexpr const char* NoChainFileText = "Offset Chain: the group has no chain file; Group to Chain makes one";
 
-QString Caption(int message) { return platform::FromWindows1252(Msg(message)); }
+QString Caption(ToldrawText message) { return platform::FromWindows1252(Msg(message)); }
 
 class OffsetWindow : public ValueDialog {
 public:
     explicit OffsetWindow(ToldrawWindow& w)
         : ValueDialog("frmOffset", DialogOffset, w.ValueDialogsOf().Values(), &w.Store(), {"0", "0"}, &w), w_(w) {
-        SetCaption(Msg(657));
-        SetLabel(1, " " + Msg(397));
-        SetLabel(2, " " + Msg(822));
+        SetCaption(Msg(ToldrawText::OffsetChain));
+        SetLabel(1, " " + Msg(ToldrawText::Distance));
+        SetLabel(2, " " + Msg(ToldrawText::Repetitions));
         side_ = new QFrame(this);
         side_->setObjectName("pnlLR");
         auto* row = new QHBoxLayout(side_);
-        left_ = new QRadioButton(Caption(564), side_);
+        left_ = new QRadioButton(Caption(ToldrawText::Left), side_);
         left_->setObjectName("optLeft");
-        right_ = new QRadioButton(Caption(836), side_);
+        right_ = new QRadioButton(Caption(ToldrawText::Right), side_);
         right_->setObjectName("optRight");
         left_->setChecked(true);
         row->addWidget(left_);
         row->addWidget(right_);
         Extras()->addWidget(side_);
-        roll_ = new QCheckBox(Caption(838), this);
+        roll_ = new QCheckBox(Caption(ToldrawText::RollCorners), this);
         roll_->setObjectName("chkRoll");
-        fillet_ = new QCheckBox(Caption(470), this);
+        fillet_ = new QCheckBox(Caption(ToldrawText::FilletChain), this);
         fillet_->setObjectName("chkFillet");
         Extras()->addWidget(roll_);
         Extras()->addWidget(fillet_);

@@ -115,7 +115,8 @@ bool MakeFolders(ToldrawWindow& window, const std::vector<std::string>& folders)
         suite::MakeFolder(f);
         if (!platform::FolderExists(f)) {
             window.Ui().MessageBox("The folder " + f + " could not be created; the folders in use are kept.",
-                                   Msg(824), platform::MsgButtons::Ok, platform::MsgIcon::Critical);
+                                   Msg(ToldrawText::RequiredDirectoryMissing), platform::MsgButtons::Ok,
+                                   platform::MsgIcon::Critical);
             return false;
         }
     }
@@ -126,7 +127,7 @@ class OptionsDialog : public QDialog {
 public:
     OptionsDialog(ToldrawWindow& window, bool newUser) : QDialog(&window), w_(window), s_(window.State()) {
         setObjectName("frmOptions");
-        setWindowTitle(FromWindows1252(Msg(898)));
+        setWindowTitle(FromWindows1252(Msg(ToldrawText::Settings)));
         setModal(true);
         auto* column = new QVBoxLayout(this);
         tabs_ = new QTabWidget(this);
@@ -202,8 +203,8 @@ public:
         }
         column->addLayout(OkCancelRow(*this));
         if (language) {
-            findChild<QPushButton*>("Command3D1")->setToolTip(FromWindows1252(Msg(660)));
-            findChild<QPushButton*>("Command3D2")->setToolTip(FromWindows1252(Msg(287)));
+            findChild<QPushButton*>("Command3D1")->setToolTip(FromWindows1252(Msg(ToldrawText::Ok)));
+            findChild<QPushButton*>("Command3D2")->setToolTip(FromWindows1252(Msg(ToldrawText::Cancel)));
         }
         // The form sees every key before its controls do.
         installEventFilter(this);
@@ -242,8 +243,9 @@ public:
             const std::string toolpath = FolderOf(values["txtPath7"], s_);
             bool keep = true;
             if (!platform::FolderExists(geometry) || !platform::FolderExists(toolpath)) {
-                keep = w_.Ui().MessageBox(Msg(350), Msg(824), platform::MsgButtons::YesNo, platform::MsgIcon::Critical) ==
-                           platform::MsgAnswer::Yes &&
+                keep = w_.Ui().MessageBox(Msg(ToldrawText::CreateFolderStructureContinue),
+                                          Msg(ToldrawText::RequiredDirectoryMissing), platform::MsgButtons::YesNo,
+                                          platform::MsgIcon::Critical) == platform::MsgAnswer::Yes &&
                        MakeFolders(w_, {geometry, toolpath});
             }
             if (keep) {

@@ -57,10 +57,10 @@ PrintersDialog::PrintersDialog(platform::AppStore& store, QWidget* parent) : QDi
     setObjectName("frmPrinters");
     setModal(true);
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(FromWindows1252(Msg(1148)));
+    setWindowTitle(FromWindows1252(Msg(ToldrawText::SelectPrinterAndOrientation)));
     platform::KeepTitleWhole(*this);
     auto* column = new QVBoxLayout(this);
-    auto* frame = new QGroupBox(FromWindows1252(Msg(1145)), this);
+    auto* frame = new QGroupBox(FromWindows1252(Msg(ToldrawText::Printer)), this);
     frame->setObjectName("Frame1");
     auto* frameColumn = new QVBoxLayout(frame);
     lstPrinters_ = new QComboBox(frame);
@@ -69,9 +69,9 @@ PrintersDialog::PrintersDialog(platform::AppStore& store, QWidget* parent) : QDi
     lstPrinters_->addItems(QPrinterInfo::availablePrinterNames());
     frameColumn->addWidget(lstPrinters_);
     auto* orientation = new QHBoxLayout;
-    portrait_ = new QRadioButton(FromWindows1252(Msg(1146)), frame);
+    portrait_ = new QRadioButton(FromWindows1252(Msg(ToldrawText::Portrait)), frame);
     portrait_->setObjectName("optOrientation0");
-    landscape_ = new QRadioButton(FromWindows1252(Msg(1147)), frame);
+    landscape_ = new QRadioButton(FromWindows1252(Msg(ToldrawText::Landscape)), frame);
     landscape_->setObjectName("optOrientation1");
     landscape_->setChecked(true);
     orientation->addWidget(portrait_);
@@ -92,7 +92,8 @@ PrintersDialog::PrintersDialog(platform::AppStore& store, QWidget* parent) : QDi
     copies->addWidget(down);
     frameColumn->addLayout(copies);
     column->addWidget(frame);
-    chkPrintHeader_ = new QCheckBox(FromWindows1252(Msg(782) + " " + Msg(467)), this);
+    chkPrintHeader_ =
+        new QCheckBox(FromWindows1252(Msg(ToldrawText::PrintGeometry) + " " + Msg(ToldrawText::Filename)), this);
     chkPrintHeader_->setObjectName("chkPrintHeader");
     chkPrintHeader_->setChecked(true);
     column->addWidget(chkPrintHeader_);
@@ -141,7 +142,7 @@ bool PrintersDialog::Run(PrintChoice& choice, const std::function<int(const std:
 
 bool PrintToPrinter(ToldrawWindow& window, QPrinter& printer, const PrintChoice& choice) {
     const std::string device = DeviceName(printer);
-    window.SetPrompt(Msg(782) + " " + Msg(969) + device);
+    window.SetPrompt(Msg(ToldrawText::PrintGeometry) + " " + Msg(ToldrawText::ToThe) + device);
     Renderer& r = window.TheRenderer();
     // A device that cannot make copies (a PDF file) gets one page per copy.
     const bool ownCopies = !printer.supportsMultipleCopies();
@@ -149,7 +150,7 @@ bool PrintToPrinter(ToldrawWindow& window, QPrinter& printer, const PrintChoice&
     printer.setPageOrientation(choice.Portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
     PrinterCanvas page(printer);
     if (!page.Active()) {
-        const std::string title = Msg(437) + " - " + device;
+        const std::string title = Msg(ToldrawText::Error437) + " - " + device;
         const std::string reason = printer.outputFormat() == QPrinter::PdfFormat
                                        ? platform::ToWindows1252(printer.outputFileName())
                                        : device;
@@ -192,7 +193,7 @@ void RunPrint(ToldrawWindow& window, platform::AppStore& store) {
     QPrinter& printer = CurrentPrinter();
     if (IsPdf(choice.Printer)) {
         platform::FileChoice file;
-        file.title = Msg(782);
+        file.title = Msg(ToldrawText::PrintGeometry);
         file.folder = window.State().GeometryFolder;
         const QFileInfo drawing(FromWindows1252(window.FileState().CurrentFileName));
         file.defaultName = platform::ToWindows1252(drawing.completeBaseName()) + ".pdf";
@@ -205,8 +206,9 @@ void RunPrint(ToldrawWindow& window, platform::AppStore& store) {
         printer.setOutputFormat(QPrinter::NativeFormat);
         printer.setPrinterName(FromWindows1252(choice.Printer));
     }
-    const std::string orientation = Msg(choice.Portrait ? 1146 : 1147);
-    if (window.Ui().MessageBox(Msg(969) + DeviceName(printer) + " (" + orientation + ")", Msg(782) + " - " + Msg(330),
+    const std::string orientation = Msg(choice.Portrait ? ToldrawText::Portrait : ToldrawText::Landscape);
+    if (window.Ui().MessageBox(Msg(ToldrawText::ToThe) + DeviceName(printer) + " (" + orientation + ")",
+                               Msg(ToldrawText::PrintGeometry) + " - " + Msg(ToldrawText::Confirm),
                                platform::MsgButtons::OkCancel, platform::MsgIcon::Question) != platform::MsgAnswer::Ok)
         return;
     PrintToPrinter(window, printer, choice);

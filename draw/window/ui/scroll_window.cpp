@@ -35,7 +35,7 @@ using platform::FromWindows1252;
 
 namespace {
 
-QString Caption(int message) { return FromWindows1252(Msg(message)); }
+QString Caption(ToldrawText message) { return FromWindows1252(Msg(message)); }
 std::string Bytes(const QString& s) { return platform::ToWindows1252(s); }
 QString Indexed(const char* name, int i) { return QString("%1_%2").arg(name).arg(i); }
 
@@ -88,9 +88,9 @@ ScrollWindow::ScrollWindow(ToldrawWindow& w, ArrangerState& a)
       list_(a, w.TheMachining().State, w.TheMachining().Settings, w.Ui()) {
     setObjectName("frmScroll");
     setWindowModality(Qt::ApplicationModal);
-    setWindowTitle(Caption(616));
+    setWindowTitle(Caption(ToldrawText::ModifyArrangeToolpath));
     auto* outer = new QVBoxLayout(this);
-    auto* frame = new QGroupBox(Caption(467), this);
+    auto* frame = new QGroupBox(Caption(ToldrawText::Filename), this);
     frame->setObjectName("SSFrame1");
     outer->addWidget(frame);
     auto* grid = new QGridLayout(frame);
@@ -104,7 +104,7 @@ ScrollWindow::ScrollWindow(ToldrawWindow& w, ArrangerState& a)
     cboFiles_->setFont(bold);
     grid->addWidget(cboFiles_, 0, 0, 1, 2);
 
-    auto* prog = new QGroupBox(Caption(793), frame);
+    auto* prog = new QGroupBox(Caption(ToldrawText::ProgramNo), frame);
     prog->setObjectName("fraProg");
     auto* progLayout = new QHBoxLayout(prog);
     txtProgNo_ = new QLineEdit("123", prog);
@@ -140,16 +140,16 @@ ScrollWindow::ScrollWindow(ToldrawWindow& w, ArrangerState& a)
     cmdUp_ = Button("cmdUp", QString::fromUtf8("\u25B2"), pnlToolMod_);
     cmdDown_ = Button("cmdDown", QString::fromUtf8("\u25BC"), pnlToolMod_);
     cmdTrash_ = Button("cmdTrash", QString::fromUtf8("\u2716"), pnlToolMod_);
-    cmdUp_->setToolTip(Caption(623));
-    cmdDown_->setToolTip(Caption(622));
-    cmdTrash_->setToolTip(Caption(373));
+    cmdUp_->setToolTip(Caption(ToldrawText::MoveOperationUp));
+    cmdDown_->setToolTip(Caption(ToldrawText::MoveOperationDown));
+    cmdTrash_->setToolTip(Caption(ToldrawText::DeleteSelectedOperation));
     for (QPushButton* b : {cmdUp_, cmdDown_, cmdTrash_}) moves->addWidget(b);
     tools->addLayout(moves);
     // The boxes in the order the window lays them out, each on its labelled panel.
     const std::pair<int, int> boxes[] = {{CommentBox, 70}, {OffsetBox, 66}, {HomeXBox, 42},
                                          {HomeYBox, 43},   {RegisterBox, 72}, {FeedrateBox, 32}};
     for (const auto& [box, message] : boxes) {
-        auto* label = new QLabel(Caption(message), pnlToolMod_);
+        auto* label = new QLabel(Caption(ToldrawText{message}), pnlToolMod_);
         label->setObjectName(Indexed("pnlTool", box));
         txtTool_[box] = new QLineEdit(pnlToolMod_);
         txtTool_[box]->setObjectName(Indexed("txtTool", box));
@@ -161,18 +161,18 @@ ScrollWindow::ScrollWindow(ToldrawWindow& w, ArrangerState& a)
         txtTool_[box]->setProperty("toolBox", box);
         txtTool_[box]->installEventFilter(this);
     }
-    chkCool_ = new QCheckBox(Caption(420), pnlToolMod_);
+    chkCool_ = new QCheckBox(Caption(ToldrawText::Electrolyte), pnlToolMod_);
     chkCool_->setObjectName("chkCool");
     tools->addWidget(chkCool_);
     tools->addStretch();
     grid->addWidget(pnlToolMod_, 3, 1);
 
     auto* buttons = new QHBoxLayout;
-    cmdOk_ = Button("cmdOk", Caption(660), frame);
-    cmdOk_->setToolTip(Caption(660));
+    cmdOk_ = Button("cmdOk", Caption(ToldrawText::Ok), frame);
+    cmdOk_->setToolTip(Caption(ToldrawText::Ok));
     cmdOk_->setDefault(true);
-    cmdClose_ = Button("cmdClose", Caption(287), frame);
-    cmdClose_->setToolTip(Caption(287));
+    cmdClose_ = Button("cmdClose", Caption(ToldrawText::Cancel), frame);
+    cmdClose_->setToolTip(Caption(ToldrawText::Cancel));
     buttons->addWidget(cmdOk_);
     buttons->addWidget(cmdClose_);
     grid->addLayout(buttons, 4, 1);

@@ -27,21 +27,21 @@ namespace draw {
 
 namespace {
 
-QString Text(int message) { return platform::FromWindows1252(Msg(message)); }
+QString Text(ToldrawText message) { return platform::FromWindows1252(Msg(message)); }
 
 // The parts both dialogs share: the rotation centre, Copy or Move, OK and Cancel.
 class TransformDialog : public QDialog {
 public:
     TransformDialog(ToldrawWindow& w, const char* name, int caption) : QDialog(&w), w_(w) {
         setObjectName(name);
-        setWindowTitle(Text(caption));
+        setWindowTitle(Text(ToldrawText{caption}));
         setModal(true);
         layout_ = new QVBoxLayout(this);
     }
 
 protected:
     void AddCentre() {
-        auto* frame = new QGroupBox(Text(849), this);
+        auto* frame = new QGroupBox(Text(ToldrawText::RotationCentre), this);
         auto* grid = new QGridLayout(frame);
         xLetter_ = new QLabel(frame);
         xLetter_->setObjectName("xfrmX");
@@ -60,9 +60,9 @@ protected:
     }
     void AddCopyMove() {
         auto* row = new QHBoxLayout;
-        copy_ = new QRadioButton(Text(337), this);
+        copy_ = new QRadioButton(Text(ToldrawText::Copy), this);
         copy_->setObjectName("optCopy");
-        move_ = new QRadioButton(Text(624), this);
+        move_ = new QRadioButton(Text(ToldrawText::Move), this);
         move_->setObjectName("optMove");
         auto* group = new QButtonGroup(this);
         group->addButton(copy_);
@@ -86,7 +86,7 @@ protected:
         auto* ok = new QPushButton("OK", this);
         ok->setObjectName("cmdOK");
         ok->setDefault(true);
-        auto* cancel = new QPushButton(Text(287), this);
+        auto* cancel = new QPushButton(Text(ToldrawText::Cancel), this);
         cancel->setObjectName("cmdCancel");
         connect(ok, &QPushButton::clicked, this, [this] { Ok(); });
         connect(cancel, &QPushButton::clicked, this, [this] {
@@ -131,7 +131,7 @@ public:
         AddCentre();
         auto* group = new QButtonGroup(this);
         for (int message : {607, 608, 609}) {
-            auto* b = new QRadioButton(Text(message), this);
+            auto* b = new QRadioButton(Text(ToldrawText{message}), this);
             b->setObjectName(QStringLiteral("optMirror_%1").arg(message - 607));
             group->addButton(b, message - 607);
             layout_->addWidget(b);
@@ -165,7 +165,7 @@ public:
         auto field = [&](const char* name, int label, const char* text, int row) {
             auto* edit = new QLineEdit(text, this);
             edit->setObjectName(name);
-            if (label > 0) grid->addWidget(new QLabel(" " + Text(label), this), row, 0);
+            if (label > 0) grid->addWidget(new QLabel(" " + Text(ToldrawText{label}), this), row, 0);
             grid->addWidget(edit, row, 1);
             return edit;
         };

@@ -40,7 +40,7 @@ using platform::FromWindows1252;
 
 namespace {
 
-std::string Label(int message) { return " " + Msg(message); }
+std::string Label(ToldrawText message) { return " " + Msg(message); }
 // The Corner prompt runs the offset once, in fillet mode, as the corner radius.
 constexpr int CornerRadiusFillet = 115;
 constexpr int ReshowMilliseconds = 150;
@@ -262,9 +262,9 @@ void ValueDialogs::OpenDouble(const ValueRequest& request) {
 
 void ValueDialogs::AddChainOptions(ValueDialog& dialog) {
     auto* row = new QHBoxLayout;
-    auto* chain = new QRadioButton(FromWindows1252(Msg(297)), &dialog);
+    auto* chain = new QRadioButton(FromWindows1252(Msg(ToldrawText::Chain)), &dialog);
     chain->setObjectName("optChain");
-    auto* points = new QRadioButton(FromWindows1252(Msg(771)), &dialog);
+    auto* points = new QRadioButton(FromWindows1252(Msg(ToldrawText::Points)), &dialog);
     points->setObjectName("optPoints");
     row->addWidget(chain);
     row->addWidget(points);
@@ -286,9 +286,9 @@ void ValueDialogs::OpenPitchCircle() {
     const bool fresh = !pcd_;
     ValueDialog& dlg = Dialog(pcd_, "frmPCD", DialogPitchCircle, {"0", "0", "0", "0"});
     if (fresh) {
-        dlg.SetCaption(Msg(741));
+        dlg.SetCaption(Msg(ToldrawText::PitchCircleDiameter));
         const int labels[] = {798, 649, 920, 228};
-        for (int i = 0; i < 4; ++i) dlg.SetLabel(i + 1, Label(labels[i]));
+        for (int i = 0; i < 4; ++i) dlg.SetLabel(i + 1, Label(ToldrawText{labels[i]}));
         AddChainOptions(dlg);
     }
     ShowChainOption(dlg, *values_);
@@ -306,8 +306,8 @@ void ValueDialogs::OpenPointsOnLine() {
     const bool fresh = !pol_;
     ValueDialog& dlg = Dialog(pol_, "frmPOL", DialogPointsOnLine, {"0"});
     if (fresh) {
-        dlg.SetCaption(Msg(769));
-        dlg.SetLabel(1, Label(649));
+        dlg.SetCaption(Msg(ToldrawText::PointsOnLine));
+        dlg.SetLabel(1, Label(ToldrawText::NumberOfPoints));
         AddChainOptions(dlg);
     }
     ShowChainOption(dlg, *values_);
@@ -331,9 +331,9 @@ void ValueDialogs::PointValues() {
     const bool fresh = !points_;
     ValueDialog& dlg = Dialog(points_, "frmPointValues", DialogPointValues, {"0", "0"});
     if (fresh) {
-        dlg.SetCaption(Msg(766));
-        dlg.SetLabel(1, Label(1039));
-        dlg.SetLabel(2, Label(1054));
+        dlg.SetCaption(Msg(ToldrawText::PointByValues));
+        dlg.SetLabel(1, Label(ToldrawText::XPosition));
+        dlg.SetLabel(2, Label(ToldrawText::YPosition));
         dlg.onOk = [this, &dlg] {
             PointValuesForm f;
             f.Texts = {dlg.Text(1), dlg.Text(2)};
@@ -351,13 +351,13 @@ void ValueDialogs::LineValues() {
     ValueDialog& dlg = Dialog(lines_, "frmLVal", DialogLineValues, {"", ""});
     ValueSession& v = *values_;
     if (fresh) {
-        dlg.SetCaption(Msg(427));
-        dlg.SetLabel(1, " " + v.S.AxisLabelX + " " + Msg(775));
-        dlg.SetLabel(2, " " + v.S.AxisLabelY + " " + Msg(775));
+        dlg.SetCaption(Msg(ToldrawText::EndpointValues));
+        dlg.SetLabel(1, " " + v.S.AxisLabelX + " " + Msg(ToldrawText::Position));
+        dlg.SetLabel(2, " " + v.S.AxisLabelY + " " + Msg(ToldrawText::Position));
         auto* row = new QHBoxLayout;
-        auto* absolute = new QRadioButton(FromWindows1252(Msg(204)), &dlg);
+        auto* absolute = new QRadioButton(FromWindows1252(Msg(ToldrawText::Absolute)), &dlg);
         absolute->setObjectName("optAbsolute");
-        auto* incremental = new QRadioButton(FromWindows1252(Msg(515)), &dlg);
+        auto* incremental = new QRadioButton(FromWindows1252(Msg(ToldrawText::Incremental)), &dlg);
         incremental->setObjectName("optIncremental");
         absolute->setChecked(true);
         v.LineValuesAbsolute = true;
@@ -402,12 +402,12 @@ void ValueDialogs::CircleValues() {
     const bool fresh = !circles_;
     ValueDialog& dlg = Dialog(circles_, "frmCircleValues", DialogCircleValues, {"0", "0", "0", "0", "0"});
     if (fresh) {
-        dlg.SetCaption(Msg(309));
-        dlg.SetLabel(1, " " + v.S.AxisLabelX + " " + Msg(291));
-        dlg.SetLabel(2, " " + v.S.AxisLabelY + " " + Msg(291));
-        dlg.SetLabel(3, Label(798));
-        dlg.SetLabel(4, Label(920));
-        dlg.SetLabel(5, Label(423));
+        dlg.SetCaption(Msg(ToldrawText::CircleByValues));
+        dlg.SetLabel(1, " " + v.S.AxisLabelX + " " + Msg(ToldrawText::Centre));
+        dlg.SetLabel(2, " " + v.S.AxisLabelY + " " + Msg(ToldrawText::Centre));
+        dlg.SetLabel(3, Label(ToldrawText::Radius));
+        dlg.SetLabel(4, Label(ToldrawText::StartAngle));
+        dlg.SetLabel(5, Label(ToldrawText::EndAngle));
         dlg.onOk = [this, &dlg] {
             CircleValuesForm f;
             for (int i = 0; i < 5; ++i) f.Texts[static_cast<size_t>(i)] = dlg.Text(i + 1);
@@ -425,13 +425,13 @@ void ValueDialogs::RectangleValues() {
     const bool fresh = !rect_;
     ValueDialog& dlg = Dialog(rect_, "frmRect", DialogRectangle, {"0", "0", "150", "100", "0"});
     if (fresh) {
-        dlg.SetCaption(Msg(810));
-        dlg.SetLabel(1, " " + v.S.AxisLabelX + " " + Msg(364));
-        dlg.SetLabel(2, " " + v.S.AxisLabelY + " " + Msg(364));
-        dlg.SetLabel(3, " " + v.S.AxisLabelX + " " + Msg(566));
-        dlg.SetLabel(4, " " + v.S.AxisLabelY + " " + Msg(566));
-        dlg.SetLabel(5, Label(342));
-        auto* frame = new QGroupBox(FromWindows1252(Msg(360)), &dlg);
+        dlg.SetCaption(Msg(ToldrawText::RectangleByValues));
+        dlg.SetLabel(1, " " + v.S.AxisLabelX + " " + Msg(ToldrawText::DatumValue));
+        dlg.SetLabel(2, " " + v.S.AxisLabelY + " " + Msg(ToldrawText::DatumValue));
+        dlg.SetLabel(3, " " + v.S.AxisLabelX + " " + Msg(ToldrawText::Length));
+        dlg.SetLabel(4, " " + v.S.AxisLabelY + " " + Msg(ToldrawText::Length));
+        dlg.SetLabel(5, Label(ToldrawText::CornerRadius));
+        auto* frame = new QGroupBox(FromWindows1252(Msg(ToldrawText::DatumLocation)), &dlg);
         frame->setObjectName("fraDatum");
         auto* grid = new QGridLayout(frame);
         // Around a small picture of the rectangle: the corners and the middle.
@@ -478,21 +478,21 @@ void ValueDialogs::MachiningText() {
     ValueDialog& dlg = Dialog(text_, "frmText", DialogText, {"", "10", "20", "0", "0"});
     if (fresh) {
         dlg.KeepsPlace = false;
-        dlg.SetCaption(Msg(591));
+        dlg.SetCaption(Msg(ToldrawText::MachiningFonts));
         const int labels[] = {956, 955, 914};
-        for (int i = 0; i < 3; ++i) dlg.SetLabel(i + 1, Label(labels[i]));
-        dlg.SetLabel(4, " " + v.S.AxisLabelX + " " + Msg(586));
-        dlg.SetLabel(5, " " + v.S.AxisLabelY + " " + Msg(586));
+        for (int i = 0; i < 3; ++i) dlg.SetLabel(i + 1, Label(ToldrawText{labels[i]}));
+        dlg.SetLabel(4, " " + v.S.AxisLabelX + " " + Msg(ToldrawText::Location));
+        dlg.SetLabel(5, " " + v.S.AxisLabelY + " " + Msg(ToldrawText::Location));
         auto* fontRow = new QHBoxLayout;
-        auto* fontLabel = new QLabel(FromWindows1252(Label(477)), &dlg);
+        auto* fontLabel = new QLabel(FromWindows1252(Label(ToldrawText::FontStyle)), &dlg);
         auto* fonts = new QComboBox(&dlg);
         fonts->setObjectName("lstText");
         fontRow->addWidget(fontLabel);
         fontRow->addWidget(fonts, 1);
         dlg.Extras()->addLayout(fontRow);
-        auto* top = new QCheckBox(FromWindows1252(Msg(243)), &dlg);
+        auto* top = new QCheckBox(FromWindows1252(Msg(ToldrawText::AroundTopOfCircle)), &dlg);
         top->setObjectName("optTopOfArc");
-        auto* bottom = new QCheckBox(FromWindows1252(Msg(242)), &dlg);
+        auto* bottom = new QCheckBox(FromWindows1252(Msg(ToldrawText::AroundBottomOfCircle)), &dlg);
         bottom->setObjectName("optBottomOfArc");
         auto* select = new QPushButton("Select Point", &dlg);
         select->setObjectName("cmdSelect");
@@ -567,13 +567,13 @@ void ValueDialogs::DimensionFont() {
     const bool fresh = !fonts_;
     ValueDialog& dlg = Dialog(fonts_, "frmFonts", DialogNone, {"10", "3"});
     if (fresh) {
-        dlg.SetCaption(Msg(884));
-        dlg.SetLabel(1, Label(504));
-        dlg.SetLabel(2, Label(365));
+        dlg.SetCaption(Msg(ToldrawText::SetFontStyle));
+        dlg.SetLabel(1, Label(ToldrawText::Height));
+        dlg.SetLabel(2, Label(ToldrawText::DecimalPlaces));
         auto* list = new QListWidget(&dlg);
         list->setObjectName("ScreenFont");
         list->setSortingEnabled(true);
-        auto* sample = new QLabel(FromWindows1252(Msg(881)), &dlg);
+        auto* sample = new QLabel(FromWindows1252(Msg(ToldrawText::SelectedStyleSample)), &dlg);
         sample->setObjectName("pnlScreen");
         sample->setFrameShape(QFrame::Panel);
         // The chosen name, and in its place while the list fills, the progress of the filling.

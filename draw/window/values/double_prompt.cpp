@@ -23,11 +23,11 @@ namespace {
 constexpr double Pi = std::numbers::pi;
 constexpr int AngleAgreementPlaces = 1;
 
-std::string Label(int message) { return " " + Msg(message); }
+std::string Label(ToldrawText message) { return " " + Msg(message); }
 
 void Refuse(ValueSession& v, int message, platform::MsgIcon icon = platform::MsgIcon::Exclamation) {
     v.S.ErrorBeep();
-    ShowBox(v.D, Msg(message), Msg(483), icon);
+    ShowBox(v.D, Msg(message), Msg(ToldrawText::GeometryError), icon);
 }
 
 void Rearm(ValueSession& v, int prompt) {
@@ -97,7 +97,7 @@ void ArcAngleLines(ValueSession& v, double a, double b) {
     UnparkAfterCandidates(s);
     d.CandidateMode = 1;
     d.SecondPick = 0;
-    d.Command.PromptText = Msg(719);
+    d.Command.PromptText = Msg(ToldrawText::PickLineRequired);
     s.ShowStatus();
     d.Command.PickStep = 3;
 }
@@ -198,7 +198,7 @@ void Hatching(ValueSession& v, double a, double b) {
     v.Services->StoreSetting("Options", "HatchSpacing", platform::NumberForm(a));
     v.Services->StoreSetting("Options", "HatchAngle", platform::NumberForm(b));
     if (!v.Services->FillChains(a, b)) {
-        d.Command.PromptText = ValueUnavailableText(Msg(331));
+        d.Command.PromptText = ValueUnavailableText(Msg(ToldrawText::Continue));
         v.S.ShowStatus();
         return;
     }
@@ -219,7 +219,8 @@ void OffsetChainRun(ValueSession& v, double a, double b) {
     }
     d.Command.AbortFlag = 0;
     if (!v.Services->OffsetChain(s.PickedChain, a, passes, fillet)) {
-        d.Command.PromptText = ValueUnavailableText(fillet ? Msg(147) : Msg(657));
+        d.Command.PromptText =
+            ValueUnavailableText(fillet ? Msg(ToldrawText::FilletChainItem) : Msg(ToldrawText::OffsetChain));
         s.ShowStatus();
         return;
     }
@@ -236,7 +237,7 @@ void OpenDoublePrompt(ValueSession& v, const ValueRequest& request, PromptForm& 
     form.SecondEnabled = true;
     auto set = [&](int caption, int first, int second) {
         form.Caption = Msg(caption);
-        form.Labels = {Label(first), Label(second)};
+        form.Labels = {Label(ToldrawText{first}), Label(ToldrawText{second})};
     };
     switch (request.State) {
     case 1: set(774, 798, 226); break;
@@ -245,14 +246,14 @@ void OpenDoublePrompt(ValueSession& v, const ValueRequest& request, PromptForm& 
     case 4: set(301, 473, 866); break;
     case OffsetChainValues:
         form.Caption = request.Caption;
-        form.Labels = {Label(397), Label(822)};
+        form.Labels = {Label(ToldrawText::Distance), Label(ToldrawText::Repetitions)};
         if (!request.Proposed.empty()) form.Texts[0] = request.Proposed;
         if (form.Texts[1].empty() || form.Texts[1] == "0") form.Texts[1] = "1";
         break;
     case 7:
         set(331, 915, 226);
         // Titled as the menu item that opened it: the user looks for "Hatch", not "Continue".
-        form.Caption = fnlib::KFREMOVE(Msg(153), '&');
+        form.Caption = fnlib::KFREMOVE(Msg(ToldrawText::Hatch), '&');
         form.Texts = {ProposedText(v.HatchSpacing), ProposedText(v.HatchAngle)};
         break;
     case 12:
@@ -283,7 +284,7 @@ PromptOutcome DoubleOk(ValueSession& v, const PromptForm& form) {
         }
         d.AnnotationHeight = height;
         s.AnnotationText = form.Texts[0];
-        d.Command.PromptText = Msg(878);
+        d.Command.PromptText = Msg(ToldrawText::SelectTextPosition);
         s.ShowStatus();
         d.Command.CommandCode = CmdAnnotate;
         d.Command.PickStep = 2;

@@ -32,11 +32,11 @@ double Sign(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
 double Deg(double radians) { return fnlib::KFRADTODEG(radians); }
 double Rad(double degrees) { return fnlib::KFDEGTORAD(degrees); }
 
-std::string Label(int message) { return " " + Msg(message); }
+std::string Label(ToldrawText message) { return " " + Msg(message); }
 
 void Refuse(ValueSession& v, int message) {
     v.S.ErrorBeep();
-    ShowBox(v.D, Msg(message), Msg(483), platform::MsgIcon::Exclamation);
+    ShowBox(v.D, Msg(message), Msg(ToldrawText::GeometryError), platform::MsgIcon::Exclamation);
     v.S.Host->FocusDrawWindow();
 }
 
@@ -158,7 +158,7 @@ struct CandidateRun {
         }
         d.GeometryErrorCode = 0;
         d.CandidateMode = 1;
-        v_.D.Command.PromptText = Msg(691);
+        v_.D.Command.PromptText = Msg(ToldrawText::PickArcRequired);
         v_.S.ShowStatus();
         v_.D.Command.PickStep = 3;
     }
@@ -400,7 +400,9 @@ void RadiusCircle(ValueSession& v, double value) {
     case CmdCircleLineArc:
     case CmdCircleLinePoint: LineCircleCircle(v, R); return;
     default:
-        if (d.Ui != nullptr) d.Ui->MessageBox(Msg(256), "", platform::MsgButtons::Ok, platform::MsgIcon::None);
+        if (d.Ui != nullptr)
+            d.Ui->MessageBox(Msg(ToldrawText::BadSelectCaseSingle5), "", platform::MsgButtons::Ok,
+                             platform::MsgIcon::None);
         return;
     }
 }
@@ -466,7 +468,7 @@ void CornerFillet(ValueSession& v, double value) {
     if (radius > 0 && s.PickedChain <= 0) {
         // The corner's two elements were not made into a chain to round.
         DissolveCornerChain(v);
-        d.Command.PromptText = ValueUnavailableText(Msg(344));
+        d.Command.PromptText = ValueUnavailableText(Msg(ToldrawText::Corner));
         s.ShowStatus();
     } else if (radius > 0) {
         d.Host->SetHourglass(true);
@@ -475,7 +477,7 @@ void CornerFillet(ValueSession& v, double value) {
         const bool ran = v.Services->OffsetChain(s.PickedChain, radius, 0, true);
         if (!ran) {
             DissolveCornerChain(v);
-            d.Command.PromptText = ValueUnavailableText(Msg(344));
+            d.Command.PromptText = ValueUnavailableText(Msg(ToldrawText::Corner));
             s.ShowStatus();
         } else if (d.Command.AbortFlag != 0) {
             d.Command.AbortFlag = 0;
@@ -503,18 +505,18 @@ void OpenSinglePrompt(ValueSession& v, const ValueRequest& request, PromptForm& 
     };
     switch (request.State) {
     case 1:
-        set(Msg(490) + " " + Msg(912), Label(489), false);
+        set(Msg(ToldrawText::Grid) + " " + Msg(ToldrawText::Snap), Label(ToldrawText::GridValue), false);
         form.Texts[0] = FormatEntry(s.GridSpacing);
         break;
-    case 3: set(Msg(573), Label(658)); break;
-    case 4: set(Msg(236), Label(658)); break;
-    case 5: set(Msg(238), Label(798)); break;
-    case 6: set(Msg(572), " " + s.AxisLabelY + " " + Msg(775)); break;
-    case 7: set(Msg(576), " " + s.AxisLabelX + " " + Msg(775)); break;
-    case 9: set(Msg(952), Label(951)); break;
-    case 10: set(Msg(631), Label(397)); break;
-    case 11: set(Msg(949), Label(258)); break;
-    case 115: set(Msg(344), Label(798), false); break;
+    case 3: set(Msg(ToldrawText::LineOffset), Label(ToldrawText::OffsetDistance658)); break;
+    case 4: set(Msg(ToldrawText::ArcOffset), Label(ToldrawText::OffsetDistance658)); break;
+    case 5: set(Msg(ToldrawText::Arc), Label(ToldrawText::Radius)); break;
+    case 6: set(Msg(ToldrawText::LineHorizontal), " " + s.AxisLabelY + " " + Msg(ToldrawText::Position)); break;
+    case 7: set(Msg(ToldrawText::LineVertical), " " + s.AxisLabelX + " " + Msg(ToldrawText::Position)); break;
+    case 9: set(Msg(ToldrawText::Taper), Label(ToldrawText::TaperValue)); break;
+    case 10: set(Msg(ToldrawText::NestAllowance), Label(ToldrawText::Distance)); break;
+    case 11: set(Msg(ToldrawText::TaperMachining), Label(ToldrawText::BallRadius)); break;
+    case 115: set(Msg(ToldrawText::Corner), Label(ToldrawText::Radius), false); break;
     default:
         set(request.Caption, request.Labels.empty() ? std::string() : request.Labels[0]);
         break;

@@ -147,7 +147,8 @@ PromptOutcome CircleValuesOk(ValueSession& v, const CircleValuesForm& f) {
     if (t[2] == 0) {
         // A circle of no size is refused aloud rather than dropped without a word.
         v.S.ErrorBeep();
-        ShowBox(d, Msg(1072), Msg(483), platform::MsgIcon::Exclamation);
+        ShowBox(d, Msg(ToldrawText::ZeroRadiusNotAllowed), Msg(ToldrawText::GeometryError),
+                platform::MsgIcon::Exclamation);
         return StayFor(3);
     }
     if (TableWouldOverflow(v, 1)) return {false, 0};
@@ -166,7 +167,8 @@ PromptOutcome RectangleOk(ValueSession& v, const RectangleForm& f) {
     const double w = std::fabs(t[2]), h = std::fabs(t[3]), rc = std::fabs(t[4]);
     if (w < 2 * rc || h < 2 * rc) {
         v.S.ErrorBeep();
-        ShowBox(d, Msg(797), Msg(483), platform::MsgIcon::Exclamation);
+        ShowBox(d, Msg(ToldrawText::RadiusMustLessThanLength), Msg(ToldrawText::GeometryError),
+                platform::MsgIcon::Exclamation);
         return {};
     }
     if (TableWouldOverflow(v, RectangleElements)) return {};
@@ -204,7 +206,8 @@ PromptOutcome PitchCircleOk(ValueSession& v, const PitchCircleForm& f) {
     const double count = std::round(t[1]);
     if (r == 0) {
         v.S.ErrorBeep();
-        ShowBox(d, Msg(1072), Msg(483), platform::MsgIcon::Exclamation);
+        ShowBox(d, Msg(ToldrawText::ZeroRadiusNotAllowed), Msg(ToldrawText::GeometryError),
+                platform::MsgIcon::Exclamation);
         return StayFor(1);
     }
     if (count <= 0) {
@@ -212,7 +215,8 @@ PromptOutcome PitchCircleOk(ValueSession& v, const PitchCircleForm& f) {
         return StayFor(2);
     }
     if (count > d.ElementLimit) {
-        ShowBox(d, Msg(598), Msg(349), platform::MsgIcon::Critical);
+        ShowBox(d, Msg(ToldrawText::MaximumGeometryItemsExceeded), Msg(ToldrawText::CreateError),
+                platform::MsgIcon::Critical);
         return StayFor(2);
     }
     const int32_t n = static_cast<int32_t>(count);
@@ -230,7 +234,7 @@ PromptOutcome PitchCircleOk(ValueSession& v, const PitchCircleForm& f) {
         a += step;
     }
     chain.End();
-    d.Command.PromptText = Msg(696);
+    d.Command.PromptText = Msg(ToldrawText::PickCentrePoint);
     v.S.ShowStatus();
     d.Command.PickStep = 1;
     if (d.Host->AutoFitTicked()) d.Host->ZoomFit();
@@ -268,7 +272,7 @@ PromptOutcome PointsOnLineOk(ValueSession& v, const PointsOnLineForm& f) {
         d.Pick.FarX = x, d.Pick.FarY = y, d.Pick.FarZ = d.CurrentZ;
     }
     chain.End();
-    d.Command.PromptText = Msg(722);
+    d.Command.PromptText = Msg(ToldrawText::PickLine);
     v.S.ShowStatus();
     d.FirstPick = d.SecondPick = 0;
     d.Command.PickStep = 1;

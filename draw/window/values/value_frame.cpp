@@ -34,10 +34,10 @@ EntryResult EvaluateEntry(ValueSession& v, const std::string& text) {
     d.Host->ErrorBeep();
     const std::string message = GeometryErrorText(GeometryErrorBadExpression);
     if (d.VoiceOn && d.Speech != nullptr) {
-        d.Speech->Speak(Msg(483));
+        d.Speech->Speak(Msg(ToldrawText::GeometryError));
         d.Speech->Speak(message);
     }
-    ShowBox(d, message, Msg(483), platform::MsgIcon::Exclamation);
+    ShowBox(d, message, Msg(ToldrawText::GeometryError), platform::MsgIcon::Exclamation);
     return {value, false};
 }
 
@@ -62,10 +62,11 @@ void FillEntryValues(ValueSession& v) {
     const std::string& x = v.S.AxisLabelX;
     const std::string& y = v.S.AxisLabelY;
     auto f = [](double value) { return FormatEntry(value); };
-    v.AnalyseText[1] = x + ":" + f(t[1]) + "  " + y + ":" + f(t[2]) + "  Z:" + f(t[3]) + "  " + Msg(795) + f(t[4]) +
-                       "  " + Msg(854) + f(t[5]) + "  " + Msg(417) + f(t[6]);
-    std::string third = x + Msg(853) + f(t[7]) + "  " + y + "s:" + f(t[8]) + "  " + x + "e:" + f(t[9]) + "  " + y +
-                        "e:" + f(t[10]) + "  " + (plain ? Msg(540) : Msg(944)) + f(t[11]);
+    v.AnalyseText[1] = x + ":" + f(t[1]) + "  " + y + ":" + f(t[2]) + "  Z:" + f(t[3]) + "  " + Msg(ToldrawText::Rad) +
+                       f(t[4]) + "  " + Msg(ToldrawText::Sa) + f(t[5]) + "  " + Msg(ToldrawText::Ea) + f(t[6]);
+    std::string third = x + Msg(ToldrawText::SLabel) + f(t[7]) + "  " + y + "s:" + f(t[8]) + "  " + x + "e:" + f(t[9]) +
+                        "  " + y + "e:" + f(t[10]) + "  " + (plain ? Msg(ToldrawText::L) : Msg(ToldrawText::TLabel)) +
+                        f(t[11]);
     if (!v.ToolpathShown) third += "    ";
     v.AnalyseText[2] = third;
 }
@@ -122,7 +123,8 @@ void MarkFieldToFill(ValueSession& v, FieldRef field) {
 bool TableWouldOverflow(ValueSession& v, int32_t count) {
     Drawing& d = v.D;
     if (count <= 0 || static_cast<int64_t>(d.LastElementIndex) + count <= d.ElementLimit) return false;
-    ShowBox(d, Msg(598), Msg(349), platform::MsgIcon::Critical);
+    ShowBox(d, Msg(ToldrawText::MaximumGeometryItemsExceeded), Msg(ToldrawText::CreateError),
+            platform::MsgIcon::Critical);
     return true;
 }
 

@@ -26,7 +26,7 @@ namespace term {
 using platform::FromWindows1252;
 
 namespace {
-QString M(int n) { return FromWindows1252(Msg(n)); }
+QString M(ToltermText n) { return FromWindows1252(Msg(n)); }
 
 QGroupBox* Group(const QString& caption, QWidget* parent) {
     auto* box = new QGroupBox(caption, parent);
@@ -69,10 +69,14 @@ SettingsWindow::SettingsWindow(TermConfig& config, const platform::PortMap* port
     SelectTab(0);
 
     auto* buttons = new QHBoxLayout;
-    struct B { const char* name; int msg; std::function<void()> act; };
-    const B defs[] = {{"OKButton", 120, [this] { config_.Save(); }},
-                      {"Use", 69, [this] { config_.Exit(); }},
-                      {"CancelButton", 24, [this] { config_.Cancel(); }}};
+    struct B {
+        const char* name;
+        ToltermText msg;
+        std::function<void()> act;
+    };
+    const B defs[] = {{"OKButton", ToltermText::Save, [this] { config_.Save(); }},
+                      {"Use", ToltermText::Exit, [this] { config_.Exit(); }},
+                      {"CancelButton", ToltermText::Cancel, [this] { config_.Cancel(); }}};
     for (const B& b : defs) {
         auto* button = new QPushButton(M(b.msg), this);
         button->setObjectName(b.name);
@@ -153,21 +157,21 @@ QWidget* SettingsWindow::BuildGeneral() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
 
-    QGroupBox* tables = Group(M(146), page);
-    Grid(tables)->addWidget(LabelButton("Command3D16", M(128), "SendTable", tables), 0, 0);
+    QGroupBox* tables = Group(M(ToltermText::TranslationTables), page);
+    Grid(tables)->addWidget(LabelButton("Command3D16", M(ToltermText::SendTable), "SendTable", tables), 0, 0);
     Grid(tables)->addWidget(Combo("SendTable", tables), 0, 1);
-    Grid(tables)->addWidget(LabelButton("Command3D17", M(112), "ReceiveTable", tables), 1, 0);
+    Grid(tables)->addWidget(LabelButton("Command3D17", M(ToltermText::ReceiveTable), "ReceiveTable", tables), 1, 0);
     Grid(tables)->addWidget(Combo("ReceiveTable", tables), 1, 1);
     grid->addWidget(tables, 0, 0);
 
-    QGroupBox* screen = Group(M(121), page);
-    Grid(screen)->addWidget(CheckBox("ScreenText", M(145), screen), 0, 0);
-    Grid(screen)->addWidget(CheckBox("DecimalOut", M(53), screen), 1, 0);
-    Grid(screen)->addWidget(CheckBox("HexOut", M(77), screen), 2, 0);
+    QGroupBox* screen = Group(M(ToltermText::ScreenOutput), page);
+    Grid(screen)->addWidget(CheckBox("ScreenText", M(ToltermText::Text), screen), 0, 0);
+    Grid(screen)->addWidget(CheckBox("DecimalOut", M(ToltermText::Decimal), screen), 1, 0);
+    Grid(screen)->addWidget(CheckBox("HexOut", M(ToltermText::Hexadecimal), screen), 2, 0);
     grid->addWidget(screen, 0, 1);
 
-    QGroupBox* control = Group(M(46), page);
-    auto* configButton = new QPushButton(M(43), control);
+    QGroupBox* control = Group(M(ToltermText::Control), page);
+    auto* configButton = new QPushButton(M(ToltermText::Configuration), control);
     configButton->setObjectName("Command3D15");
     configButton->setFlat(true);
     connect(configButton, &QPushButton::clicked, this, [this] { config_.FocusConfiguration(); });
@@ -182,11 +186,11 @@ QWidget* SettingsWindow::BuildGeneral() {
     Grid(control)->addWidget(controlBox, 0, 1);
     grid->addWidget(control, 1, 0);
 
-    QGroupBox* paths = Group(M(71), page);
-    auto* sendFrom = new QPushButton(M(126), paths);
+    QGroupBox* paths = Group(M(ToltermText::FilePaths), page);
+    auto* sendFrom = new QPushButton(M(ToltermText::SendFrom), paths);
     sendFrom->setObjectName("Command3D11");
     connect(sendFrom, &QPushButton::clicked, this, [this] { config_.ChooseFolder(true); });
-    auto* saveTo = new QPushButton(M(119), paths);
+    auto* saveTo = new QPushButton(M(ToltermText::SaveTo), paths);
     saveTo->setObjectName("Command3D12");
     connect(saveTo, &QPushButton::clicked, this, [this] { config_.ChooseFolder(false); });
     Grid(paths)->addWidget(sendFrom, 0, 0);
@@ -202,13 +206,13 @@ QWidget* SettingsWindow::BuildPort() {
     auto* grid = new QGridLayout(page);
 
     for (int i = 0; i < 2; ++i) {
-        fraComm_[i] = Group(M(34), page);
+        fraComm_[i] = Group(M(ToltermText::ComPort), page);
         fraComm_[i]->setObjectName(QString("fraComm%1").arg(i));
         grid->addWidget(fraComm_[i], 0, 0);
     }
     for (int n = 1; n <= 4; ++n) {
         std::string name = "Com" + std::to_string(n);
-        Grid(fraComm_[0])->addWidget(Option(name.c_str(), M(34 + n), fraComm_[0]), n - 1, 0);
+        Grid(fraComm_[0])->addWidget(Option(name.c_str(), M(ToltermText::ComPort + n), fraComm_[0]), n - 1, 0);
     }
     cboComm_ = new QComboBox(fraComm_[1]);
     cboComm_->setObjectName("cboComm");
@@ -217,23 +221,41 @@ QWidget* SettingsWindow::BuildPort() {
     });
     Grid(fraComm_[1])->addWidget(cboComm_, 0, 0);
 
-    struct G { int msg; std::vector<std::pair<const char*, QString>> opts; };
+    struct G {
+        ToltermText msg;
+        std::vector<std::pair<const char*, QString>> opts;
+    };
     const G groups[] = {
-        {17, {{"Baud11", "110"}, {"Baud3", "300"}, {"Baud6", "600"}, {"Baud12", "1200"}, {"Baud24", "2400"},
-              {"Baud48", "4800"}, {"Baud96", "9600"}, {"Baud19", "19200"}}},
-        {50, {{"Data5", "5"}, {"Data6", "6"}, {"Data7", "7"}, {"Data8", "8"}}},
-        {141, {{"Stop1", "1"}, {"Stop1_5", "1.5"}, {"Stop2", "2"}}},
-        {103, {{"NoParity", M(91)}, {"EvenParity", M(68)}, {"OddParity", M(96)}, {"MarkParity", M(90)},
-               {"SpaceParity", M(137)}}},
-        {76, {{"optNoFlow", M(91)}, {"optXonFlow", M(162)}, {"optRTSFlow", M(48)}, {"optDSRFlow", M(58)}}},
-        {61, {{"EchoOff", M(97)}, {"EchoOn", M(99)}}},
+        {ToltermText::BaudRate,
+         {{"Baud11", "110"},
+          {"Baud3", "300"},
+          {"Baud6", "600"},
+          {"Baud12", "1200"},
+          {"Baud24", "2400"},
+          {"Baud48", "4800"},
+          {"Baud96", "9600"},
+          {"Baud19", "19200"}}},
+        {ToltermText::DataBits, {{"Data5", "5"}, {"Data6", "6"}, {"Data7", "7"}, {"Data8", "8"}}},
+        {ToltermText::StopBits, {{"Stop1", "1"}, {"Stop1_5", "1.5"}, {"Stop2", "2"}}},
+        {ToltermText::Parity,
+         {{"NoParity", M(ToltermText::None)},
+          {"EvenParity", M(ToltermText::Even)},
+          {"OddParity", M(ToltermText::Odd)},
+          {"MarkParity", M(ToltermText::Mark)},
+          {"SpaceParity", M(ToltermText::Space)}}},
+        {ToltermText::Handshake,
+         {{"optNoFlow", M(ToltermText::None)},
+          {"optXonFlow", M(ToltermText::XonXoff)},
+          {"optRTSFlow", M(ToltermText::CTS)},
+          {"optDSRFlow", M(ToltermText::DSR)}}},
+        {ToltermText::Echo, {{"EchoOff", M(ToltermText::Off)}, {"EchoOn", M(ToltermText::On)}}},
     };
     int column = 1;
     for (const G& g : groups) {
         QGroupBox* box = Group(M(g.msg), page);
         int row = 0;
         for (const auto& [name, caption] : g.opts) Grid(box)->addWidget(Option(name, caption, box), row++, 0);
-        if (g.msg == 76) Grid(box)->addWidget(CheckBox("chkAPI", "Use API", box), row++, 0);
+        if (g.msg == ToltermText::Handshake) Grid(box)->addWidget(CheckBox("chkAPI", "Use API", box), row++, 0);
         grid->addWidget(box, column <= 3 ? 0 : 1, column <= 3 ? column : column - 3);
         ++column;
     }
@@ -244,18 +266,23 @@ QWidget* SettingsWindow::BuildSpecial() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
 
-    QGroupBox* nulls = Group(M(93), page);
-    Grid(nulls)->addWidget(LabelButton("Command3D9", M(95), "StartNulls", nulls), 0, 0);
+    QGroupBox* nulls = Group(M(ToltermText::Nulls), page);
+    Grid(nulls)->addWidget(LabelButton("Command3D9", M(ToltermText::NumberStartFile), "StartNulls", nulls), 0, 0);
     Grid(nulls)->addWidget(TextBox("StartNulls", nulls), 0, 1);
-    Grid(nulls)->addWidget(LabelButton("Command3D10", M(94), "EndNulls", nulls), 1, 0);
+    Grid(nulls)->addWidget(LabelButton("Command3D10", M(ToltermText::NumberEndFile), "EndNulls", nulls), 1, 0);
     Grid(nulls)->addWidget(TextBox("EndNulls", nulls), 1, 1);
     grid->addWidget(nulls, 0, 0);
 
-    QGroupBox* special = Group(M(138), page);
-    const struct { const char* button; int msg; const char* box; } rows[] = {
-        {"Command3D1", 143, "SuppressText"}, {"Command3D2", 118, "SaveStartText"}, {"Command3D3", 117, "SaveEndText"},
-        {"Command3D4", 130, "SendWaitText"}, {"Command3D5", 78, "IgnoreText"},     {"Command3D6", 98, "OnFileChrText"},
-        {"Command3D7", 155, "WaitChrText"},  {"Command3D8", 135, "SkipText"}};
+    QGroupBox* special = Group(M(ToltermText::SpecialCharacters), page);
+    const struct {
+        const char* button;
+        ToltermText msg;
+        const char* box;
+    } rows[] = {
+        {"Command3D1", ToltermText::Suppress, "SuppressText"}, {"Command3D2", ToltermText::SaveStart, "SaveStartText"},
+        {"Command3D3", ToltermText::SaveEnd, "SaveEndText"},   {"Command3D4", ToltermText::SendWait, "SendWaitText"},
+        {"Command3D5", ToltermText::IgnoreChar, "IgnoreText"}, {"Command3D6", ToltermText::OnFileChar, "OnFileChrText"},
+        {"Command3D7", ToltermText::WaitChar, "WaitChrText"},  {"Command3D8", ToltermText::SkipNumber, "SkipText"}};
     int row = 0;
     for (const auto& r : rows) {
         Grid(special)->addWidget(LabelButton(r.button, M(r.msg), r.box, special), row, 0);
@@ -265,20 +292,20 @@ QWidget* SettingsWindow::BuildSpecial() {
     }
     grid->addWidget(special, 0, 1, 2, 1);
 
-    QGroupBox* interpret = Group(M(81), page);
-    Grid(interpret)->addWidget(CheckBox("InterpretEOL", M(64), interpret), 0, 0);
+    QGroupBox* interpret = Group(M(ToltermText::Interpret), page);
+    Grid(interpret)->addWidget(CheckBox("InterpretEOL", M(ToltermText::EndOfLine), interpret), 0, 0);
     Grid(interpret)->addWidget(TextBox("EOLString", interpret), 0, 1);
-    Grid(interpret)->addWidget(LabelButton("Command3D13", M(56), "EOLDelay", interpret), 0, 2);
+    Grid(interpret)->addWidget(LabelButton("Command3D13", M(ToltermText::Delay), "EOLDelay", interpret), 0, 2);
     Grid(interpret)->addWidget(TextBox("EOLDelay", interpret), 0, 3);
-    Grid(interpret)->addWidget(CheckBox("InterpretEOF", M(13), interpret), 1, 0);
+    Grid(interpret)->addWidget(CheckBox("InterpretEOF", M(ToltermText::AddEOF), interpret), 1, 0);
     Grid(interpret)->addWidget(TextBox("EOFString", interpret), 1, 1);
-    Grid(interpret)->addWidget(LabelButton("Command3D14", M(56), "EOFDelay", interpret), 1, 2);
+    Grid(interpret)->addWidget(LabelButton("Command3D14", M(ToltermText::Delay), "EOFDelay", interpret), 1, 2);
     Grid(interpret)->addWidget(TextBox("EOFDelay", interpret), 1, 3);
     // "&&" in the message shows as one "&" on a check box.
-    Grid(interpret)->addWidget(CheckBox("AddSE", M(15), interpret), 2, 0);
-    Grid(interpret)->addWidget(CheckBox("AddEOL", M(60), interpret), 2, 1);
-    Grid(interpret)->addWidget(CheckBox("AddPunch", M(14), interpret), 3, 0);
-    Grid(interpret)->addWidget(CheckBox("AddWait", M(129), interpret), 3, 1);
+    Grid(interpret)->addWidget(CheckBox("AddSE", M(ToltermText::AddStartAndEnd), interpret), 2, 0);
+    Grid(interpret)->addWidget(CheckBox("AddEOL", M(ToltermText::AddEndOfLine), interpret), 2, 1);
+    Grid(interpret)->addWidget(CheckBox("AddPunch", M(ToltermText::AddPunchCode), interpret), 3, 0);
+    Grid(interpret)->addWidget(CheckBox("AddWait", M(ToltermText::SendWaitChar), interpret), 3, 1);
     grid->addWidget(interpret, 1, 0);
     return page;
 }
@@ -286,16 +313,23 @@ QWidget* SettingsWindow::BuildSpecial() {
 QWidget* SettingsWindow::BuildAuto() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
-    grid->addWidget(CheckBox("EvaluateFile", M(173), page), 0, 0);
-    const struct { int msg; const char* box; } rows[] = {{167, "dIdent"}, {168, "dStart"}, {169, "uIdent"},
-                                                         {170, "uStart"}, {171, "wStart"}, {172, "wReset"}};
+    grid->addWidget(CheckBox("EvaluateFile", M(ToltermText::EvaluateFilename), page), 0, 0);
+    const struct {
+        ToltermText msg;
+        const char* box;
+    } rows[] = {{ToltermText::TransmitFilenameIdentifier, "dIdent"},
+                {ToltermText::TransmitStartString, "dStart"},
+                {ToltermText::ReceiveFilenameIdentifier, "uIdent"},
+                {ToltermText::ReceiveStartString, "uStart"},
+                {ToltermText::WaitTime, "wStart"},
+                {ToltermText::ResetTime, "wReset"}};
     int row = 1;
     for (const auto& r : rows) {
         QGroupBox* g = Group(M(r.msg), page);
         Grid(g)->addWidget(TextBox(r.box, g), 0, 0);
         grid->addWidget(g, row++, 0);
     }
-    QGroupBox* table = Group(M(182), page);
+    QGroupBox* table = Group(M(ToltermText::FilenameTable), page);
     table->setObjectName("FileTable");
     Grid(table)->addWidget(Combo("FileNameTable", table), 0, 0);
     grid->addWidget(table, row, 0);
@@ -320,7 +354,7 @@ void SettingsWindow::Refresh() {
     for (int n = 0; n < 4; ++n) {
         QRadioButton* com = options_["Com" + std::to_string(n + 1)];
         com->setEnabled(c.comEnabled[static_cast<size_t>(n)]);
-        QString caption = M(35 + n);
+        QString caption = M(ToltermText::ComPort1 + n);
         int real = config_.Comm.PortOffset + n + 1;
         if (portMap_ && !portMap_->DevicePath(real).empty())
             caption += " (" + FromWindows1252(portMap_->DevicePath(real)) + ")";

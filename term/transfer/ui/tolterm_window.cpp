@@ -132,11 +132,11 @@ ToltermWindow::ToltermWindow(const suite::MessageTable& messages, QWidget* paren
     layout->setContentsMargins(2, 2, 2, 2);
 
     auto* buttons = new QHBoxLayout;
-    command1_ = new QPushButton(FromWindows1252(Msg(131)), central);
+    command1_ = new QPushButton(FromWindows1252(Msg(term::ToltermText::Send)), central);
     command1_->setObjectName("Command1");
-    command2_ = new QPushButton(FromWindows1252(Msg(113)), central);
+    command2_ = new QPushButton(FromWindows1252(Msg(term::ToltermText::Receive)), central);
     command2_->setObjectName("Command2");
-    command3_ = new QPushButton(FromWindows1252(Msg(69)), central);
+    command3_ = new QPushButton(FromWindows1252(Msg(term::ToltermText::Exit)), central);
     command3_->setObjectName("Command3");
     label7_ = new QLabel(central);
     label7_->setObjectName("Label7");
@@ -145,7 +145,7 @@ ToltermWindow::ToltermWindow(const suite::MessageTable& messages, QWidget* paren
     layout->addLayout(buttons);
 
     auto* statusRow = new QHBoxLayout;
-    auto* label2 = new QLabel(FromWindows1252(Msg(140)), central);
+    auto* label2 = new QLabel(FromWindows1252(Msg(term::ToltermText::Status)), central);
     label2->setObjectName("Label2");
     label1_ = new ElidedLabel(central);
     label1_->setObjectName("Label1");
@@ -198,9 +198,9 @@ ToltermWindow::ToltermWindow(const suite::MessageTable& messages, QWidget* paren
     resize(400, 300);
 
     status_ = new StatusWindow(this);
-    status_->setWindowTitle(FromWindows1252(Msg(21)));
-    status_->command1->setText(FromWindows1252(Msg(24)));
-    status_->skip->setText(FromWindows1252(Msg(163)));
+    status_->setWindowTitle(FromWindows1252(Msg(term::ToltermText::Communications)));
+    status_->command1->setText(FromWindows1252(Msg(term::ToltermText::Cancel)));
+    status_->skip->setText(FromWindows1252(Msg(term::ToltermText::SkipWait)));
 }
 
 ToltermWindow::~ToltermWindow() = default;
@@ -227,35 +227,35 @@ void ToltermWindow::BuildMenus(bool bluetooth) {
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    QMenu* file = menuBar()->addMenu(FromWindows1252(Msg(7)));
+    QMenu* file = menuBar()->addMenu(FromWindows1252(Msg(term::ToltermText::FileItem)));
     file->setObjectName("MFile");
-    add(file, "MSendText", Msg(10), [this] { terminal_->SendCommand(); });
-    add(file, "MReceiveText", Msg(9), [this] { terminal_->ReceiveCommand(); });
+    add(file, "MSendText", Msg(term::ToltermText::SendFileItem), [this] { terminal_->SendCommand(); });
+    add(file, "MReceiveText", Msg(term::ToltermText::ReceiveFileItem), [this] { terminal_->ReceiveCommand(); });
     file->addSeparator();
-    mOpen_ = add(file, "MOpen", Msg(8), [this] {
+    mOpen_ = add(file, "MOpen", Msg(term::ToltermText::PortOpen), [this] {
         terminal_->TogglePort();
         UpdateCaption();
     });
     mOpen_->setCheckable(true);
-    add(file, "mComTest", Msg(181), [this] { ComTest(); });
-    add(file, "mnuAutobaud", Msg(183), [this] { Autobaud(); });
+    add(file, "mComTest", Msg(term::ToltermText::ComTest), [this] { ComTest(); });
+    add(file, "mnuAutobaud", Msg(term::ToltermText::AutobaudItem), [this] { Autobaud(); });
     file->addSeparator()->setObjectName("Msep1");
-    add(file, "mnuCancel", Msg(178), [this] { terminal_->CancelTransfer(); });
-    add(file, "mnuShow", Msg(179), [this] {
+    add(file, "mnuCancel", Msg(term::ToltermText::CancelSend), [this] { terminal_->CancelTransfer(); });
+    add(file, "mnuShow", Msg(term::ToltermText::ShowStatus), [this] {
         SetPanelText(terminal_->LastStatusText);
         terminal_->ShowStatus();
     });
     file->addSeparator();
-    add(file, "MFileExit", Msg(12), [this] { ExitProgram(); });
+    add(file, "MFileExit", Msg(term::ToltermText::ExitItem), [this] { ExitProgram(); });
 
-    QMenu* port = menuBar()->addMenu(FromWindows1252(Msg(6)));
+    QMenu* port = menuBar()->addMenu(FromWindows1252(Msg(term::ToltermText::ConfigurationItem)));
     port->setObjectName("MPort");
-    add(port, "MAscii", Msg(5), [this] {
+    add(port, "MAscii", Msg(term::ToltermText::AsciiTableItem), [this] {
         term::FrmAsciiTable table(terminal_ ? terminal_->Options().asciiNull : 248, this);
         table.exec();
     });
     port->addSeparator()->setObjectName("mnuSep");
-    add(port, "MSettings", Msg(11), [this] {
+    add(port, "MSettings", Msg(term::ToltermText::SettingsItem), [this] {
         if (!dialog_) return;
         dialog_->ShowModal();
         config_->SettingValues[34] = platform::Trim(config_->Text("Control"));
@@ -284,14 +284,14 @@ void ToltermWindow::BuildMenus(bool bluetooth) {
     }
     RecentMenuChanged();
 
-    QMenu* help = menuBar()->addMenu(FromWindows1252(Msg(175)));
+    QMenu* help = menuBar()->addMenu(FromWindows1252(Msg(term::ToltermText::Help)));
     help->setObjectName("HelpFile");
-    add(help, "help", Msg(176), [this] {
+    add(help, "help", Msg(term::ToltermText::Contents), [this] {
         // The help file goes to the desktop's viewer as one path, never through a shell.
         QString path = FromWindows1252(terminal_->Options().programFolder + "Tolsignal.chm");
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     });
-    add(help, "about", Msg(177), [this] {
+    add(help, "about", Msg(term::ToltermText::About), [this] {
         QMessageBox::information(this, "About", "Terminal Version  v1.26 for Windows 98, ME, 2000, NT, XP, and Vista");
     });
 }
@@ -303,11 +303,11 @@ void ToltermWindow::AttachUtilities(std::unique_ptr<platform::SerialPort> port, 
     pump_ = pump;
     ui_ = ui;
     term::AutoBaudTexts texts;
-    texts.readOk = Msg(196);
-    texts.sendData = Msg(197);
-    texts.framing = Msg(198);
-    texts.overrun = Msg(199);
-    texts.parity = Msg(200);
+    texts.readOk = Msg(term::ToltermText::ReadOK);
+    texts.sendData = Msg(term::ToltermText::SendDataToEvaluate);
+    texts.framing = Msg(term::ToltermText::AutobaudFramingError);
+    texts.overrun = Msg(term::ToltermText::AutobaudOverrunError);
+    texts.parity = Msg(term::ToltermText::AutobaudParityError);
     autoBaud_ = std::make_unique<term::AutoBaud>(*utilityPort_, *clock_, *pump_, texts);
 }
 
@@ -339,18 +339,18 @@ void ToltermWindow::Autobaud() {
     CloseMainPort();
     QCoreApplication::processEvents();
     term::AutoBaudCaptions c;
-    c.window = Msg(184);
-    c.stop = Msg(185);
-    c.resample = Msg(186);
-    c.close = Msg(187);
-    c.settings = Msg(188);
-    c.even = Msg(189);
-    c.odd = Msg(190);
-    c.none = Msg(191);
-    c.data7 = Msg(192);
-    c.data8 = Msg(193);
-    c.stop1 = Msg(194);
-    c.stop2 = Msg(195);
+    c.window = Msg(term::ToltermText::Autobaud);
+    c.stop = Msg(term::ToltermText::Stop);
+    c.resample = Msg(term::ToltermText::Resample);
+    c.close = Msg(term::ToltermText::AutobaudClose);
+    c.settings = Msg(term::ToltermText::Settings);
+    c.even = Msg(term::ToltermText::AutobaudEven);
+    c.odd = Msg(term::ToltermText::AutobaudOdd);
+    c.none = Msg(term::ToltermText::AutobaudNone);
+    c.data7 = Msg(term::ToltermText::N7Data);
+    c.data8 = Msg(term::ToltermText::N8Data);
+    c.stop1 = Msg(term::ToltermText::N1Stop);
+    c.stop2 = Msg(term::ToltermText::N2Stop);
     autoBaud_->decode = [this](const std::string& s) { return terminal_->Decoded(s); };
     std::vector<std::string> options;
     {
@@ -404,8 +404,7 @@ void ToltermWindow::UpdateCaption() {
                                : "0";
     if (isMinimized())
         setWindowTitle(FromWindows1252("Com[" + port + "]"));
-    else
-        setWindowTitle(FromWindows1252(Msg(22) + " v1.26" + " on Com [" + port + "]"));
+    else setWindowTitle(FromWindows1252(Msg(term::ToltermText::Tolterm) + " v1.26" + " on Com [" + port + "]"));
 }
 
 void ToltermWindow::SetStatusLine(const std::string& text) {

@@ -18,7 +18,7 @@ protected:
         Line(10, 10, 0, 10);
         Line(0, 0, 0, 10);
     }
-    bool Said(int message) const {
+    bool Said(ToldrawText message) const {
         for (const std::string& t : host.statuses) {
             if (t == Msg(message)) return true;
         }
@@ -48,7 +48,7 @@ TEST_F(ChainWalk, SquareClosesFromEverySideInBothDirections) {
             EXPECT_EQ(lines[4].substr(1), lines[0].substr(1));
             for (int32_t j = 11; j <= 14; ++j) EXPECT_EQ(d.Elements[j].Group, 1);
             EXPECT_EQ(host.errorBeeps, 0);
-            EXPECT_FALSE(Said(294));
+            EXPECT_FALSE(Said(ToldrawText::ChainIsNotClosed));
             EXPECT_EQ(d.Command.CommandCode, ChainCommand);
         }
     }
@@ -60,7 +60,7 @@ TEST_F(ChainWalk, OpenChainIsReportedWithABeep) {
     Line(10, 10, 0, 10);
     EXPECT_FALSE(ChainFrom(12));
     EXPECT_EQ(Lines(ChainFile(1)).size(), 3u);
-    EXPECT_TRUE(Said(294));
+    EXPECT_TRUE(Said(ToldrawText::ChainIsNotClosed));
     EXPECT_EQ(host.errorBeeps, 1);
     EXPECT_EQ(d.Elements[13].Group, 1);
     EXPECT_EQ(d.Elements[11].Group, 0);  // behind the start: the walk runs one way only
@@ -91,7 +91,7 @@ TEST_F(ChainWalk, BranchAsksAndTakesEachAnswer) {
         pump.presses.assign(c.presses.begin(), c.presses.end());
         EXPECT_EQ(ChainFrom(start), c.closed);
         EXPECT_EQ(host.highlighted.size(), 2u);
-        EXPECT_TRUE(Said(875));
+        EXPECT_TRUE(Said(ToldrawText::SelectNextElement));
         EXPECT_EQ(d.Elements[straight].Group, c.straightGroup);
         EXPECT_EQ(d.Elements[up].Group, c.upGroup);
         EXPECT_EQ(host.errorBeeps, 1 + c.beeps);
@@ -208,7 +208,7 @@ TEST_F(ChainWalk, PicksOnChainedOrGroupedElementsAreRefused) {
         const int32_t j = Line(0, 0, 10, 0, 0, group);
         d.Command.PickStep = 1;
         EXPECT_FALSE(ChainFrom(j));
-        EXPECT_TRUE(Said(group > 0 ? 421 : 422));
+        EXPECT_TRUE(Said(group > 0 ? ToldrawText::ElementAlreadyInChain : ToldrawText::ElementAlreadyInGroup));
         EXPECT_EQ(d.Command.PickStep, 0);
         EXPECT_FALSE(s.Cursor.ChainInProgress);
         EXPECT_FALSE(s.AnyNumberInUse());
@@ -226,7 +226,7 @@ TEST_F(ChainWalk, NoFreeNumberOpensNoChainAndKeepsThePreviousFile) {
     EXPECT_EQ(d.Elements[11].Group, 0);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, ChainLimitReachedText);
-    EXPECT_EQ(ui.messages[0].title, Msg(293));
+    EXPECT_EQ(ui.messages[0].title, Msg(ToldrawText::ChainError));
 }
 
 TEST_F(ChainWalk, SecondPickOnTheStartClosesAtOnce) {

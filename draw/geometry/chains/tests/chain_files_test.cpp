@@ -276,7 +276,7 @@ TEST_F(ChainFiles, ChainFileThatCannotBeWrittenIsReportedAndReleased) {
     Line(10, 0, 0, 0);
     ChainFrom(11);
     ASSERT_FALSE(ui.messages.empty());
-    EXPECT_EQ(ui.messages[0].title, Msg(293));
+    EXPECT_EQ(ui.messages[0].title, Msg(ToldrawText::ChainError));
     EXPECT_NE(ui.messages[0].text.find("00001.CB$"), std::string::npos);
     EXPECT_EQ(d.Elements[11].Group, 0);
     EXPECT_EQ(d.Elements[12].Group, 0);
@@ -303,7 +303,7 @@ TEST_F(ChainFiles, ReadOnlyChainFileIsReplacedOnlyWhenAllowed) {
         if (allowed) EXPECT_EQ(work.Read("00001.CB$"), "9,0.0,0.0,0.0,7,0\r\n1,10.0,0.0,0.0,7,0\r\n");
         EXPECT_EQ(d.Elements[11].Group, allowed ? 1 : 0);
         EXPECT_EQ(s.NumberInUse(1), allowed);
-        if (!allowed) EXPECT_EQ(ui.messages.back().title, Msg(293));
+        if (!allowed) EXPECT_EQ(ui.messages.back().title, Msg(ToldrawText::ChainError));
     }
 }
 
@@ -318,7 +318,7 @@ TEST_F(ChainFiles, ExportWritesEveryChainInKeywordForm) {
     const std::string out = work.File("all.chn");
     EXPECT_TRUE(ExportChains(d, s, out));
     EXPECT_EQ(work.Read("all.chn"), Golden("chains.chn"));
-    EXPECT_EQ(host.statuses.back(), Msg(328) + out + "]");
+    EXPECT_EQ(host.statuses.back(), Msg(ToldrawText::CompletedOutputOf) + out + "]");
 }
 
 TEST_F(ChainFiles, ExportShowsProgressEverySeventeenLines) {
@@ -331,7 +331,7 @@ TEST_F(ChainFiles, ExportShowsProgressEverySeventeenLines) {
     } counting;
     d.Host = &counting;
     ExportChains(d, s, work.File("x.chn"));
-    const std::string base = Msg(803) + "00003" + Msg(49);
+    const std::string base = Msg(ToldrawText::ReadingChain) + "00003" + Msg(ToldrawText::LineSpaced);
     EXPECT_EQ(counting.quiet, (std::vector<std::string>{base, base + " 17", base + " 34"}));
 }
 

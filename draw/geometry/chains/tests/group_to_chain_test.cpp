@@ -236,7 +236,8 @@ TEST_F(GroupToChainTest, ManualModeAsksForEachGroupAndRefusesOthers) {
     pump.Left(55, 0);   // group 3's line: refused
     pump.Left(5, 0.1);  // group 2's square
     Run();
-    EXPECT_NE(std::find(host.statuses.begin(), host.statuses.end(), Msg(738) + "2" + Msg(1088) + "2]"),
+    EXPECT_NE(std::find(host.statuses.begin(), host.statuses.end(),
+                        Msg(ToldrawText::PickStartPositionGroup) + "2" + Msg(ToldrawText::ForChain) + "2]"),
               host.statuses.end());
     EXPECT_GE(host.errorBeeps, 1);
     EXPECT_GT(d.Elements[two[0]].Group, 0);
@@ -261,8 +262,8 @@ TEST_F(GroupToChainTest, NestingKerfOffsetsClosedChainsAndStopsAtAnOpenOne) {
     host.menus.clear();
     Run();
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, Msg(791));
-    EXPECT_EQ(ui.messages[0].title, Msg(293));
+    EXPECT_EQ(ui.messages[0].text, Msg(ToldrawText::ProfilesMustClosedNesting));
+    EXPECT_EQ(ui.messages[0].title, Msg(ToldrawText::ChainError));
     EXPECT_EQ(d.Command.AbortFlag, -1);
     EXPECT_TRUE(host.menus.find("mnuMWindowToFileChain") == host.menus.end());
 }
@@ -306,7 +307,7 @@ TEST_F(GroupToChainTest, RunningOutOfNumbersSaysSo) {
     EXPECT_EQ(ChainFiles(), 2);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, ChainLimitReachedText);
-    EXPECT_EQ(ui.messages[0].title, Msg(293));
+    EXPECT_EQ(ui.messages[0].title, Msg(ToldrawText::ChainError));
 }
 
 }  // namespace

@@ -93,8 +93,8 @@ TEST_F(Driver, GapOnAnArcIsMeasuredAlongTheArc) {
 TEST_F(Driver, NoChainFileNoRun) {
     MakeCutPath(m);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, Msg(638));
-    EXPECT_EQ(ui.messages[0].title, Msg(590));
+    EXPECT_EQ(ui.messages[0].text, Msg(ToldrawText::NoChainExisting));
+    EXPECT_EQ(ui.messages[0].title, Msg(ToldrawText::MachiningError));
     EXPECT_FALSE(m.LineFile.Open);
 }
 

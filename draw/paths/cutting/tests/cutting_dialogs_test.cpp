@@ -146,7 +146,7 @@ TEST_F(BurnDialog, NothingIsStoredWithoutAnAcceptedToolpathAndTheStoredHomePoint
     Type(BurnKerf, "3");
     s.Burn.HomeX = "99";
     BurnOk(s);  // no chain file: no run, no acceptance
-    EXPECT_EQ(ui.messages.back().text, Msg(638));
+    EXPECT_EQ(ui.messages.back().text, Msg(ToldrawText::NoChainExisting));
     EXPECT_EQ(store->Read("ToolPathBurn", "Burn0"), "");
     EXPECT_EQ(store->Read("ToolPathBurn", "HomeX"), "15");
     BurnFormActivate(s);
@@ -159,7 +159,7 @@ TEST_F(BurnDialog, SelectPointArmsThePickAndThePickedPointIsTheNextHome) {
     EXPECT_EQ(s.MachiningForm, MachiningFormKind::Burn);
     EXPECT_EQ(d.Command.CommandCode, PointPickCommand);
     EXPECT_EQ(d.Command.PickStep, 1);
-    EXPECT_EQ(d.Command.PromptText, Msg(728));
+    EXPECT_EQ(d.Command.PromptText, Msg(ToldrawText::PickPoint));
     StorePickedHomePoint(s, 12.5, -3);
     BurnFormActivate(s);
     EXPECT_EQ(s.Burn.HomeX, "12.5");
@@ -174,7 +174,7 @@ TEST_F(BurnDialog, AFaultyExpressionIsReportedAndCountsAsZero) {
     BurnOk(s);
     EXPECT_DOUBLE_EQ(m.Parameter(5), 0);
     bool reported = false;
-    for (const auto& msg : ui.messages) reported |= msg.text == Msg(954);
+    for (const auto& msg : ui.messages) reported |= msg.text == Msg(ToldrawText::TextBoxStructureIncorrect);
     EXPECT_TRUE(reported);
 }
 
@@ -242,7 +242,7 @@ TEST_F(HoleDialog, OnlyAChainOfPointsCanBeCut) {
     HoleFormActivate(s);
     EXPECT_FALSE(s.Hole.cmdGOEnabled);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, Msg(1153));
+    EXPECT_EQ(ui.messages[0].text, Msg(ToldrawText::HoleCuttingCanOnlyPerformedChain));
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ TEST_F(JobChoice, AnEmptyDrawingNeedsGeometryUnlessNotRequired) {
     ChooseToolpathFile(s);
     EXPECT_EQ(m.State.JobName, "");
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, Msg(628));
-    EXPECT_EQ(ui.messages[0].title, Msg(484));
+    EXPECT_EQ(ui.messages[0].text, Msg(ToldrawText::NeedGeometryBeforeMachining));
+    EXPECT_EQ(ui.messages[0].title, Msg(ToldrawText::GeometrySaveError));
     EXPECT_TRUE(jobs.requests.empty());
 
     m.Settings.GeometryRequired = false;
@@ -57,12 +57,12 @@ TEST_F(JobChoice, AnExistingToolpathIsReplacedContinuedOrLeft) {
     AddElement();
     root.Write("paths/Plate.pst", "10,1\r\n");
     const std::string path = Toolpath("Plate");
-    const std::string title = Msg(594) + " [" + path + "]";
+    const std::string title = Msg(ToldrawText::Machining) + " [" + path + "]";
 
     jobs.names.push_back(Job("Plate"));
     ui.answers.push_back(MsgAnswer::Cancel);
     ChooseToolpathFile(s);
-    EXPECT_EQ(ui.messages.back().text, Msg(380));
+    EXPECT_EQ(ui.messages.back().text, Msg(ToldrawText::DestroyExistingFile));
     EXPECT_EQ(ui.messages.back().title, title);
     EXPECT_EQ(m.State.JobName, "");
     EXPECT_EQ(m.State.CurrentToolpath, "");
@@ -109,7 +109,7 @@ TEST_F(JobChoice, ANewJobAsksBeforeItWritesOverAnotherDrawingOfItsName) {
     ui.answers.push_back(MsgAnswer::No);
     ChooseToolpathFile(s);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].title, Msg(594) + " [" + root.File("geo/Gear.Geo") + "]");
+    EXPECT_EQ(ui.messages[0].title, Msg(ToldrawText::Machining) + " [" + root.File("geo/Gear.Geo") + "]");
     EXPECT_EQ(m.State.JobName, "");
     EXPECT_TRUE(jobs.saves.empty());
     EXPECT_EQ(jobs.drawingPath, root.File("geo/Sprocket.Geo"));
@@ -138,7 +138,7 @@ TEST_F(JobChoice, AReadOnlyToolpathRefusedStaysAsItWas) {
     ui.answers.push_back(MsgAnswer::No);      // write access
     ui.answers.push_back(MsgAnswer::Cancel);  // destroy existing file
     ChooseToolpathFile(s);
-    EXPECT_EQ(ui.messages[0].title, Msg(464) + path + Msg(1089));
+    EXPECT_EQ(ui.messages[0].title, Msg(ToldrawText::FileBracket) + path + Msg(ToldrawText::IsMarkedReadOnly));
     EXPECT_EQ(d.Command.AbortFlag, -1);
     EXPECT_TRUE(platform::IsReadOnly(path));
     EXPECT_EQ(root.Read("paths/Locked.pst"), "10,1\r\n");
@@ -171,11 +171,11 @@ TEST_F(JobChoice, CaptionFollowsContinuation) {
     s.MachiningForm = MachiningFormKind::Hole;
     m.State.JobName = "/paths/Plate.pst";
     SetOperationCaption(s);
-    EXPECT_EQ(s.Hole.Caption, Msg(922) + " [/paths/Plate.pst]");
+    EXPECT_EQ(s.Hole.Caption, Msg(ToldrawText::Start) + " [/paths/Plate.pst]");
     m.State.ContinueToolpath = 1;
     SetOperationCaption(s);
-    EXPECT_EQ(s.Hole.Caption, Msg(331) + " [/paths/Plate.pst]");
-    EXPECT_EQ(s.OperationTitle, Msg(331));
+    EXPECT_EQ(s.Hole.Caption, Msg(ToldrawText::Continue) + " [/paths/Plate.pst]");
+    EXPECT_EQ(s.OperationTitle, Msg(ToldrawText::Continue));
 }
 
 TEST_F(JobChoice, SessionReadsContinueQuestion) {

@@ -414,7 +414,8 @@ TEST_F(FillTest, ALongFillShowsItsProgressAndClearsItAfterwards) {
     Hatch(0.5, 0);
     std::vector<std::string> progress;
     for (const std::string& s : host.statuses) {
-        if (s.rfind(Msg(754), 0) == 0) progress.push_back(s.substr(Msg(754).size()));
+        if (s.rfind(Msg(ToldrawText::PleaseWaitCalculatingArea), 0) == 0)
+            progress.push_back(s.substr(Msg(ToldrawText::PleaseWaitCalculatingArea).size()));
     }
     ASSERT_GE(progress.size(), 40u);
     EXPECT_EQ(progress[0], ".");

@@ -48,7 +48,7 @@ TEST_F(ChainDirection, SaveChainReversedRewritesTheFileWithItsLayer) {
     ASSERT_TRUE(SaveChainReversed(m));
     EXPECT_EQ(host.highlighted.size(), 2u);
     EXPECT_EQ(d.Command.PickStep, 1);
-    EXPECT_EQ(host.statuses.back(), Msg(699));
+    EXPECT_EQ(host.statuses.back(), Msg(ToldrawText::PickChainToReverse));
 }
 
 TEST_F(ChainDirection, ElementsTurnTowardsThePointUnlessBranching) {
@@ -116,7 +116,7 @@ TEST_F(ChainDirection, TooManyElementsIsReported) {
     ReportTooManyElements(m);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Maximum number of elements exceeded");
-    EXPECT_EQ(ui.messages[0].title, Msg(293));
+    EXPECT_EQ(ui.messages[0].title, Msg(ToldrawText::ChainError));
     EXPECT_EQ(ui.messages[0].icon, platform::MsgIcon::Information);
     EXPECT_EQ(host.statuses.back(), "");
     EXPECT_EQ(host.beeps, 1);

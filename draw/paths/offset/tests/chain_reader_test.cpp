@@ -209,7 +209,7 @@ TEST_F(ChainReader, DamagedFilesAreReportedAndChangeNothing) {
         EXPECT_EQ(m.Buffer.Count(), 2) << c.name;
         ASSERT_EQ(ui.messages.size(), 1u) << c.name;
         EXPECT_NE(ui.messages[0].text.find("00009.CB$"), std::string::npos) << c.name;
-        EXPECT_EQ(ui.messages[0].title, Msg(293)) << c.name;
+        EXPECT_EQ(ui.messages[0].title, Msg(ToldrawText::ChainError)) << c.name;
         EXPECT_EQ(m.Read.ChainReadCancelled, 0) << c.name;
     }
     // A missing file reads as empty, without a word.

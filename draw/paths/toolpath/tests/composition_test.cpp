@@ -283,7 +283,7 @@ TEST_F(Composition, AnInvalidNumberStopsTheOperationWithTwoBoxes) {
     TestChain chain = RolledOutsideSquare();
     chain.records[2].Value[1] = std::nan("");
     Cut({chain});
-    EXPECT_EQ(Titles(), (std::vector<std::string>{"MachineError 0", Msg(437) + " 6"}));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"MachineError 0", Msg(ToldrawText::Error437) + " 6"}));
     EXPECT_FALSE(m.LineFile.Open);
     EXPECT_FALSE(platform::FileExists(m.State.CurrentToolpath));
     EXPECT_EQ(m.Driver.MachiningErrorCount, 0);

@@ -120,7 +120,7 @@ TEST_F(ConstructionTest, LineLineOfParallelLinesReportsAndRestarts) {
     Click(2, 5);
     EXPECT_EQ(d.LastElementIndex, 12);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].title, Msg(483));
+    EXPECT_EQ(ui.messages[0].title, Msg(ToldrawText::GeometryError));
     EXPECT_EQ(Step(), 1);
     EXPECT_EQ(Prompt(), "Pick First Line");
 }

@@ -108,8 +108,9 @@ TEST_F(JobWindowTest, SaveModeTakesANewNameAndRefusesForbiddenCharacters) {
         EXPECT_EQ(stillOpen, c.refused) << c.typed;
         if (c.refused) {
             ASSERT_EQ(ui.messages.size(), 1u) << c.typed;
-            EXPECT_EQ(ui.messages[0].text, Msg(199) + "\n" + std::string(32, ' ') + "\\ / : * ? \" < > |");
-            EXPECT_EQ(ui.messages[0].title, Msg(626));
+            EXPECT_EQ(ui.messages[0].text, Msg(draw::ToldrawText::FilenameMayNotContainAnyFollowing) + "\n" +
+                                               std::string(32, ' ') + "\\ / : * ? \" < > |");
+            EXPECT_EQ(ui.messages[0].title, Msg(draw::ToldrawText::NameError));
         } else {
             EXPECT_TRUE(ui.messages.empty()) << c.typed;
         }
@@ -121,7 +122,7 @@ TEST_F(JobWindowTest, SaveModeProposesTheCurrentDrawingsName) {
     std::string proposed;
     Choose(FileListSave, [&] { proposed = Edit("txtFilename")->text().toStdString(); });
     EXPECT_EQ(proposed, "Beta");
-    EXPECT_EQ(window->windowTitle().toStdString(), Msg(858));
+    EXPECT_EQ(window->windowTitle().toStdString(), Msg(draw::ToldrawText::SaveJob));
 }
 
 TEST_F(JobWindowTest, OpenModeReturnsTheDoubleClickedJob) {
@@ -136,7 +137,7 @@ TEST_F(JobWindowTest, OpenModeReturnsTheDoubleClickedJob) {
     });
     EXPECT_EQ(chosen, "Gamma");
     EXPECT_FALSE(stillOpen);
-    EXPECT_EQ(window->windowTitle().toStdString(), Msg(667));
+    EXPECT_EQ(window->windowTitle().toStdString(), Msg(draw::ToldrawText::OpenJob));
 }
 
 TEST_F(JobWindowTest, CancelReturnsNothingAndTheWindowKeepsItsPlace) {
@@ -204,7 +205,7 @@ TEST_F(JobWindowTest, DeletingTheFirstJobLeavesNoneSelected) {
     EXPECT_EQ(List()->topLevelItemCount(), 2);
     EXPECT_FALSE(platform::FileExists(platform::ResolvePath(tmp.Path() + "geo/Alpha.Geo")));
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].title, Msg(371));
+    EXPECT_EQ(ui.messages[0].title, Msg(draw::ToldrawText::DeleteFile));
 }
 
 TEST_F(JobWindowTest, AJobWithoutThumbnailGetsOneAndTheDrawingStaysAsItWas) {

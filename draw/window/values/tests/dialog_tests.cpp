@@ -78,7 +78,7 @@ TEST_F(DialogTest, ADialogThatWouldOverflowTheTableAddsNothing) {
     RectangleOk(v, f);
     EXPECT_TRUE(Added().empty());
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, Msg(598));
+    EXPECT_EQ(ui.messages[0].text, Msg(draw::ToldrawText::MaximumGeometryItemsExceeded));
     EXPECT_EQ(ui.messages[0].title, "Create Error");
 }
 
