@@ -2,6 +2,7 @@
 
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/pi.h"
 
 #include <algorithm>
 #include <array>
@@ -10,15 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
-#include <numbers>
 #include <string>
 
 namespace fnlib {
 
 double KFANG(double dx, double dy) {
     double a = std::atan2(dy, dx);
-    if (a < 0) a += 2 * std::numbers::pi;
-    if (a >= 2 * std::numbers::pi) a -= 2 * std::numbers::pi;
+    if (a < 0) a += 2 * platform::Pi;
+    if (a >= 2 * platform::Pi) a -= 2 * platform::Pi;
     return a;
 }
 
@@ -26,8 +26,8 @@ double KFRAD(double dx, double dy) { return std::hypot(dx, dy); }
 
 double KFFR(double x) { return x > 0 ? std::sqrt(x) : 0.0; }
 
-double KFDEGTORAD(double degrees) { return degrees * std::numbers::pi / 180.0; }
-double KFRADTODEG(double radians) { return radians * 180.0 / std::numbers::pi; }
+double KFDEGTORAD(double degrees) { return degrees * platform::Pi / 180.0; }
+double KFRADTODEG(double radians) { return radians * 180.0 / platform::Pi; }
 
 double KFMOD(double x, double m) { return m == 0 ? x : std::fmod(x, m); }
 
@@ -233,7 +233,7 @@ private:
         return 0;
     }
     double apply(const std::string& f, double a) {
-        const double k = std::numbers::pi / 180.0;
+        const double k = platform::Pi / 180.0;
         if (f == "SQR" || f == "SQRT") { if (a < 0) { fail(6); return 0; } return std::sqrt(a); }
         if (f == "SIN") return std::sin(a * k);
         if (f == "COS") return std::cos(a * k);

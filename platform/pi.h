@@ -8,5 +8,7 @@
 namespace platform {
 
 inline constexpr double Pi = std::numbers::pi;
+// The shorter value those rules state.
+inline constexpr double StatedPi = 3.14159265358979;
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
+#include "platform/pi.h"
 
 #include <cmath>
 
@@ -11,7 +12,7 @@ namespace post {
 std::string DecimalText(double value) { return platform::NumberForm(value, 15); }
 
 namespace {
-constexpr double kPi = 3.14159265358979;
+constexpr double kPi = platform::StatedPi;
 constexpr int kMaxSteps = 100000;  // a group is removed at every step; this only guards the loop
 }
 

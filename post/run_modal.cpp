@@ -1,6 +1,7 @@
 // Modal code groups: the code each step sets, and writing a code only when it changed.
 #include "platform/number_format.h"
 #include "post/post_run.h"
+#include "platform/pi.h"
 
 #include <cmath>
 
@@ -44,7 +45,7 @@ void PostRun::SetSpindleCode() {
 void PostRun::SelectGear() {
     double speed = std::fabs(RecordValues[10]);
     if (StartMachineType == -1) {
-        double c = RecordValues[5] * 2 * 3.14159265358979;
+        double c = RecordValues[5] * 2 * platform::StatedPi;
         if (c == 0) c = 0.0000001;
         GearSpeed = std::fabs(speed * platform::Val(m.PostSettings[12]) / c);
     } else {

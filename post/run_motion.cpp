@@ -2,6 +2,7 @@
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
 #include "post/post_run.h"
+#include "platform/pi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,7 @@
 namespace post {
 
 namespace {
-constexpr double kPi = 3.14159265358979;
+constexpr double kPi = platform::StatedPi;
 constexpr double kTwoPi = 2 * kPi;
 constexpr double kNearZero = 0.0000001;  // stands in for a zero divisor or vector component
 // An arc turns at most a little over a whole circle: six blocks at most.

@@ -3,6 +3,7 @@
 #include "platform/number_format.h"
 #include "platform/whole_number.h"
 #include "post/post_run.h"
+#include "platform/pi.h"
 
 #include <cmath>
 #include <fstream>
@@ -11,7 +12,7 @@
 namespace post {
 
 namespace {
-constexpr double kPi = 3.14159265358979;
+constexpr double kPi = platform::StatedPi;
 
 // File name without folder and without its extension (the text from the name's last ".").
 std::string BaseNameOf(const std::string& path) {

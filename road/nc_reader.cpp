@@ -1,5 +1,7 @@
 #include "road/nc_reader.h"
 
+#include "platform/pi.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -10,7 +12,7 @@ namespace road {
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
+constexpr double Pi = platform::Pi;
 // Coordinates in the program carry three or four decimals: ends closer than this meet.
 constexpr double SamePlace = 0.002;
 // An arc's radius at its end may differ from its start by the rounding of its words.

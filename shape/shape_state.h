@@ -3,6 +3,7 @@
 // interpreter's file and loop state, the path state and the two output texts. One object per
 // program (and per test); the windows and the interpreter reach it by reference.
 #include "suite/message_table.h"
+#include "platform/pi.h"
 
 #include <array>
 #include <string>
@@ -21,7 +22,7 @@ inline constexpr int MaxLoopLines = 50;
 inline constexpr int MaxPromptRows = 100;
 
 // pi as the macros have always used it, so that angles come out as they always did.
-inline constexpr double Pi = 3.14159265358979;
+inline constexpr double Pi = platform::StatedPi;
 inline constexpr double DegToRad = Pi / 180;
 
 struct Item {

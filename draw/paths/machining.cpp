@@ -4,6 +4,7 @@
 #include "draw/geometry/geometry_support.h"
 #include "draw/geometry/intersections.h"
 #include "platform/fnlib.h"
+#include "platform/pi.h"
 
 namespace draw {
 
@@ -16,7 +17,7 @@ Machining::Machining(Drawing& drawing, ChainState& chains) : D(drawing), Chains(
 
 double EvaluateEntry(Drawing& d, const std::string& text, bool report) {
     fnlib::ValueTable table{};
-    table[0] = 3.14159265358979;
+    table[0] = platform::StatedPi;
     int16_t status = 0;
     const double value = fnlib::KFRVAL(text, table, status);
     if (status <= 0) {

@@ -4,6 +4,7 @@
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/app_store.h"
 #include "platform/fnlib.h"
+#include "platform/pi.h"
 
 namespace draw {
 
@@ -15,7 +16,7 @@ constexpr int16_t LastChainNumber = 999;
 // A typed or stored allowance; what does not evaluate counts as none.
 double Allowance(const std::string& text) {
     fnlib::ValueTable table{};
-    table[0] = 3.14159265358979;
+    table[0] = platform::StatedPi;
     int16_t status = 0;
     const double value = fnlib::KFRVAL(text, table, status);
     return status <= 0 ? value : 0;

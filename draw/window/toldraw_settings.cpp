@@ -3,9 +3,9 @@
 #include "draw/window/setting_rules.h"
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
+#include "platform/pi.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace draw {
 
@@ -34,7 +34,7 @@ void ReadEarlyKeys(DrawSettings& s, SettingSources& src) {
     std::string aspect = Read(src, "Options", "Aspect");
     if (!aspect.empty()) {
         fnlib::ValueTable table{};
-        table[0] = std::numbers::pi;
+        table[0] = platform::StatedPi;
         int16_t status = 0;
         double v = fnlib::KFRVAL(aspect, table, status);
         if (status == 0) s.Aspect = v;

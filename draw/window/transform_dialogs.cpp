@@ -5,6 +5,7 @@
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/geometry/transform.h"
 #include "platform/fnlib.h"
+#include "platform/pi.h"
 
 #include <cctype>
 #include <cmath>
@@ -40,7 +41,7 @@ double CopiesNeeded(const Drawing& d, double repetitions, bool copy) {
 
 std::optional<double> EvaluateField(Drawing& d, const std::string& text) {
     fnlib::ValueTable table{};
-    table[0] = Pi;
+    table[0] = platform::StatedPi;
     int16_t status = 0;
     const double value = fnlib::KFRVAL(text, table, status);
     if (status > 0 || !std::isfinite(value)) {

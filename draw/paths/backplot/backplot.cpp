@@ -4,6 +4,7 @@
 #include "draw/paths/cutting/toolpath_job.h"
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
+#include "platform/pi.h"
 
 #include <cmath>
 #include <fstream>
@@ -12,7 +13,7 @@ namespace draw {
 
 namespace {
 
-constexpr double Pi = 3.14159265358979;
+constexpr double Pi = platform::StatedPi;
 constexpr double NoLevel = 999999;
 constexpr int ValueCount = 18;
 

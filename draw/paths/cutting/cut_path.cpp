@@ -7,6 +7,7 @@
 #include "draw/paths/toolpath/composition.h"
 #include "platform/fnlib.h"
 #include "platform/ui_host.h"
+#include "platform/pi.h"
 
 #include <cmath>
 #include <exception>
@@ -19,7 +20,7 @@ namespace {
 constexpr double AllowanceOnlyOffset = 0.00000001;
 // The ends of an unoffset chain meet when their difference rounds to 0 at this many places.
 constexpr int ClosedChainPlaces = 3;
-constexpr double Pi = 3.14159265358979;
+constexpr double Pi = platform::StatedPi;
 
 void ShowMachineError(Machining& m, const std::string& description) {
     if (m.D.Ui) m.D.Ui->MessageBox(description, MachineErrorTitle, platform::MsgButtons::Ok, platform::MsgIcon::Critical);

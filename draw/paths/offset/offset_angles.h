@@ -1,10 +1,12 @@
 #pragma once
 // Directions and angles in degrees as the offset measures them.
+#include "platform/pi.h"
+
 #include <cmath>
 
 namespace draw::offset_angles {
 
-inline constexpr double Pi = 3.14159265358979323846;
+inline constexpr double Pi = platform::Pi;
 
 // Direction of a vector in degrees, 0 <= a < 360.
 inline double Direction(double dx, double dy) {

@@ -1,5 +1,7 @@
 #include "draw/paths/ui/preview_canvas.h"
 
+#include "platform/pi.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -74,7 +76,7 @@ void PreviewCanvas::Arc(double cx, double cy, double a1, double a2, double r, in
     } else {
         while (a1 <= a2) a1 += 360;
     }
-    const double R = std::abs(r), t1 = a1 * M_PI / 180, t2 = a2 * M_PI / 180;
+    const double R = std::abs(r), t1 = a1 * platform::Pi / 180, t2 = a2 * platform::Pi / 180;
     const double tol = ArcDrawStep / (scale_ == 0 ? 0.001 : scale_);
     int n = 1;
     if (R >= tol) {

@@ -48,6 +48,8 @@ inline constexpr int32_t CmdDeleteChain = 5411;
 inline constexpr int32_t CmdOffsetChain = 5412;
 inline constexpr int32_t CmdReverseChain = 5413;
 inline constexpr int32_t CmdFilletChain = 15412;
+// Delete Chain without its question: the corner radius's OK removes the chain it replaced.
+inline constexpr int32_t CmdDeleteChainQuiet = 15411;
 inline constexpr int32_t CmdSetDatum = 5415;
 inline constexpr int32_t CmdGridValue = 5507;
 inline constexpr int32_t CmdChangeColour = 5508;

@@ -11,6 +11,7 @@
 #include "draw/window/commands/value_text.h"
 
 #include "platform/fnlib.h"
+#include "platform/pi.h"
 
 #include <cmath>
 
@@ -18,7 +19,7 @@ namespace draw {
 
 namespace {
 
-constexpr double HalfPi = 1.570796326794895;
+constexpr double HalfPi = platform::StatedPi / 2;
 
 void AddLineBetween(Drawing& d, const WorldPoint& a, const WorldPoint& b) {
     double z1 = a.Z;

@@ -12,15 +12,15 @@
 #include "draw/window/values/prompts.h"
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
+#include "platform/pi.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace draw {
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
+constexpr double Pi = platform::Pi;
 constexpr int AngleAgreementPlaces = 1;
 
 std::string Label(ToldrawText message) { return " " + Msg(message); }

@@ -485,7 +485,7 @@ void CornerFillet(ValueSession& v, double value) {
             d.GeometryErrorCode = GeometryErrorTangency;
             ReportGeometryError(d);
         }
-        d.Command.CommandCode = DeleteChainQuietCommand;
+        d.Command.CommandCode = CmdDeleteChainQuiet;
         d.Host->SetHourglass(false);
         s.Host->RestoreCanvasPointer(false);
     }

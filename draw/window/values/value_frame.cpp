@@ -6,6 +6,7 @@
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/window/status_line.h"
 #include "platform/number_format.h"
+#include "platform/pi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,7 @@
 namespace draw {
 
 namespace {
-constexpr double FullTurn = 6.28318530717958;
+constexpr double FullTurn = 2 * platform::StatedPi;
 }  // namespace
 
 ValueServices& SilentValueServices() {

@@ -5,6 +5,7 @@
 // between their controls and the plain forms below; what OK does is decided here.
 #include "draw/window/commands/command_session.h"
 #include "platform/fnlib.h"
+#include "platform/pi.h"
 
 #include <array>
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace draw {
 
 // Entry 0 is pi; 1 to 11 are the values of the element FillEntryValues last took.
 using EntryValues = fnlib::ValueTable;
-inline constexpr double EntryPi = 3.14159265358979;
+inline constexpr double EntryPi = platform::StatedPi;
 
 // ActiveValueDialog numbers.
 enum ValueDialogNumber : int16_t {
