@@ -76,7 +76,7 @@ int Selected(const std::vector<QRadioButton*>& row) {
 
 // ---- Autobaud -----------------------------------------------------------------------------
 
-FrmAutoBaud::FrmAutoBaud(AutoBaud& detector, const AutoBaudCaptions& c, QWidget* parent)
+AutoBaudWindow::AutoBaudWindow(AutoBaud& detector, const AutoBaudCaptions& c, QWidget* parent)
     : QDialog(parent), detector_(detector) {
     setObjectName("frmAutoBaud");
     setWindowTitle(FromWindows1252(c.window));
@@ -127,12 +127,12 @@ FrmAutoBaud::FrmAutoBaud(AutoBaud& detector, const AutoBaudCaptions& c, QWidget*
     };
 }
 
-FrmAutoBaud::~FrmAutoBaud() {
+AutoBaudWindow::~AutoBaudWindow() {
     detector_.changed = nullptr;
     detector_.showError = nullptr;
 }
 
-void FrmAutoBaud::Load(int portNumber) {
+void AutoBaudWindow::Load(int portNumber) {
     closedByButton_ = false;
     shownText_.clear();
     txtTerm_->clear();
@@ -141,13 +141,13 @@ void FrmAutoBaud::Load(int portNumber) {
     Refresh();
 }
 
-bool FrmAutoBaud::Run(int portNumber) {
+bool AutoBaudWindow::Run(int portNumber) {
     Load(portNumber);
     exec();
     return closedByButton_;
 }
 
-void FrmAutoBaud::Refresh() {
+void AutoBaudWindow::Refresh() {
     info_->setText(FromWindows1252(detector_.Info()));
     const AutoBaudChoice& shown = detector_.Shown();
     Select(baud_, shown.baud);
@@ -166,20 +166,20 @@ void FrmAutoBaud::Refresh() {
     shownText_ = text;
 }
 
-void FrmAutoBaud::Unload() {
+void AutoBaudWindow::Unload() {
     timer_->stop();
     detector_.Unload();
     hide();
 }
 
-void FrmAutoBaud::closeEvent(QCloseEvent* event) {
+void AutoBaudWindow::closeEvent(QCloseEvent* event) {
     Unload();
     event->accept();
 }
 
 // ---- Port check ---------------------------------------------------------------------------
 
-FrmCheck::FrmCheck(PortCheck& check, QWidget* parent) : QDialog(parent), check_(check) {
+PortCheckWindow::PortCheckWindow(PortCheck& check, QWidget* parent) : QDialog(parent), check_(check) {
     setObjectName("frmCheck");
     setWindowTitle("Communication Port Check");
     auto* layout = new QVBoxLayout(this);
@@ -228,7 +228,7 @@ FrmCheck::FrmCheck(PortCheck& check, QWidget* parent) : QDialog(parent), check_(
     check_.changed = [this] { Refresh(); };
 }
 
-void FrmCheck::Refresh() {
+void PortCheckWindow::Refresh() {
     for (size_t i = 0; i < port_.size(); ++i) {
         const PortCheck::TickBox& box = check_.Port[i];
         port_[i]->setText(FromWindows1252(box.caption));
@@ -245,7 +245,7 @@ void FrmCheck::Refresh() {
 
 // ---- LM Bluetooth adapter -----------------------------------------------------------------
 
-FrmLMConfig::FrmLMConfig(AdapterSetup& setup, QWidget* parent) : QDialog(parent), setup_(setup) {
+AdapterSetupWindow::AdapterSetupWindow(AdapterSetup& setup, QWidget* parent) : QDialog(parent), setup_(setup) {
     setObjectName("frmLMConfig");
     setWindowTitle("Configure LM Bluetooth Device");
     auto* grid = new QGridLayout(this);
@@ -335,7 +335,7 @@ FrmLMConfig::FrmLMConfig(AdapterSetup& setup, QWidget* parent) : QDialog(parent)
     setup_.changed = [this] { Refresh(); };
 }
 
-void FrmLMConfig::Search(int mainPortNumber) {
+void AdapterSetupWindow::Search(int mainPortNumber) {
     searching_ = true;
     AdapterSetup::After after = setup_.Load(mainPortNumber);
     searching_ = false;
@@ -343,12 +343,12 @@ void FrmLMConfig::Search(int mainPortNumber) {
     Finish(after);
 }
 
-void FrmLMConfig::Run(int mainPortNumber) {
+void AdapterSetupWindow::Run(int mainPortNumber) {
     QTimer::singleShot(0, this, [this, mainPortNumber] { Search(mainPortNumber); });
     exec();
 }
 
-void FrmLMConfig::Finish(AdapterSetup::After after) {
+void AdapterSetupWindow::Finish(AdapterSetup::After after) {
     // A Cancel during the search is seen by the search itself, which then ends here.
     if (after == AdapterSetup::After::Unload && !searching_) {
         setup_.changed = nullptr;
@@ -356,7 +356,7 @@ void FrmLMConfig::Finish(AdapterSetup::After after) {
     }
 }
 
-void FrmLMConfig::ReadBack() {
+void AdapterSetupWindow::ReadBack() {
     for (auto& [name, b] : speeds_)
         if (b->isChecked()) setup_.Baud = name;
     for (auto& [name, b] : parities_)
@@ -369,7 +369,7 @@ void FrmLMConfig::ReadBack() {
     setup_.txtATD = platform::ToWindows1252(txtATD_->text());
 }
 
-void FrmLMConfig::Refresh() {
+void AdapterSetupWindow::Refresh() {
     if (cboComm_->count() != static_cast<int>(setup_.cboComm.size())) {
         cboComm_->clear();
         for (const std::string& n : setup_.cboComm) cboComm_->addItem(FromWindows1252(n));
@@ -405,7 +405,7 @@ constexpr int kRows = 8, kColumns = 32;
 constexpr int kRowHeight = 17, kColumnWidth = 16;
 }  // namespace
 
-FrmAsciiTable::FrmAsciiTable(int asciiNull, QWidget* parent) : QDialog(parent) {
+AsciiTableWindow::AsciiTableWindow(int asciiNull, QWidget* parent) : QDialog(parent) {
     setObjectName("Form3");
     setWindowTitle("Ascii Table");
     auto* layout = new QVBoxLayout(this);
@@ -447,17 +447,17 @@ FrmAsciiTable::FrmAsciiTable(int asciiNull, QWidget* parent) : QDialog(parent) {
     auto* close = Button("Command2", "Close", this);
     row->addWidget(close);
     layout->addLayout(row);
-    connect(grid_, &QTableWidget::cellClicked, this, &FrmAsciiTable::ClickCell);
+    connect(grid_, &QTableWidget::cellClicked, this, &AsciiTableWindow::ClickCell);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-std::string FrmAsciiTable::CodeCaption(int code) {
+std::string AsciiTableWindow::CodeCaption(int code) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "%X", code);
     return "Decimal: " + std::to_string(code) + "  Hex: " + hex;
 }
 
-void FrmAsciiTable::ClickCell(int row, int column) {
+void AsciiTableWindow::ClickCell(int row, int column) {
     int code = row * kColumns + column;
     if (code >= 0 && code < 256) label1_->setText(FromWindows1252(CodeCaption(code)));
 }

@@ -30,11 +30,11 @@ struct AutoBaudCaptions {
                 stop2 = "2 Stop";
 };
 
-class FrmAutoBaud : public QDialog {
+class AutoBaudWindow : public QDialog {
     Q_OBJECT
 public:
-    FrmAutoBaud(AutoBaud& detector, const AutoBaudCaptions& captions, QWidget* parent = nullptr);
-    ~FrmAutoBaud() override;
+    AutoBaudWindow(AutoBaud& detector, const AutoBaudCaptions& captions, QWidget* parent = nullptr);
+    ~AutoBaudWindow() override;
     // Loads the detector on the port number and shows the window modally; true when it was
     // left with Close, whose choice Choice() then holds.
     bool Run(int portNumber);
@@ -58,10 +58,10 @@ private:
     bool closedByButton_ = false;
 };
 
-class FrmCheck : public QDialog {
+class PortCheckWindow : public QDialog {
     Q_OBJECT
 public:
-    FrmCheck(PortCheck& check, QWidget* parent = nullptr);
+    PortCheckWindow(PortCheck& check, QWidget* parent = nullptr);
     void Refresh();
 
 private:
@@ -74,10 +74,10 @@ private:
     bool refreshing_ = false;
 };
 
-class FrmLMConfig : public QDialog {
+class AdapterSetupWindow : public QDialog {
     Q_OBJECT
 public:
-    FrmLMConfig(AdapterSetup& setup, QWidget* parent = nullptr);
+    AdapterSetupWindow(AdapterSetup& setup, QWidget* parent = nullptr);
     // Shows the window modally and runs the search once it is on screen.
     void Run(int mainPortNumber);
     void Search(int mainPortNumber);  // without waiting (tests)
@@ -100,10 +100,10 @@ private:
 };
 
 // "Ascii Table": the 256 codes in 8 rows of 32, and the clicked cell's code.
-class FrmAsciiTable : public QDialog {
+class AsciiTableWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmAsciiTable(int asciiNull, QWidget* parent = nullptr);
+    explicit AsciiTableWindow(int asciiNull, QWidget* parent = nullptr);
     void ClickCell(int row, int column);
     static std::string CodeCaption(int code);
     QTableWidget* Grid() const { return grid_; }

@@ -251,7 +251,7 @@ void ToltermWindow::BuildMenus(bool bluetooth) {
     QMenu* port = menuBar()->addMenu(FromWindows1252(Msg(term::ToltermText::ConfigurationItem)));
     port->setObjectName("MPort");
     add(port, "MAscii", Msg(term::ToltermText::AsciiTableItem), [this] {
-        term::FrmAsciiTable table(terminal_ ? terminal_->Options().asciiNull : 248, this);
+        term::AsciiTableWindow table(terminal_ ? terminal_->Options().asciiNull : 248, this);
         table.exec();
     });
     port->addSeparator()->setObjectName("mnuSep");
@@ -329,7 +329,7 @@ void ToltermWindow::ComTest() {
     // The main port stays as it is: a port it holds is found unavailable.
     term::PortCheck check(*utilityPort_, *clock_, *pump_, *ui_, config_->Comm.PortOffset);
     check.decode = [this](const std::string& s) { return terminal_->Decoded(s); };
-    term::FrmCheck window(check, this);
+    term::PortCheckWindow window(check, this);
     QTimer::singleShot(0, &window, [&check] { check.ProbePorts(); });
     window.exec();
 }
@@ -354,7 +354,7 @@ void ToltermWindow::Autobaud() {
     autoBaud_->decode = [this](const std::string& s) { return terminal_->Decoded(s); };
     std::vector<std::string> options;
     {
-        term::FrmAutoBaud window(*autoBaud_, c, this);
+        term::AutoBaudWindow window(*autoBaud_, c, this);
         if (window.Run(terminal_->Port().CommPort())) options = term::AutoBaud::DialogOptions(window.Choice());
     }
     ApplyDetectedOptions(options, *config_);
@@ -368,7 +368,7 @@ void ToltermWindow::LMConfigure() {
     CloseMainPort();
     LMAbandoned = false;
     term::AdapterSetup setup(*utilityPort_, *clock_, *pump_, *ui_, LMAbandoned);
-    term::FrmLMConfig window(setup, this);
+    term::AdapterSetupWindow window(setup, this);
     window.Run(terminal_->Port().CommPort());
 }
 

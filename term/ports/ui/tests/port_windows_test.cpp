@@ -30,7 +30,7 @@ TEST(AsciiTable, CellsAndTheClickedCode) {
         {32, 0, 10, "Decimal: 10  Hex: A"},
     };
     for (const Case& c : cases) {
-        FrmAsciiTable table(c.asciiNull);
+        AsciiTableWindow table(c.asciiNull);
         ASSERT_EQ(table.Grid()->rowCount(), 8);
         ASSERT_EQ(table.Grid()->columnCount(), 32);
         EXPECT_EQ(table.Grid()->item(0, 0)->text(), QString(QChar(c.asciiNull == 248 ? 0xF8 : ' ')));
@@ -46,7 +46,7 @@ TEST(AutoBaudWindow, ShowsTheTrialAndHandsOverWhatTheRowsShow) {
     platform::FakeSerialPort port(clock);
     NullPump pump;
     AutoBaud detector(port, clock, pump);
-    FrmAutoBaud window(detector, AutoBaudCaptions{});
+    AutoBaudWindow window(detector, AutoBaudCaptions{});
     window.Load(2);
     auto* info = window.findChild<QLabel*>("Info");
     EXPECT_EQ(info->text(), "Send Data to Evaluate");
@@ -70,7 +70,7 @@ TEST(PortCheckWindow, ProbeShowsTheBoxesAndTheTestButton) {
     platform::TickingPump pump(clock, 0.01);
     platform::testing::ScriptedUiHost ui;
     PortCheck check(port, clock, pump, ui, 0);
-    FrmCheck window(check);
+    PortCheckWindow window(check);
     check.ProbePorts();
     auto* box1 = window.findChild<QCheckBox*>("Port1");
     EXPECT_EQ(box1->text(), "Com2");
@@ -91,7 +91,7 @@ TEST(AdapterWindow, ShowsWhatTheSearchReadAndSetsTheEdits) {
     ui.answers = {platform::MsgAnswer::Cancel};
     bool cancelled = false;
     AdapterSetup setup(port, clock, pump, ui, cancelled);
-    FrmLMConfig window(setup);
+    AdapterSetupWindow window(setup);
     // Nothing answers: one pass, then the question, and Cancel unloads.
     window.Search(5);
     ASSERT_EQ(ui.messages.size(), 1u);
