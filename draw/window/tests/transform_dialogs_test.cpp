@@ -64,6 +64,13 @@ INSTANTIATE_TEST_SUITE_P(Fields, XformTest, ::testing::ValuesIn(XformCases), [](
     return n;
 });
 
+// A typed PI is the value every other value dialog gives it, so a rotation typed as an
+// expression turns by the same angle here as there.
+TEST_F(DrawingTest, TransformFieldsTakePiAsTheValueDialogsDo) {
+    EXPECT_EQ(EvaluateField(d, "PI"), 3.14159265358979);
+    EXPECT_EQ(EvaluateField(d, "2*P"), 2 * 3.14159265358979);
+}
+
 TEST_F(DrawingTest, TheCopyOrMoveOptionStaysTheCopyMode) {
     Line(0, 0, 10, 5, -1);
     RunXform(d, {"1", "0", "1", "0", "2", false}, {});
