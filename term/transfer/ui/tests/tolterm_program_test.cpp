@@ -160,15 +160,16 @@ TEST(ToltermProgram, AKilledReceiveLeavesWhatArrivedAndTheNextStartKeepsIt) {
     };
     const size_t head = arrived.find("\r\n", 100) + 2;
     bool started = false;
-    // A second announce that overtakes a slow first one would land in the program, so each
-    // waits long enough for a loaded machine to act on it.
+    // A second announce after a taken first one would land in the program, so each waits
+    // long enough for a loaded machine to act on it.
     for (int tries = 0; tries < 6 && !started; ++tries) {
         writeAll("UP O5\n" + arrived.substr(0, head));
         QElapsedTimer wait;
         wait.start();
         while (wait.elapsed() < 15000 && !started) {
-            for (const QString& p : FilesWith(home, ".part"))
-                started = started || QFileInfo(QDir(QString::fromStdString(home.Path())).filePath(p)).size() > 0;
+            // The part file is made when the announce is taken, before its first bytes are
+            // written out, which may wait for more to arrive.
+            started = !FilesWith(home, ".part").isEmpty();
             QThread::msleep(20);
         }
     }
