@@ -19,6 +19,7 @@
 #include <fstream>
 #include <pty.h>
 #include <sstream>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -160,18 +161,22 @@ TEST(ToltermProgram, AKilledReceiveLeavesWhatArrivedAndTheNextStartKeepsIt) {
     };
     const size_t head = arrived.find("\r\n", 100) + 2;
     bool started = false;
-    // A second announce after a taken first one would land in the program, so each waits
-    // long enough for a loaded machine to act on it.
+    // A second announce after a taken first one would land in the program. So the machine
+    // waits until Tolterm has taken the bytes off the line, however long a loaded machine
+    // keeps it from reading, and announces again only when they bring no part file within
+    // a minute.
     for (int tries = 0; tries < 6 && !started; ++tries) {
         writeAll("UP O5\n" + arrived.substr(0, head));
+        auto partMade = [&] { return !FilesWith(home, ".part").isEmpty(); };
         QElapsedTimer wait;
         wait.start();
-        while (wait.elapsed() < 15000 && !started) {
-            // The part file is made when the announce is taken, before its first bytes are
-            // written out, which may wait for more to arrive.
-            started = !FilesWith(home, ".part").isEmpty();
+        int queued = 1;
+        while (wait.elapsed() < 60000 && !(started = partMade()) && queued > 0) {
+            if (::ioctl(line.slave, FIONREAD, &queued) != 0) queued = 0;
             QThread::msleep(20);
         }
+        wait.restart();
+        while (wait.elapsed() < 60000 && !(started = partMade())) QThread::msleep(20);
     }
     ASSERT_TRUE(started) << "the announced program never started to arrive";
     writeAll(arrived.substr(head));
@@ -196,7 +201,7 @@ TEST(ToltermProgram, AKilledReceiveLeavesWhatArrivedAndTheNextStartKeepsIt) {
 
     const std::string onDisk = Slurp(home.File(part.toStdString()));
     EXPECT_GE(onDisk.size(), least);
-    EXPECT_TRUE(arrived.compare(0, onDisk.size(), onDisk) == 0) << "the bytes on disk are not what arrived";
+    EXPECT_TRUE(arrived.compare(0, onDisk.size(), onDisk) == 0) << "the bytes on disk are not what arrived: [" << onDisk.substr(0, 300) << "] size " << onDisk.size();
     EXPECT_EQ(Slurp(home.File("O5.NC")), "old");
     EXPECT_TRUE(part.startsWith("O5.001")) << part.toStdString();
     // The name the upload was given is held, empty, from the start of the upload; the
