@@ -85,6 +85,10 @@ RunEnd Interpreter::RunCommand(const std::string& command) {
         MainLoop();
     } catch (const Stop& stop) {
         end = stop.end;
+        if (end == RunEnd::Cancelled) {
+            CloseMacro();
+            s_.InThenPart = false;
+        }
     } catch (const Fault& fault) {
         std::string text = M(msg::Number) + " " + std::to_string(fault.number) + "  " + fault.description;
         if (!normal_.empty()) text += " >> " + normal_;
@@ -634,7 +638,11 @@ int Interpreter::Input() {
     std::string prompt;
     if (!QuotedText(plain_, prompt)) return err::NeedQuotes;
     const std::string offered = boxDefault_ == "Exit" ? "Exit" : "";
-    const std::string answer = ui_.InputBox(promptPad_ + promptHeader_ + prompt, M(msg::VariableInput), offered).value_or("");
+    const auto answered = ui_.InputBox(promptPad_ + promptHeader_ + prompt, M(msg::VariableInput), offered);
+    // Cancel gives up this run only: the program and every value typed so far stay, so that
+    // the user can put one right and run again. An emptied "Exit" is the way to end.
+    if (!answered) throw Stop{RunEnd::Cancelled};
+    const std::string& answer = *answered;
     if (answer.empty() && offered == "Exit") throw Stop{RunEnd::EndProgram};
     promptHeader_ = ThreeLineFeeds;
     boxDefault_.clear();

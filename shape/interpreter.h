@@ -14,6 +14,7 @@ enum class RunEnd {
     Returned,    // back to the window
     HandOver,    // END or EXIT: the shape goes to the drawing program, then the program ends
     EndProgram,  // an ERROR statement or an emptied "Exit" answer: the program ends
+    Cancelled,   // Cancel in an input box: back to the window, the values typed kept
 };
 
 // What the interpreter shows and asks of its window.

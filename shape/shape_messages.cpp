@@ -8,7 +8,8 @@ namespace {
 
 // Entries 1 to 20 are the interpreter's numbered errors. Entry 21 tells of a file a LOAD
 // names that is not there (such a macro used to stop without a word), entry 22 names the
-// macro line an error comes from.
+// macro line an error comes from. Entries 24 and 25 tell of a shape that reaches beyond what
+// the drawing program keeps, which is then not handed over.
 constexpr suite::BuiltInText Texts[] = {
     {1, "Parallel Lines"},
     {2, "Line & Circle Not Intersecting"},
@@ -33,6 +34,8 @@ constexpr suite::BuiltInText Texts[] = {
     {21, "File not found"},
     {22, "Line"},
     {23, "] Selected"},
+    {24, "The shape was not handed over: the drawing program keeps no value beyond"},
+    {25, "Correct the values and run the macro again; the values typed are kept."},
     {26, "No Macro Files found!"},
     {27, "Select Macro to Run"},
     {28, "Run"},

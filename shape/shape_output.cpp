@@ -1,11 +1,14 @@
 #include "shape/shape_output.h"
 
+#include "draw/geometry/element_table.h"
 #include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
+#include "platform/text_lines.h"
 #include "platform/whole_number.h"
 #include "shape/constructions.h"
+#include "shape/shape_messages.h"
 #include "shape/shape_text.h"
 
 #include <cmath>
@@ -37,6 +40,11 @@ std::string Numbers(std::initializer_list<double> values) {
 
 std::string Whole(int v) { return platform::NumberForm(v); }
 
+// An end a hair below the centre's line lies just short of a full turn, which the record's
+// five decimals round up to 360; the geometry file and the drawing program take that
+// direction as 0.
+double RecordAngle(double degrees) { return RecordNumber(degrees) == RecordNumber(360) ? 0 : degrees; }
+
 void WriteLineOrPoint(ShapeState& s, PathPoint start, PathPoint end, bool pointRecord) {
     auto plane = [&](PathPoint& q) {
         switch (s.PlaneMode) {
@@ -64,8 +72,8 @@ void WriteRecord(ShapeState& s, PathPoint end, const std::array<double, 3>* arc,
         const double cx = (*arc)[0], cy = (*arc)[1];
         if (s.LastArc[0] == cx && s.LastArc[1] == cy && s.LastArc[2] == end.x && s.LastArc[3] == end.y) return;
         const double r = fnlib::KFRAD(end.x - cx, end.y - cy) * (direction < 0 ? -1 : 1);
-        const double startAngle = fnlib::KFANG(s.PathStart.x - cx, s.PathStart.y - cy) / DegToRad;
-        const double endAngle = fnlib::KFANG(end.x - cx, end.y - cy) / DegToRad;
+        const double startAngle = RecordAngle(fnlib::KFANG(s.PathStart.x - cx, s.PathStart.y - cy) / DegToRad);
+        const double endAngle = RecordAngle(fnlib::KFANG(end.x - cx, end.y - cy) / DegToRad);
         s.LastArc[0] = cx;
         s.LastArc[1] = cy;
         s.LastArc[2] = end.x;
@@ -160,7 +168,36 @@ std::string HandOverProgram(const std::string& mode) {
     return "Geometry Module TLM-V3-" + mode;
 }
 
+std::string FirstRecordBeyondLimit(const std::string& exchangeText) {
+    // The values the drawing keeps of each record: x, y, z of a point; both ends of a line;
+    // centre, z, radius and the angles of an arc. Colour and layer follow them.
+    static const std::pair<const char*, int> kinds[] = {{"POINT", 3}, {"LINE", 6}, {"ARC", 6}};
+    for (const std::string& line : platform::SplitLines(exchangeText)) {
+        for (const auto& [keyword, count] : kinds) {
+            if (!StartsWith(line, keyword)) continue;
+            size_t at = std::string(keyword).size();
+            for (int k = 0; k < count && at <= line.size(); ++k) {
+                const size_t comma = std::min(line.find(',', at), line.size());
+                const double v = platform::Val(line.substr(at, comma - at));
+                if (!(std::fabs(v) <= draw::ValueLimit)) return line;
+                at = comma + 1;
+            }
+            break;
+        }
+    }
+    return "";
+}
+
 HandOverResult HandOverShape(const ShapeState& s, HandOverChannel& channel, platform::UiHost& ui) {
+    // The drawing program leaves out an element it cannot keep without telling anyone: such a
+    // shape would arrive with a part missing, so it is not handed over at all.
+    const std::string beyond = FirstRecordBeyondLimit(s.ExchangeText);
+    if (!beyond.empty()) {
+        ui.MessageBox(s.Messages[msg::BeyondDrawingLimit] + " " + platform::NumberForm(draw::ValueLimit) + ":\n\n" +
+                          beyond + "\n\n" + s.Messages[msg::CorrectAndRunAgain],
+                      "Error", platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+        return HandOverResult::BeyondLimit;
+    }
     std::string error;
     // A shape that is not on the disk complete is never announced; a full disk is the usual
     // cause, and the shape is worth a second try once the user has made room.

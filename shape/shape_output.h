@@ -47,14 +47,20 @@ public:
 };
 
 enum class HandOverResult {
-    Delivered,   // the drawing program has the message
-    NotWritten,  // the files could not be written and the user gave up retrying
-    NoReceiver,  // the files are on the disk, but no drawing program answered
+    Delivered,    // the drawing program has the message
+    NotWritten,   // the files could not be written and the user gave up retrying
+    NoReceiver,   // the files are on the disk, but no drawing program answered
+    BeyondLimit,  // a record holds a value the drawing cannot keep: nothing was written
 };
 
+// The first record of the shape with a value the drawing program cannot keep (it would drop
+// that element), or empty when every record fits.
+std::string FirstRecordBeyondLimit(const std::string& exchangeText);
+
 // Writes the files and tells the drawing program; a failure of either is shown. A failed
-// write is offered again (the user may free space meanwhile). After NotWritten nothing is
-// announced and the program goes on; after the other two it ends.
+// write is offered again (the user may free space meanwhile). A shape beyond the drawing's
+// limit is shown and neither written nor announced. After NotWritten and BeyondLimit the
+// program goes on; after the other two it ends.
 HandOverResult HandOverShape(const ShapeState& s, HandOverChannel& channel, platform::UiHost& ui);
 
 // After a hand-over that could not be written: the state is put back as it was when that

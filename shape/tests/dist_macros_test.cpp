@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/number_format.h"
+
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 namespace shape {
@@ -108,6 +112,13 @@ TEST(ShippedMacros, ABadValueIsCorrectedAtItsOwnPrompt) {
         {"GUSSET.SHP", {"200", "150", "20", "18", "15"}, 4, "1", "Hole edge distance", "corner clip"},
         {"GUSSET.SHP", {"200", "150", "20", "18", "15"}, 4, "70", "Hole edge distance", "too near the long edge"},
         {"GUSSET.SHP", {"20", "15", "5", "4", "2"}, 3, "100", "Hole diameter", "does not fit"},
+        // At 100 x 100 the largest hole touching all three edges has a radius of 29.29: a clip
+        // of 50 leaves an edge distance only for holes below 12.13, a clip of 60 for none.
+        {"GUSSET.SHP", {"100", "100", "50", "8", "24.5"}, 3, "20", "Hole diameter", "clears both the clip"},
+        {"GUSSET.SHP", {"100", "100", "50", "8", "24.5"}, 2, "60", "Corner clip", "no room for a hole"},
+        {"RING.SHP", {"120", "80"}, 0, "0", "Outer diameter", "The outer diameter must be above 0"},
+        {"RING.SHP", {"120", "80"}, 1, "-80", "Inner diameter", "The inner diameter must be above 0"},
+        {"RING.SHP", {"120", "80"}, 1, "130", "Inner diameter", "smaller than the outer"},
     };
     for (const auto& c : cases) {
         const std::string what = std::string(c.macro) + " " + c.prompt + " " + c.bad;
@@ -128,6 +139,33 @@ TEST(ShippedMacros, ABadValueIsCorrectedAtItsOwnPrompt) {
         // The window offers the corrected value next time.
         EXPECT_EQ(h.state.Answers[size_t(c.row)], c.good[size_t(c.row)]) << what;
     }
+}
+
+// No gusset that passes the checks of its first four values is left without an edge
+// distance: over a spread of sizes, an edge distance from the middle of the range worked out
+// here (clear of the clip, and of the long edge by as much as of the legs) is accepted.
+TEST(ShippedMacros, EveryGussetTheChecksLetThroughHasAnEdgeDistance) {
+    int reachedTheEdgeDistance = 0;
+    for (double base : {20.0, 100.0, 300.0})
+        for (double height : {15.0, 100.0, 40.0})
+            for (double clip : {5.0, 20.0, 50.0, 60.0, 150.0})
+                for (double hole : {2.0, 8.0, 12.0, 20.0, 40.0}) {
+                    const double r = hole / 2;
+                    const double largest = base * height / (base + height + std::hypot(base, height));
+                    const double low = std::max(0.0, (clip + r * std::sqrt(2.0)) / 2 - r), high = largest - r;
+                    const double edge = low < high ? (low + high) / 2 : 1;
+                    auto text = [](double v) { return platform::NumberForm(v); };
+                    const std::string what = text(base) + " x " + text(height) + " clip " + text(clip) + " hole " +
+                                             text(hole) + " edge " + text(edge);
+                    Harness h;  // no answers queued: a value asked again is cancelled
+                    const RunEnd end =
+                        RunShipped(h, "GUSSET.SHP", {text(base), text(height), text(clip), text(hole), text(edge)});
+                    const std::string asked = h.ui.prompts.empty() ? "" : h.ui.prompts[0];
+                    EXPECT_EQ(asked.find("Hole edge distance"), std::string::npos) << what << ": " << asked;
+                    if (end == RunEnd::HandOver) ++reachedTheEdgeDistance;
+                    else EXPECT_EQ(end, RunEnd::Cancelled) << what;
+                }
+    EXPECT_GT(reachedTheEdgeDistance, 20);
 }
 
 TEST(ShippedMacros, GussetHoleOfTheSmallGusset) {

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace shape {
 namespace {
 
@@ -243,6 +245,28 @@ TEST(Interpreter, InputAsksAndTestAsksAgain) {
     EXPECT_EQ(handed.Run("INPUT1 \"Width\"\nP1X1Y1"), RunEnd::HandOver);
 }
 
+
+// Cancel gives up the run, never the program, and keeps what was typed: in a first box, and
+// in the box that asks again after a TEST, which offers "Exit".
+TEST(Interpreter, CancelInAnInputBoxEndsTheRunOnly) {
+    const std::string macro = "INPUT1 \"A\"\nINPUT2 \"B\"\nTEST2 \"Above 0\"\nP1X(V1)Y(V2)\nMOVE P1";
+    for (const auto& typed : {std::vector<std::optional<std::string>>{"3", std::nullopt},
+                              std::vector<std::optional<std::string>>{"3", "-1", std::nullopt}}) {
+        Harness h;
+        h.ui.inputs.assign(typed.begin(), typed.end());
+        EXPECT_EQ(h.Run(macro), RunEnd::Cancelled) << typed.size();
+        ASSERT_FALSE(h.state.Answers.empty());
+        EXPECT_EQ(h.state.Answers[0], "3");
+        EXPECT_EQ(h.state.Variables[1], 3);
+        EXPECT_FALSE(h.state.Elements.PointDefined(1));
+        EXPECT_FALSE(h.state.MacroOpen);
+        EXPECT_EQ(h.ui.prompts.size(), typed.size()) << "no Command Input box after Cancel";
+        // The next run starts afresh and goes through.
+        h.ui.inputs = {"3", "4", "Exit"};
+        EXPECT_EQ(h.Run(macro), RunEnd::Returned);
+        EXPECT_EQ(h.Shape(), "LINE    0.0,0.0,0.0,3.0,4.0,0.0, 12,1,1\r\n");
+    }
+}
 
 TEST(Interpreter, AnswersTypedIntoBoxesAreKeptRowByRow) {
     // Each box answer fills its own row, offered next time; a corrected one replaces its row

@@ -198,6 +198,54 @@ TEST(ShapeOutput, ARunAfterAFailedHandOverBuildsTheShapeOnce) {
               "LINE    0.0,0.0,0.0,1.0,1.0,0.0, 12,1,1\r\nLINE    1.0,1.0,0.0,3.0,4.0,0.0, 12,1,1\r\n");
 }
 
+// The drawing program keeps no value beyond its limit and drops the element that has one.
+TEST(ShapeOutput, RecordsBeyondTheDrawingsLimitAreFound) {
+    const struct {
+        const char* shape;
+        const char* beyond;
+    } cases[] = {
+        {"LINE    0.0,0.0,0.0,900000000.0,-900000000.0,0.0, 12,1,1\r\n", ""},
+        {"LINE    0.0,0.0,0.0,900000000.00001,0.0,0.0, 12,1,1\r\n",
+         "LINE    0.0,0.0,0.0,900000000.00001,0.0,0.0, 12,1,1"},
+        {"POINT   1.0,2.0,0.0, 12,1,1\r\nPOINT   1.0,2.0,-1000000000.0, 12,1,1\r\n",
+         "POINT   1.0,2.0,-1000000000.0, 12,1,1"},
+        {"ARC     0.0,0.0,0.0,-950000000.0,0.0,0.0,1,12,1,1\r\n", "ARC     0.0,0.0,0.0,-950000000.0,0.0,0.0,1,12,1,1"},
+        // Colour and layer are no values of the element.
+        {"POINT   1.0,2.0,0.0,1000000000,1,1\r\n", ""},
+        {"TEXT1000000000,2\r\n", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FirstRecordBeyondLimit(c.shape), c.beyond) << c.shape;
+}
+
+TEST(ShapeOutput, AShapeBeyondTheDrawingsLimitIsShownAndNotHandedOver) {
+    Harness h;
+    h.state.TechnologyMode = "burn";
+    ASSERT_EQ(h.Run("P1X3Y4\nMOVE P1"), RunEnd::Returned);
+    const std::string before = h.Shape();
+    ASSERT_EQ(h.Run("C1X0Y0R(1000000*1000)\nP2C1A0\nSTART P2\nMOVE C1 P2\nEND"), RunEnd::HandOver);
+    FakeChannel channel;
+    EXPECT_EQ(HandOverShape(h.state, channel, h.ui), HandOverResult::BeyondLimit);
+    ASSERT_EQ(h.ui.messages.size(), 1u);
+    EXPECT_EQ(h.ui.messages[0].text,
+              "The shape was not handed over: the drawing program keeps no value beyond 900000000:\n\n"
+              "ARC     0.0,0.0,0.0,1000000000.0,0.0,0.0,1,12,1,1\n\n"
+              "Correct the values and run the macro again; the values typed are kept.");
+    EXPECT_TRUE(channel.text.empty());
+    EXPECT_EQ(h.Shape(), before);
+}
+
+// The fillet of a corner whose upright edge the arc meets a hair below the centre's line:
+// that end lies at 0 degrees, there and back, never at 360.
+TEST(ShapeOutput, AFilletArcEndsAtZeroDegrees) {
+    Harness h;
+    ASSERT_EQ(h.Run("P1X100Y50\nL1P1A0\nL2P1A90\nC1L1L2R12\nP2L1C1\nP3L2C1\nSTART P2\nMOVE C1 P3\nMOVE C-1 P2"),
+              RunEnd::Returned)
+        << h.host.Last();
+    EXPECT_EQ(h.Shape(),
+              "ARC     88.0,62.0,0.0,12.0,270.0,0.0,1,12,1,1\r\n"
+              "ARC     88.0,62.0,0.0,-12.0,0.0,270.0,1,12,1,1\r\n");
+}
+
 TEST(ShapeOutput, HandOverPrograms) {
     EXPECT_EQ(HandOverProgram("burn"), "Toldraw");
     EXPECT_EQ(HandOverProgram("mill"), "Tolcarve");

@@ -80,7 +80,23 @@ ShapeWindow::ShapeWindow(ShapeState& state, platform::UiHost& ui, HandOverChanne
     connect(command3_, &QPushButton::clicked, this, [this] { LoadFile(true); });
     connect(command4_, &QPushButton::clicked, this, [this] { LoadFile(false); });
     connect(command5_, &QPushButton::clicked, this, [this] { close(); });
-    connect(list1_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { SelectMacro(item->text()); });
+    // The highlighted macro is the one Run runs, however it came to be highlighted: a click,
+    // the arrow keys, Home or End. With none highlighted (Ctrl and a click take it away)
+    // there is nothing to run. A click on the one already highlighted selects it again, so
+    // that Run shows once more after a run.
+    connect(list1_, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> picked = list1_->selectedItems();
+        if (!picked.isEmpty()) {
+            SelectMacro(picked.first()->text());
+        } else if (list1_->isVisible()) {
+            command1_->hide();
+            label4_->setText(FromWindows1252(M(msg::SelectMacro)));
+            label4_->adjustSize();
+        }
+    });
+    connect(list1_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (item->isSelected()) SelectMacro(item->text());
+    });
     connect(list1_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         SelectMacro(item->text());
         RunSelected();
@@ -92,7 +108,10 @@ ShapeWindow::ShapeWindow(ShapeState& state, platform::UiHost& ui, HandOverChanne
 ShapeWindow::~ShapeWindow() { qApp->removeEventFilter(this); }
 
 bool ShapeWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
+    // Keys of this window only: an Esc that cancels an input box or the prompt window must
+    // not stay behind as the key that stops the next run's loop.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && widget && widget->window() == this) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) state_.LastKey = 27;
         else if (!key->text().isEmpty()) state_.LastKey = key->text().at(0).unicode() & 0xFF;
@@ -186,9 +205,16 @@ void ShapeWindow::LoadFile(bool geometry) {
 
 bool ShapeWindow::Finish(RunEnd end, ShapeState start) {
     if (end == RunEnd::Returned) return false;
-    if (end == RunEnd::HandOver && HandOverShape(state_, channel_, ui_) == HandOverResult::NotWritten) {
-        // The program stays, so that the user can make room and run the macro again; the
-        // shape of this run is taken back, or the next run would hand it over twice.
+    if (end == RunEnd::Cancelled) {
+        // Run stays at hand for the same macro with the values the prompt window kept.
+        command1_->setVisible(!commandText_.empty());
+        return false;
+    }
+    const HandOverResult handed = end == RunEnd::HandOver ? HandOverShape(state_, channel_, ui_) : HandOverResult::Delivered;
+    if (handed == HandOverResult::NotWritten || handed == HandOverResult::BeyondLimit) {
+        // The program stays, so that the user can make room or correct a value and run the
+        // macro again; the shape of this run is taken back, or the next run would hand it
+        // over twice.
         ReturnToRunStart(state_, std::move(start));
         command1_->setVisible(!commandText_.empty());
         return false;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -52,6 +53,12 @@ struct WindowFixture {
             window->show();
         }
         return *window;
+    }
+    // The macro BOX in the list, selected as a click selects it.
+    void SelectBox(const std::string& macro) {
+        folder.Write("BOX.SHP", macro);
+        Window().Start("", false);
+        Window().SelectMacro("BOX");
     }
     template <class T>
     T* Find(const char* name) {
@@ -96,11 +103,62 @@ TEST(ShapeWindow, MacroListAndSelection) {
     EXPECT_EQ(empty.Find<QLabel>("Label4")->text(), "No Macro Files found!");
 }
 
+// The macro highlighted is the macro that runs, whether a click, an arrow key or Home and
+// End put it there.
+TEST(ShapeWindow, TheArrowKeysSelectTheMacroThatRuns) {
+    WindowFixture f;
+    f.folder.Write("FLANGE.SHP", "P1X1Y0\r\nMOVE P1\r\nEND\r\n");
+    f.folder.Write("GUSSET.SHP", "P1X2Y0\r\nMOVE P1\r\nEND\r\n");
+    f.folder.Write("PLATE.SHP", "P1X3Y0\r\nMOVE P1\r\nEND\r\n");
+    f.Window().Start("", false);
+    auto* list = f.Find<QListWidget>("List1");
+    auto* label = f.Find<QLabel>("Label4");
+    auto* run = f.Find<QPushButton>("Command1");
+    ASSERT_EQ(list->count(), 3);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(label->text(), "Macro File [FLANGE] Selected");
+    const struct {
+        Qt::Key key;
+        const char* macro;
+    } steps[] = {{Qt::Key_Down, "GUSSET"}, {Qt::Key_End, "PLATE"}, {Qt::Key_Up, "GUSSET"}, {Qt::Key_Home, "FLANGE"},
+                 {Qt::Key_Down, "GUSSET"}};
+    for (const auto& step : steps) {
+        QTest::keyClick(list, step.key);
+        ASSERT_EQ(list->selectedItems().size(), 1);
+        EXPECT_EQ(list->selectedItems()[0]->text(), step.macro);
+        EXPECT_EQ(label->text(), QString("Macro File [%1] Selected").arg(step.macro));
+        EXPECT_TRUE(run->isVisible()) << step.macro;
+    }
+    // Nothing highlighted: nothing to run.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(list->item(1)).center());
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_FALSE(run->isVisible());
+    EXPECT_EQ(label->text(), "Select Macro to Run");
+
+    QTest::keyClick(list, Qt::Key_Space);
+    ASSERT_TRUE(run->isVisible());
+    run->click();
+    EXPECT_TRUE(f.ended);
+    EXPECT_EQ(f.folder.Read("SHAPE.TLM"), "LINE    0.0,0.0,0.0,2.0,0.0,0.0, 12,1,1\r\n");
+}
+
+// Esc on the window stops a loop; an Esc that closed another window is not left behind for
+// the next run.
+TEST(ShapeWindow, OnlyKeysOfTheWindowAreKeptForTheLoops) {
+    WindowFixture f;
+    f.Window().Start("", false);
+    QDialog box(&f.Window());
+    box.show();
+    QTest::keyClick(&box, Qt::Key_Escape);
+    EXPECT_EQ(f.state.LastKey, 0);
+    QTest::keyClick(f.Find<QPushButton>("Command5"), Qt::Key_Escape);
+    EXPECT_EQ(f.state.LastKey, 27);
+}
+
 TEST(ShapeWindow, PromptWindowRowsAndHandOver) {
     WindowFixture f;
-    f.folder.Write("BOX.SHP", "INPUT1 \"Width\"\r\nINPUT2 \"Height\"\r\nP1X(V1)Y(V2)\r\nMOVE P1\r\nEND\r\n");
-    f.Window().Start("", false);
-    f.Window().SelectMacro("BOX");
+    f.SelectBox("INPUT1 \"Width\"\r\nINPUT2 \"Height\"\r\nP1X(V1)Y(V2)\r\nMOVE P1\r\nEND\r\n");
     int height = 0, buttonTop = 0;
     QString first, second;
     AnswerPrompts({"30", "40"}, [&](QDialog* d) {
@@ -123,9 +181,7 @@ TEST(ShapeWindow, PromptWindowRowsAndHandOver) {
 
 TEST(ShapeWindow, ExitInThePromptWindowRunsNothing) {
     WindowFixture f;
-    f.folder.Write("BOX.SHP", "INPUT1 \"Width\"\r\nP1X1Y1\r\nEND\r\n");
-    f.Window().Start("", false);
-    f.Window().SelectMacro("BOX");
+    f.SelectBox("INPUT1 \"Width\"\r\nP1X1Y1\r\nEND\r\n");
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -153,9 +209,7 @@ TEST(ShapeWindow, LoadGeoRunsTheChosenFile) {
 
 TEST(ShapeWindow, AShapeThatCannotBeWrittenLeavesTheWindowToRunAgain) {
     WindowFixture f;
-    f.folder.Write("BOX.SHP", "INPUT1 \"Width\"\r\nP1X(V1)Y4\r\nMOVE P1\r\nEND\r\n");
-    f.Window().Start("", false);
-    f.Window().SelectMacro("BOX");
+    f.SelectBox("INPUT1 \"Width\"\r\nP1X(V1)Y4\r\nMOVE P1\r\nEND\r\n");
     {
         platform::ScopedWriteFailure fullDisk(0, ENOSPC);
         f.ui.answers.push_back(platform::MsgAnswer::Cancel);
@@ -172,6 +226,53 @@ TEST(ShapeWindow, AShapeThatCannotBeWrittenLeavesTheWindowToRunAgain) {
     AnswerPrompts({}, [&](QDialog* d) { offered = d->findChild<QLineEdit*>("txtInput0")->text(); });
     f.Find<QPushButton>("Command1")->click();
     EXPECT_EQ(offered, "30");
+    EXPECT_TRUE(f.ended);
+    EXPECT_EQ(f.channel.text, "LoadShape|");
+    EXPECT_EQ(f.folder.Read("SHAPE.TLM"), "LINE    0.0,0.0,0.0,30.0,4.0,0.0, 12,1,1\r\n");
+}
+
+// Cancel where a bad value is asked again: the program stays with the values typed, and a
+// second run goes on from them.
+TEST(ShapeWindow, CancelInAnInputBoxKeepsTheWindowAndTheValues) {
+    WindowFixture f;
+    f.SelectBox("INPUT1 \"Width\"\r\nTEST1 \"Above 0\"\r\nINPUT2 \"Height\"\r\nP1X(V1)Y(V2)\r\nMOVE P1\r\nEND\r\n");
+    AnswerPrompts({"0", "4"});
+    f.Find<QPushButton>("Command1")->click();  // the Width is asked again, and cancelled
+    ASSERT_EQ(f.ui.prompts.size(), 1u);
+    EXPECT_FALSE(f.ended);
+    EXPECT_TRUE(f.Window().isVisible());
+    EXPECT_TRUE(f.channel.text.empty());
+    EXPECT_TRUE(f.Find<QPushButton>("Command1")->isVisible());
+
+    QString width, height;
+    AnswerPrompts({"30"}, [&](QDialog* d) {
+        width = d->findChild<QLineEdit*>("txtInput0")->text();
+        height = d->findChild<QLineEdit*>("txtInput1")->text();
+    });
+    f.Find<QPushButton>("Command1")->click();
+    EXPECT_EQ(width, "0");
+    EXPECT_EQ(height, "4");
+    EXPECT_TRUE(f.ended);
+    EXPECT_EQ(f.folder.Read("SHAPE.TLM"), "LINE    0.0,0.0,0.0,30.0,4.0,0.0, 12,1,1\r\n");
+}
+
+// A shape the drawing program could not keep whole is not handed over: the window says so
+// and stays, and the run with a corrected value builds the shape once.
+TEST(ShapeWindow, AShapeBeyondTheDrawingsLimitIsNotHandedOver) {
+    WindowFixture f;
+    f.SelectBox("INPUT1 \"Width\"\r\nP1X(V1)Y4\r\nMOVE P1\r\nEND\r\n");
+    AnswerPrompts({"2000000000"});
+    f.Find<QPushButton>("Command1")->click();
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_NE(f.ui.messages[0].text.find("900000000"), std::string::npos) << f.ui.messages[0].text;
+    EXPECT_NE(f.ui.messages[0].text.find("LINE    0.0,0.0,0.0,2000000000.0,4.0,0.0, 12,1,1"), std::string::npos)
+        << f.ui.messages[0].text;
+    EXPECT_FALSE(f.ended);
+    EXPECT_TRUE(f.channel.text.empty());
+    EXPECT_TRUE(f.Find<QPushButton>("Command1")->isVisible());
+
+    AnswerPrompts({"30"});
+    f.Find<QPushButton>("Command1")->click();
     EXPECT_TRUE(f.ended);
     EXPECT_EQ(f.channel.text, "LoadShape|");
     EXPECT_EQ(f.folder.Read("SHAPE.TLM"), "LINE    0.0,0.0,0.0,30.0,4.0,0.0, 12,1,1\r\n");
