@@ -65,6 +65,30 @@ TEST(ToltermWindow, RowsStayTogetherWithoutTheTerminalScreen) {
     EXPECT_FALSE(window.findChild<QPushButton*>("Skip")->isEnabled());
 }
 
+// A status text longer than the window is wide is shown whole, on more lines, and the rows
+// under it move down instead of being covered; the window keeps its width.
+TEST(ToltermWindow, ALongStatusTextWrapsAndFits) {
+    suite::MessageTable messages(0, 200);
+    term::LoadMessageTable(messages);
+    ToltermWindow window(messages);
+    window.Attach(nullptr, nullptr, nullptr, false);
+    window.resize(400, 300);
+    window.show();
+    QApplication::processEvents();
+    auto* label = window.findChild<QLabel*>("Label1");
+    const int lampTop = window.findChild<QWidget*>("CTS")->mapTo(&window, QPoint(0, 0)).y();
+    window.SetStatusLine("Receive stopped: No space left on device - 24576 bytes kept as "
+                         "O1234.NC.tolterm~123456.part in /home/operator/NC/Programs/");
+    QApplication::processEvents();
+    EXPECT_EQ(window.width(), 400);
+    const QFontMetrics metrics = label->fontMetrics();
+    ASSERT_GT(metrics.horizontalAdvance(label->text()), label->width());
+    EXPECT_GE(label->height(), 2 * metrics.height());
+    EXPECT_GE(window.findChild<QWidget*>("CTS")->mapTo(&window, QPoint(0, 0)).y(),
+              label->mapTo(&window, QPoint(0, label->height())).y());
+    EXPECT_GT(window.findChild<QWidget*>("CTS")->mapTo(&window, QPoint(0, 0)).y(), lampTop);
+}
+
 TEST(ToltermWindow, PortUtilityCommandsAreInTheirMenus) {
     suite::MessageTable messages(0, 200);
     term::LoadMessageTable(messages);
