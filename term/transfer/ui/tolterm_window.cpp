@@ -47,7 +47,7 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override {
         const QMargins m = contentsMargins();
-        QTextLayout layout(text(), font());
+        QTextLayout layout(Lines(text()), font());
         const int lines = Lay(layout, width - m.left() - m.right());
         return std::max(lines, fontMetrics().height()) + m.top() + m.bottom();
     }
@@ -58,12 +58,17 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const QRect area = contentsRect();
-        QTextLayout layout(text(), font());
+        QTextLayout layout(Lines(text()), font());
         Lay(layout, area.width());
         layout.draw(&painter, area.topLeft());
     }
 
 private:
+    // The panel's two-line texts end their first line with LF CR.
+    static QString Lines(QString text) {
+        text.replace("\r\n", "\n").replace("\n\r", "\n").replace('\r', '\n');
+        return text.replace('\n', QChar::LineSeparator);
+    }
     // Lines break between words, and inside a word only when it is longer than a line.
     static int Lay(QTextLayout& layout, int width) {
         QTextOption option;
@@ -121,7 +126,7 @@ StatusWindow::StatusWindow(QWidget* parent) : QDialog(parent) {
     setObjectName("Form2");
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     auto* layout = new QVBoxLayout(this);
-    label1 = new QLabel(this);
+    label1 = new WrappedLabel(this);
     label1->setObjectName("Label1");
     label1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label1->setMinimumHeight(40);
