@@ -57,6 +57,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
+        drawFrame(&painter);
         const QRect area = contentsRect();
         QTextLayout layout(Lines(text()), font());
         Lay(layout, area.width());
