@@ -212,6 +212,24 @@ void AtomicFileWriter::Abandon() {
     buffer_.clear();
 }
 
+std::string AtomicFileWriter::KeepPart() {
+    if (mode_ != WriteMode::Through || fd_ < 0) {
+        Abandon();
+        return {};
+    }
+    // Whatever a write could not place is gone; what the file holds is what arrived.
+    if (syncsSkipped.load() == 0) ::fsync(fd_);
+    ::close(fd_);
+    fd_ = -1;
+    buffer_.clear();
+    std::string kept;
+    struct stat st {};
+    if (::lstat(temp_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) kept = temp_;
+    else ::unlink(temp_.c_str());
+    temp_.clear();
+    return kept;
+}
+
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error,
                          FileDurability durability, PathSpelling spelling) {
     AtomicFileWriter w;

@@ -58,6 +58,11 @@ public:
     bool Commit(FileDurability durability = FileDurability::Synced);
     // Drops the new content; the target stays as it was.
     void Abandon();
+    // Through mode: ends the new content without replacing the target and leaves what
+    // reached the file on disk under its temporary name, which the next start of the program
+    // recovers as after a kill (RecoverPartialFiles). An empty temporary is removed. Returns
+    // the path kept, empty when nothing was; the target stays as it was.
+    std::string KeepPart();
 
     const std::string& Error() const { return error_; }
     int ErrorNumber() const { return errno_; }

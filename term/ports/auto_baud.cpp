@@ -150,21 +150,32 @@ void AutoBaud::OnComm(int code) {
     PendingStatus.clear();
     switch (code) {
     case platform::comm::EvReceive: {
-        std::string text = port_.Input();
-        if (decode) text = decode(text);
-        ++LineLength;
-        if (text == "\n" || text == "\r") LineLength = 0;
-        if (LineLength > MaxLineLength) {
-            PendingStatus = kEolMissing;
-            if (stopStatusBeforeEolSwitch) timer1_ = false;
-            NextTrial();
-        } else {
-            if (!AppendTerminalText(text_, text) && showError)
-                showError("Invalid property value: nothing to delete before the start of the text");
+        // Everything that waits is taken and then handled one character at a time by the
+        // rules: a burst raises one event, and the characters after its first must show too.
+        // The length stays 0, so an event raised while the port reads cannot leave the rest
+        // of a burst unread either.
+        port_.SetInputLen(0);
+        const std::string burst = port_.Input();
+        const int trial = TrialNumber;
+        for (char c : burst) {
+            std::string text(1, c);
+            if (decode) text = decode(text);
+            ++LineLength;
+            if (text == "\n" || text == "\r") LineLength = 0;
+            if (LineLength > MaxLineLength) {
+                PendingStatus = kEolMissing;
+                if (stopStatusBeforeEolSwitch) timer1_ = false;
+                NextTrial();
+            } else {
+                if (!AppendTerminalText(text_, text) && showError)
+                    showError("Invalid property value: nothing to delete before the start of the text");
+                StartTimer1();
+            }
+            PendingStatus = texts_.readOk;
             StartTimer1();
+            // The rest of the burst came at the old setting: garbage, as what waits at a switch.
+            if (TrialNumber != trial) break;
         }
-        PendingStatus = texts_.readOk;
-        StartTimer1();
         break;
     }
     case platform::comm::EventFrame:

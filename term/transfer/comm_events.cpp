@@ -164,7 +164,12 @@ void Terminal::ServeRequest(int kind, std::string name) {
         if (!file) {
             std::string err = options_.programFolder + s_.Value(key::ControlFile) + ".err";
             Yield();
-            if (platform::FileExists(err)) file = platform::ResolvePath(err);
+            if (platform::FileExists(err)) {
+                file = platform::ResolvePath(err);
+                // The machine got a program, but not the one it asked for.
+                requestNote_ = " - " + ControlCodesShown(file->substr(file->find_last_of('/') + 1), "") +
+                               " sent in place of [" + shown + "]";
+            }
         }
         if (!file) {
             Refuse("Request refused [" + shown + "]: " + WhyNoDownload(path, name));
@@ -173,6 +178,7 @@ void Terminal::ServeRequest(int kind, std::string name) {
         RemoteRequest = 1;
         RequestedFile = *file;
         SendFile();
+        requestNote_.clear();
         RemoteRequest = 0;
         RequestedFile.clear();
         return;
@@ -210,9 +216,9 @@ void Terminal::ServeRequest(int kind, std::string name) {
     // The operator is told where a program that could not keep its own name went.
     const std::string stored = target->substr(target->find_last_of('/') + 1);
     const std::string asked = name.find('.') == std::string::npos ? name + path.extension : name;
-    if (stored != asked) storedNote_ = " - stored as " + ControlCodesShown(stored, "");
+    if (stored != asked) requestNote_ = " - stored as " + ControlCodesShown(stored, "");
     ReceiveFile();
-    storedNote_.clear();
+    requestNote_.clear();
     RemoteRequest = 0;
     RequestedFile.clear();
 }

@@ -6,6 +6,7 @@
 #include "term/transfer/terminal.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace tolterm {
 
@@ -32,6 +33,8 @@ bool Terminal::ChooseReceiveFile(std::string& path) {
     platform::FileChoice choice;
     choice.title = Msg(term::ToltermText::ReceiveFile);
     choice.folder = where.folder;
+    // The overwrite question below is the one the operator answers.
+    choice.confirmOverwrite = false;
     if (LastFileName.empty()) {
         choice.filter = Msg(term::ToltermText::MachineTextAllFilter);
         choice.defaultName = ext.empty()         ? Msg(term::ToltermText::UntitledMC)
@@ -100,18 +103,36 @@ void Terminal::WriteReceived(const std::string& bytes) {
 void Terminal::ReceiveWriteFailed() {
     receiveWriteFailed_ = true;
     CancelFlag = -1;
-    ui_.MessageBox("Cannot write " + receiveFile_.TargetPath() + ": " + receiveFile_.Error(),
-                   Msg(term::ToltermText::Tolterm), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
 }
 
 void Terminal::FinishReceivedFile() {
     if (!receiveFile_.IsOpen()) return;
+    const std::string target = receiveFile_.TargetPath();
+    std::string error, kept;
+    long long size = receiveFile_.Written();
     if (receiveWriteFailed_) {
-        receiveFile_.Abandon();
-    } else if (!receiveFile_.Commit()) {
-        ReceiveWriteFailed();
+        error = receiveFile_.Error();
+        kept = receiveFile_.KeepPart();
+    } else {
+        const std::string part = receiveFile_.TemporaryPath();
+        if (!receiveFile_.Commit()) {
+            error = receiveFile_.Error();
+            struct stat st {};
+            if (!part.empty() && ::lstat(part.c_str(), &st) == 0 && S_ISREG(st.st_mode)) kept = part;
+        }
     }
     receiveWriteFailed_ = false;
+    if (error.empty()) return;
+    // What arrived stays on disk under the part's name, and the operator learns where: the
+    // outcome code alone would read as a cancel.
+    const size_t slash = kept.find_last_of('/');
+    receiveEnded_ = "Receive stopped: " + error;
+    if (!kept.empty())
+        receiveEnded_ += " - " + std::to_string(size) + " bytes kept as " + kept.substr(slash + 1) + " in " +
+                         kept.substr(0, slash + 1);
+    ui_.MessageBox("Cannot write " + target + ": " + error +
+                       (kept.empty() ? std::string() : "\r\nWhat arrived is kept in " + kept),
+                   Msg(term::ToltermText::Tolterm), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
 }
 
 void Terminal::ReceiveFile() {
@@ -119,6 +140,7 @@ void Terminal::ReceiveFile() {
     XoffPaused = 0;
     CancelFlag = 0;
     portLost_.clear();
+    receiveEnded_.clear();
     wdEnabled_ = false;
     std::string suppress = DecodeCharSpec(s_.Value(key::Suppress));
     s_.suppressChars = suppress;
@@ -304,7 +326,7 @@ void Terminal::ReceiveFile() {
     case NoEnd: outcome = Msg(term::ToltermText::CancelledWhileWaitingEndCharacter); break;
     default: outcome = Msg(term::ToltermText::UndefinedError); break;
     }
-    Status(WithPortLost(outcome) + storedNote_);
+    Status(WithPortLost(receiveEnded_.empty() ? outcome : receiveEnded_) + requestNote_);
     Yield();
     CancelFlag = -1;
     host_.SetBytes("");

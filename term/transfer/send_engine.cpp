@@ -587,7 +587,7 @@ void Terminal::FinishSend(SendRun& run) {
     case EndOfFileAtCharacter: outcome = Msg(term::ToltermText::EndFileWhileWaitingDeviceCharacter); break;
     default: outcome = Msg(term::ToltermText::UndefinedError); break;
     }
-    Status(WithPortLost(outcome));
+    Status(WithPortLost(outcome) + requestNote_);
     Yield();
     CancelFlag = -1;
     host_.SetLamp(Lamp::TX, false);

@@ -174,8 +174,9 @@ private:
     bool SendTableOn() const;
     void ReceiveFlowCheck();
     void WriteReceived(const std::string& bytes);
-    // Ends the received file: what arrived replaces the target unless a write failed; a
-    // failure is told to the operator with the system's text.
+    // Ends the received file: what arrived replaces the target unless a write failed; after a
+    // failure the target stays as it was, what reached the disk is kept as the part the next
+    // start recovers, and the operator is told the system's text and where the part is.
     void FinishReceivedFile();
     void ReceiveWriteFailed();
     // Looks for a machine's request in RxBuffer; a request found is served after the
@@ -203,14 +204,17 @@ private:
 
     // The file being received: what arrives goes, block by block, to a new file that
     // replaces the target when the receive ends, however it ends; a failed write stops the
-    // receive and leaves the target as it was. Should the program be killed, the new file
-    // stays on disk for the next start to recover.
+    // receive, leaves the target as it was and keeps the new file. Should the program be
+    // killed, the new file stays on disk too, for the next start to recover.
     platform::AtomicFileWriter receiveFile_;
     bool receiveWriteFailed_ = false;
     std::string pendingEvent_, pendingError_;
     int requestQueued_ = 0;  // the kind of a recognised request not yet served
     std::string portLost_;   // why the port went away during the current transfer
-    std::string storedNote_;  // where an upload went that did not keep the machine's name
+    // Where a machine's request was served from or stored to when that is not the name it
+    // asked for (an upload under a numbered name, the ".err" program sent for a missing one).
+    std::string requestNote_;
+    std::string receiveEnded_;  // why a receive stopped that no outcome code tells
     double lastReceiveAt_ = -1;  // when the comm handler last read data
     int chunkSize_ = 0;
     long bytesLeft_ = 0;

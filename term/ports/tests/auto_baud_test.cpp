@@ -216,16 +216,29 @@ TEST_F(AutoBaudTest, TrialsWrapAfterTheLast) {
     EXPECT_EQ(applied, (std::vector<std::string>{"110,n,8,2#84", "110,n,8,2#0", "9600,e,7,1#1"}));
 }
 
-TEST_F(AutoBaudTest, CharactersWaitingAtASwitchAreDropped) {
-    port.PeerSend("abc");  // one receive event for the three: one is read
-    EXPECT_EQ(detector.TermText(), "a");
-    EXPECT_EQ(port.InBufferCount(), 2);
+TEST_F(AutoBaudTest, ABurstShowsWholeAndWhatWaitsAtASwitchIsDropped) {
+    const std::string burst = "N0010 G1 X10.5 Y20.25 F300 S1200 M3 T0101 (ROUGH)\r\n";
+    port.PeerSend(burst);  // one receive event for the whole burst
+    EXPECT_EQ(detector.TermText(), burst);
+    EXPECT_EQ(port.InBufferCount(), 0);
+    EXPECT_EQ(detector.LineLength, 0);
+    // Characters that wait when a switch comes were read at the old setting.
+    port.SetRThreshold(0);
+    port.PeerSend("bc");
+    port.SetRThreshold(1);
     port.Inject(platform::comm::EventRxParity);
     EXPECT_EQ(port.InBufferCount(), 0);
     EXPECT_EQ(port.InputLen(), 1);
     EXPECT_EQ(port.RThreshold(), 1);
     Receive("d");
-    EXPECT_EQ(detector.TermText(), "ad");
+    EXPECT_EQ(detector.TermText(), burst + "d");
+    // An over-long line in one burst: the characters up to the limit show, the switch comes
+    // at the one past it, and the rest of the burst is dropped with the old setting.
+    const int trial = detector.TrialNumber;
+    port.PeerSend(std::string(200, 'x'));
+    EXPECT_EQ(detector.TrialNumber, trial + 1);
+    EXPECT_EQ(detector.TermText(), burst + "d" + std::string(AutoBaud::MaxLineLength - 1, 'x'));
+    EXPECT_EQ(detector.LineLength, 0);
 }
 
 TEST_F(AutoBaudTest, SilenceShowsTheInvitationAndStopsBothTimers) {

@@ -139,7 +139,9 @@ TEST_F(PtyPortsTest, AutobaudWalksPastTheSettingsThePseudoTerminalRefuses) {
     }
     EXPECT_EQ(detector.Info(), "Read OK");
     EXPECT_EQ(detector.Shown(), AutoBaud::ChoiceFor("9600,n,8,1"));
-    EXPECT_EQ(detector.TermText().substr(0, 1), "N");
+    // The line shows whole, however the pty hands it over.
+    for (int pass = 0; pass < 3000 && detector.TermText().size() < 11; ++pass) pump.ProcessEvents();
+    EXPECT_EQ(detector.TermText(), "N10 G1 X5\r\n");
     detector.Unload();
     EXPECT_FALSE(port->PortOpen());
 }

@@ -90,6 +90,9 @@ AutoBaudWindow::AutoBaudWindow(AutoBaud& detector, const AutoBaudCaptions& c, QW
     txtTerm_->setMinimumSize(520, 220);
     layout->addWidget(txtTerm_);
     info_ = Panel("Info", this);
+    // The settings a port refuses are listed here: the list wraps instead of widening the
+    // window past the screen.
+    info_->setWordWrap(true);
     layout->addWidget(info_);
     auto* frame = new QGroupBox(FromWindows1252(c.settings), this);
     frame->setObjectName("Frame1");
@@ -115,7 +118,6 @@ AutoBaudWindow::AutoBaudWindow(AutoBaud& detector, const AutoBaudCaptions& c, QW
         // What the rows show is what is handed over, whoever set it.
         choice_ = {Selected(baud_), Selected(parity_), Selected(databits_), Selected(stopbits_)};
         closedByButton_ = true;
-        Unload();
         accept();
     });
     timer_ = new QTimer(this);
@@ -128,6 +130,7 @@ AutoBaudWindow::AutoBaudWindow(AutoBaud& detector, const AutoBaudCaptions& c, QW
 }
 
 AutoBaudWindow::~AutoBaudWindow() {
+    if (timer_->isActive()) detector_.Unload();
     detector_.changed = nullptr;
     detector_.showError = nullptr;
 }
@@ -172,9 +175,11 @@ void AutoBaudWindow::Unload() {
     hide();
 }
 
-void AutoBaudWindow::closeEvent(QCloseEvent* event) {
+void AutoBaudWindow::done(int result) {
+    // Every way out (Close, Esc, the close box) lets the port go, so the main port can
+    // open the device again.
     Unload();
-    event->accept();
+    QDialog::done(result);
 }
 
 // ---- Port check ---------------------------------------------------------------------------

@@ -42,8 +42,7 @@ public:
     void Refresh();
     const AutoBaudChoice& Choice() const { return choice_; }
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
 
 private:
     void Unload();

@@ -46,9 +46,14 @@ TEST(MachineRequests, DownloadSendsTheNamedProgram) {
 
     // A missing program: the configuration's error program goes instead.
     rig.port.ClearSent();
-    rig.Write("FANUC.err", "NO PROGRAM");
+    rig.Write("FANUC.err", "NO PROGRAM\r\nM30\r\n");
     MachineSays(rig, "%O9\x11");
-    EXPECT_EQ(rig.port.Sent(), "NO PROGRAM");
+    EXPECT_EQ(rig.port.Sent(), "NO PROGRAM\r\nM30");
+    // The operator is told it was not the program asked for.
+    EXPECT_EQ(rig.LastStatus(), "Send Completed - FANUC.err sent in place of [O9]");
+    rig.port.ClearSent();
+    MachineSays(rig, "%O1234\x11");
+    EXPECT_EQ(rig.LastStatus(), "Send Completed");
 }
 
 TEST(MachineRequests, UploadIsStoredUnderItsNameAndNumbered) {

@@ -1,5 +1,7 @@
 // The engines over a real pseudo-terminal pair: the test holds the master side and plays a
 // machine control that takes a program, sends one, and asks for one by name.
+#include "platform/atomic_file.h"
+#include "platform/file_lookup.h"
 #include "platform/serial/qt_serial_port.h"
 #include "platform/testing/pty_pair.h"
 #include "rig.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -338,6 +341,52 @@ TEST(PtyTransfer, ReceiveKeepsUpWithAMachineThatWritesAtOnce) {
         for (const std::string& m : rig.host.statusLines) EXPECT_EQ(m.find("Overflow"), std::string::npos) << m;
         EXPECT_TRUE(rig.ui.messages.empty());
     }
+}
+
+// The disk fills in the middle of a long receive from a real line: the receive stops at once
+// and says why, the old program stays, and the bytes that reached the disk are kept exactly
+// as the machine sent them, under a name the status line gives, for the next start to recover.
+TEST(PtyTransfer, AFullDiskStopsTheReceiveAndKeepsWhatReachedTheDisk) {
+    PtyRig rig;
+    ASSERT_FALSE(rig.peer.device.empty());
+    const std::string old = "O9 old program\r\nM30\r\n";
+    std::ofstream(rig.temp.File("IN.NC"), std::ios::binary) << old;
+    const std::string program = Program(64 * 1024);
+    const long long room = 24576;
+    std::atomic<bool> stop{false};
+    ASSERT_TRUE(rig.term->TogglePort());
+    std::thread writer([&] {
+        for (size_t done = 0; done < program.size() && !stop;) {
+            ssize_t n = ::write(rig.peer.master, program.data() + done, std::min<size_t>(4096, program.size() - done));
+            if (n > 0) done += static_cast<size_t>(n);
+            else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    QElapsedTimer wall;
+    wall.start();
+    rig.pump.script = [&] {
+        QCoreApplication::processEvents();
+        if (wall.elapsed() > 60000) rig.term->CancelTransfer();
+    };
+    rig.ui.inputs.push_back(rig.temp.File("IN.NC"));
+    rig.ui.answers.push_back(platform::MsgAnswer::Yes);
+    {
+        platform::ScopedWriteFailure full(room, ENOSPC);
+        rig.term->ReceiveFile();
+    }
+    stop = true;
+    writer.join();
+    EXPECT_LT(wall.elapsed(), 60000) << "the receive ran on after the disk was full";
+    EXPECT_EQ(rig.Read("IN.NC"), old);
+    const std::vector<std::string> parts = platform::ListFiles(rig.temp.Path(), "IN.NC.*.part");
+    ASSERT_EQ(parts.size(), 1u);
+    const std::string kept = rig.Read(parts[0]);
+    EXPECT_EQ(kept.size(), static_cast<size_t>(room));
+    EXPECT_TRUE(kept == program.substr(0, static_cast<size_t>(room))) << "kept bytes differ";
+    const std::string folder = platform::WithTrailingSeparator(rig.temp.Path());
+    EXPECT_EQ(rig.host.statusLines.back(), "Receive stopped: No space left on device - " + std::to_string(room) +
+                                               " bytes kept as " + parts[0] + " in " + folder);
+    EXPECT_EQ(rig.term->TransferKind, 0);
 }
 
 }  // namespace

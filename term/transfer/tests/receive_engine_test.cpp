@@ -109,7 +109,10 @@ TEST(ReceiveEngine, OverwriteQuestion) {
         rig.ui.inputs.push_back(rig.temp.File("IN.NC"));
         rig.ui.answers.push_back(answer);
         rig.term->ReceiveFile();
-        ASSERT_FALSE(rig.ui.messages.empty());
+        // The operator is asked once: the save dialog leaves the question to the engine.
+        ASSERT_EQ(rig.ui.fileChoices.size(), 1u);
+        EXPECT_FALSE(rig.ui.fileChoices[0].confirmOverwrite);
+        ASSERT_EQ(rig.ui.messages.size(), 1u);
         EXPECT_EQ(rig.ui.messages[0].title, "File Exists");
         EXPECT_EQ(rig.ui.messages[0].text, "Overwrite File [" + rig.temp.File("IN.NC") + "]");
         EXPECT_EQ(rig.Read("IN.NC"), answer == platform::MsgAnswer::Yes ? "new" : "old");
@@ -176,7 +179,8 @@ TEST(ReceiveEngine, WhatArrivedIsOnDiskAndOutlivesAKilledRun) {
 
 // A receive over an existing program that cannot be written (a full disk) or never starts
 // (the port does not open): the old program stays byte for byte and the operator is told.
-TEST(ReceiveEngine, AFailedReceiveLeavesTheOldFileWhole) {
+// What reached the disk before it filled is kept, named, and recovered by the next start.
+TEST(ReceiveEngine, AFailedReceiveLeavesTheOldFileWholeAndKeepsWhatArrived) {
     for (bool diskFull : {true, false}) {
         SCOPED_TRACE(diskFull ? "disk full" : "port missing");
         Rig rig;
@@ -192,17 +196,26 @@ TEST(ReceiveEngine, AFailedReceiveLeavesTheOldFileWhole) {
         }
         EXPECT_EQ(rig.Read("IN.NC"), "O9 old program\r\nM30\r\n");
         EXPECT_TRUE(platform::ListFiles(rig.temp.Path(), "*.tmp").empty());
-        EXPECT_TRUE(platform::ListFiles(rig.temp.Path(), "*.part").empty());
+        const std::vector<std::string> parts = platform::ListFiles(rig.temp.Path(), "*.part");
+        const std::string folder = platform::WithTrailingSeparator(rig.temp.Path());
         if (diskFull) {
-            bool told = false;
-            for (const auto& m : rig.ui.messages)
-                told |= m.text.find("Cannot write " + rig.temp.File("IN.NC") + ": ") == 0 &&
-                        m.text.find("No space left on device") != std::string::npos;
-            EXPECT_TRUE(told);
+            ASSERT_EQ(parts.size(), 1u);
+            EXPECT_EQ(rig.Read(parts[0]), "O1 G");
+            EXPECT_EQ(rig.LastStatus(),
+                      "Receive stopped: No space left on device - 4 bytes kept as " + parts[0] + " in " + folder);
+            ASSERT_EQ(rig.ui.messages.size(), 2u);  // the overwrite question, then the failure
+            EXPECT_EQ(rig.ui.messages[1].text, "Cannot write " + rig.temp.File("IN.NC") +
+                                                   ": No space left on device\r\nWhat arrived is kept in " +
+                                                   folder + parts[0]);
+            EXPECT_EQ(RecoverInterruptedReceives({rig.temp.Path()}),
+                      "Interrupted receive kept as IN.recovered.NC (4 bytes for IN.NC) in " + folder);
+            EXPECT_EQ(rig.Read("IN.recovered.NC"), "O1 G");
         } else {
+            EXPECT_TRUE(parts.empty());
             EXPECT_EQ(rig.LastStatus(), "Port Open Failure!");
         }
         EXPECT_EQ(rig.term->TransferKind, 0);
+        EXPECT_EQ(rig.term->CancelFlag, -1);
     }
 }
 

@@ -25,8 +25,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tolterm {
 
@@ -34,20 +38,52 @@ namespace tolterm {
 using platform::FromWindows1252;
 
 namespace {
-// The status line: a long text (a device path, a recovered file) is cut with "..." at the
-// window's width instead of widening the window; the whole text is the tool tip.
-class ElidedLabel : public QLabel {
+// The status line: a long text (a device path, where a received part is kept) wraps onto
+// more lines, anywhere in a word when it must, instead of being cut or widening the window;
+// the whole text is also the tool tip.
+class WrappedLabel : public QLabel {
 public:
     using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const QMargins m = contentsMargins();
+        QTextLayout layout(Lines(text()), font());
+        const int lines = Lay(layout, width - m.left() - m.right());
+        return std::max(lines, fontMetrics().height()) + m.top() + m.bottom();
+    }
+    QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
+    QSize sizeHint() const override { return {0, heightForWidth(width())}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
+        drawFrame(&painter);
         const QRect area = contentsRect();
-        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+        QTextLayout layout(Lines(text()), font());
+        Lay(layout, area.width());
+        layout.draw(&painter, area.topLeft());
+    }
+
+private:
+    // The panel's two-line texts end their first line with LF CR.
+    static QString Lines(QString text) {
+        text.replace("\r\n", "\n").replace("\n\r", "\n").replace('\r', '\n');
+        return text.replace('\n', QChar::LineSeparator);
+    }
+    // Lines break between words, and inside a word only when it is longer than a line.
+    static int Lay(QTextLayout& layout, int width) {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qreal y = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1, width));
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        return static_cast<int>(std::ceil(y));
     }
 };
 }  // namespace
@@ -91,7 +127,7 @@ StatusWindow::StatusWindow(QWidget* parent) : QDialog(parent) {
     setObjectName("Form2");
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     auto* layout = new QVBoxLayout(this);
-    label1 = new QLabel(this);
+    label1 = new WrappedLabel(this);
     label1->setObjectName("Label1");
     label1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label1->setMinimumHeight(40);
@@ -147,9 +183,9 @@ ToltermWindow::ToltermWindow(const suite::MessageTable& messages, QWidget* paren
     auto* statusRow = new QHBoxLayout;
     auto* label2 = new QLabel(FromWindows1252(Msg(term::ToltermText::Status)), central);
     label2->setObjectName("Label2");
-    label1_ = new ElidedLabel(central);
+    label1_ = new WrappedLabel(central);
     label1_->setObjectName("Label1");
-    statusRow->addWidget(label2);
+    statusRow->addWidget(label2, 0, Qt::AlignTop);
     statusRow->addWidget(label1_, 1);
     layout->addLayout(statusRow);
 
@@ -419,8 +455,12 @@ void ToltermWindow::ShowStatusWindow(bool show) {
         return;
     }
     if (!isMinimized() && !isMaximized()) {
-        status_->move(x(), y() + frameGeometry().height());
-        status_->resize(width(), status_->height());
+        // The status window's frame starts where the main window's ends, so it covers none
+        // of the screens. Its inside is placed: a window not yet shown does not know its
+        // frame, so it borrows the main window's title height, which the same desktop gives.
+        const int ownTitle = status_->geometry().top() - status_->frameGeometry().top();
+        const int title = ownTitle > 0 ? ownTitle : geometry().top() - frameGeometry().top();
+        status_->setGeometry(geometry().left(), frameGeometry().bottom() + 1 + title, width(), status_->height());
     }
     status_->hideForm->setVisible(terminal_->Settings().remoteMode || terminal_->Options().hideStatus != 0);
     status_->show();

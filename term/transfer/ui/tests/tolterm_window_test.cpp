@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,8 +14,23 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace tolterm {
 namespace {
+
+// The main window without an engine behind it, shown at a size.
+struct ShownWindow {
+    suite::MessageTable messages{0, 200};
+    std::unique_ptr<ToltermWindow> window;
+    ShownWindow(int width, int height) {
+        term::LoadMessageTable(messages);
+        window = std::make_unique<ToltermWindow>(messages);
+        window->Attach(nullptr, nullptr, nullptr, false);
+        window->resize(width, height);
+        window->show();
+    }
+};
 
 TEST(ToltermWindow, HideMenusTakesEmptyCommandsAway) {
     suite::MessageTable messages(0, 200);
@@ -44,12 +60,8 @@ TEST(ToltermWindow, HideMenusTakesEmptyCommandsAway) {
 }
 
 TEST(ToltermWindow, RowsStayTogetherWithoutTheTerminalScreen) {
-    suite::MessageTable messages(0, 200);
-    term::LoadMessageTable(messages);
-    ToltermWindow window(messages);
-    window.Attach(nullptr, nullptr, nullptr, false);
-    window.resize(500, 600);
-    window.show();
+    ShownWindow shown(500, 600);
+    ToltermWindow& window = *shown.window;
     auto rows = [&] {
         QApplication::processEvents();
         std::vector<int> tops;
@@ -63,6 +75,45 @@ TEST(ToltermWindow, RowsStayTogetherWithoutTheTerminalScreen) {
     EXPECT_FALSE(window.findChild<QPlainTextEdit*>("Term")->isVisible());
     // Skip Wait is for the waits for the machine; until one runs it cannot be pressed.
     EXPECT_FALSE(window.findChild<QPushButton*>("Skip")->isEnabled());
+}
+
+// A status text longer than the window is wide is shown whole, on more lines, and the rows
+// under it move down instead of being covered; the window keeps its width.
+TEST(ToltermWindow, ALongStatusTextWrapsAndFits) {
+    ShownWindow shown(400, 300);
+    ToltermWindow& window = *shown.window;
+    QApplication::processEvents();
+    auto* label = window.findChild<QLabel*>("Label1");
+    const int lampTop = window.findChild<QWidget*>("CTS")->mapTo(&window, QPoint(0, 0)).y();
+    window.SetStatusLine("Receive stopped: No space left on device - 24576 bytes kept as "
+                         "O1234.NC.tolterm~123456.part in /home/operator/NC/Programs/");
+    QApplication::processEvents();
+    EXPECT_EQ(window.width(), 400);
+    const QFontMetrics metrics = label->fontMetrics();
+    ASSERT_GT(metrics.horizontalAdvance(label->text()), label->width());
+    EXPECT_GE(label->height(), 2 * metrics.height());
+    EXPECT_GE(window.findChild<QWidget*>("CTS")->mapTo(&window, QPoint(0, 0)).y(),
+              label->mapTo(&window, QPoint(0, label->height())).y());
+    EXPECT_GT(window.findChild<QWidget*>("CTS")->mapTo(&window, QPoint(0, 0)).y(), lampTop);
+}
+
+// The status window's panel shows a long path whole, within the main window's width.
+TEST(ToltermWindow, TheStatusPanelShowsALongTextWhole) {
+    ShownWindow shown(400, 300);
+    ToltermWindow& window = *shown.window;
+    auto* status = window.findChild<QDialog*>("Form2");
+    window.SetPanelText("Storing Data in File [/home/operator/NC/Programs/Lathe 2/O1234-second-op.NC]");
+    status->resize(400, status->height());
+    status->show();
+    QApplication::processEvents();
+    auto* panel = status->findChild<QLabel*>("Label1");
+    const QFontMetrics metrics = panel->fontMetrics();
+    ASSERT_GT(metrics.horizontalAdvance(panel->text()), 400);
+    EXPECT_LE(status->width(), 400);
+    EXPECT_GE(panel->contentsRect().height(), 2 * metrics.height());
+    // The idle warning is two short lines, its first ended by LF CR.
+    window.SetPanelText("Port Idle longer then 10 Seconds\n\rUse Cancel to End Receive!");
+    EXPECT_GE(panel->heightForWidth(1000), 2 * metrics.height());
 }
 
 TEST(ToltermWindow, PortUtilityCommandsAreInTheirMenus) {
