@@ -325,11 +325,12 @@ constexpr EiaPair kEia[] = {
     {'O', 0x46}, {'P', 0x57}, {'Q', 0x58}, {'R', 0x49}, {'S', 0x32}, {'T', 0x23}, {'U', 0x34},
     {'V', 0x25}, {'W', 0x26}, {'X', 0x37}, {'Y', 0x38}, {'Z', 0x29},
     {' ', 0x10}, {'-', 0x40}, {'+', 0x70}, {'.', 0x6B}, {',', 0x3B}, {'/', 0x31}, {'%', 0x0B},
-    {'(', 0x1A}, {')', 0x4A}, {'\t', 0x3E}, {'\n', 0x80}, {'\x7f', 0x7F},
+    {'(', 0x1A}, {')', 0x4A}, {'\t', 0x3E}, {'\n', 0x80}, {'\x7f', 0x7F}, {'\0', 0x00},
 };
+constexpr unsigned char kEndOfBlock = 0x80;
 
 // One lookup per byte instead of a walk along the pairs: the first pair for a code wins,
-// as the walk found it; -1 marks a byte that has no code and is dropped.
+// as the walk found it; -1 marks a byte that has no code.
 struct EiaLookup {
     std::array<int, 256> toEia{}, toIso{};
     EiaLookup() {
@@ -339,8 +340,9 @@ struct EiaLookup {
             toEia[static_cast<unsigned char>(it->iso)] = it->eia;
             toIso[it->eia] = static_cast<unsigned char>(it->iso);
         }
-        // Lower-case letters punch as their capitals.
+        // Lower-case letters punch as their capitals; a CR is a line end as the LF is.
         for (int c = 'a'; c <= 'z'; ++c) toEia[static_cast<size_t>(c)] = toEia[static_cast<size_t>(c - 'a' + 'A')];
+        toEia['\r'] = kEndOfBlock;
     }
 };
 
@@ -348,34 +350,49 @@ const EiaLookup& Eia() {
     static const EiaLookup lookup;
     return lookup;
 }
+
+// The bytes of text without a code, each once, in the order of the codes.
+std::string Uncodable(const std::string& text, const std::array<int, 256>& code) {
+    std::array<bool, 256> seen{};
+    for (unsigned char c : text)
+        if (code[c] < 0) seen[c] = true;
+    std::string out;
+    for (int c = 0; c < 256; ++c)
+        if (seen[static_cast<size_t>(c)]) out += static_cast<char>(c);
+    return out;
+}
 }  // namespace
 
-std::string TOEIA(const std::string& text) {
+std::optional<std::string> TOEIA(const std::string& text, std::string& uncodable) {
     const std::array<int, 256>& code = Eia().toEia;
+    uncodable = Uncodable(text, code);
+    if (!uncodable.empty()) return std::nullopt;
     std::string out(text.size(), '\0');
     size_t n = 0;
-    for (char c : text) {
-        const int e = code[static_cast<unsigned char>(c)];
-        if (e >= 0) out[n++] = static_cast<char>(e);
+    for (size_t i = 0; i < text.size(); ++i) {
+        // CR LF is one line end, so one block end on tape.
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out[n++] = static_cast<char>(code[static_cast<unsigned char>(text[i])]);
     }
     out.resize(n);
     return out;
 }
 
-std::string TOISO(const std::string& text) {
+std::optional<std::string> TOISO(const std::string& text, std::string& uncodable) {
     const std::array<int, 256>& iso = Eia().toIso;
+    uncodable = Uncodable(text, iso);
+    if (!uncodable.empty()) return std::nullopt;
     // Every end-of-block code grows to CR LF, so the text is counted for them first.
-    const size_t blocks = static_cast<size_t>(std::count(text.begin(), text.end(), '\x80'));
+    const size_t blocks = static_cast<size_t>(std::count(text.begin(), text.end(), static_cast<char>(kEndOfBlock)));
     std::string out(text.size() + blocks, '\0');
     size_t n = 0;
     for (unsigned char c : text) {
-        if (c == 0x80) {
+        if (c == kEndOfBlock) {
             out[n++] = '\r';
             out[n++] = '\n';
             continue;
         }
-        const int i = iso[c];
-        if (i >= 0) out[n++] = static_cast<char>(i);
+        out[n++] = static_cast<char>(iso[c]);
     }
     out.resize(n);
     return out;

@@ -22,6 +22,7 @@
 // For an invalid expression the value is 0 and the text is handed back unchanged.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace fnlib {
@@ -64,9 +65,13 @@ std::string REPLACEALL(const std::string& text, const std::string& find, const s
 std::string ToEasyView(const std::string& text);
 std::string FromEasyView(const std::string& text);
 
-// Tape codes. TOEIA maps ISO (ASCII) text to EIA RS-244 punch codes; TOISO maps back.
-// Characters with no code in the target set are dropped.
-std::string TOEIA(const std::string& text);
-std::string TOISO(const std::string& text);
+// Tape codes. TOEIA maps ISO (ASCII) text to EIA RS-244 punch codes; TOISO maps back. Every
+// line end (CR LF, CR or LF) is one end-of-block code, which comes back as CR LF; lower-case
+// letters punch as their capitals; NUL is blank tape both ways. A text holding a character
+// that has no code in the other set is not converted at all: dropping it would change the
+// program unseen ("#101=2.5" read as "1012.5"). The result is then empty and uncodable
+// holds each such character once, in the order of the codes.
+std::optional<std::string> TOEIA(const std::string& text, std::string& uncodable);
+std::optional<std::string> TOISO(const std::string& text, std::string& uncodable);
 
 }  // namespace fnlib

@@ -61,8 +61,9 @@ QString DisplayAll(const ByteDocument& doc, const DisplayStyle& style) { return 
 
 size_t BytePosition(const ByteDocument& doc, size_t line, size_t column) {
     if (line >= doc.LineCount()) return doc.Size();
-    size_t reach = doc.LineContentLength(line) + (doc.LineEndOf(line) == LineEnd::Cr ? 1 : 0);
-    return doc.LineStart(line) + std::min(column, reach);
+    // The lone CR's glyph is drawn, but it is the line end: text typed at either side of it
+    // goes before the CR, or it would begin the next block on the machine.
+    return doc.LineStart(line) + std::min(column, doc.LineContentLength(line));
 }
 
 void DisplayPosition(const ByteDocument& doc, size_t pos, size_t& line, size_t& column) {

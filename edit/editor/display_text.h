@@ -28,8 +28,8 @@ DisplayStyle MakeDisplayStyle(int asciiNullChar);
 QString DisplayLines(const ByteDocument& doc, size_t first, size_t last, const DisplayStyle& style);
 QString DisplayAll(const ByteDocument& doc, const DisplayStyle& style);
 
-// A column of a displayed line as a byte position: a column on the lone-CR glyph's far side
-// stands after the CR; any column further out stands at the end of the line's content.
+// A column of a displayed line as a byte position: any column past the line's content, the
+// lone-CR glyph's far side among them, stands at the end of the content, before the line end.
 size_t BytePosition(const ByteDocument& doc, size_t line, size_t column);
 // The byte position as line and column of the display (a position inside CR LF stands at
 // the end of the line's content).

@@ -1,6 +1,7 @@
 #include "edit/editor/document_files.h"
 
 #include "edit/editor/nc_file.h"
+#include "edit/editor/temp_files.h"
 #include "edit/editor/toledit_messages.h"
 #include "edit/tools/easy_view.h"
 #include "edit/tools/post_config_codec.h"
@@ -12,6 +13,17 @@ namespace toledit {
 namespace {
 std::string Upper(const std::string& s) { return QByteArray::fromStdString(s).toUpper().toStdString(); }
 }  // namespace
+
+bool IsExecutableName(const std::string& path) {
+    // The file's own extension only: a folder named "shop.com" or a name such as
+    // "a.exe.nc" holds NC programs like any other.
+    const size_t slash = path.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    const std::string extension = Upper(name.substr(dot));
+    return extension == ".EXE" || extension == ".COM";
+}
 
 std::optional<OpenedFile> OpenDocumentFile(const std::string& path, platform::UiHost& ui,
                                            const suite::MessageTable& messages) {
@@ -30,9 +42,9 @@ std::string ReadOnlyCaption(const std::string& path, const suite::MessageTable& 
 
 SaveOutcome SaveDocumentFile(SaveRequest& request, const ByteDocument& document, platform::UiHost& ui,
                              const suite::MessageTable& messages) {
-    const std::string upper = Upper(request.path);
-    if (upper.find(".EXE") != std::string::npos || upper.find(".COM") != std::string::npos) {
-        ui.MessageBox(messages[62], ApplicationTitle, platform::MsgButtons::Ok, platform::MsgIcon::None);
+    if (IsExecutableName(request.path)) {
+        ui.MessageBox(messages[62] + "\r\n" + messages[85] + std::to_string(request.asciiNullChar) + "]",
+                      ApplicationTitle, platform::MsgButtons::Ok, platform::MsgIcon::None);
         return SaveOutcome::Refused;
     }
     // A document opened read-only may be saved under another name, not over itself; nor is
@@ -65,7 +77,7 @@ SaveOutcome SaveDocumentFile(SaveRequest& request, const ByteDocument& document,
     ByteRuns bytes = [&document](const std::function<bool(std::string_view)>& visit) {
         document.Visit(0, document.Size(), visit);
     };
-    if (document.Contains(edit_tools::EasyViewMark)) {
+    if (request.easyViewLayout && document.Contains(edit_tools::EasyViewMark)) {
         const platform::MsgAnswer answer = ui.MessageBox(messages[93], messages[70], platform::MsgButtons::YesNoCancel,
                                                          platform::MsgIcon::Question);
         if (answer == platform::MsgAnswer::Cancel) return SaveOutcome::Refused;
@@ -82,6 +94,13 @@ SaveOutcome SaveDocumentFile(SaveRequest& request, const ByteDocument& document,
                       platform::MsgIcon::Exclamation);
         return SaveOutcome::Failed;
     };
+    auto folderOf = [](const std::string& file) {
+        const size_t slash = file.find_last_of("/\\");
+        return slash == std::string::npos ? std::string(".") : file.substr(0, slash + 1);
+    };
+    std::vector<std::string> folders{folderOf(path)};
+    if (!request.postConfigPath.empty()) folders.push_back(folderOf(request.postConfigPath));
+    const SaveNote note(request.noteFolder, folders);
     if (!WriteNcProgram(path, bytes, &error)) return failed(path);
     if (!request.postConfigPath.empty() && !edit_tools::SaveConfigText(path, request.postConfigPath, &error))
         return failed(request.postConfigPath);

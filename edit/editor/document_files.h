@@ -35,8 +35,20 @@ struct SaveRequest {
     // The file as the window last read or wrote it, when path names that file: one that
     // changed on disk since is not written over without asking.
     std::optional<DiskStamp> known;
+    // The window switched its text into the Easy View layout: only then is a text holding the
+    // layout's mark asked how to be saved. The same two bytes in a file as it was opened (a
+    // binary, a program with a 255 before a tab) are bytes like any other and are written
+    // as they are.
+    bool easyViewLayout = false;
+    int asciiNullChar = 248;  // named in the refusal of an executable's name
+    // Where the save notes the folders it writes in while it runs (SaveNote); none when empty.
+    std::string noteFolder;
     DiskStamp written;  // out: the file as it was written, on Saved
 };
+
+// Whether the path names an executable (its file's own extension is ".EXE" or ".COM", in any
+// case), which the editor never writes.
+bool IsExecutableName(const std::string& path);
 
 // Reload: the file changed on disk and the user chose to take it instead of writing over it.
 enum class SaveOutcome { Saved, Refused, Failed, Reload };

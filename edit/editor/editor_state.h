@@ -24,6 +24,8 @@ struct EditorState {
     // The labelled text of the post definition being edited: a file of this process alone,
     // so that two copies of the editor never save each other's text.
     std::string PostTextPath;
+    // Where a save leaves its note while it runs (the per-user store folder); none when empty.
+    std::string SaveNoteFolder;
     std::string LastFolder;
     std::string SaveAsSuggestion;
     std::string ProgramFolder;

@@ -26,8 +26,12 @@ inline constexpr const char* ReplaceAllFontNeedsCase =
     "Replace All outside the Terminal font compares letters exactly: tick Match Case to use it, or "
     "use Verify.";
 inline constexpr const char* MirrorNote =
-    "Mirrors %1: where one axis of the arc plane is mirrored, G02 and G03 are swapped so that the arcs "
-    "still turn the right way. Comments are left as they are.";
+    "Mirrors %1: where one axis of the arc plane is mirrored, G02 and G03 are swapped, and each mirrored "
+    "axis takes its arc centre offset along (I with X, J with Y, K with Z, listed or not), so that the arcs "
+    "keep their centres and still turn the right way. Comments are left as they are.";
+inline constexpr const char* MirrorScaleNote =
+    " The factor also scales: an arc keeps its shape only where both axes of its plane are scaled alike, "
+    "and R words are not scaled.";
 inline constexpr const char* PrintToPdf = "Print to File (PDF)";
 }  // namespace ToleditText
 

@@ -34,6 +34,35 @@ void Busy(const CodeConversionRun& run, bool on) {
     if (run.busy) run.busy(on);
 }
 
+// The characters the library could not code, named so that the user can find them: a
+// printing character as itself and its code, any other byte by its code.
+std::string UncodableList(const std::string& bytes, bool asCharacters) {
+    std::string list;
+    for (unsigned char c : bytes) {
+        if (!list.empty()) list += ", ";
+        if (asCharacters && c > 32 && c < 127) list += "\"" + std::string(1, static_cast<char>(c)) + "\" (";
+        list += std::to_string(c);
+        if (asCharacters && c > 32 && c < 127) list += ")";
+    }
+    return list;
+}
+
+// The library's conversion, or nothing after naming what it could not convert: the program
+// is never changed by losing characters on the way.
+std::optional<std::string> ThroughLibrary(const std::string& text, bool toEia, const CodeConversionRun& run) {
+    Busy(run, true);
+    std::string uncodable;
+    std::optional<std::string> result = toEia ? fnlib::TOEIA(text, uncodable) : fnlib::TOISO(text, uncodable);
+    Busy(run, false);
+    if (!result) {
+        const std::string said = toEia ? "The program holds characters that have no EIA code: "
+                                       : "The text holds codes that are no EIA characters: ";
+        run.ui->MessageBox(said + UncodableList(uncodable, toEia) + ".\r\nNothing was converted.",
+                           (*run.messages)[189], platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+    }
+    return result;
+}
+
 std::optional<std::string> ThroughTable(std::string text, const std::string& fileName, const CodeTable& builtIn,
                                         const CodeConversionRun& run) {
     std::string error;
@@ -118,12 +147,7 @@ std::string RepairLfCr(const std::string& text) {
 }
 
 std::optional<std::string> ConvertToEia(const std::string& text, const CodeConversionRun& run) {
-    if (!run.realEia) {
-        Busy(run, true);
-        std::string eia = fnlib::TOEIA(text);
-        Busy(run, false);
-        return eia;
-    }
+    if (!run.realEia) return ThroughLibrary(text, true, run);
     if (text.find(static_cast<char>(EiaEndOfBlock)) != std::string::npos) {
         Warn(run, 188);
         return std::nullopt;
@@ -145,13 +169,12 @@ std::optional<std::string> ConvertToIso(const std::string& text, const CodeConve
         }
         return ThroughTable(text, EiaToAsciiFileName, EiaToAsciiTable(), run);
     }
-    Busy(run, true);
-    std::string result = fnlib::TOISO(text);
-    Busy(run, false);
-    if (result.find('~') != std::string::npos) {
-        if (Ask(run, 110)) result = RepairTildes(result);
-    } else if (result.find("\n\r") != std::string::npos) {
-        if (Ask(run, 140)) result = RepairLfCr(result);
+    std::optional<std::string> result = ThroughLibrary(text, false, run);
+    if (!result) return result;
+    if (result->find('~') != std::string::npos) {
+        if (Ask(run, 110)) *result = RepairTildes(*result);
+    } else if (result->find("\n\r") != std::string::npos) {
+        if (Ask(run, 140)) *result = RepairLfCr(*result);
     }
     return result;
 }

@@ -151,7 +151,33 @@ TEST(Fnlib, TextHelpers) {
     EXPECT_EQ(FromEasyView(ToEasyView(all)), all);
     EXPECT_EQ(ToEasyView("G1\r\n"), "G1<13><10>");
     EXPECT_EQ(FromEasyView("<999>x<"), "<999>x<");
-    EXPECT_EQ(TOISO(TOEIA("G01 X-1.5\r\n")), "G01 X-1.5\r\n");
+}
+
+// A character without a code is never dropped: the text is refused and the character named.
+TEST(Fnlib, TapeCodesConvertWholeOrNotAtAll) {
+    std::string uncodable = "stale";
+    const std::optional<std::string> eia = TOEIA(std::string("%\r\nG01 x-1.5\rN2\n\0", 17), uncodable);
+    ASSERT_TRUE(eia);
+    EXPECT_EQ(uncodable, "");
+    std::string back;
+    // Every line end is one block end; lower case punches as capitals; NUL is blank tape.
+    EXPECT_EQ(TOISO(*eia, back), std::string("%\r\nG01 X-1.5\r\nN2\r\n\0", 19));
+    EXPECT_EQ(back, "");
+    struct Refused {
+        std::string text;
+        bool toEia;
+        std::string named;
+    } cases[] = {
+        {"#101=2.5\r\n", true, "#="},
+        {"G1 X1 ; \xE9=#\r\n", true, "#;=\xE9"},
+        {"G01", false, "0G"},  // an ISO text is no EIA tape ("1" is the EIA "/")
+        {"\x61\x7E\x62\x80", false, "~"},
+    };
+    for (const Refused& c : cases) {
+        std::string named;
+        EXPECT_FALSE(c.toEia ? TOEIA(c.text, named) : TOISO(c.text, named)) << c.text;
+        EXPECT_EQ(named, c.named) << c.text;
+    }
 }
 
 }  // namespace

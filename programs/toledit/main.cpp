@@ -1,6 +1,7 @@
 // Toledit: the multi-document editor of NC programs.
 #include "edit/editor/document_files.h"
 #include "edit/editor/editor_state.h"
+#include "edit/editor/temp_files.h"
 #include "edit/editor/ui/editor_frame.h"
 #include "platform/app_store.h"
 #include "platform/file_lookup.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QMessageBox>
 
 #include <cstdlib>
@@ -82,8 +82,14 @@ int main(int argc, char** argv) {
     suite::RemoveStaleTemporaries({programFolder, folderOf(location.IniPath), state.LastFolder,
                                    folderOf(toledit::ParseCommandLine(commandLine).path)});
 
-    QTemporaryDir ownTemp(QDir::tempPath() + "/toledit-XXXXXX");
-    state.PostTextPath = ownTemp.filePath("~POST.TMP").toStdString();
+    // A save that a kill cut off left its temporaries wherever its file was, and a killed
+    // copy left its own folder (a post definition's plain text among what it held).
+    state.SaveNoteFolder = platform::AppStore::Folder();
+    toledit::ClearKilledSaves(state.SaveNoteFolder);
+    const std::string systemTemp = QDir::tempPath().toStdString();
+    toledit::RemoveDeadTempFolders(systemTemp);
+    toledit::OwnTempFolder ownTemp(systemTemp);
+    if (!ownTemp.Path().empty()) state.PostTextPath = ownTemp.Path() + "/~POST.TMP";
 
     toledit::EditorFrame frame(state, ui);
     ui.SetParent(&frame);

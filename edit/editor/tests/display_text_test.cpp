@@ -26,11 +26,13 @@ TEST(DisplayText, LinesShowAsParagraphsWithGlyphsForNulAndLoneCr) {
     EXPECT_EQ(MakeDisplayStyle(164).nul, QChar(0xA4));
 }
 
+// The glyph of a lone CR is drawn but holds no place: a column beyond it is still before the
+// CR, so End and typing add to the block, not to the next one.
 TEST(DisplayText, PositionsMapBetweenDisplayAndBytes) {
     ByteDocument doc("AB\r\nC\rD\nE");  // lines "AB" CR LF, "C" CR, "D" LF, "E"
     struct Case {
         size_t line, column, pos;
-    } toBytes[] = {{0, 0, 0}, {0, 2, 2}, {0, 9, 2}, {1, 1, 5}, {1, 2, 6}, {2, 1, 7}, {3, 1, 9}, {9, 0, 9}};
+    } toBytes[] = {{0, 0, 0}, {0, 2, 2}, {0, 9, 2}, {1, 1, 5}, {1, 2, 5}, {1, 9, 5}, {2, 1, 7}, {3, 1, 9}, {9, 0, 9}};
     for (const Case& c : toBytes) EXPECT_EQ(BytePosition(doc, c.line, c.column), c.pos) << c.line << "," << c.column;
     struct Back {
         size_t pos, line, column;

@@ -169,6 +169,7 @@ TEST(DocumentFiles, EasyViewTextAsksHowToSave) {
         ui.answers.push_back(c.answer);
         const ByteDocument doc(layout);
         SaveRequest request{dir.File("P.NC"), dir.File("P.NC")};
+        request.easyViewLayout = true;
         EXPECT_EQ(SaveDocumentFile(request, doc, ui, messages), c.outcome);
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].text, "Save with EasyView Format");
@@ -179,18 +180,43 @@ TEST(DocumentFiles, EasyViewTextAsksHowToSave) {
     }
 }
 
+// A 255 before a tab in a file as it was opened (here a binary) is no Easy View layout: the
+// save asks nothing and writes the bytes as they are.
+TEST(DocumentFiles, EasyViewMarkFromTheFileIsSavedAsItIs) {
+    TempFolder dir;
+    const std::string binary = std::string("\x7F" "ELF\x02\x01\x01\0\xFF\t<12>\0\0", 15) + AllBytes();
+    dir.Write("a.out", binary);
+    suite::MessageTable messages = MakeMessageTable();
+    ScriptedUiHost ui;
+    const ByteDocument doc(binary);
+    SaveRequest request{dir.File("a.out"), dir.File("a.out")};
+    EXPECT_EQ(SaveDocumentFile(request, doc, ui, messages), SaveOutcome::Saved);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(dir.Read("a.out"), binary);
+}
+
 TEST(DocumentFiles, SavePathRules) {
     TempFolder dir;
     suite::MessageTable messages = MakeMessageTable();
     ByteDocument doc("G0");
-    for (const char* refused : {"PROG.EXE", "prog.com", "a.Exe.nc", "x.comment"}) {
+    for (const char* refused : {"PROG.EXE", "prog.com", "a.nc.Com"}) {
         SCOPED_TRACE(refused);
         ScriptedUiHost ui;
         SaveRequest request{dir.File(refused), "Untitled"};
         EXPECT_EQ(SaveDocumentFile(request, doc, ui, messages), SaveOutcome::Refused);
         ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0].text, "Can't Save Executable Files!");
+        EXPECT_EQ(ui.messages[0].text, "Can't Save Executable Files!\r\nNulls were Replaced with Character [248]");
         EXPECT_FALSE(std::filesystem::exists(dir.File(refused)));
+    }
+    // Only the file's own extension counts: a folder named like a program, or ".exe" inside
+    // a name, holds NC programs like any other.
+    std::filesystem::create_directory(dir.File("shop.com"));
+    for (const char* allowed : {"shop.com/p.nc", "a.Exe.nc", "x.comment", "COM"}) {
+        SCOPED_TRACE(allowed);
+        ScriptedUiHost ui;
+        SaveRequest request{dir.File(allowed), "Untitled"};
+        EXPECT_EQ(SaveDocumentFile(request, doc, ui, messages), SaveOutcome::Saved);
+        EXPECT_EQ(dir.Read(allowed), "G0");
     }
     ScriptedUiHost ui;
     SaveRequest untitled{dir.File("Untitled:3"), "Untitled:3"};

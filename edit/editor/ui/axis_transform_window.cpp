@@ -154,7 +154,9 @@ void AxisTransformWindow::UpdateMirrorNote() {
     s.AxisFactor = FieldNumber(Text2);
     s.AxisOperation = AxisOperation;
     const std::string axes = edit_tools::MirroredAxes(s);
-    lblMirror->setText(axes.empty() ? QString() : QString(ToleditText::MirrorNote).arg(FromWindows1252(axes)));
+    QString note = QString(ToleditText::MirrorNote).arg(FromWindows1252(axes));
+    if (std::fabs(s.AxisFactor) != 1) note += ToleditText::MirrorScaleNote;
+    lblMirror->setText(axes.empty() ? QString() : note);
     lblMirror->setVisible(!axes.empty());
 }
 

@@ -1,4 +1,5 @@
 #include "edit/editor/ui/editor_frame.h"
+#include "edit/editor/ui/printer_surface.h"
 
 #include "edit/editor/document_files.h"
 #include "edit/editor/snippets.h"
@@ -31,7 +32,10 @@ using platform::FromWindows1252;
 namespace toledit {
 
 EditorFrame::EditorFrame(EditorState& state, platform::UiHost& ui)
-    : state_(state), ui_(ui), printer_(std::make_unique<QPrinter>()) {
+    : state_(state), ui_(ui), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    // The margins are 220 printer dots: at the screen's resolution, which Qt's default printer
+    // takes, they were more than two inches of every page.
+    UsePdfResolution(*printer_);
     printerFont_ = QFont("Courier New", 10);
     printerFont_.setFamilies({"Courier New", "DejaVu Sans Mono", "Monospace"});
     if (!state_.PrinterFontName.empty()) printerFont_.setFamilies({FromWindows1252(state_.PrinterFontName)});
@@ -319,6 +323,11 @@ NcTools& EditorFrame::Tools() {
 }
 
 void EditorFrame::ShowPosition(const std::string& text) { CP_->setText(FromWindows1252(text)); }
+
+void EditorFrame::ShowStatus(const std::string& text) {
+    statusBar()->showMessage(FromWindows1252(text), 15000);
+    ui_.SetStatus(text);
+}
 
 void EditorFrame::SetLineDisplayEverywhere(bool on) {
     for (auto& [slot, window] : windows_)

@@ -56,6 +56,7 @@ public:
     void ArrangeIcons() override;
     // The line and column panel.
     void ShowPosition(const std::string& text) override;
+    void ShowStatus(const std::string& text) override;
     // Line Display is shared: its check goes on or off in every window in use.
     void SetLineDisplayEverywhere(bool on) override;
     // The recent-file items of the frame and of every document window in use, from the

@@ -113,7 +113,7 @@ void EditorWindow::BuildHelpMenu() {
         const std::string file = platform::ResolvePath(state_.ProgramFolder + HelpFileName);
         if (!platform::FileExists(file) ||
             !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file))))
-            frame_.Ui().SetStatus("The help file " + HelpFileName + " is not there");
+            frame_.ShowStatus("The help file " + HelpFileName + " is not there");
     });
     QAction* about = help->addAction(FromWindows1252(m[155]));
     about->setObjectName("about");
@@ -362,6 +362,7 @@ std::string EditorWindow::CaptionBytes() const { return platform::ToWindows1252(
 void EditorWindow::SetCaption(const std::string& caption) { setWindowTitle(FromWindows1252(caption)); }
 
 void EditorWindow::SetText(std::string bytes) {
+    easyViewMade_ = false;
     document_.SetBytes(std::move(bytes));
     document_.TakeSnapshot();
     text1_->ShowDocument();
@@ -380,6 +381,9 @@ void EditorWindow::TextChanged() {
 bool EditorWindow::SaveTo(std::string path) {
     if (path.empty()) return false;
     SaveRequest request{path, CaptionBytes(), SaveEnabled(), state_.PostConfigMode ? state_.PostConfigPath : ""};
+    request.easyViewLayout = easyViewMade_;
+    request.asciiNullChar = state_.AsciiNullChar;
+    request.noteFolder = state_.SaveNoteFolder;
     if (!diskPath_.empty() && platform::ResolvePath(path) == platform::ResolvePath(diskPath_)) request.known = disk_;
     const SaveOutcome outcome = SaveDocumentFile(request, document_, frame_.Ui(), state_.Messages);
     if (request.known) disk_ = *request.known;
@@ -456,6 +460,7 @@ void EditorWindow::Print() {
         const std::optional<std::string> file = frame_.Ui().ChooseSaveFile(choice);
         if (!file || file->empty()) return;
         printer.setOutputFormat(QPrinter::PdfFormat);
+        UsePdfResolution(printer);
         printer.setOutputFileName(FromWindows1252(*file));
     }
     PrintAsked();
@@ -543,7 +548,9 @@ bool EditorWindow::CloseRequest() {
     }
     std::string path = state_.PostTextPath;
     if (!state_.PostConfigMode) {
-        state_.SaveAsSuggestion = CaptionBytes();
+        // A read-only document's caption is no file name ("ro.nc (Read Only)"), and its own
+        // file may not be written: the user is asked for a new name.
+        state_.SaveAsSuggestion = SaveEnabled() ? CaptionBytes() : std::string();
         path = frame_.ShowSaveAsDialog();
         state_.SaveAsSuggestion.clear();
     }

@@ -128,6 +128,9 @@ private:
     QAction* mnuOEasyView_ = nullptr;
     QAction* mnuOToolbar_ = nullptr;
     bool largeDocument_ = false;
+    // The text was switched into the Easy View layout here since it was put in: saving asks
+    // how to store the layout. Marks that came with the file are only bytes.
+    bool easyViewMade_ = false;
     RecentMenu recent_;
     bool focusLeftWindow_ = true;  // the next focus gain of the text comes from outside
     std::string diskPath_;

@@ -145,6 +145,7 @@ void EditorWindow::ToggleEasyView() {
         return;
     }
     PutToolResult(std::move(*layout));
+    easyViewMade_ = true;
     text1_->setFocus();
     // The layout is drawn in the Terminal font, whatever the text's font held before.
     UseTerminalFont(false);

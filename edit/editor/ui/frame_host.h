@@ -42,6 +42,8 @@ public:
 
     // The line and column panel, the size panel and the progress panel.
     virtual void ShowPosition(const std::string& text) = 0;
+    // A note on the frame's status line (a command that cannot do what was asked says why).
+    virtual void ShowStatus(const std::string& text) = 0;
     virtual void ShowSize(size_t bytes) = 0;
     virtual void SetProgress(int percent) = 0;
     // Line Display is shared: its check goes on or off in every window in use.

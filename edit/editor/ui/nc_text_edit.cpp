@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QSyntaxHighlighter>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -24,6 +25,35 @@ QMimeData* BytesMimeData(const std::string& bytes) {
     return data;
 }
 
+}  // namespace
+
+// NUL shows as the editor's NUL character, which is also a byte of its own (248, "ø", by
+// default): a NUL is drawn in reverse, so a typed character never looks like a tape leader.
+class NulMarks : public QSyntaxHighlighter {
+public:
+    NulMarks(NcTextEdit& edit, QChar nul) : QSyntaxHighlighter(edit.document()), edit_(edit), nul_(nul) {
+        format_.setForeground(edit.palette().color(QPalette::Base));
+        format_.setBackground(edit.palette().color(QPalette::Text));
+    }
+
+protected:
+    void highlightBlock(const QString& text) override {
+        if (!text.contains(nul_)) return;
+        const ByteDocument& doc = edit_.Document();
+        const size_t line = edit_.FirstHeldLine() + static_cast<size_t>(currentBlock().blockNumber());
+        if (line >= doc.LineCount()) return;
+        const size_t start = doc.LineStart(line), length = doc.LineContentLength(line);
+        for (qsizetype i = text.indexOf(nul_); i >= 0 && static_cast<size_t>(i) < length; i = text.indexOf(nul_, i + 1))
+            if (doc.At(start + static_cast<size_t>(i)) == '\0') setFormat(static_cast<int>(i), 1, format_);
+    }
+
+private:
+    NcTextEdit& edit_;
+    QChar nul_;
+    QTextCharFormat format_;
+};
+
+namespace {
 bool IsDocumentEndKey(QKeyEvent* event, bool& toEnd, bool& select) {
     toEnd = event->matches(QKeySequence::MoveToEndOfDocument) || event->matches(QKeySequence::SelectEndOfDocument);
     select = event->matches(QKeySequence::SelectStartOfDocument) || event->matches(QKeySequence::SelectEndOfDocument);
@@ -48,6 +78,7 @@ NcTextEdit::NcTextEdit(ByteDocument& document, DisplayStyle style, QWidget* pare
     connect(this->document(), &QTextDocument::contentsChange, this, &NcTextEdit::OnContentsChange);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &NcTextEdit::OnCursorChanged);
     connect(this, &QPlainTextEdit::selectionChanged, this, &NcTextEdit::OnCursorChanged);
+    nulMarks_ = new NulMarks(*this, style_.nul);
     ShowDocument();
 }
 
@@ -396,7 +427,20 @@ void NcTextEdit::keyPressEvent(QKeyEvent* event) {
         ensureCursorVisible();
     }
     QPlainTextEdit::keyPressEvent(event);
+    SnapOffLoneCrGlyph(event->key() == Qt::Key_Right);
     FollowView();
+}
+
+void NcTextEdit::SnapOffLoneCrGlyph(bool forward) {
+    // The far side of a lone CR's glyph is the same place as its near side, before the CR:
+    // the cursor is shown there, and a move to the right goes on over the CR to the next line.
+    const QTextCursor c = textCursor();
+    const QTextBlock block = c.block();
+    if (c.position() != block.position() + block.length() - 1 || !block.text().endsWith(QChar(LoneCrGlyph))) return;
+    const size_t line = heldFirst_ + static_cast<size_t>(block.blockNumber());
+    if (forward && line + 1 < document_.LineCount()) caret_ = document_.LineStart(line + 1);
+    if (c.anchor() == c.position()) anchor_ = caret_;
+    ProjectSelection();
 }
 
 void NcTextEdit::inputMethodEvent(QInputMethodEvent* event) {
@@ -434,6 +478,7 @@ void NcTextEdit::mouseMoveEvent(QMouseEvent* event) {
 void NcTextEdit::mouseReleaseEvent(QMouseEvent* event) {
     QPlainTextEdit::mouseReleaseEvent(event);
     dragging_ = false;
+    SnapOffLoneCrGlyph(false);
     FollowView();
 }
 

@@ -19,6 +19,8 @@ class QScrollBar;
 
 namespace toledit {
 
+class NulMarks;
+
 class NcTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -78,6 +80,8 @@ private:
     void DeleteBytes(size_t pos, size_t count);
     void OnContentsChange(int position, int removed, int added);
     void OnCursorChanged();
+    // A cursor the control put on the far side of a lone CR's glyph, moved off it.
+    void SnapOffLoneCrGlyph(bool forward);
 
     size_t VisibleLines() const;
     size_t HeldLimit() const;
@@ -112,6 +116,7 @@ private:
     // Where the control's cursor was put or last seen, to tell the user's moves apart.
     int shownAnchor_ = 0, shownCaret_ = 0;
     QScrollBar* lineBar_ = nullptr;
+    NulMarks* nulMarks_ = nullptr;
 };
 
 // The clipboard format that carries a selection's exact bytes between documents.

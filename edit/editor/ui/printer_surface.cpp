@@ -7,6 +7,10 @@
 
 namespace toledit {
 
+void UsePdfResolution(QPrinter& printer) {
+    if (printer.outputFormat() == QPrinter::PdfFormat) printer.setResolution(600);
+}
+
 PrinterSurface::PrinterSurface(QPrinter& printer, const QFont& font) : printer_(printer), font_(font) {
     if (painter_.begin(&printer_)) painter_.setFont(font_);
 }

@@ -9,6 +9,11 @@ class QPrinter;
 
 namespace toledit {
 
+// A PDF file has no dots of its own: it is laid out at a laser printer's 600 per inch, so
+// that the margins of 220 dots are the third of an inch they are on paper. A printer keeps
+// its own resolution.
+void UsePdfResolution(QPrinter& printer);
+
 class PrinterSurface : public PrintSurface {
 public:
     PrinterSurface(QPrinter& printer, const QFont& font);

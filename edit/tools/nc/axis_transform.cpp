@@ -98,6 +98,15 @@ std::string MirroredAxes(const AxisSettings& settings) {
     return axes;
 }
 
+std::string FollowingOffsets(const AxisSettings& settings) {
+    std::string offsets;
+    for (const char axis : MirroredAxes(settings)) {
+        const char offset = static_cast<char>('I' + (axis - 'X'));
+        if (settings.AxisLetters.find(offset) == std::string::npos) offsets += offset;
+    }
+    return offsets;
+}
+
 bool FormatAxisValue(double& v, const AxisSettings& settings, bool exampleMode, const FormatWarning& warn,
                      std::string& text) {
     const AxisFormat& f = settings.format;
@@ -145,6 +154,8 @@ AxisResult ApplyAxisTransform(std::string_view text, const AxisSettings& setting
     std::string letters;
     for (char c : settings.AxisLetters)
         if (c != ' ') letters += c;
+    // A swapped arc keeps its radius only when its centre is mirrored with its end point.
+    if (!letters.empty()) letters += FollowingOffsets(settings);
     if (letters.empty()) {
         result.outcome = AxisOutcome::NoLetters;
         return result;

@@ -2,7 +2,8 @@
 // The axis transform: the first number after each chosen address letter of every line is
 // added to, reduced by, multiplied or divided by a factor and written back in the window's
 // number format. Comments keep their text; a mirror in one axis of the arc plane swaps G02
-// and G03, so the arcs still run the way the part is cut.
+// and G03 and a mirrored axis takes its centre offset along, so the arcs still run the way
+// the part is cut.
 #include "edit/tools/nc/tool_document.h"
 
 #include <functional>
@@ -47,6 +48,10 @@ std::string ExampleText(double value, const AxisSettings& settings);
 bool Mirrors(const AxisSettings& settings, char axis);
 // The mirrored axes, in the order X, Y, Z; empty when none is.
 std::string MirroredAxes(const AxisSettings& settings);
+// The arc centre offsets (I, J, K) of the mirrored axes (X, Y, Z) that the letters leave
+// out: the transform changes them with their axes, as if they were among the letters, so
+// that every arc keeps its centre on the mirrored part.
+std::string FollowingOffsets(const AxisSettings& settings);
 
 enum class AxisOutcome { Done, NoLetters, Refused, Cancelled, DivideByZero, TwoDecimalPoints };
 struct AxisResult {

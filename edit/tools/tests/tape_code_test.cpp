@@ -215,16 +215,30 @@ TEST(TapeCode, LineEndRepairs) {
 }
 
 TEST(TapeCode, TextWithATildeGoesThroughTheLibrary) {
-    // A text holding a tilde goes through the library even in table mode; the library drops
-    // the tilde itself, so no repair is offered on its result.
+    // A text holding a tilde goes through the library even in table mode; the tilde is no
+    // EIA code, so the library refuses the text and the user is told which code stopped it.
     Fixture f;
-    const std::optional<std::string> iso = ConvertToIso(Bytes({97, '~', 98, 128}), f.Run(true));
+    f.ui.answers.push_back(MsgAnswer::Ok);
+    EXPECT_FALSE(ConvertToIso(Bytes({97, '~', 98, 128}), f.Run(true)));
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_NE(f.ui.messages[0].text.find(": 126."), std::string::npos) << f.ui.messages[0].text;
+    const std::optional<std::string> iso = ConvertToIso(Bytes({97, 98, 128}), f.Run(false));
     ASSERT_TRUE(iso);
     EXPECT_EQ(*iso, "AB\r\n");
-    EXPECT_TRUE(f.ui.messages.empty());
+}
+
+// The library's EIA conversion never drops a character: a program holding one without an
+// EIA code is left as it was and the characters are named.
+TEST(TapeCode, LibraryConversionRefusesCharactersWithoutACode) {
+    Fixture f;
+    f.ui.answers.push_back(MsgAnswer::Ok);
+    EXPECT_FALSE(ConvertToEia("#101=2.5\r\nG1 X#101\r\n", f.Run(false)));
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].title, "Conversion not possible");
+    EXPECT_NE(f.ui.messages[0].text.find("\"#\" (35), \"=\" (61)."), std::string::npos) << f.ui.messages[0].text;
     const std::optional<std::string> eia = ConvertToEia("G1 X1\r\n", f.Run(false));
     ASSERT_TRUE(eia);
-    EXPECT_EQ(*eia, fnlib::TOEIA("G1 X1\r\n"));
+    EXPECT_EQ(*eia, Bytes({103, 1, 16, 55, 1, 128}));
 }
 
 }  // namespace

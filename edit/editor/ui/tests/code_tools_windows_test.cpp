@@ -116,6 +116,29 @@ TEST(CodeTools, EasyViewSwitchesBothWaysAndEscLeavesTheText) {
     EXPECT_FALSE(easyView->isChecked());
 }
 
+// A file that holds a 255 before a tab was not put into Easy View here: Save writes its
+// bytes and what was typed, and asks nothing; once switched into the layout, Save asks.
+TEST(CodeTools, SaveAsksAboutEasyViewOnlyForTheLayoutMadeHere) {
+    ToolEditor e;
+    const std::string binary = std::string("\x7F" "ELF\0\xFF\tA<1>\r\n", 13);
+    e.dir.Write("BIN.NC", binary);
+    ASSERT_TRUE(e.frame->LoadDocument(e.dir.File("BIN.NC")));
+    e.Doc().Text1().EditBytes(0, 0, "X");
+    e.ui.messages.clear();
+    ASSERT_TRUE(e.Doc().Save());
+    EXPECT_TRUE(e.ui.messages.empty()) << e.ui.messages[0].text;
+    EXPECT_EQ(e.dir.Read("BIN.NC"), "X" + binary);
+    e.Doc().SetText("G1\r\n");
+    e.Item("mnuOEasyView")->trigger();
+    ASSERT_EQ(e.Doc().Document().Bytes(), "\xFF\tG1\r\n");
+    e.ui.answers = {platform::MsgAnswer::No};
+    e.ui.inputs = {e.dir.File("LAYOUT.NC")};
+    ASSERT_TRUE(e.Doc().SaveAs());
+    ASSERT_FALSE(e.ui.messages.empty());
+    EXPECT_EQ(e.ui.messages.back().text, "Save with EasyView Format");
+    EXPECT_EQ(e.dir.Read("LAYOUT.NC"), "G1\r\n");
+}
+
 TEST(CharacterTable, ChosenCodesGoInAtTheCursor) {
     ToolEditor e;
     e.Doc().SetText("G1");

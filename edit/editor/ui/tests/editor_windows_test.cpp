@@ -1,5 +1,6 @@
 #include "edit/editor/ui/editor_frame.h"
 #include "edit/editor/ui/editor_window.h"
+#include "edit/editor/ui/printer_surface.h"
 #include "platform/app_store.h"
 #include "platform/file_lookup.h"
 #include "platform/testing/scripted_ui_host.h"
@@ -20,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPrinter>
+#include <QStatusBar>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -163,6 +165,31 @@ TEST(EditorWindow, CloseQuestionKeepsTheWindowUnlessTheTextIsSafe) {
     }
     EXPECT_EQ(dir.Read("B.NC"), "XG0\r\n");
     EXPECT_EQ(editor.ui.fileChoices.back().defaultName, dir.File("A.NC")) << "the caption is proposed";
+}
+
+// Yes to the close question on a changed read-only document asks for a new name: its
+// caption, "ro.nc (Read Only)", is no name to write under, and its own file is not written.
+TEST(EditorWindow, CloseQuestionOnAReadOnlyDocumentAsksForANewName) {
+    TempFolder dir;
+    dir.Write("ro.nc", "G0\r\n");
+    std::filesystem::permissions(dir.File("ro.nc"), std::filesystem::perms::owner_read);
+    Editor editor;
+    ASSERT_TRUE(editor.frame.LoadDocument(dir.File("ro.nc")));
+    EditorWindow* w = editor.frame.ActiveDocument();
+    ASSERT_EQ(w->CaptionBytes(), dir.File("ro.nc") + " (Read Only)");
+    w->Text1().EditBytes(0, 0, "X");
+    editor.ui.answers = {MsgAnswer::Yes};
+    editor.ui.inputs = {std::nullopt};
+    EXPECT_FALSE(w->CloseRequest()) << "the dialog was cancelled";
+    ASSERT_EQ(editor.ui.fileChoices.size(), 1u);
+    EXPECT_EQ(editor.ui.fileChoices[0].defaultName, "");
+    editor.ui.answers = {MsgAnswer::Yes};
+    editor.ui.inputs = {dir.File("new.nc")};
+    EXPECT_TRUE(w->CloseRequest());
+    EXPECT_EQ(dir.Read("new.nc"), "XG0\r\n");
+    EXPECT_EQ(dir.Read("ro.nc"), "G0\r\n");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().filename().string().find("Read Only"), std::string::npos) << entry.path();
 }
 
 // A host whose save dialog is the real one; message boxes are answered from the script.
@@ -554,6 +581,26 @@ TEST(EditorWindow, AboutShowsBothVersionsAndMissingHelpSaysSo) {
     w->findChild<QAction*>("help")->trigger();
     ASSERT_EQ(editor.ui.statuses.size(), 1u);
     EXPECT_NE(editor.ui.statuses[0].find("Tolscribe.chm"), std::string::npos);
+    // The frame's own status line says it, whatever host the program runs with.
+    EXPECT_NE(editor.frame.statusBar()->currentMessage().indexOf("Tolscribe.chm"), -1);
+}
+
+// The margins are the printer's dots, not the screen's: a line of A4 holds a full NC block.
+TEST(EditorWindow, PrintMarginsLeaveTheLineItsWidth) {
+    TempFolder dir;
+    Editor editor;
+    QPrinter& printer = editor.frame.Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFileName(QString::fromStdString(dir.File("M.pdf")));
+    editor.ui.inputs = {};
+    UsePdfResolution(printer);
+    PrinterSurface surface(printer, editor.frame.PrinterFont());
+    ASSERT_TRUE(surface.Begun());
+    const double margin = surface.TwipsPerDotX() * 220;
+    EXPECT_LT(margin, 0.5 * 1440) << "a margin under half an inch";
+    EXPECT_GE((surface.Width() - 2 * margin) / surface.TextWidth("Q"), 80) << "characters across A4";
+    surface.End();
 }
 
 TEST(EditorWindow, BlankedMenuItemsGoWithTheSeparatorAfterThem) {

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -196,6 +197,62 @@ TEST(NcTextEditHeldLines, EditsAwayFromTheViewLeaveItOnItsLines) {
     EXPECT_EQ(e.doc.Bytes().substr(0, 8), "%\r\nO1\r\nN");
     EXPECT_EQ(e.doc.LineCount(), 401u + 2 + 1 - 10) << "two lines before, one after, ten out";
     e.ExpectShowsTheBytes();
+}
+
+// On a CR-only program the caret's line end is the line's end: End and typing add to that
+// block, Enter opens a block after it, and the cursor never rests beyond the CR's glyph.
+TEST(NcTextEditLoneCr, EndTypesIntoItsOwnBlock) {
+    HeldEdit e(0);
+    const std::string program = "%\rN10 G00 X0\rN20 G00 X5\rM30\r";
+    e.edit.EditBytes(0, e.doc.Size(), program);
+    e.doc.Select(0, 0);
+    e.edit.ShowDocumentSelection();
+    e.Key(Qt::Key_Down);
+    e.Key(Qt::Key_End);
+    EXPECT_EQ(e.edit.textCursor().positionInBlock(), 10) << "before the glyph";
+    for (const QChar c : QString(" M08")) e.Key(Qt::Key_M, Qt::NoModifier, QString(c));
+    EXPECT_EQ(e.doc.Bytes(), "%\rN10 G00 X0 M08\rN20 G00 X5\rM30\r");
+    e.Key(Qt::Key_Return, Qt::NoModifier, "\r");
+    for (const QChar c : QString("N15")) e.Key(Qt::Key_N, Qt::NoModifier, QString(c));
+    EXPECT_EQ(e.doc.Bytes(), "%\rN10 G00 X0 M08\rN15\rN20 G00 X5\rM30\r");
+    e.ExpectShowsTheBytes();
+    // Right at a line's end goes on to the next line; Left back skips the CR again.
+    e.Key(Qt::Key_Right);
+    size_t line, column;
+    e.edit.CursorLineAndColumn(line, column);
+    EXPECT_EQ(std::make_pair(line, column), std::make_pair(size_t{3}, size_t{0}));
+    e.Key(Qt::Key_Left);
+    e.Key(Qt::Key_X, Qt::NoModifier, "X");
+    EXPECT_EQ(e.doc.Bytes(), "%\rN10 G00 X0 M08\rN15X\rN20 G00 X5\rM30\r");
+    // Shift+End selects the content only: Delete leaves the block end.
+    e.Key(Qt::Key_Home);
+    e.Key(Qt::Key_End, Qt::ShiftModifier);
+    e.Key(Qt::Key_Delete);
+    EXPECT_EQ(e.doc.Bytes(), "%\rN10 G00 X0 M08\r\rN20 G00 X5\rM30\r");
+    e.ExpectShowsTheBytes();
+}
+
+// A NUL shows as the NUL character, drawn apart from the same character typed: the two
+// bytes never look alike.
+TEST(NcTextEditNul, NulIsDrawnApartFromItsCharacter) {
+    ByteDocument doc(std::string("\0\xF8G\r\n\xF8\0", 7));
+    NcTextEdit edit(doc, MakeDisplayStyle(248));
+    auto marked = [&](int block, int column) {
+        for (const QTextLayout::FormatRange& r : edit.document()->findBlockByNumber(block).layout()->formats())
+            if (column >= r.start && column < r.start + r.length && r.format.hasProperty(QTextFormat::BackgroundBrush))
+                return true;
+        return false;
+    };
+    EXPECT_EQ(edit.toPlainText(), QString::fromUtf8("\u00F8\u00F8G\n\u00F8\u00F8"));
+    EXPECT_TRUE(marked(0, 0));
+    EXPECT_FALSE(marked(0, 1)) << "a typed 248 is drawn as itself";
+    EXPECT_FALSE(marked(1, 0));
+    EXPECT_TRUE(marked(1, 1));
+    // An edit shows the new bytes the same way.
+    edit.EditBytes(0, 1, "\xF8");
+    edit.EditBytes(3, 0, std::string(1, '\0'));
+    EXPECT_FALSE(marked(0, 0));
+    EXPECT_TRUE(marked(0, 3));
 }
 
 // Whatever keys and scrolls come, the control never shows what the bytes do not hold, and

@@ -362,6 +362,25 @@ TEST(ScaleWindow, MirrorSwapsTheArcsAndLeavesComments) {
               "(PLATE 200X100 BURN)\r\nG00 X-10.0 Y5\r\nG03 X-30.0 Y5 I-10.0 J0\r\nG2 X-10.0 Y5 I10.0 J0\r\n");
 }
 
+// "X" alone times -1 mirrors the arc centres too: every arc keeps its radius; the note says
+// so, and says what a factor that also scales does not keep.
+TEST(ScaleWindow, MirrorOfAnAxisAloneTakesItsCentreOffsetAlong) {
+    Editor e;
+    e.doc->SetText("G00 X10 Y5\r\nG02 X30 Y5 I10 J0\r\nG3 X10 Y5 I-10 J0\r\n");
+    e.Trigger("mnuScale");
+    AxisTransformWindow* w = e.frame.Tools().ScaleWindow();
+    ASSERT_TRUE(w && w->isVisible());
+    w->Text1->setText("X");
+    w->operations[2]->click();
+    w->Text2->setText("-2");
+    EXPECT_TRUE(w->lblMirror->text().contains("R words are not scaled")) << w->lblMirror->text().toStdString();
+    w->Text2->setText("-1");
+    EXPECT_TRUE(w->lblMirror->text().contains("I with X")) << w->lblMirror->text().toStdString();
+    EXPECT_FALSE(w->lblMirror->text().contains("R words"));
+    w->Command1->click();
+    EXPECT_EQ(e.Bytes(), "G00 X-10.0 Y5\r\nG03 X-30.0 Y5 I-10.0 J0\r\nG2 X-10.0 Y5 I10.0 J0\r\n");
+}
+
 TEST(ExtentsWindow, ShowsTheEnvelopeOfTheProgram) {
     Editor e;
     e.Trigger("mnuSExtents");

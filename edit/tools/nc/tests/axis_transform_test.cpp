@@ -128,6 +128,10 @@ TEST(ApplyAxisTransform, AMirrorInOneAxisOfTheArcPlaneSwapsG02AndG03) {
         {"G02 Z1 K1\r\n", Mirror("ZK"), "G02 Z-1.0 K-1.0\r\n"},  // Z is not in the G17 plane
         {"G18\r\nG02 Z1 K1\r\nG17 G02 X1\r\n", Mirror("ZK"), "G18\r\nG03 Z-1.0 K-1.0\r\nG17 G02 X1\r\n"},
         {"G02 X1 (G02 CW)\r\n", Mirror("X"), "G03 X-1.0 (G02 CW)\r\n"},
+        // The offset of a mirrored axis follows it, once, whether listed or not.
+        {"G02 X1 Y2 I1 J1\r\n", Mirror("X"), "G03 X-1.0 Y2 I-1.0 J1\r\n"},
+        {"G03 X1 Y2 I1 J1\r\n", Mirror("Y", ScaleDivide), "G02 X1 Y-2.0 I1 J-1.0\r\n"},
+        {"G18 G02 Z1 X2 K1 I1\r\n", Mirror("ZX"), "G18 G02 Z-1.0 X-2.0 K-1.0 I-1.0\r\n"},
         {"G20 G21 G02.1 X1\r\n", Mirror("X"), "G20 G21 G02.1 X-1.0\r\n"},  // no other G word changes
         {"G02 X1\r\n", Mirror("X", ScaleAdd), "G02 X0.0\r\n"},  // a shift mirrors nothing
     };
@@ -137,6 +141,8 @@ TEST(ApplyAxisTransform, AMirrorInOneAxisOfTheArcPlaneSwapsG02AndG03) {
     }
     EXPECT_EQ(MirroredAxes(Mirror("XIY")), "XY");
     EXPECT_EQ(MirroredAxes(Mirror("XI", ScaleSubtract)), "");
+    EXPECT_EQ(FollowingOffsets(Mirror("XIY")), "J");
+    EXPECT_EQ(FollowingOffsets(Mirror("XYZ", ScaleAdd)), "");
 }
 
 // An independent reading of a program's arcs (absolute G17 programs with I and J centres):
@@ -190,7 +196,10 @@ TEST(ApplyAxisTransform, AMirroredProgramCutsTheMirroredPart) {
         SCOPED_TRACE(program);
         const auto before = ArcMidpoints(program);
         ASSERT_FALSE(before.empty());
-        for (const auto& [letters, sx, sy] : {std::tuple{"XI", -1.0, 1.0}, std::tuple{"YJ", 1.0, -1.0}}) {
+        // The letters of the axis alone mirror the part as well as with its offset.
+        for (const auto& [letters, sx, sy] : {std::tuple{"XI", -1.0, 1.0}, std::tuple{"YJ", 1.0, -1.0},
+                                              std::tuple{"X", -1.0, 1.0}, std::tuple{"Y", 1.0, -1.0},
+                                              std::tuple{"XY", -1.0, -1.0}}) {
             const AxisResult r = ApplyAxisTransform(program, Mirror(letters), kNeverAsked);
             ASSERT_EQ(r.outcome, AxisOutcome::Done);
             const auto after = ArcMidpoints(r.text);
