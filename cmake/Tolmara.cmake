@@ -1,3 +1,6 @@
+# The installation layout, which the programs also keep in the build tree.
+include(${CMAKE_CURRENT_LIST_DIR}/Layout.cmake)
+
 # tolmara_module(<name> [QT <components...>] [DEPS <libs...>])
 # One library per module folder: every .cpp of the folder (not of tests/ or ui/) goes in, and
 # tests/*.cpp become one GoogleTest program registered with CTest.

@@ -16,13 +16,20 @@ Launcher::Launcher(QObject* parent) : QObject(parent) {}
 // Companions outlive the launcher unless closed on purpose.
 Launcher::~Launcher() = default;
 
+QString Launcher::ProgramFolder() {
+    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+    // A benchmark or tool without an application object is still one of the build's programs.
+    const QFileInfo self(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+    return self.fileName().isEmpty() ? QString() : self.absolutePath();
+}
+
 QString Launcher::ProgramPath(const QString& name) {
     QString stem = QFileInfo(QString(name).replace('\\', '/')).fileName();
     if (stem.endsWith(".exe", Qt::CaseInsensitive)) stem.chop(4);
     stem = stem.toLower();
     if (stem.isEmpty()) return {};
     QStringList folders;
-    if (QCoreApplication::instance()) folders << QCoreApplication::applicationDirPath();
+    if (const QString here = ProgramFolder(); !here.isEmpty()) folders << here;
     QByteArray env = qgetenv("TOLMARA_BIN_DIR");
     if (!env.isEmpty()) folders << QString::fromLocal8Bit(env);
     for (const QString& f : folders) {

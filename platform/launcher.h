@@ -16,6 +16,11 @@ public:
     explicit Launcher(QObject* parent = nullptr);
     ~Launcher() override;
 
+    // The folder this program's executable is in, symbolic links resolved: where an
+    // installation (or the build tree, laid out the same way) keeps the suite's programs.
+    // Empty when it cannot be told.
+    static QString ProgramFolder();
+
     // The executable for a suite program name as the settings and command lines spell it
     // ("Tolpost.exe", "Toledit.EXE", "tolterm"): the lower-case stem, looked for beside this
     // program, then in TOLMARA_BIN_DIR. Empty when it is not installed.

@@ -2,8 +2,8 @@
 
 #include "platform/file_lookup.h"
 #include "platform/instance.h"
+#include "platform/launcher.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -12,9 +12,6 @@
 
 #ifndef TOLMARA_FIRST_RUN_FOLDERS
 #define TOLMARA_FIRST_RUN_FOLDERS ""
-#endif
-#ifndef TOLMARA_SOURCE_DIST
-#define TOLMARA_SOURCE_DIST ""
 #endif
 
 namespace suite {
@@ -63,11 +60,12 @@ void ScopeProgramsToInstallation() {
 std::string DistributionFolder() {
     QByteArray env = qgetenv("TOLMARA_DIST");
     if (!env.isEmpty()) return WithSlash(QString::fromLocal8Bit(env));
-    if (QCoreApplication::instance()) {
-        QString share = QCoreApplication::applicationDirPath() + "/../share/tolmara/dist";
-        if (QFileInfo(share).isDir()) return WithSlash(QDir(share).absolutePath());
-    }
-    return WithSlash(QString::fromLocal8Bit(TOLMARA_SOURCE_DIST));
+    // Found from the programs' own folder, so an installation moved to another prefix (or
+    // unpacked from a package's staging folder) seeds from its own copy, never the build's.
+    const QString programs = platform::Launcher::ProgramFolder();
+    if (programs.isEmpty()) return {};
+    const QString shipped = QDir(programs).absoluteFilePath(QStringLiteral(TOLMARA_DIST_FROM_PROGRAMS));
+    return QFileInfo(shipped).isDir() ? WithSlash(QDir::cleanPath(shipped)) : std::string();
 }
 
 std::vector<std::string> FirstRunFolders() {

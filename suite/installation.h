@@ -21,8 +21,9 @@ std::string InstallationFolder();
 // its installation folder: a program started on another folder is a copy of its own.
 void ScopeProgramsToInstallation();
 
-// Where the distribution's first contents are: TOLMARA_DIST, the share folder beside the
-// executables, or the source tree's dist/ for a program run from the build tree.
+// Where the distribution's first contents are: TOLMARA_DIST, else the data folder that the
+// installation layout puts beside the programs' folder (the build tree has the same layout).
+// Empty when there is none.
 std::string DistributionFolder();
 
 // Creates the installation folder when it is missing and copies in every file of the

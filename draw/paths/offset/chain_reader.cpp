@@ -65,10 +65,34 @@ std::vector<std::string> ChainFileNames(const std::string& workFolder) {
     return names;
 }
 
-bool ReadChainFile(Machining& m) {
+namespace {
+
+// What the steps of one chain file's reading share: the machining state it fills, what the
+// buffer held before (a damaged file leaves it so), and the running end point of the chain.
+struct ChainFileRead {
+    Machining& m;
+    Drawing& d;
+    ChainReadState& r;
+    ChainBuffer& buffer;
+    const int32_t keptCount;
+    const std::string keptLayerText;
+    const std::string path;
+    std::string stem{}, progress{};
+    int lineCounter = ProgressStart;
+    int shownCount = 0;
+    bool pickedStartPending = false;
+    bool startSeen = false;
+    bool broken = false;
+    bool pickedStartsAllowed = false;
+    double px = 0, py = 0, pz = 0;
+    std::array<double, 11> v{};
+};
+
+// A new reading starts clean: no picked start, no taper, no offset done; an appending reading
+// keeps the buffer.
+void BeginChainRead(Machining& m) {
     Drawing& d = m.D;
     ChainReadState& r = m.Read;
-    ChainBuffer& buffer = m.Buffer;
     d.Command.AbortFlag = 0;
     m.Host->ClearPendingKey();
     if (m.Chains.File.Open) EndChain(d, m.Chains);
@@ -77,146 +101,166 @@ bool ReadChainFile(Machining& m) {
     r.PickedStartX = r.PickedStartY = NoPickedStart;
     r.PickedStartUsed = false;
     m.Offset.ChainOffsetDone = 0;
-    if (!r.Append) buffer.Clear();
-    const int32_t keptCount = buffer.Count();
-    const std::string keptLayerText = r.ChainLayerText;
+    if (!r.Append) m.Buffer.Clear();
+}
 
-    const std::string path = m.Settings.WorkFolder + r.CurrentChainFile;
-    const std::string real = ChainPathOnDisk(path);
+// False when the file is not there (quietly) or cannot be read (with the message).
+bool LoadChainFile(ChainFileRead& s, std::string& bytes) {
+    const std::string real = ChainPathOnDisk(s.path);
     if (!platform::FileExists(real)) return false;
-    std::string bytes;
     if (!platform::ReadFileBytes(real, bytes)) {
-        ReportChainError(d, ChainFileUnreadableText + path + "]");
+        ReportChainError(s.d, ChainFileUnreadableText + s.path + "]");
         return false;
     }
+    s.stem = Stem(s.r.CurrentChainFile);
+    s.progress = Msg(ToldrawText::ReadingChain) + s.stem + Msg(ToldrawText::LineSpaced);
+    s.pickedStartsAllowed = s.m.Settings.FeedPoints == 0 && s.m.Parameter(16) != CompensationOff &&
+                            (s.r.SplitArcsOnRead || (s.m.Run.ProfileRun > 0 && s.m.Parameter(15) == OperationProfile));
+    return true;
+}
 
-    const std::string stem = Stem(r.CurrentChainFile);
-    const std::string progress = Msg(ToldrawText::ReadingChain) + stem + Msg(ToldrawText::LineSpaced);
-    int lineCounter = ProgressStart;
-    int shownCount = 0;
-    bool pickedStartPending = false;
-    bool startSeen = false;
-    bool broken = false;
-    const bool pickedStartsAllowed = m.Settings.FeedPoints == 0 && m.Parameter(16) != CompensationOff &&
-                                     (r.SplitArcsOnRead || (m.Run.ProfileRun > 0 && m.Parameter(15) == OperationProfile));
-    double px = 0, py = 0, pz = 0;
-    std::array<double, 11> v{};
+// The next line of the file without its line end; at moves past it.
+std::string NextLine(const std::string& bytes, size_t& at) {
+    size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    size_t textEnd = end;
+    if (textEnd > at && bytes[textEnd - 1] == '\r') --textEnd;
+    std::string line = bytes.substr(at, textEnd - at);
+    at = end + 1;
+    return line;
+}
 
-    size_t at = 0;
-    while (at < bytes.size()) {
-        if (d.Command.AbortFlag != 0) break;
-        size_t end = bytes.find('\n', at);
-        if (end == std::string::npos) end = bytes.size();
-        size_t textEnd = end;
-        if (textEnd > at && bytes[textEnd - 1] == '\r') --textEnd;
-        const std::string line = bytes.substr(at, textEnd - at);
-        at = end + 1;
+// The values of one record line into s.v; false for a torn or damaged line.
+bool RecordValues(ChainFileRead& s, const std::string& line, char code) {
+    s.v.fill(0);
+    s.v[4] = s.v[9] = s.d.CurrentColour;
+    int present = 0;
+    // A start needs its point, an arc its eight values: anything less is a torn file.
+    const int needed = code == '2' ? 8 : 3;
+    // Colour and layer are stored as shorts; a value that does not fit is a damaged file.
+    const size_t colourAt = code == '2' ? 9 : 4;
+    return LineValues(line, s.v, present) && present >= needed && (s.startSeen || code == '9') &&
+           platform::WholePart<int16_t>(s.v[colourAt]) && platform::WholePart<int16_t>(s.v[colourAt + 1]);
+}
 
-        const bool fromPickedStart = pickedStartPending;
-        pickedStartPending = false;
-        char code = line.empty() ? ' ' : line[0];
-        if (code == '9' || code == '0' || code == '1' || code == '2') {
-            v.fill(0);
-            v[4] = v[9] = d.CurrentColour;
-            int present = 0;
-            // A start needs its point, an arc its eight values: anything less is a torn file.
-            const int needed = code == '2' ? 8 : 3;
-            // Colour and layer are stored as shorts; a value that does not fit is a damaged file.
-            const size_t colourAt = code == '2' ? 9 : 4;
-            if (!LineValues(line, v, present) || present < needed || (!startSeen && code != '9') ||
-                !platform::WholePart<int16_t>(v[colourAt]) || !platform::WholePart<int16_t>(v[colourAt + 1])) {
-                broken = true;
-                break;
-            }
-            int16_t layer = static_cast<int16_t>(v[code == '2' ? 10 : 5]);
-            if (fromPickedStart && code != '9') {
-                // The element after a picked start begins the chain at its own end point.
-                if (code == '2') {
-                    v[3] = v[5];
-                    v[4] = v[9];
-                    v[5] = v[10];
-                }
-                code = '9';
-            }
-            ChainRecord rec;
-            if (code == '9') {
-                const int16_t colour = static_cast<int16_t>(v[4]);
-                if (!fromPickedStart && colour == ChainStartFromPoint && pickedStartsAllowed) {
-                    r.PickedStartX = v[1];
-                    r.PickedStartY = v[2];
-                    r.PickedStartUsed = true;
-                    pickedStartPending = true;
-                    r.ChainLayer = buffer.ChainLayer = static_cast<int16_t>(v[5]);
-                    startSeen = true;
-                } else {
-                    rec.Kind = RecordStart;
-                    rec.Colour = colour;
-                    const double z = colour == ColourTaper && r.ChainReadMode != ChainReadModeFlatTaper ? 0 : v[3];
-                    rec.Value[1] = rec.Value[4] = v[1];
-                    rec.Value[2] = rec.Value[5] = v[2];
-                    rec.Value[3] = rec.Value[6] = z;
-                    r.ChainStartX = v[1];
-                    r.ChainStartY = v[2];
-                    r.ChainLayer = buffer.ChainLayer = static_cast<int16_t>(v[5]);
-                    px = v[1], py = v[2], pz = z;
-                    startSeen = true;
-                    buffer.Records.push_back(rec);
-                }
-            } else if (code == '0' || code == '1') {
-                rec.Kind = static_cast<int16_t>(code - '0');
-                rec.Colour = static_cast<int16_t>(v[4]);
-                const bool ownZ = rec.Colour == ColourTaper && r.ChainReadMode != ChainReadModeFixedZ;
-                rec.Value[1] = px, rec.Value[2] = py, rec.Value[3] = ownZ ? v[3] : pz;
-                rec.Value[4] = v[1], rec.Value[5] = v[2], rec.Value[6] = v[3];
-                px = v[1], py = v[2];
-                if (r.ChainReadMode != ChainReadModeFixedZ) pz = v[3];
-                if (r.CollectLayerText && code == '0' && buffer.Count() > keptCount &&
-                    buffer.Records.back().Kind == RecordStart) {
-                    buffer.Records.back().Kind = RecordPoint;
-                    buffer.Records.back().Colour = rec.Colour;
-                }
-                buffer.Records.push_back(rec);
-            } else {
-                rec.Kind = RecordArc;
-                rec.Colour = static_cast<int16_t>(v[9]);
-                for (int k = 1; k <= 8; ++k) rec.Value[k] = v[k];
-                px = v[1], py = v[2];
-                if (r.ChainReadMode != ChainReadModeFixedZ) pz = v[5];
-                const double sweep = ArcSweep(rec);
-                if (r.SplitArcsOnRead && std::fabs(sweep) > 180) {
-                    ChainRecord first = rec;
-                    double middle = std::fmod(rec.Value[7] + sweep / 2, 360.0);
-                    if (middle < 0) middle += 360;
-                    first.Value[8] = middle;
-                    const ChainPoint p = ArcPointAt(rec, middle);
-                    first.Value[1] = p.x, first.Value[2] = p.y;
-                    rec.Value[7] = middle;
-                    buffer.Records.push_back(first);
-                }
-                buffer.Records.push_back(rec);
-            }
-            if (rec.Colour == ColourTaper && !pickedStartPending) r.TaperRead = true;
-            if (r.CollectLayerText && !pickedStartPending) r.ChainLayerText += static_cast<char>(layer);
-        }
-        if (++lineCounter == ProgressLines) {
-            lineCounter = 0;
-            d.Host->YieldEvents();
-            shownCount += ProgressLines;
-            if (!r.Quiet) {
-                d.Command.PromptText = progress + platform::StrNumber(shownCount);
-                d.Host->ShowStatusQuiet(d.Command.PromptText);
-            }
-        }
+// A start: the chain's first point, or a picked start that the next element's end replaces.
+void ReadStart(ChainFileRead& s, bool fromPickedStart, ChainRecord& rec) {
+    ChainReadState& r = s.r;
+    const auto& v = s.v;
+    const int16_t colour = static_cast<int16_t>(v[4]);
+    if (!fromPickedStart && colour == ChainStartFromPoint && s.pickedStartsAllowed) {
+        r.PickedStartX = v[1];
+        r.PickedStartY = v[2];
+        r.PickedStartUsed = true;
+        s.pickedStartPending = true;
+        r.ChainLayer = s.buffer.ChainLayer = static_cast<int16_t>(v[5]);
+        s.startSeen = true;
+        return;
     }
+    rec.Kind = RecordStart;
+    rec.Colour = colour;
+    const double z = colour == ColourTaper && r.ChainReadMode != ChainReadModeFlatTaper ? 0 : v[3];
+    rec.Value[1] = rec.Value[4] = v[1];
+    rec.Value[2] = rec.Value[5] = v[2];
+    rec.Value[3] = rec.Value[6] = z;
+    r.ChainStartX = v[1];
+    r.ChainStartY = v[2];
+    r.ChainLayer = s.buffer.ChainLayer = static_cast<int16_t>(v[5]);
+    s.px = v[1], s.py = v[2], s.pz = z;
+    s.startSeen = true;
+    s.buffer.Records.push_back(rec);
+}
 
-    if (broken || !startSeen) {
+// A line or a point, from the running end point to its own.
+void ReadStraight(ChainFileRead& s, char code, ChainRecord& rec) {
+    ChainReadState& r = s.r;
+    ChainBuffer& buffer = s.buffer;
+    const auto& v = s.v;
+    rec.Kind = static_cast<int16_t>(code - '0');
+    rec.Colour = static_cast<int16_t>(v[4]);
+    const bool ownZ = rec.Colour == ColourTaper && r.ChainReadMode != ChainReadModeFixedZ;
+    rec.Value[1] = s.px, rec.Value[2] = s.py, rec.Value[3] = ownZ ? v[3] : s.pz;
+    rec.Value[4] = v[1], rec.Value[5] = v[2], rec.Value[6] = v[3];
+    s.px = v[1], s.py = v[2];
+    if (r.ChainReadMode != ChainReadModeFixedZ) s.pz = v[3];
+    if (r.CollectLayerText && code == '0' && buffer.Count() > s.keptCount && buffer.Records.back().Kind == RecordStart) {
+        buffer.Records.back().Kind = RecordPoint;
+        buffer.Records.back().Colour = rec.Colour;
+    }
+    buffer.Records.push_back(rec);
+}
+
+// An arc, split at its middle when the reading asks for arcs of at most half a turn.
+void ReadArc(ChainFileRead& s, ChainRecord& rec) {
+    rec.Kind = RecordArc;
+    rec.Colour = static_cast<int16_t>(s.v[9]);
+    for (int k = 1; k <= 8; ++k) rec.Value[k] = s.v[k];
+    s.px = s.v[1], s.py = s.v[2];
+    if (s.r.ChainReadMode != ChainReadModeFixedZ) s.pz = s.v[5];
+    const double sweep = ArcSweep(rec);
+    if (s.r.SplitArcsOnRead && std::fabs(sweep) > 180) {
+        ChainRecord first = rec;
+        double middle = std::fmod(rec.Value[7] + sweep / 2, 360.0);
+        if (middle < 0) middle += 360;
+        first.Value[8] = middle;
+        const ChainPoint p = ArcPointAt(rec, middle);
+        first.Value[1] = p.x, first.Value[2] = p.y;
+        rec.Value[7] = middle;
+        s.buffer.Records.push_back(first);
+    }
+    s.buffer.Records.push_back(rec);
+}
+
+// One line of the file into the buffer; lines of no record kind are passed over. False for
+// a damaged record.
+bool ReadChainLine(ChainFileRead& s, const std::string& line, bool fromPickedStart) {
+    char code = line.empty() ? ' ' : line[0];
+    if (code != '9' && code != '0' && code != '1' && code != '2') return true;
+    if (!RecordValues(s, line, code)) return false;
+    auto& v = s.v;
+    int16_t layer = static_cast<int16_t>(v[code == '2' ? 10 : 5]);
+    if (fromPickedStart && code != '9') {
+        // The element after a picked start begins the chain at its own end point.
+        if (code == '2') {
+            v[3] = v[5];
+            v[4] = v[9];
+            v[5] = v[10];
+        }
+        code = '9';
+    }
+    ChainRecord rec;
+    if (code == '9') ReadStart(s, fromPickedStart, rec);
+    else if (code == '0' || code == '1') ReadStraight(s, code, rec);
+    else ReadArc(s, rec);
+    if (rec.Colour == ColourTaper && !s.pickedStartPending) s.r.TaperRead = true;
+    if (s.r.CollectLayerText && !s.pickedStartPending) s.r.ChainLayerText += static_cast<char>(layer);
+    return true;
+}
+
+void ShowChainProgress(ChainFileRead& s) {
+    if (++s.lineCounter != ProgressLines) return;
+    s.lineCounter = 0;
+    s.d.Host->YieldEvents();
+    s.shownCount += ProgressLines;
+    if (!s.r.Quiet) {
+        s.d.Command.PromptText = s.progress + platform::StrNumber(s.shownCount);
+        s.d.Host->ShowStatusQuiet(s.d.Command.PromptText);
+    }
+}
+
+// A damaged file is reported, a cancelled reading marked; a whole one records where the chain
+// ended.
+bool EndChainRead(ChainFileRead& s) {
+    Drawing& d = s.d;
+    ChainReadState& r = s.r;
+    if (s.broken || !s.startSeen) {
         // Nothing of a damaged file is kept: the buffer is as the caller left it.
-        buffer.Records.resize(static_cast<size_t>(keptCount) + 1);
-        r.ChainLayerText = keptLayerText;
+        s.buffer.Records.resize(static_cast<size_t>(s.keptCount) + 1);
+        r.ChainLayerText = s.keptLayerText;
         r.PickedStartX = r.PickedStartY = NoPickedStart;
         r.PickedStartUsed = false;
         if (d.Command.AbortFlag == 0) {
-            ReportChainError(d, ChainFileUnreadableText + path + "]");
+            ReportChainError(d, ChainFileUnreadableText + s.path + "]");
             return false;
         }
     }
@@ -224,13 +268,36 @@ bool ReadChainFile(Machining& m) {
         r.ChainReadCancelled = ChainReadCancelledCode;
         return false;
     }
-    r.ChainEndX = px;
-    r.ChainEndY = py;
+    r.ChainEndX = s.px;
+    r.ChainEndY = s.py;
     if (!r.Quiet) {
-        d.Command.PromptText = Msg(ToldrawText::CompletedInputOf) + stem + "]";
+        d.Command.PromptText = Msg(ToldrawText::CompletedInputOf) + s.stem + "]";
         d.Host->ShowStatusQuiet(d.Command.PromptText);
     }
     return true;
+}
+
+}  // namespace
+
+bool ReadChainFile(Machining& m) {
+    BeginChainRead(m);
+    ChainFileRead s{m, m.D, m.Read, m.Buffer, m.Buffer.Count(), m.Read.ChainLayerText,
+                    m.Settings.WorkFolder + m.Read.CurrentChainFile};
+    std::string bytes;
+    if (!LoadChainFile(s, bytes)) return false;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        if (s.d.Command.AbortFlag != 0) break;
+        const std::string line = NextLine(bytes, at);
+        const bool fromPickedStart = s.pickedStartPending;
+        s.pickedStartPending = false;
+        if (!ReadChainLine(s, line, fromPickedStart)) {
+            s.broken = true;
+            break;
+        }
+        ShowChainProgress(s);
+    }
+    return EndChainRead(s);
 }
 
 }  // namespace draw

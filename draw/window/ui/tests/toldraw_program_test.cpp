@@ -2,6 +2,7 @@
 // offscreen platform, or under Xvfb with a window manager where the window's frame matters.
 #include "platform/instance.h"
 #include "platform/testing/temp_folder.h"
+#include "platform/testing/x_session.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
+using platform::testing::CommandOutput;
 using platform::testing::TempFolder;
+using platform::testing::XSession;
 
 namespace {
 
@@ -101,28 +104,13 @@ TEST_F(ToldrawProgram, EachInstallationFolderHasItsOwnCopy) {
     }
 }
 
-// Runs a command to its end and gives its output.
-QString Output(const QString& program, const QStringList& args, const QString& display) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
 // Under a window manager the window has a frame; the place stored at each exit is the place
 // the next start takes, so it does not creep by the frame's height from run to run.
 TEST_F(ToldrawProgram, PlaceStaysPutOverThreeStartsUnderAWindowManager) {
-    const QString xvfb = QStandardPaths::findExecutable("Xvfb"), wm = QStandardPaths::findExecutable("openbox");
-    const QString xprop = QStandardPaths::findExecutable("xprop"), xdotool = QStandardPaths::findExecutable("xdotool");
-    if (xvfb.isEmpty() || wm.isEmpty() || xprop.isEmpty() || xdotool.isEmpty())
-        GTEST_SKIP() << "needs Xvfb, openbox, xprop and xdotool";
-    const QString display = QStringLiteral(":%1").arg(200 + QCoreApplication::applicationPid() % 500);
-    QProcess server, manager;
-    server.start(xvfb, {display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(server.waitForStarted(10000));
+    if (const QString missing = XSession::Missing(); !missing.isEmpty()) GTEST_SKIP() << "needs " << missing.toStdString();
+    XSession x(200);
+    ASSERT_TRUE(x.Ready()) << "no X server with a window manager";
+    const QString display = x.Display(), xprop = x.Xprop(), xdotool = x.Xdotool();
     auto until = [](const std::function<bool()>& ready) {
         for (int i = 0; i < 400; ++i) {
             if (ready()) return true;
@@ -130,14 +118,7 @@ TEST_F(ToldrawProgram, PlaceStaysPutOverThreeStartsUnderAWindowManager) {
         }
         return false;
     };
-    ASSERT_TRUE(until([&] { return !Output(xprop, {"-root"}, display).isEmpty(); })) << "no X server";
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
-    manager.setProcessEnvironment(env);
-    manager.start(wm, {});
-    ASSERT_TRUE(until([&] {
-        return Output(xprop, {"-root", "_NET_SUPPORTING_WM_CHECK"}, display).contains("window id");
-    })) << "no window manager";
+    auto Output = CommandOutput;
 
     std::vector<std::string> places;
     for (int run = 0; run < 3; ++run) {
@@ -167,10 +148,6 @@ TEST_F(ToldrawProgram, PlaceStaysPutOverThreeStartsUnderAWindowManager) {
     }
     EXPECT_EQ(places[1], places[0]);
     EXPECT_EQ(places[2], places[0]);
-    manager.kill();
-    server.kill();
-    manager.waitForFinished();
-    server.waitForFinished();
 }
 
 }  // namespace
