@@ -7,6 +7,7 @@
 #include "draw/window/ui/main_window.h"
 #include "draw/window/ui/tests/modal_script.h"
 #include "draw/window/ui/tests/window_fixture.h"
+#include "draw/window/ui/value_dialog.h"
 #include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
 #include "platform/testing/scripted_ui_host.h"
@@ -198,6 +199,23 @@ TEST_F(MainWindowTest, WindowGroupSelectsTheRectangle) {
     ASSERT_TRUE(prompt.contains(label)) << prompt.toStdString();
     const double area = prompt.mid(prompt.indexOf(label) + label.size()).section(',', 0, 0).trimmed().toDouble();
     EXPECT_NEAR(area, (xMax - xMin) * (yMax - yMin), 0.1) << prompt.toStdString();
+    // The measuring leaves no marks on the chain: the canvas is what a redraw draws.
+    QApplication::processEvents();
+    const QImage measured = window->DrawWindow()->grab().toImage();
+    window->Action("mnuWRedraw")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->DrawWindow()->grab().toImage() == measured);
+
+    // Hatching leaves no stale word of the chain reader on the prompt line.
+    ModalScript script({{"frmDouble", [](QWidget* w) {
+                             auto* dialog = static_cast<ValueDialog*>(w);
+                             dialog->Field(1)->setText("5");
+                             dialog->Field(2)->setText("45");
+                             dialog->OkButton()->click();
+                         }}});
+    window->Action("mnuDHatch")->trigger();
+    EXPECT_GT(window->TheDrawing().Counters.HatchLines, 0);
+    EXPECT_FALSE(window->findChild<QLabel*>("MessageBox")->text().startsWith("Completed Input"));
 }
 
 // At a junction Group to Chain waits for the user's choice with the window's events running:
