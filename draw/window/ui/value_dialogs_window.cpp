@@ -127,8 +127,6 @@ public:
         m.Fill.HatchMode = true;
         draw::FillChains(m);
         m.Fill.HatchMode = false;
-        // The chain reader's last word ("Completed Input of [...]") is no news once the hatch is drawn.
-        w_.SetPrompt("");
         w_.UpdateGeometryMenus();
         w_.DrawWindow()->update();
         return true;

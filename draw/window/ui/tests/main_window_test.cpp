@@ -7,7 +7,6 @@
 #include "draw/window/ui/main_window.h"
 #include "draw/window/ui/tests/modal_script.h"
 #include "draw/window/ui/tests/window_fixture.h"
-#include "draw/window/ui/value_dialog.h"
 #include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
 #include "platform/testing/scripted_ui_host.h"
@@ -205,17 +204,6 @@ TEST_F(MainWindowTest, WindowGroupSelectsTheRectangle) {
     window->Action("mnuWRedraw")->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(window->DrawWindow()->grab().toImage() == measured);
-
-    // Hatching leaves no stale word of the chain reader on the prompt line.
-    ModalScript script({{"frmDouble", [](QWidget* w) {
-                             auto* dialog = static_cast<ValueDialog*>(w);
-                             dialog->Field(1)->setText("5");
-                             dialog->Field(2)->setText("45");
-                             dialog->OkButton()->click();
-                         }}});
-    window->Action("mnuDHatch")->trigger();
-    EXPECT_GT(window->TheDrawing().Counters.HatchLines, 0);
-    EXPECT_FALSE(window->findChild<QLabel*>("MessageBox")->text().startsWith("Completed Input"));
 }
 
 // At a junction Group to Chain waits for the user's choice with the window's events running:
