@@ -75,6 +75,8 @@ inline constexpr int AnglePlaces = 3;        // angles, distances ranked by pick
 inline constexpr int StoredPlaces = 14;      // every stored value
 // Beyond this magnitude a value cannot be drawn or written: the element becomes invalid.
 inline constexpr double ValueLimit = 9e8;
+// Said after "Number outside Range" when a value or its result would pass ValueLimit.
+inline constexpr const char* BeyondLimitText = ": beyond 900000000, the largest coordinate a drawing holds";
 
 // Code = type * 512 + s * layer, s the sign of the type (+1 for a point).
 constexpr int16_t PackCode(int16_t type, int16_t layer) {

@@ -3,6 +3,7 @@
 #include "draw/geometry/adding.h"
 #include "draw/geometry/drawing_host.h"
 #include "draw/geometry/geometry_support.h"
+#include "draw/geometry/rounding.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/fnlib.h"
 
@@ -144,6 +145,17 @@ private:
     const Accumulated& a_;
 };
 
+bool Storable(const ElementBuffer& e) {
+    for (size_t i = 1; i <= 6; ++i) {
+        if (!std::isfinite(e.V[i]) || std::fabs(e.V[i]) > ValueLimit) return false;
+    }
+    const auto& v = e.V;
+    auto none = [](double a, double b) { return RoundAt(a - b, ZeroLengthPlaces) == 0; };
+    if (e.Type == TypeLine && none(v[1], v[4]) && none(v[2], v[5]) && none(v[3], v[6])) return false;
+    if (e.Type == TypeThickLine && none(v[1], v[4]) && none(v[2], v[5])) return false;
+    return true;
+}
+
 }  // namespace
 
 bool TakenByTransform(int16_t type, int16_t group) {
@@ -152,8 +164,57 @@ bool TakenByTransform(int16_t type, int16_t group) {
     return group != 0;
 }
 
-void TransformElements(Drawing& d, int16_t mode) {
+bool TransformFits(Drawing& d, int16_t mode) {
+    const TransformParameters& t = d.Transform;
+    const int32_t first = mode == 0 ? FirstDrawingSlot : t.TransformFirst;
+    const int32_t last = mode == 0 ? d.LastElementIndex : t.TransformLast;
+    double shiftX = t.ShiftX, shiftY = t.ShiftY;
+    if (mode == 0 && t.ScaleFactor != 1) {
+        if (t.ScaleAxis == 0 || t.ScaleAxis == 1) shiftX += (1 - t.ScaleFactor) * d.RotationCentreX;
+        if (t.ScaleAxis == 0 || t.ScaleAxis == 2) shiftY += (1 - t.ScaleFactor) * d.RotationCentreY;
+    }
+    const bool toLines = mode == 0 && (t.ScaleAxis == 1 || t.ScaleAxis == 2);
+    Accumulated acc;
+    const int32_t repetitions = std::max<int32_t>(t.Repetitions, 1);
+    for (int32_t k = 1; k <= repetitions; ++k) {
+        acc.f += t.ScaleFactor - 1;
+        acc.sx += shiftX;
+        acc.sy += shiftY;
+        acc.sz += t.ShiftZ;
+        acc.angle += t.RotationAngle;
+        const Transformer apply(d, acc);
+        for (int32_t j = first; j <= last && d.Elements.Holds(j); ++j) {
+            const ElementRecord& r = d.Elements[j];
+            if (!TakenByTransform(r.Type(), r.Group)) continue;
+            LoadElem(d, j);
+            ElementBuffer e = d.CurrentElement;
+            if (toLines && e.Type == TypeArc) {
+                // Scaled along one axis an arc becomes chords; the corners of its box stand for them.
+                const double cx = e.V[1], cy = e.V[2], z = e.V[3], radius = std::fabs(e.V[4]);
+                e.Type = TypeLine;
+                e.V = {0, cx - radius, cy - radius, z, cx + radius, cy + radius, z};
+            }
+            const bool storable = Storable(e);
+            apply.Apply(e);
+            // A line of no length from an old file is the store's to skip, as it always was.
+            if (storable && !Storable(e)) return false;
+        }
+    }
+    return true;
+}
+
+void RefuseBeyondLimit(Drawing& d) {
+    d.Host->ErrorBeep();
+    ShowBox(d, Msg(ToldrawText::NumberOutsideRange) + BeyondLimitText, Msg(ToldrawText::GeometryError),
+            platform::MsgIcon::Exclamation);
+}
+
+bool TransformElements(Drawing& d, int16_t mode) {
     TransformParameters& t = d.Transform;
+    if (!TransformFits(d, mode)) {
+        RefuseBeyondLimit(d);
+        return false;
+    }
     d.Command.AbortFlag = 0;
     d.Host->SetHourglass(true);
     if (mode == 0) {
@@ -167,7 +228,7 @@ void TransformElements(Drawing& d, int16_t mode) {
             ArcsToLines(d);
             if (d.TransformCancelled) {
                 d.Host->SetHourglass(false);
-                return;
+                return false;
             }
         }
         if (t.ScaleFactor != 1) {
@@ -251,6 +312,7 @@ void TransformElements(Drawing& d, int16_t mode) {
     d.Host->SetNotXorPen();
     d.Host->SetHourglass(false);
     d.Host->UpdateGeometryMenus();
+    return true;
 }
 
 void ArcsToLines(Drawing& d) {
@@ -380,7 +442,25 @@ void MirrorOnce(ElementBuffer& e, bool byX, double cx, double cy) {
 
 }  // namespace
 
-void MirrorElements(Drawing& d, int16_t aboutX, int16_t aboutY) {
+bool MirrorFits(Drawing& d, int16_t aboutX, int16_t aboutY) {
+    for (int32_t i = FirstDrawingSlot; i <= d.LastElementIndex; ++i) {
+        const ElementRecord& r = d.Elements[i];
+        if (!TakenByTransform(r.Type(), r.Group)) continue;
+        LoadElem(d, i);
+        ElementBuffer e = d.CurrentElement;
+        const bool storable = Storable(e);
+        if (aboutX) MirrorOnce(e, true, d.RotationCentreX, d.RotationCentreY);
+        if (aboutY) MirrorOnce(e, false, d.RotationCentreX, d.RotationCentreY);
+        if (storable && !Storable(e)) return false;
+    }
+    return true;
+}
+
+bool MirrorElements(Drawing& d, int16_t aboutX, int16_t aboutY) {
+    if (!MirrorFits(d, aboutX, aboutY)) {
+        RefuseBeyondLimit(d);
+        return false;
+    }
     d.Host->SetHourglass(true);
     const double cx = d.RotationCentreX, cy = d.RotationCentreY;
     const bool copy = d.CopyMode != 0;
@@ -427,6 +507,7 @@ void MirrorElements(Drawing& d, int16_t aboutX, int16_t aboutY) {
     d.Host->SetNotXorPen();
     d.Host->SetHourglass(false);
     d.Host->UpdateGeometryMenus();
+    return true;
 }
 
 }  // namespace draw

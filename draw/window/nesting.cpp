@@ -6,6 +6,8 @@
 #include "platform/fnlib.h"
 #include "platform/pi.h"
 
+#include <cmath>
+
 namespace draw {
 
 namespace {
@@ -13,13 +15,14 @@ namespace {
 constexpr const char* NestSection = "Nest";
 constexpr int16_t LastChainNumber = 999;
 
-// A typed or stored allowance; what does not evaluate counts as none.
+// A typed or stored allowance; what does not evaluate, or lies beyond the coordinate limit,
+// counts as none.
 double Allowance(const std::string& text) {
     fnlib::ValueTable table{};
     table[0] = platform::StatedPi;
     int16_t status = 0;
     const double value = fnlib::KFRVAL(text, table, status);
-    return status <= 0 ? value : 0;
+    return status <= 0 && std::isfinite(value) && std::fabs(value) <= ValueLimit ? value : 0;
 }
 
 std::string Trimmed(const std::string& text) {

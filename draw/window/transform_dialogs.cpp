@@ -49,6 +49,10 @@ std::optional<double> EvaluateField(Drawing& d, const std::string& text) {
                 platform::MsgIcon::Exclamation);
         return std::nullopt;
     }
+    if (std::fabs(value) > ValueLimit) {
+        RefuseBeyondLimit(d);
+        return std::nullopt;
+    }
     return value;
 }
 
@@ -96,6 +100,9 @@ XformOutcome RunXform(Drawing& d, const XformEntry& entry, const std::function<v
     }
 
     TransformParameters& t = d.Transform;
+    const TransformParameters before = t;
+    const Extents extents = d.DrawingExtents;
+    const int16_t copyMode = d.CopyMode;
     t.ShiftX = *shiftX;
     t.ShiftY = *shiftY;
     t.ShiftZ = 0;
@@ -111,7 +118,12 @@ XformOutcome RunXform(Drawing& d, const XformEntry& entry, const std::function<v
     const int16_t savedCopyMode = d.CopyMode;
     if (t.Repetitions > 1) d.CopyMode = -1;
     d.Host->YieldEvents();
-    TransformElements(d, 0);
+    if (!TransformElements(d, 0)) {
+        t = before;
+        d.DrawingExtents = extents;
+        d.CopyMode = copyMode;
+        return XformOutcome::BeyondLimit;
+    }
     d.CopyMode = savedCopyMode;
     if (deleteChainFiles) deleteChainFiles();
     return XformOutcome::Done;

@@ -26,6 +26,7 @@ enum class XformOutcome {
     MoveWithRepetitions,  // refused; the dialog stays open
     BadEntry,             // a field does not evaluate; refused, the dialog stays open
     TableFull,            // the copies would not fit the element table; refused
+    BeyondLimit,          // an element would pass the coordinate limit; refused, nothing changed
 };
 
 // How a dialog's typed entry becomes a value: nothing (already reported) when it does not

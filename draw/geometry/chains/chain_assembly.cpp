@@ -154,7 +154,14 @@ struct Walk {
     double sx = 0, sy = 0;  // start point for the Group-to-Chain closing test
     ChainCandidate chosen;
     bool closed = false;
+    // The start element touched the chain end in a scan too early to close on it: a full
+    // circle, or a contour of two elements, closes on a later scan though it finds nothing new.
+    bool closingSeen = false;
 };
+
+// Scans needed before the walk may close on its start element: the first ones may meet it
+// only because the chain has just left it.
+constexpr int32_t ScansBeforeClosing = 2;
 
 // Takes the chosen element into the chain and moves the chain end past it.
 void TakeElement(Drawing& d, ChainState& s, Walk& w) {
@@ -223,10 +230,13 @@ bool VisitSlot(Drawing& d, ChainState& s, Walk& w, int32_t j, int32_t counter, S
         const bool fits = direction == 2 ? Touches(ends.EndX, ends.EndY, ends.EndZ, E, tol)
                                          : Touches(ends.StartX, ends.StartY, ends.StartZ, E, tol);
         if (!fits) continue;
-        if (j == w.closing && counter > 2) {
-            w.closed = true;
-            result = ScanEnd::Closed;
-            return true;
+        if (j == w.closing) {
+            if (counter > ScansBeforeClosing) {
+                w.closed = true;
+                result = ScanEnd::Closed;
+                return true;
+            }
+            w.closingSeen = true;
         }
         if (!free) continue;
         marked = true;
@@ -308,6 +318,7 @@ bool AssembleChain(Drawing& d, ChainState& s) {
                 c.ChainCandidateCount = 0;
                 ++counter;
                 w.chosen = {};
+                w.closingSeen = false;
                 ScanEnd result = ScanEnd::Nothing;
                 if (s.Index) {
                     s.Index->Query(d, c.ChainEnd[0], c.ChainEnd[1], from, inReach);
@@ -348,6 +359,13 @@ bool AssembleChain(Drawing& d, ChainState& s) {
                 continue;
             }
             if (from != FirstDrawingSlot && counter < d.LastElementIndex) {
+                from = FirstDrawingSlot;
+                continue;
+            }
+            // Back at its start and meeting the start element: scan on until it may close there.
+            const bool atStart = std::fabs(c.ChainEnd[0] - s.SnapStartX) < s.ChainingTolerance &&
+                                 std::fabs(c.ChainEnd[1] - s.SnapStartY) < s.ChainingTolerance;
+            if (w.closingSeen && atStart && counter <= ScansBeforeClosing && counter < d.LastElementIndex) {
                 from = FirstDrawingSlot;
                 continue;
             }

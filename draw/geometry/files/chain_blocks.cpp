@@ -176,4 +176,10 @@ void ChainBlockSink::CloseBlock(Drawing& d) {
     text_.clear();
 }
 
+void ChainBlockSink::EndFile(Drawing& d) {
+    CloseBlock(d);
+    blockOpen_ = false;
+    failing_ = false;
+}
+
 }  // namespace draw

@@ -47,6 +47,9 @@ struct ChainBlockSink {
     // Ends the chain being written (end of file or the next block's first element). A chain
     // file that cannot be written keeps the old file of its name and is reported.
     void CloseBlock(Drawing& d);
+    // The file ends: its last chain is written and no block stays open, so that the next file
+    // read (a plain drawing) loads its elements as elements, not as one more chain.
+    void EndFile(Drawing& d);
     std::vector<int16_t> Written;     // the chains made, in order
     std::vector<int16_t> NotWritten;  // the chains whose file could not be written
 

@@ -689,6 +689,7 @@ public:
 void DxfImport::Run(std::string_view bytes) {
     full = f.DXFPolyline || f.DXFText;
     loadGroup = d.CurrentElement.Group;
+    const int32_t before = d.LastElementIndex;
     bool truncated = false;
     pairs = TokenizeDxf(bytes, truncated);
     f.Host->ShowProgress(0, static_cast<int32_t>(std::min<size_t>(bytes.size(), 2000000000)));
@@ -704,6 +705,11 @@ void DxfImport::Run(std::string_view bytes) {
         d.Command.PromptText = Msg(ToldrawText::EndFileReachedUnexpectedly);
         d.Host->ShowStatus(d.Command.PromptText);
         d.Host->ErrorBeep();
+    } else if (!aborted && d.LastElementIndex == before) {
+        const bool sections = std::any_of(pairs.begin(), pairs.end(), [](const DxfPair& p) {
+            return p.Code == 0 && Squeezed(p.Value) == "SECTION";
+        });
+        ReportNothingRead(d, path, bytes, sections, "DXF");
     } else if (!aborted) {
         d.Command.PromptText = Msg(ToldrawText::LoadedFile) + path + "]";
         d.Host->ShowStatus(d.Command.PromptText);
@@ -842,6 +848,21 @@ std::string ReportText(const std::vector<std::string>& parts) {
         text += parts[i];
     }
     return text;
+}
+
+void ReportNothingRead(Drawing& d, const std::string& path, std::string_view bytes, bool formatSeen,
+                       const std::string& format) {
+    const bool blank = bytes.find_first_not_of(" \t\r\n\x1a") == std::string_view::npos;
+    const std::string why = blank         ? "the file is empty"
+                            : !formatSeen ? "it holds no " + format + " data"
+                                          : "it holds no element of a kind that is read";
+    d.Command.PromptText = "Nothing read from [" + path + "]: " + why;
+    d.Host->ShowStatus(d.Command.PromptText);
+    d.Host->ErrorBeep();
+    // Entities of kinds not read are named by the import's own report.
+    if (blank || !formatSeen)
+        ShowBox(d, "Nothing was read from [" + path + "]: " + why + ".", Msg(ToldrawText::ImportInformation),
+                MsgIcon::Exclamation);
 }
 
 void ReportIgnoredElements(Drawing& d, int32_t zeroRadiusArcs) {

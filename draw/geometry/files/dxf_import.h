@@ -32,6 +32,12 @@ ImportedElement AddImportedElement(Drawing& d, DrawingFiles& f, int16_t mirrorX,
 // zero-length lines (counted by the store) and zero-radius arcs.
 void ReportIgnoredElements(Drawing& d, int32_t zeroRadiusArcs);
 
+// An import that added no element says so and why, on the prompt line and in a box, in
+// place of "Loaded File": an empty file, one that holds nothing of the format (formatSeen
+// false), or one whose entities were all of kinds not read.
+void ReportNothingRead(Drawing& d, const std::string& path, std::string_view bytes, bool formatSeen,
+                       const std::string& format);
+
 // The parts of an end report as one text: one part a line, the last set apart.
 std::string ReportText(const std::vector<std::string>& parts);
 

@@ -9,12 +9,22 @@
 #include "draw/geometry/geometry_support.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/file_lookup.h"
+#include "platform/number_format.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace draw {
 
 namespace {
+
+// A setting that reads as true: "True" in any case, or a number other than 0.
+bool ReadsTrue(const std::string& text) {
+    const std::string t = platform::Trim(text);
+    std::string lower;
+    for (char c : t) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower == "true" || (platform::IsNumeric(t) && platform::Val(t) != 0);
+}
 
 using platform::MsgAnswer;
 using platform::MsgButtons;
@@ -419,6 +429,8 @@ void FileCommands::Export() {
     if (chosen->FilterIndex == 2) {
         SaveGeometryFile(d, f, s.CurrentFileName);
     } else if (chosen->FilterIndex == 1) {
+        // Read at each export: the Settings dialog may have changed it since the start.
+        f.SuppressHeader = ReadsTrue(ini.ReadIni("Options", "SuppressHeader"));
         ExportDxf(d, f, s.CurrentFileName);
     } else {
         w.ExportChains(s.CurrentFileName);

@@ -95,6 +95,9 @@ struct DrawingFiles {
     double ArcTextRadius = 0;
     int16_t TextAsGroup = 0;
     int16_t CurrentChain = 0;
+    // Elements of the last geometry file read that were not loaded because a value of theirs
+    // lay beyond ValueLimit.
+    int32_t ElementsBeyondLimit = 0;
 
     FilesHost* Host;
     ChainNumbers* Numbers = nullptr;  // chain numbers for chain blocks and grouped text

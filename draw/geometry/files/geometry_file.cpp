@@ -305,6 +305,7 @@ void LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path) {
     d.Host->SetHourglass(true);
 
     ChainBlockSink* chains = f.ThumbnailBase ? nullptr : f.Chains;
+    f.ElementsBeyondLimit = 0;
     const GeometryReadResult r = ReadGeometryText(d, f, bytes, nullptr, chains);
     if (!r.Damage.empty() && !f.ThumbnailBase) {
         // What was read before the damage stays in the drawing; the user must know the rest is missing.
@@ -318,7 +319,7 @@ void LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path) {
         d.Command.PromptText = Msg(ToldrawText::LoadedFile) + BaseFileName(path) + "]";
         d.Host->ShowStatus(d.Command.PromptText);
     }
-    if (chains) chains->CloseBlock(d);
+    if (chains) chains->EndFile(d);
 
     // End steps.
     bool hatch = false;

@@ -143,6 +143,12 @@ struct Reader {
 
     bool Store() {
         const int32_t index = d.LastElementIndex;
+        for (size_t i = 1; i <= 6; ++i) {
+            if (std::fabs(d.CurrentElement.V[i]) > ValueLimit) {
+                ++f.ElementsBeyondLimit;
+                break;
+            }
+        }
         if (SaveElem(d, index)) return true;
         if (d.LastElementIndex == index) --d.LastElementIndex;
         return false;

@@ -124,6 +124,8 @@ void ImportIges(Drawing& d, DrawingFiles& f, std::string& path) {
     d.ZeroLengthMode = 3;
 
     const std::vector<std::string_view> records = IgesRecords(bytes);
+    const int32_t before = d.LastElementIndex;
+    bool entries = false;
     bool truncated = false;
     int32_t zeroRadius = 0;
     for (size_t i = 0; i < records.size(); ++i) {
@@ -134,6 +136,7 @@ void ImportIges(Drawing& d, DrawingFiles& f, std::string& path) {
         }
         std::string text = RemoveBlanks(records[i].substr(0, IgesParameterColumns));
         if (!BeginsEntry(text)) continue;
+        entries = true;
         while (text.empty() || text.back() != ';') {
             if (++i >= records.size()) {
                 truncated = true;
@@ -185,6 +188,8 @@ void ImportIges(Drawing& d, DrawingFiles& f, std::string& path) {
         d.Command.PromptText = Msg(ToldrawText::EndFileReachedUnexpectedly);
         d.Host->ShowStatus(d.Command.PromptText);
         d.Host->ErrorBeep();
+    } else if (!d.Command.AbortFlag && d.LastElementIndex == before) {
+        ReportNothingRead(d, path, bytes, entries || !SkippedTypes(records).empty(), "IGES");
     } else if (!d.Command.AbortFlag) {
         d.Command.PromptText = Msg(ToldrawText::LoadedFile) + path + "]";
         d.Host->ShowStatus(d.Command.PromptText);

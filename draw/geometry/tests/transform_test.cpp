@@ -137,13 +137,58 @@ TEST_F(TransformTest, ScaleInOneAxisTurnsArcsIntoLinesAfterAsking) {
     EXPECT_NEAR(LineStart(At(arc + 1)).X, 20, 1e-9);
 }
 
-TEST_F(TransformTest, AScaleBeyondTheValueLimitLeavesTheElementAsItWas) {
+// A transform that would put any element beyond the limit is refused as a whole, with a word:
+// no copy left in place, no element half moved, no chain turned into a group.
+TEST_F(TransformTest, ATransformBeyondTheValueLimitChangesNothing) {
+    struct Case {
+        const char* what;
+        double shiftX, scale;
+        int16_t axis;
+        int32_t repetitions;
+        int16_t copy;
+    } cases[] = {
+        {"shift 1e300, copy", 1e300, 1, 0, 1, -1},
+        {"shift 1e20, move", 1e20, 1, 0, 1, 0},
+        {"scale 10 past the limit", 0, 10, 0, 1, 0},
+        {"the third repetition past it", 3e8, 1, 0, 3, -1},
+        {"an arc scaled in x past it", 0, 5, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.Reset();
+        ui.messages.clear();
+        host.droppedChains.clear();
+        const int32_t line = Line(1e8, 0, 2e8, 0, 3);
+        const int32_t arc = Arc(1e8, 0, 1e8, 0, 90, 3);
+        const int32_t lines = d.Counters.Lines;
+        t = TransformParameters{};
+        t.ShiftX = c.shiftX;
+        t.ScaleFactor = c.scale;
+        t.ScaleAxis = c.axis;
+        t.Repetitions = c.repetitions;
+        d.CopyMode = c.copy;
+        EXPECT_FALSE(TransformElements(d, 0));
+        EXPECT_EQ(d.LastElementIndex, arc);
+        EXPECT_EQ(d.Counters.Lines, lines);
+        EXPECT_EQ(LineEnd(At(line)).X, 2e8);
+        EXPECT_EQ(At(line).Group, 3);
+        EXPECT_EQ(At(arc).Type(), TypeArc);
+        EXPECT_EQ(CircleOf(At(arc)).X, 1e8);
+        EXPECT_TRUE(host.droppedChains.empty());
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text.rfind("Number outside Range", 0), 0u);
+    }
+}
+
+TEST_F(TransformTest, AMirrorBeyondTheValueLimitChangesNothing) {
     const int32_t line = Line(1e8, 0, 2e8, 0, -1);
-    t.ScaleFactor = 10;
-    TransformElements(d, 0);
-    EXPECT_EQ(At(line).Type(), TypeLine);
+    d.RotationCentreX = -8e8;
+    d.CopyMode = -1;
+    EXPECT_FALSE(MirrorElements(d, -1, 0));
+    EXPECT_EQ(d.LastElementIndex, line);
+    EXPECT_EQ(At(line).Group, -1);
     EXPECT_EQ(LineEnd(At(line)).X, 2e8);
-    EXPECT_EQ(host.drawn.size(), 1u);  // drawn back after its erase
+    EXPECT_EQ(ui.messages.size(), 1u);
 }
 
 TEST_F(TransformTest, CancellingTheArcQuestionChangesNothing) {

@@ -9,6 +9,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
 #include "platform/fnlib.h"
+#include "platform/pi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,7 +152,33 @@ void CommandHost::ShowAnalysis(const std::array<std::string, 3>& text, const std
     SetPromptPanel(text[0] + text[1] + "  " + text[2]);
 }
 
+AnalysisText StraightElementText(const CommandSession& s, const ElementBuffer& e) {
+    auto f = [&](double v) { return FormatEntry(v, s.AxisLabelX); };
+    const double ySign = s.DiameterMode != 0 ? 2 : 1;
+    const std::string& x = s.AxisLabelX;
+    const std::string& y = s.AxisLabelY;
+    const auto& v = e.V;
+    AnalysisText t;
+    t[0] = AnalyseHeader(e.Type);
+    if (e.Type == TypePoint) {
+        t[1] = x + ":" + f(v[1]) + "  " + y + ":" + f(v[2] * ySign) + "  Z:" + f(v[3]);
+        return t;
+    }
+    // A thick line's sixth value is its half width, not a z.
+    const double z2 = e.Type == TypeThickLine ? v[3] : v[6];
+    t[1] = x + Msg(ToldrawText::SLabel) + f(v[1]) + "  " + y + "s:" + f(v[2] * ySign) + "  Zs:" + f(v[3]) + "  " + x +
+           "e:" + f(v[4]) + "  " + y + "e:" + f(v[5] * ySign) + "  Ze:" + f(z2);
+    const double degrees = fnlib::KFMOD(fnlib::KFANG(v[4] - v[1], v[5] - v[2]) * 180 / platform::Pi, 360);
+    t[2] = Msg(ToldrawText::L) + f(fnlib::KFRAD(v[4] - v[1], v[5] - v[2])) + "  " + Msg(ToldrawText::Angle) + ":" +
+           f(degrees);
+    return t;
+}
+
 namespace {
+
+bool Straight(int16_t type) {
+    return type == TypePoint || type == TypeLine || type == TypeThickLine || type == TypeHatchLine;
+}
 
 void Analyse(CommandSession& s) {
     Drawing& d = s.D;
@@ -160,7 +187,12 @@ void Analyse(CommandSession& s) {
     LoadElem(d, index);
     AnalysisText text;
     text[0] = AnalyseHeader(d.CurrentElement.Type);
-    s.Host->FillAnalysis(text);
+    // The arc's reading (radius, angles, arc length) describes nothing on a line or a point.
+    if (Straight(d.CurrentElement.Type)) {
+        text = StraightElementText(s, d.CurrentElement);
+    } else {
+        s.Host->FillAnalysis(text);
+    }
     const int16_t layer = d.CurrentElement.Layer;
     const std::string layerName = layer >= 0 && layer < LayerCount ? d.Layers[layer].Name : std::string();
     s.Host->ShowAnalysis(text, layerName);

@@ -13,6 +13,9 @@ using AnalysisText = std::array<std::string, 3>;  // header, values, extra
 
 // The header of Analyse for an element of that type.
 std::string AnalyseHeader(int16_t type);
+// Analyse of a point, line, thick line or hatch line: its position, or its two ends, length
+// and direction in degrees.
+AnalysisText StraightElementText(const CommandSession& s, const ElementBuffer& e);
 // Distance: the two positions and the distance between them.
 AnalysisText DistanceText(const CommandSession& s, const WorldPoint& first, const WorldPoint& second);
 

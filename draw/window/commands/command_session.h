@@ -205,6 +205,9 @@ public:
     // write-back when the move ends; null when no move runs.
     virtual const ChainBuffer* MoveBuffer() { return nullptr; }
     virtual const std::vector<int16_t>* MoveLayers() { return nullptr; }
+    // The records as the move gathered them, to tell whether the drag changed anything; null
+    // when not known, and the write-back then runs.
+    virtual const ChainBuffer* MoveGathered() { return nullptr; }
     // frmMove closes; with a nesting kerf the nest move is applied instead of the write-back.
     virtual void CloseMoveFrame() {}
     virtual void ApplyNestMove() {}

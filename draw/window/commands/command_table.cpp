@@ -293,6 +293,17 @@ void CancelCommand(CommandSession& s) {
     s.GrooveMode = 0;
     s.PointSelectMode = 0;
     s.TextOnArcPick = 0;
+    // An open zoom or group window goes too: the next click must not take a corner.
+    if (s.ZoomWindowState == ZoomWindowFirstCorner) {
+        s.Host->DrawCrosshair(s.ViewIndex, s.LastPixel);
+    } else if (s.ZoomWindowState == ZoomWindowMoved) {
+        s.Host->DrawRubberWindow(s.ViewIndex, s.AnchorPixel, s.LastPixel);
+    }
+    if (s.ZoomWindowState != ZoomWindowNone && s.ZoomWindowState != ZoomWindowScreenCentre) {
+        s.ZoomWindowState = ZoomWindowNone;
+        s.GroupWindowArmed = 0;
+        s.KeptWindowPrompt.clear();
+    }
     d.Command.PickStep = 0;
     d.Command.CommandCode = 0;
     d.Command.PromptText.clear();

@@ -2,6 +2,7 @@
 
 #include "draw/geometry/adding.h"
 #include "draw/geometry/drawing_host.h"
+#include "draw/geometry/rounding.h"
 #include "draw/geometry/transform.h"
 
 #include <cmath>
@@ -32,6 +33,21 @@ void RecordToElement(const ChainRecord& r, ElementBuffer& e) {
         break;
     }
     }
+}
+
+// Whether the drag left any element record where it was gathered (to the places compared).
+bool MovedAnything(const ChainBuffer& now, const ChainBuffer& gathered) {
+    if (now.Count() != gathered.Count()) return true;
+    for (int32_t k = 1; k <= now.Count(); ++k) {
+        const ChainRecord& a = now.Records[static_cast<size_t>(k)];
+        const ChainRecord& b = gathered.Records[static_cast<size_t>(k)];
+        if (a.Kind != b.Kind) return true;
+        if (a.Kind == ChainStartKind) continue;
+        for (size_t i = 1; i < a.Value.size(); ++i) {
+            if (RoundAt(a.Value[i] - b.Value[i], ComparePlaces) != 0) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -101,15 +117,19 @@ void TrackMove(CommandSession& s, int16_t button) {
         s.DragActive = 0;
         d.EndpointMarks = s.SavedEndpointMarks;
         d.GeometryErrorCode = 0;
+        // A drag backed out before anything was placed or turned changes nothing: in copy mode
+        // the write-back would lay a second, reversed copy of every part on top of the first.
+        const ChainBuffer* buffer = s.Host->MoveBuffer();
+        const ChainBuffer* gathered = s.Host->MoveGathered();
+        const bool moved = buffer != nullptr && (gathered == nullptr || MovedAnything(*buffer, *gathered));
         if (s.NestKerf == 0) {
-            const ChainBuffer* buffer = s.Host->MoveBuffer();
             const std::vector<int16_t>* layers = s.Host->MoveLayers();
-            if (buffer != nullptr) WriteBackMove(s, *buffer, layers != nullptr ? *layers : std::vector<int16_t>{});
+            if (moved) WriteBackMove(s, *buffer, layers != nullptr ? *layers : std::vector<int16_t>{});
             s.Host->CloseMoveFrame();
         } else {
             s.Host->CloseMoveFrame();
             s.NestKerf = 0;
-            s.Host->ApplyNestMove();
+            if (moved) s.Host->ApplyNestMove();
         }
         d.Command.PromptText.clear();
         s.ShowStatus();

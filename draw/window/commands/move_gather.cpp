@@ -169,6 +169,7 @@ GatherOutcome GatherForMove(Drawing& d, ChainState& s, int32_t maximumElements, 
             SaveElem(d, i);
         }
         if (out.Buffer.Count() > 0) d.Host->EnableMenu("mnuDCalculateArea", false);
+        out.Gathered = out.Buffer;
         return out.Buffer.Count() > 0 ? GatherOutcome::Gathered : GatherOutcome::Nothing;
     }
 }

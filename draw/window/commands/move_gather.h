@@ -19,6 +19,8 @@ inline constexpr int32_t MoveBufferGrowthLimit = 7999;
 
 struct MoveGather {
     ChainBuffer Buffer;
+    // The records as they were gathered: a drag that ends where it began writes nothing back.
+    ChainBuffer Gathered;
     std::vector<int16_t> Layers = std::vector<int16_t>(1, 0);  // [1..], the layer of each record
 };
 

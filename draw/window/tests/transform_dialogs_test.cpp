@@ -31,8 +31,13 @@ const XformCase XformCases[] = {
      {0, 0, 10, 5}, "Move selected with Multiple Repetitions"},
     {"a field that does not evaluate", {"5*", "0", "1", "0", "1", false}, XformOutcome::BadEntry, 0, {0, 0, 10, 5},
      "Text box structure incorrect!"},
-    {"repetitions beyond the table", {"5", "0", "1", "0", "1e9", false}, XformOutcome::TableFull, 0, {0, 0, 10, 5},
+    {"repetitions beyond the table", {"5", "0", "1", "0", "1e8", false}, XformOutcome::TableFull, 0, {0, 0, 10, 5},
      "Maximum number of elements exceeded"},
+    {"a shift of 1e300 is refused", {"1e300", "0", "1", "0", "1", false}, XformOutcome::BadEntry, 0, {0, 0, 10, 5},
+     "Number outside Range: beyond 900000000, the largest coordinate a drawing holds"},
+    {"a copy that lands beyond the limit is refused", {"8.99999999e8", "0", "1", "0", "1", false},
+     XformOutcome::BeyondLimit, 0, {0, 0, 10, 5},
+     "Number outside Range: beyond 900000000, the largest coordinate a drawing holds"},
 };
 
 class XformTest : public DrawingTest, public ::testing::WithParamInterface<XformCase> {};

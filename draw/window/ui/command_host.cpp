@@ -94,6 +94,7 @@ void WindowCommandHost::FollowArcWithText(double radius) { w_.ValueDialogsOf().F
 bool WindowCommandHost::DragPreview(double x, double y) { return w_.Mover().DragPreview(x, y); }
 const ChainBuffer* WindowCommandHost::MoveBuffer() { return w_.Mover().Buffer(); }
 const std::vector<int16_t>* WindowCommandHost::MoveLayers() { return w_.Mover().Layers(); }
+const ChainBuffer* WindowCommandHost::MoveGathered() { return w_.Mover().Gathered(); }
 void WindowCommandHost::CloseMoveFrame() { w_.Mover().ClosePalette(); }
 void WindowCommandHost::ApplyNestMove() { w_.Mover().ApplyNestMove(); }
 

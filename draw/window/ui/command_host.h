@@ -38,6 +38,7 @@ public:
     bool DragPreview(double x, double y) override;
     const ChainBuffer* MoveBuffer() override;
     const std::vector<int16_t>* MoveLayers() override;
+    const ChainBuffer* MoveGathered() override;
     void CloseMoveFrame() override;
     void ApplyNestMove() override;
 

@@ -723,6 +723,10 @@ void MainWindow::ReturnPickedPoint(const std::string& form, double x, double y) 
 void MainWindow::RunCalculateArea() {
     hosts_->SetHourglass(true);
     const std::string text = CalculateAreaText(machining_);
+    // The measuring fill marks the chains as it reads them; the marks are no part of the drawing.
+    RedrawAll(renderer_);
+    DrawAxesGrid(renderer_);
+    DrawWindow()->update();
     hosts_->SetHourglass(false);
     // Nothing chained, nothing to say.
     if (!text.empty()) SetPrompt(text);

@@ -324,7 +324,13 @@ void MainWindow::WireViewMenus() {
     on("mnuWZoomHalf", [](ViewCommands& v) { v.ZoomHalf(); });
     on("mnuWZoomDouble", [](ViewCommands& v) { v.ZoomDouble(); });
     on("mnuWZoomLast", [](ViewCommands& v) { v.ZoomLast(); });
-    on("mnuWZoomWindow", [](ViewCommands& v) { v.ZoomWindow(); });
+    on("mnuWZoomWindow", [this](ViewCommands& v) {
+        // The crosshair starts where the pointer tracking last saw the mouse: its first move
+        // takes it away from there, whether the menu or a key opened the window.
+        renderer_.LastPixelX = session_.LastPixel.X;
+        renderer_.LastPixelY = session_.LastPixel.Y;
+        v.ZoomWindow();
+    });
     on("mnuWSize", [](ViewCommands& v) { v.ZoomSize(); });
     on("mnuWAutoFit", [](ViewCommands& v) { v.ToggleAutoFit(); });
     on("mnuWScreenCentre", [](ViewCommands& v) { v.ScreenCentre(); });
@@ -403,6 +409,8 @@ void MainWindow::WireCommands() {
     drawWindow_->onKeyPress = [this](int ch) {
         BeforeCanvasEvent();
         RunKeyAction(KeyPress(session_, ch));
+        // Esc may have closed a zoom window the view commands opened.
+        renderer_.ZoomWindowState = session_.ZoomWindowState;
         drawWindow_->update();
     };
     drawWindow_->onDrop = [this](const std::string& path) {

@@ -3,6 +3,7 @@
 #include "draw/geometry/canvas/renderer.h"
 #include "draw/geometry/chains/chain_files.h"
 #include "draw/geometry/toldraw_messages.h"
+#include "draw/geometry/transform.h"
 #include "draw/window/nesting.h"
 #include "draw/window/ui/canvas_widget.h"
 #include "draw/window/ui/toldraw_window.h"
@@ -31,6 +32,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace draw {
 
 using platform::FromWindows1252;
@@ -51,12 +54,17 @@ void Repaint(ToldrawWindow& w) {
 }
 
 // A typed value, or nothing while the text is not (yet) a valid expression: the fields act
-// as they are typed, so a half-typed entry is passed over without a message.
-std::optional<double> Typed(ToldrawWindow& w, const std::string& text) {
+// as they are typed, so a half-typed entry is passed over without a message. A value beyond
+// the coordinate limit is no value either; beyond tells the caller which it was.
+std::optional<double> Typed(ToldrawWindow& w, const std::string& text, bool* beyond = nullptr) {
     int16_t status = 0;
     std::string copy = text;
     const double value = fnlib::KFRVAL(copy, w.ValueDialogsOf().Values().Entries, status);
     if (status > 0) return std::nullopt;
+    if (!std::isfinite(value) || std::fabs(value) > ValueLimit) {
+        if (beyond != nullptr) *beyond = true;
+        return std::nullopt;
+    }
     return value;
 }
 
@@ -331,6 +339,7 @@ bool MoveByMouseWindow::DragPreview(double& x, double& y) {
 
 const ChainBuffer* MoveByMouseWindow::Buffer() const { return &m_.Gather.Buffer; }
 const std::vector<int16_t>* MoveByMouseWindow::Layers() const { return &m_.Gather.Layers; }
+const ChainBuffer* MoveByMouseWindow::Gathered() const { return &m_.Gather.Gathered; }
 
 void MoveByMouseWindow::ClosePalette() {
     CloseMovePalette(w_.Session());
@@ -363,7 +372,9 @@ void MoveByMouseWindow::ChooseCorner(NestCorner corner) {
 void MoveByMouseWindow::SetAllowance(const std::string& text) {
     CommandSession& s = w_.Session();
     if (s.NestKerf == 0) return;
-    const std::optional<double> kerf = Typed(w_, text);
+    bool beyond = false;
+    const std::optional<double> kerf = Typed(w_, text, &beyond);
+    if (beyond) RefuseBeyondLimit(w_.TheDrawing());
     if (!kerf || *kerf == 0) return;
     s.NestKerf = *kerf;
     w_.Store().Write(NestSection, "Kerf", platform::Trim(text));

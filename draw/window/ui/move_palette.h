@@ -28,6 +28,7 @@ public:
     bool DragPreview(double& x, double& y);
     const ChainBuffer* Buffer() const;
     const std::vector<int16_t>* Layers() const;
+    const ChainBuffer* Gathered() const;
     void ClosePalette();
     void ApplyNestMove();
 

@@ -88,7 +88,8 @@ private:
         entry.FilletChain = fillet_->isChecked() && roll_->isChecked();
         d.GeometryErrorCode = 0;
         const std::optional<OffsetRequest> request = ReadOffsetEntry(d, entry, DialogEntries(w_));
-        if (!request && d.GeometryErrorCode == GeometryErrorBadExpression) return {false, 1};
+        if (!request && (d.GeometryErrorCode == GeometryErrorBadExpression || d.GeometryErrorCode == GeometryErrorOutsideRange))
+            return {false, 1};
         hide();
         d.Host->SetHourglass(true);
         if (request) Run(*request);

@@ -54,6 +54,7 @@ RotationWindow::RotationWindow(Renderer& renderer, ViewCommands& commands, QWidg
     };
     preset("btnXY", "XY", PresetView::XY);
     preset("btnZX", "ZX", PresetView::ZX);
+    preset("btnZY", "ZY", PresetView::ZY);
     preset("btnISO", "ISO", PresetView::ISO);
     auto* set = new QPushButton("Set", this);
     set->setObjectName("btnSET");

@@ -27,13 +27,17 @@ EntryResult EvaluateEntry(ValueSession& v, const std::string& text) {
     int16_t status = 0;
     std::string copy = text;
     const double value = fnlib::KFRVAL(copy, v.Entries, status);
-    if (status <= 0) {
+    // No field of a drawing takes a number its files and readers cannot hold: such a value
+    // would put elements nowhere, or a setting no later run could use.
+    const bool inRange = std::isfinite(value) && std::fabs(value) <= ValueLimit;
+    if (status <= 0 && inRange) {
         d.GeometryErrorCode = status;
         return {value, true};
     }
-    d.GeometryErrorCode = GeometryErrorBadExpression;
+    const int16_t code = status > 0 ? GeometryErrorBadExpression : GeometryErrorOutsideRange;
+    d.GeometryErrorCode = code;
     d.Host->ErrorBeep();
-    const std::string message = GeometryErrorText(GeometryErrorBadExpression);
+    const std::string message = GeometryErrorText(code) + (code == GeometryErrorOutsideRange ? BeyondLimitText : "");
     if (d.VoiceOn && d.Speech != nullptr) {
         d.Speech->Speak(Msg(ToldrawText::GeometryError));
         d.Speech->Speak(message);

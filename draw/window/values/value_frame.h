@@ -27,7 +27,8 @@ struct EntryResult {
 
 // The value of a typed entry. An invalid expression is reported once as geometry error 16
 // ("Text box structure incorrect!") and gives Ok false; the picks and candidates of the
-// command stay, so that the dialog can stay open for the correction.
+// command stay, so that the dialog can stay open for the correction. A value beyond ValueLimit
+// is refused the same way as geometry error 9 ("Number outside Range").
 EntryResult EvaluateEntry(ValueSession& v, const std::string& text);
 
 // Entries 1 to 11 and the second and third analysis lines from the CurrentElement.

@@ -54,6 +54,32 @@ TEST_F(ChainWalk, SquareClosesFromEverySideInBothDirections) {
     }
 }
 
+// A round hole, or a slot of two arcs, closes as a square does: the walk finds nothing new
+// after the last element but still meets its start.
+TEST_F(ChainWalk, ACircleAndATwoElementContourClose) {
+    struct Case {
+        const char* what;
+        std::vector<std::array<double, 5>> arcs;  // centre x, y, radius, start, end
+        size_t records;
+    } cases[] = {
+        {"full circle", {{10, 5, 5, 0, 360}}, 2},
+        {"two half circles", {{0, 0, 5, 0, 180}, {0, 0, 5, 180, 360}}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.LastElementIndex = CandidateSlotLast;
+        s.ResetTable();
+        host.errorBeeps = 0;
+        host.statuses.clear();
+        for (const auto& a : c.arcs) Arc(a[0], a[1], a[2], a[3], a[4]);
+        EXPECT_TRUE(ChainFrom(11));
+        EXPECT_EQ(Lines(ChainFile(1)).size(), c.records);
+        EXPECT_FALSE(Said(ToldrawText::ChainIsNotClosed));
+        EXPECT_EQ(host.errorBeeps, 0);
+        for (int32_t j = 11; j <= d.LastElementIndex; ++j) EXPECT_EQ(d.Elements[j].Group, 1);
+    }
+}
+
 TEST_F(ChainWalk, OpenChainIsReportedWithABeep) {
     Line(0, 0, 10, 0);
     Line(10, 0, 10, 10);

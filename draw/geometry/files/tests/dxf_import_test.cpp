@@ -1,4 +1,5 @@
 #include "draw/geometry/files/dxf_import.h"
+#include "draw/geometry/files/iges_import.h"
 
 #include "draw/geometry/files/tests/file_fixtures.h"
 
@@ -29,6 +30,41 @@ TEST_F(DxfImportTest, BinaryFileIsRefusedBeforeAnythingIsRead) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Only ASCII DXF files supported");
     EXPECT_EQ(ui.messages[0].title, "DXF file is Binary");
+}
+
+// An import that finds nothing says so and why instead of "Loaded File", for DXF and IGES alike.
+TEST_F(DxfImportTest, AFileThatYieldsNothingSaysWhy) {
+    struct Case {
+        const char* name;
+        const char* bytes;
+        const char* why;
+    } cases[] = {
+        {"empty.dxf", "", "the file is empty"},
+        {"blank.dxf", "\r\n  \r\n", "the file is empty"},
+        {"garbage.dxf", "\x01\x02 not a drawing at all", "it holds no DXF data"},
+        {"header.dxf", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n",
+         "it holds no element of a kind that is read"},
+        {"empty.igs", "", "the file is empty"},
+        {"garbage.igs", "no IGES here\r\n", "it holds no IGES data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.messages.clear();
+        tmp.Write(c.name, c.bytes);
+        std::string path = tmp.File(c.name);
+        if (std::string(c.name).ends_with(".dxf")) {
+            ImportDxf(d, f, path);
+        } else {
+            ImportIges(d, f, path);
+        }
+        EXPECT_EQ(d.LastElementIndex, CandidateSlotLast);
+        EXPECT_EQ(d.Command.PromptText, "Nothing read from [" + path + "]: " + c.why);
+        // Entities of kinds not read are named by the import's own report, not a second box.
+        if (std::string(c.why).find("kind") == std::string::npos) {
+            ASSERT_FALSE(ui.messages.empty());
+            EXPECT_EQ(ui.messages.back().text, "Nothing was read from [" + path + "]: " + c.why + ".");
+        }
+    }
 }
 
 TEST_F(DxfImportTest, LayerNamesMapToDrawingLayers) {

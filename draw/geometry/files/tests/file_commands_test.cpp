@@ -212,6 +212,21 @@ TEST_F(FileCommandsTest, ExportByFilterPosition) {
     EXPECT_EQ(window.choices[0].folder, "");
 }
 
+// The DXF header follows the SuppressHeader setting as it reads at the export.
+TEST_F(FileCommandsTest, TheDxfHeaderFollowsTheSuppressHeaderSetting) {
+    Put(d, TypePoint, 0, 7, 0, {1, 1, 0});
+    const std::pair<const char*, bool> settings[] = {{"1", false}, {"True", false}, {"0", true}, {"", true}};
+    for (const auto& [value, header] : settings) {
+        SCOPED_TRACE(value);
+        ini.WriteIni("Options", "SuppressHeader", value);
+        window.files = {ChosenFile{tmp.File("head.dxf"), 1}};
+        ui.answers = {MsgAnswer::Yes};
+        commands.Export();
+        EXPECT_EQ(tmp.Read("head.dxf").rfind("  0\r\nSECTION\r\n  2\r\nHEADER", 0) == 0, header);
+        EXPECT_EQ(tmp.Read("head.dxf").rfind("  0\r\nSECTION\r\n  2\r\nENTITIES", 0) == 0, !header);
+    }
+}
+
 TEST_F(FileCommandsTest, ABareExportNameGetsTheFiltersExtensionAndImportsBack) {
     Put(d, TypePoint, 0, 7, 0, {1, 2, 0});
     window.chainFiles = true;

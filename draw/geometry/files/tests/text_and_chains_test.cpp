@@ -143,6 +143,34 @@ TEST_F(MachiningTextTest, ChainExportBlocksBecomeChainFilesAgain) {
     EXPECT_EQ(d.Elements[15].Group, 2);
 }
 
+// A chain export read first leaves no block open: the plain drawing read after it keeps its
+// elements free and in their colours, and no chain file describes them.
+TEST_F(MachiningTextTest, APlainDrawingAfterAChainExportLoadsUnchained) {
+    f.WorkFolder = tmp.Path();
+    d.CurrentColour = 7;
+    SimpleChainNumbers numbers(99);
+    ChainBlockSink sink(f, numbers);
+    f.Chains = &sink;
+    std::string chains = DataFile("two_chains.chn");
+    LoadGeometryFile(d, f, chains);
+    ASSERT_EQ(sink.Written, (std::vector<int16_t>{1, 2}));
+    const int32_t first = d.LastElementIndex + 1;
+    tmp.Write("plain.geo", "LINE     0,  0,  0,  50,  30,  0, 3, 1, 1,  0\r\n"
+                           "ARC      5,  5,  0,  2.5,  0,  90, 1, 4, 2, 1,  0\r\n");
+    std::string plain = tmp.File("plain.geo");
+    d.CurrentElement.Group = 0;  // as Open leaves it
+    LoadGeometryFile(d, f, plain);
+    EXPECT_EQ(sink.Written, (std::vector<int16_t>{1, 2}));
+    EXPECT_FALSE(platform::FileExists(tmp.File("00003.CB$")));
+    ASSERT_EQ(d.LastElementIndex, first + 1);
+    EXPECT_EQ(d.Elements[first].Group, 0);
+    EXPECT_EQ(d.Elements[first].Colour, 3);
+    EXPECT_DOUBLE_EQ(d.Elements[first].V[4], 50);
+    EXPECT_EQ(d.Elements[first + 1].Group, 0);
+    EXPECT_EQ(d.Elements[first + 1].Colour, 4);
+    EXPECT_EQ(d.Elements[first + 1].Layer(), 2);
+}
+
 TEST_F(MachiningTextTest, ChainFilesThatCannotBeWrittenKeepTheOldFileAndAreReportedOnce) {
     struct Case {
         const char* what;

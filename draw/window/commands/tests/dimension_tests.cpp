@@ -254,10 +254,28 @@ TEST_F(DimensionTest, AnalyseShowsThePickedElementWithItsLayer) {
     Click(5, 0);
     ASSERT_EQ(canvas.shown.size(), 1u);
     EXPECT_EQ(canvas.shown[0][0], "Analyse [Line] Element: ");
-    EXPECT_EQ(canvas.shown[0][1], "values");
     EXPECT_EQ(canvas.layers[0], "Outside");
     EXPECT_EQ(Code(), CmdAnalyse);
     EXPECT_EQ(Step(), 1);
+}
+
+// A line reads as its ends, length and direction, a point as its place; only an arc gets the
+// arc's reading of radius, angles and arc length.
+TEST_F(DimensionTest, AnalyseReadsEachElementAsWhatItIs) {
+    Line(130, 55, 70, 55);
+    Point(20, 30);
+    Arc(0, -50, 5, 0, 90);
+    ArmCommand(s, CmdAnalyse);
+    Click(100, 55);
+    Click(20, 30);
+    Click(5, -50);
+    ASSERT_EQ(canvas.shown.size(), 3u);
+    EXPECT_EQ(canvas.shown[0][1], "Xs:130.0  Ys:55.0  Zs:0.0  Xe:70.0  Ye:55.0  Ze:0.0");
+    EXPECT_EQ(canvas.shown[0][2], "L:60.0  Angle:180.0");
+    EXPECT_EQ(canvas.shown[1][0], "Analyse [Point] Element: ");
+    EXPECT_EQ(canvas.shown[1][1], "X:20.0  Y:30.0  Z:0.0");
+    EXPECT_EQ(canvas.shown[1][2], "");
+    EXPECT_EQ(canvas.shown[2][1], "values");
 }
 
 TEST_F(DimensionTest, DistanceBetweenTwoPositions) {

@@ -3,6 +3,7 @@
 // their outline that was chosen as the datum.
 #include "command_fixture.h"
 
+#include "draw/window/commands/keyboard.h"
 #include "draw/window/commands/move_by_mouse.h"
 #include "draw/window/commands/move_command.h"
 #include "platform/testing/temp_folder.h"
@@ -20,6 +21,7 @@ struct DragHost : FakeCommandHost {
     bool DragPreview(double x, double y) override { return draw::DragPreview(*s, m->Preview, m->Gather.Buffer, x, y); }
     const ChainBuffer* MoveBuffer() override { return &m->Gather.Buffer; }
     const std::vector<int16_t>* MoveLayers() override { return &m->Gather.Layers; }
+    const ChainBuffer* MoveGathered() override { return &m->Gather.Gathered; }
     void CloseMoveFrame() override {
         ++closed;
         CloseMovePalette(*s);
@@ -90,6 +92,45 @@ TEST_F(MoveCommandTest, ARotateButtonTurnsTheGhostAboutTheDatumWithoutAClick) {
     EXPECT_NEAR(At(11).V[4], 10, 1e-9);
 }
 
+// Backed out before anything was placed or turned, the drag leaves the drawing as it was: no
+// copy laid over the parts, nothing rewritten, in either mode, by either way out.
+TEST_F(MoveCommandTest, BackingOutBeforeAnyPlacingChangesNothing) {
+    const auto table = [this] {
+        std::vector<std::array<double, 7>> v;
+        for (int32_t i = 11; i <= d.LastElementIndex; ++i) v.push_back(At(i).V);
+        return v;
+    };
+    const auto before = table();
+    for (int16_t copy : {int16_t(-1), int16_t(0)}) {
+        for (bool escape : {true, false}) {
+            SCOPED_TRACE(copy * 10 + escape);
+            d.CopyMode = copy;
+            const int32_t lines = d.Counters.Lines;
+            ASSERT_TRUE(StartMoveByMouse(session, m, 2000));
+            if (escape) {
+                KeyPress(session, 27);
+            } else {
+                Press(30, 20, RightButton);
+            }
+            EXPECT_EQ(session.DragActive, 0);
+            EXPECT_EQ(d.LastElementIndex, 14);
+            EXPECT_EQ(d.Counters.Lines, lines);
+            EXPECT_EQ(table(), before);
+            EXPECT_EQ(d.EndpointMarks, -1);
+        }
+    }
+    // Nesting too: the parts are neither copied nor moved onto themselves.
+    d.CopyMode = -1;
+    session.NestKerf = 2;
+    m.NestExtents = {10, 10, 0, 0};
+    SetNestDatum(m, NestCorner::LowerLeft);
+    ASSERT_TRUE(StartMoveByMouse(session, m, 2000));
+    KeyPress(session, 27);
+    EXPECT_EQ(dragHost.nestMoves, 0);
+    EXPECT_EQ(session.NestKerf, 0);
+    EXPECT_EQ(d.LastElementIndex, 14);
+}
+
 TEST_F(MoveCommandTest, NothingGroupedSaysSoAndStartsNoDrag) {
     for (int32_t i = 11; i <= 14; ++i) d.Elements[i].Group = 0;
     EXPECT_FALSE(StartMoveByMouse(session, m, 2000));
@@ -126,7 +167,7 @@ TEST_F(MoveCommandTest, NestingPlacesThePartsByTheChosenDatumCorner) {
         ASSERT_TRUE(StartMoveByMouse(session, m, 2000));
         EXPECT_DOUBLE_EQ(m.Gather.Buffer.Records[1].Value[1], m.NestDatumX);
         m.MouseRotation = c.rotation;
-        m.Preview.DragTargetX = 50, m.Preview.DragTargetY = 50;
+        Press(50, 50, LeftButton);
         session.Chains.ButtonSignal = 2;
         TrackMove(session, 2);
         EXPECT_EQ(dragHost.nestMoves, 1);

@@ -107,6 +107,32 @@ TEST_F(PointerTest, ARightClickOnTheFirstCornerAbandonsTheWindow) {
     EXPECT_EQ(host.popUps, 0);
 }
 
+// Esc ends a zoom window at either corner: its crosshair or rubber window is taken away and
+// the next click picks again instead of taking a corner.
+TEST_F(PointerTest, CancelClosesAnOpenWindow) {
+    for (bool firstCornerTaken : {false, true}) {
+        SCOPED_TRACE(firstCornerTaken);
+        host.crosshairs.clear();
+        host.rubberWindows.clear();
+        host.zooms.clear();
+        GroupType(s, CmdGroupAll, 0);
+        MouseMove(s, 0, 0, 0, 300, 200);
+        if (firstCornerTaken) {
+            Click(0, 0);
+            MouseMove(s, 0, 1, 0, 400, 300);
+        }
+        CancelCommand(s);
+        EXPECT_EQ(s.ZoomWindowState, ZoomWindowNone);
+        EXPECT_EQ(s.GroupWindowArmed, 0);
+        EXPECT_EQ(host.crosshairs.size() % 2, 0u);
+        EXPECT_EQ(host.rubberWindows.size() % 2, 0u);
+        Click(5, 5);
+        Release(20, 20);
+        EXPECT_TRUE(host.zooms.empty());
+        EXPECT_EQ(s.ZoomWindowState, ZoomWindowNone);
+    }
+}
+
 class GroupWindowTest : public CommandTest {
 protected:
     GroupWindowTest() {

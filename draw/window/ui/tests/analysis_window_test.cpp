@@ -80,7 +80,8 @@ TEST_F(AnalysisWindowTest, AnalyseShowsTheLineAndClosingDisarms) {
     ASSERT_TRUE(Analysis().isVisible());
     EXPECT_TRUE(Analysis().Shown());
     const QString text = PanelText();
-    EXPECT_TRUE(text.startsWith("Analyse\n[Line]\nElement:\nX:0.0\nY:0.0")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("Analyse\n[Line]\nElement:\nXs:0.0\nYs:0.0\nZs:0.0\nXe:40.0\nYe:30.0\nZe:0.0\nL:50.0\nAngle:36.8699"))
+        << text.toStdString();
     EXPECT_TRUE(text.endsWith("\nOutside")) << text.toStdString();
     EXPECT_EQ(d.Command.CommandCode, 5605);
     Analysis().reject();

@@ -198,6 +198,12 @@ TEST_F(MainWindowTest, WindowGroupSelectsTheRectangle) {
     ASSERT_TRUE(prompt.contains(label)) << prompt.toStdString();
     const double area = prompt.mid(prompt.indexOf(label) + label.size()).section(',', 0, 0).trimmed().toDouble();
     EXPECT_NEAR(area, (xMax - xMin) * (yMax - yMin), 0.1) << prompt.toStdString();
+    // The measuring leaves no marks on the chain: the canvas is what a redraw draws.
+    QApplication::processEvents();
+    const QImage measured = window->DrawWindow()->grab().toImage();
+    window->Action("mnuWRedraw")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->DrawWindow()->grab().toImage() == measured);
 }
 
 // At a junction Group to Chain waits for the user's choice with the window's events running:
@@ -390,6 +396,39 @@ TEST_F(MainWindowTest, ShapeHandOffLoadsTheWorkFolderShapeOnly) {
     window->HandleInstanceMessage(QString::fromStdString("LoadShape|" + state.WorkFolder + "other.tlm"));
     EXPECT_EQ(window->TheDrawing().Counters.Lines, 1);
     EXPECT_TRUE(window->Action("mnuPEndPoint")->isEnabled());
+}
+
+// A shape whose element lies beyond the coordinate limit arrives without it, and says so.
+TEST_F(MainWindowTest, AShapeElementBeyondTheLimitIsReportedNotDroppedSilently) {
+    platform::WriteFileAtomically(state.WorkFolder + "SHAPE.TLM",
+                                  "LINE     0,  0,  0,  1E+300,  0,  0, 7, 0, 1,  0\r\n"
+                                  "LINE     0,  0,  0,  50,  20,  0, 7, 0, 1,  0\r\n");
+    std::string text;
+    ModalScript script({{"QMessageBox", [&text](QWidget* w) {
+                             text = static_cast<QMessageBox*>(w)->text().toStdString();
+                             w->close();
+                         }}});
+    window->HandleInstanceMessage("LoadShape|");
+    EXPECT_EQ(window->TheDrawing().Counters.Lines, 1);
+    EXPECT_EQ(text, "1 element(s) of the shape lie beyond 900000000, the largest coordinate a drawing holds, and were "
+                    "not loaded");
+}
+
+// The rotation dialog offers the four views, ZY among them: its angles are 270 and 90 degrees.
+TEST_F(MainWindowTest, TheRotationDialogOffersTheZYView) {
+    bool found = false;
+    ModalScript script({{"frmSpin", [&found](QWidget* w) {
+                             auto* zy = w->findChild<QPushButton*>("btnZY");
+                             found = zy != nullptr;
+                             if (zy) zy->click();
+                             Click(w, "btnSET");
+                         }}});
+    window->Action("mnuWRotate")->trigger();
+    ASSERT_TRUE(found);
+    EXPECT_NEAR(window->TheDrawing().ViewAngle1, 1.5 * M_PI, 1e-9);
+    EXPECT_NEAR(window->TheDrawing().ViewAngle2, 0.5 * M_PI, 1e-9);
+    EXPECT_FALSE(window->Action("mnuWXY")->isChecked());
+    EXPECT_FALSE(window->Action("mnuWISO")->isChecked());
 }
 
 TEST_F(MainWindowTest, JobSaveIsACopyThatLeavesTheDrawingAsItWas) {

@@ -464,3 +464,45 @@ TEST_F(ValueDialogsTest, AGridSpacingThatCannotBeWorkedOutIsRefused) {
     EXPECT_EQ(window->TheRenderer().Settings.GridSpacing, 10);
 }
 }  // namespace
+
+namespace {
+// 1e300 in a field of a value dialog is refused with a word: the dialog stays for the
+// correction and nothing is drawn or stored, neither an element nor a setting.
+TEST_F(ValueDialogsTest, ANumberBeyondTheCoordinateLimitIsRefusedInEveryValueDialog) {
+    struct Case {
+        const char* menu;
+        const char* dialog;
+        std::vector<std::string> fields;
+    } cases[] = {
+        {"mnuPValues", "frmPointValues", {"1e300", "0"}},
+        {"mnuLRectValues", "frmRect", {"0", "0", "1e300", "100", "0"}},
+        {"mnuCValues", "frmCircleValues", {"0", "1e20", "5", "0", "0"}},
+        {"mnuWGridValue", "frmSingle", {"1e300"}},
+        {"mnuDDimFont", "frmFonts", {"1e300", "3"}},
+    };
+    Drawing& d = window->TheDrawing();
+    window->TheRenderer().Settings.GridSpacing = 10;
+    d.TextHeight = 7;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        messages.clear();
+        const int32_t last = d.LastElementIndex;
+        bool stillOpen = false;
+        Fill(c.dialog, c.fields);
+        Then(c.dialog, [&](ValueDialog& dialog) {
+            stillOpen = dialog.isVisible();
+            dialog.findChild<QPushButton*>("Command3D2")->click();
+        });
+        QAction* menu = window->Action(c.menu);
+        ASSERT_NE(menu, nullptr);
+        menu->setEnabled(true);
+        menu->trigger();
+        ASSERT_TRUE(steps.empty());
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(messages, std::vector<std::string>{"Number outside Range: beyond 900000000, the largest coordinate a drawing holds"});
+        EXPECT_EQ(d.LastElementIndex, last);
+    }
+    EXPECT_EQ(window->TheRenderer().Settings.GridSpacing, 10);
+    EXPECT_EQ(d.TextHeight, 7);
+}
+}  // namespace
