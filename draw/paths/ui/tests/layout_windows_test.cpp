@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -404,8 +405,9 @@ TEST_F(LayoutWindowsTest, DeleteOnALockedPlateDatabaseIsReportedOnce) {
         other.close();
     }
     QSqlDatabase::removeDatabase("locker");
-    ASSERT_EQ(boxes.size(), 2u) << (boxes.empty() ? "" : boxes.back());
-    EXPECT_NE(boxes.back().find("locked"), std::string::npos) << boxes.back();
+    const auto reports = std::count_if(boxes.begin(), boxes.end(),
+                                       [](const std::string& text) { return text.find("locked") != std::string::npos; });
+    EXPECT_EQ(reports, 1) << (boxes.empty() ? "" : boxes.back());
 }
 
 }  // namespace
