@@ -3,19 +3,14 @@
 // events (the repaint of what was chained) run. Beside it in bench_group_to_chain, the same
 // drawing converted headless.
 #include "decagon_groups.h"
-#include "draw/window/toldraw_startup.h"
 #include "draw/window/ui/main_window.h"
-#include "platform/app_store.h"
 #include "platform/file_lookup.h"
-#include "platform/launcher.h"
-#include "silent_ui.h"
+#include "toldraw_bench_window.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -24,55 +19,9 @@ namespace {
 
 using namespace draw;
 
-void NeedApplication() {
-    static int argc = 1;
-    static char name[] = "bench_group_to_chain_window";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app;
-    if (!app) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-}
-
-// The start-up asks nothing of an installation with its folders in place.
-using bench_support::SilentUi;
-
-// One installation folder and store, and a Toldraw window started on them as its main does.
-struct Toldraw {
-    Toldraw() {
-        qputenv("TOLMARA_STORE_DIR", store.path().toUtf8());
-        const QString root = home.path() + "/";
-        QFile ini(root + "Tolmara 2000.INI");
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[ToolPathBurn]\r\nMaximumChains=8192\r\n");
-        ini.close();
-        QDir().mkpath(root + "Burn Geometry");
-        QDir().mkpath(root + "Burn Toolpath");
-        appStore = std::make_unique<platform::AppStore>("Tolmara 2000");
-        SilentUi ui;
-        StartupContext ctx{ui, *appStore, root.toStdString(), "", 1.2f, nullptr, nullptr};
-        started = RunStartup(state, ctx) == StartupOutcome::Ready;
-        window = std::make_unique<MainWindow>(state, *appStore, launcher);
-        window->ApplyStartupState();
-        window->resize(1200, 800);
-        window->show();
-        QApplication::processEvents();
-    }
-    ~Toldraw() {
-        window.reset();
-        qunsetenv("TOLMARA_STORE_DIR");
-    }
-    QTemporaryDir home, store;
-    std::unique_ptr<platform::AppStore> appStore;
-    platform::Launcher launcher;
-    ToldrawState state;
-    std::unique_ptr<MainWindow> window;
-    bool started = false;
-};
+using window_bench::Toldraw;
 
 void BM_GroupToChainWindow(benchmark::State& state) {
-    NeedApplication();
     const int chains = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();

@@ -126,6 +126,8 @@ struct DriverState {
     // The chains of the run that gave no path, each with why: said before the toolpath is
     // accepted, so that a contour is never missing from the part without a word.
     std::vector<std::string> LeftOutChains;
+    // The chains whose cut bridged features narrower than the kerf, said the same way.
+    std::vector<std::string> BridgedChains;
 };
 
 // The chain reader's state: the chain read last.
@@ -155,6 +157,9 @@ struct OffsetState {
     double LastRolledOffset = 0;
     bool OrientationTestMode = false;
     int InputState = 0;            // 15 a window group's offset, 115 the corner-radius fillet
+    // Features of the contour that the last offset bridged because the distance does not
+    // fit into them (runs of two or more elements that vanished).
+    int BridgedFeatures = 0;
 };
 
 // The offset chain command's inputs.

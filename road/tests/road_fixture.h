@@ -25,6 +25,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,35 +132,53 @@ protected:
     // Machining, then Profile: the job name the first time, kerf and feed, Yes to accept.
     // Returns the texts of the message boxes in the order they came up.
     std::vector<std::string> Profile(const std::string& kerf, bool undoChains = true) {
+        return Burn({kerf, "", true, undoChains});
+    }
+    struct BurnAnswers {
+        std::string kerf = "2";
+        std::string gap;          // empty: the Gap field as it is
+        bool nameJob = true;      // the job is new: its name is asked for
+        bool undoChains = true;
+    };
+    std::vector<std::string> Burn(const BurnAnswers& a) {
         std::vector<std::string> asked;
-        auto answer = [&asked](bool yes) {
-            return [&asked, yes](QWidget* w) {
-                auto* box = static_cast<QMessageBox*>(w);
-                asked.push_back(box->windowTitle().toStdString() + ": " + box->text().toStdString());
-                box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
-            };
-        };
-        ModalScript script({
-            {"frmFiles", [](QWidget* w) {
-                 w->findChild<QLineEdit*>("txtFilename")->setText("Plate");
-                 Click(w, "cmdOk");
-             }},
-            {"frmBurn", [kerf](QWidget* w) {
-                 w->findChild<QLineEdit*>("txtData_0")->setText(QString::fromStdString(kerf));
-                 w->findChild<QLineEdit*>("txtData_1")->setText("1200");
-                 Click(w, "cmdGO");
-             }},
-            {"QMessageBox", answer(true)},
-            {"QMessageBox", answer(undoChains)},
-        });
+        std::vector<std::pair<std::string, std::function<void(QWidget*)>>> steps;
+        if (a.nameJob) steps.push_back(NameTheJob());
+        steps.push_back({"frmBurn", [a](QWidget* w) {
+                             w->findChild<QLineEdit*>("txtData_0")->setText(QString::fromStdString(a.kerf));
+                             w->findChild<QLineEdit*>("txtData_1")->setText("1200");
+                             if (!a.gap.empty()) w->findChild<QLineEdit*>("txtData_11")->setText(QString::fromStdString(a.gap));
+                             Click(w, "cmdGO");
+                         }});
+        steps.push_back({"QMessageBox", Answer(asked, true)});
+        steps.push_back({"QMessageBox", Answer(asked, a.undoChains)});
+        ModalScript script(std::move(steps));
         MachiningButton("tbButton_2");
         return asked;
     }
 
-    // Machining, then Hole, in the job a profile began: diameter and kerf, Yes to accept.
-    void Holes(const std::string& diameter, const std::string& kerf) {
-        ModalScript script({
-            {"frmHole", [diameter, kerf](QWidget* w) {
+    static std::pair<std::string, std::function<void(QWidget*)>> NameTheJob() {
+        return {"frmFiles", [](QWidget* w) {
+                    w->findChild<QLineEdit*>("txtFilename")->setText("Plate");
+                    Click(w, "cmdOk");
+                }};
+    }
+    // Answers a message box, keeping its title and text.
+    static std::function<void(QWidget*)> Answer(std::vector<std::string>& asked, bool yes) {
+        return [&asked, yes](QWidget* w) {
+            auto* box = static_cast<QMessageBox*>(w);
+            asked.push_back(box->windowTitle().toStdString() + ": " + box->text().toStdString());
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        };
+    }
+
+    // Machining, then Hole: the job name when it is new (else in the job begun before),
+    // diameter and kerf, Yes to accept. Returns the texts of the message boxes.
+    std::vector<std::string> Holes(const std::string& diameter, const std::string& kerf, bool nameJob = false) {
+        std::vector<std::string> asked;
+        std::vector<std::pair<std::string, std::function<void(QWidget*)>>> steps;
+        if (nameJob) steps.push_back(NameTheJob());
+        steps.push_back({"frmHole", [diameter, kerf](QWidget* w) {
                  w->findChild<QLineEdit*>("txtData_0")->setText("1");
                  w->findChild<QLineEdit*>("txtData_1")->setText(QString::fromStdString(kerf));
                  w->findChild<QLineEdit*>("txtData_2")->setText("800");
@@ -167,11 +186,12 @@ protected:
                  // Refused (not a chain of points): closed, so that the test ends.
                  if (!w->findChild<QPushButton*>("cmdGO")->isEnabled()) w->close();
                  else Click(w, "cmdGO");
-             }},
-            {"QMessageBox", [](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click(); }},
-            {"QMessageBox", [](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click(); }},
-        });
+             }});
+        steps.push_back({"QMessageBox", Answer(asked, true)});
+        steps.push_back({"QMessageBox", Answer(asked, true)});
+        ModalScript script(std::move(steps));
         MachiningButton("tbButton_4");
+        return asked;
     }
 
     void MachiningButton(const char* name) {
@@ -184,9 +204,11 @@ protected:
     std::string StatusText() { return window->Status().PromptText; }
 
     // The job's toolpath posted with a shipped post; the NC program as a machine reads it.
-    NcProgram Post(const std::string& postName = "ISO Burn.CFG") {
+    NcProgram Post(const std::string& postName = "ISO Burn.CFG") { return PostFile(JobToolpath(), postName); }
+    std::string JobToolpath() const { return state.ToolpathFolder + "/Plate.pst"; }
+    NcProgram PostFile(const std::string& path, const std::string& postName = "ISO Burn.CFG") {
         std::string toolpath;
-        EXPECT_TRUE(platform::ReadFileBytes(state.ToolpathFolder + "/Plate.pst", toolpath));
+        EXPECT_TRUE(platform::ReadFileBytes(path, toolpath));
         post::testing::PostBench bench;
         bench.state.PostProcessorUsed = home.Path() + "Posts/" + postName;
         post::LoadPostFile(bench.state, bench.state.PostProcessorUsed, bench.host);
@@ -199,6 +221,7 @@ protected:
     // The closed loops of the posted program, which must hold nothing a machine would do
     // wrong and no cut that never closes.
     std::vector<std::vector<Move>> PostedLoops();
+    std::vector<std::vector<Move>> PostedLoops(const NcProgram& nc);
 
     platform::testing::TempFolder home, storeDir;
     std::unique_ptr<platform::AppStore> store;
@@ -220,8 +243,9 @@ inline std::vector<std::vector<Move>> Loops(const NcProgram& nc, std::vector<std
     return loops;
 }
 
-inline std::vector<std::vector<Move>> RoadFixture::PostedLoops() {
-    const NcProgram nc = Post();
+inline std::vector<std::vector<Move>> RoadFixture::PostedLoops() { return PostedLoops(Post()); }
+
+inline std::vector<std::vector<Move>> RoadFixture::PostedLoops(const NcProgram& nc) {
     std::vector<std::string> faults = nc.faults;
     const auto loops = Loops(nc, faults);
     std::string text;
@@ -231,6 +255,23 @@ inline std::vector<std::vector<Move>> RoadFixture::PostedLoops() {
 }
 
 inline bool Near(double a, double b, double slack = CutSlack) { return std::fabs(a - b) <= slack; }
+
+// The shop's order: once the outside of a part is cut the part is free, so no loop may be cut
+// after a loop whose box holds it. Empty when the order is right, else the first that is not.
+inline std::string InsideCutAfterItsOutside(const std::vector<std::vector<Move>>& loops) {
+    std::vector<Box> boxes;
+    for (const auto& loop : loops) boxes.push_back(Extent(loop));
+    for (size_t j = 1; j < boxes.size(); ++j) {
+        const Box& b = boxes[j];
+        for (size_t i = 0; i < j; ++i) {
+            const Box& a = boxes[i];
+            if (b.xMin > a.xMin && b.xMax < a.xMax && b.yMin > a.yMin && b.yMax < a.yMax)
+                return "the loop from line " + std::to_string(loops[j].front().line) + " inside the loop from line " +
+                       std::to_string(loops[i].front().line) + " is cut after it";
+        }
+    }
+    return "";
+}
 
 inline bool BoxIs(const Box& b, double x0, double y0, double x1, double y1) {
     return Near(b.xMin, x0) && Near(b.yMin, y0) && Near(b.xMax, x1) && Near(b.yMax, y1);

@@ -3,6 +3,8 @@
 // kerf, holes of the diameter less the kerf at their centres, the torch on only for cuts.
 #include "road/tests/road_fixture.h"
 
+#include "draw/paths/ui/layout_window.h"
+
 #include <cmath>
 
 namespace road::testing {
@@ -12,8 +14,108 @@ constexpr double Pi = 3.14159265358979323846;
 
 class Road : public RoadFixture {};
 
-// The README's road: a plate with a slot, profiled after Group to Chain; then two holes.
-TEST_F(Road, PlateWithASlotAndTwoHolesIsCutToSize) {
+// The plate of the README: 200 x 100, a slot on the Insides layer, two hole centres.
+class ReadmePlate : public RoadFixture {
+protected:
+    void Draw() {
+        Rectangle(0, 0, 200, 100, 0);
+        Rectangle(70, 45, 60, 10, 1);
+        PointAt(30, 20);
+        PointAt(170, 20);
+        Fit();
+    }
+    // The README's road: the holes first, then the plate chained by hand and the slot by
+    // Group to Chain, profiled in the same job.
+    void WalkTheRoad() {
+        Draw();
+        GroupToChains(20, 10, 180, 30);
+        ASSERT_EQ(ChainFiles(), 1u);
+        const std::vector<std::string> holes = Holes("18", "2", true);
+        ChainByHand(10, 100);
+        GroupToChains(65, 40, 135, 60);
+        ASSERT_EQ(ChainFiles(), 2u);
+        const std::vector<std::string> profile = Burn({"2", "", false, true});
+        for (const std::string& text : holes) EXPECT_EQ(text.find("cut after"), std::string::npos) << text;
+        for (const std::string& text : profile) EXPECT_EQ(text.find("cut after"), std::string::npos) << text;
+    }
+    // Each of the plate's cuts once, at its size.
+    void ExpectThePlateCutToSize(const std::vector<std::vector<Move>>& loops) {
+        int outside = 0, slot = 0, holes = 0;
+        for (const auto& loop : loops) {
+            const Box b = Extent(loop);
+            if (BoxIs(b, -1, -1, 201, 101)) ++outside;
+            if (BoxIs(b, 71, 46, 129, 54)) ++slot;
+            if (OnCircle(loop, {30, 20}, 8) || OnCircle(loop, {170, 20}, 8)) ++holes;
+        }
+        EXPECT_EQ(outside, 1) << program;
+        EXPECT_EQ(slot, 1) << program;
+        EXPECT_EQ(holes, 2) << program;
+        EXPECT_EQ(loops.size(), 4u) << program;
+    }
+};
+
+TEST_F(ReadmePlate, TheRoadCutsTheSlotAndTheHolesBeforeThePlate) {
+    WalkTheRoad();
+    const auto loops = PostedLoops();
+    ExpectThePlateCutToSize(loops);
+    EXPECT_EQ(InsideCutAfterItsOutside(loops), "") << program;
+}
+
+// Group to Chain of the whole plate and one profile: the slot and a bore come first.
+TEST_F(ReadmePlate, GroupToChainOfThePlateCutsItsInsidesFirst) {
+    Rectangle(0, 0, 200, 100, 0);
+    Rectangle(70, 45, 60, 10, 1);
+    Arc(30, 50, 10, 0, 360, 1);
+    Fit();
+    GroupEverythingToChains();
+    ASSERT_EQ(ChainFiles(), 3u);
+    Profile("2");
+    const auto loops = PostedLoops();
+    ASSERT_EQ(loops.size(), 3u) << program;
+    EXPECT_EQ(InsideCutAfterItsOutside(loops), "") << program;
+}
+
+// A job that cuts the plate free and then adds its holes is told so before it is accepted.
+TEST_F(ReadmePlate, HolesAddedAfterThePlateAreSaidBeforeTheyAreAccepted) {
+    Draw();
+    ChainByHand(10, 100);
+    GroupToChains(65, 40, 135, 60);
+    Profile("2");
+    GroupToChains(20, 10, 180, 30);
+    ASSERT_EQ(ChainFiles(), 1u);
+    const std::vector<std::string> asked = Holes("18", "2");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_NE(asked.front().find("2 inside contours are cut after the outside that holds them"), std::string::npos)
+        << asked.front();
+
+    const auto loops = PostedLoops();
+    ExpectThePlateCutToSize(loops);
+}
+
+// Auto Layout of the README job on 2000 x 1000: 9 x 8 copies, each with its insides cut
+// before its outside.
+TEST_F(ReadmePlate, AutoLayoutOfTheRoadKeepsEveryCopysInsidesFirst) {
+    WalkTheRoad();
+    draw::LayoutWindow layout(window->TheMachining(), store.get());
+    layout.show();
+    layout.SetInput(JobToolpath());
+    const std::string output = state.ToolpathFolder + "/Plate72.pst";
+    layout.SetOutput(output);
+    layout.findChild<QLineEdit*>("txtTool_1")->setText("1000");
+    layout.findChild<QLineEdit*>("txtTool_2")->setText("2000");
+    layout.findChild<QPushButton*>("cmdProcess")->click();
+    EXPECT_EQ(layout.findChild<QLineEdit*>("txtX")->text(), "9");
+    EXPECT_EQ(layout.findChild<QLineEdit*>("txtY")->text(), "8");
+    ModalScript script({{"QMessageBox", [](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click(); }}});
+    layout.findChild<QPushButton*>("cmdOK")->click();
+
+    const auto loops = PostedLoops(PostFile(output));
+    EXPECT_EQ(loops.size(), 72u * 4) << program.substr(0, 2000);
+    EXPECT_EQ(InsideCutAfterItsOutside(loops), "");
+}
+
+// The plate and slot profiled after Group to Chain of both, then the holes added.
+TEST_F(ReadmePlate, PlateWithASlotAndTwoHolesIsCutToSize) {
     Rectangle(0, 0, 200, 100, 0);
     Rectangle(70, 45, 60, 10, 1);
     Fit();
@@ -27,19 +129,7 @@ TEST_F(Road, PlateWithASlotAndTwoHolesIsCutToSize) {
     GroupToChains(20, 10, 180, 30);
     ASSERT_EQ(ChainFiles(), 1u);
     Holes("18", "2");
-
-    const auto loops = PostedLoops();
-    int outside = 0, slot = 0, holes = 0;
-    for (const auto& loop : loops) {
-        const Box b = Extent(loop);
-        if (BoxIs(b, -1, -1, 201, 101)) ++outside;
-        if (BoxIs(b, 71, 46, 129, 54)) ++slot;
-        if (OnCircle(loop, {30, 20}, 8) || OnCircle(loop, {170, 20}, 8)) ++holes;
-    }
-    EXPECT_EQ(outside, 1) << program;
-    EXPECT_EQ(slot, 1) << program;
-    EXPECT_EQ(holes, 2) << program;
-    EXPECT_EQ(loops.size(), 4u) << program;
+    ExpectThePlateCutToSize(PostedLoops());
 }
 
 // A chain made by hand keeps the direction it was walked in; the cut must still go round an
@@ -97,7 +187,11 @@ TEST_F(Road, NotchesNarrowerThanTheKerfAreBridged) {
     Fit();
     GroupEverythingToChains();
     ASSERT_EQ(ChainFiles(), 2u);
-    Profile("2");
+    const std::vector<std::string> asked = Profile("2");
+    // Said, as a contour left out is: in the question and on the status line.
+    ASSERT_FALSE(asked.empty());
+    EXPECT_NE(asked.front().find(": 8 features narrower than the kerf bridged"), std::string::npos) << asked.front();
+    EXPECT_NE(StatusText().find(": 8 features narrower than the kerf bridged"), std::string::npos) << StatusText();
 
     const auto loops = PostedLoops();
     ASSERT_EQ(loops.size(), 2u) << program;
@@ -113,6 +207,25 @@ TEST_F(Road, NotchesNarrowerThanTheKerfAreBridged) {
     }
     EXPECT_TRUE(ring) << program;
     EXPECT_TRUE(bore) << program;
+}
+
+// A round part of radius 50 with a gap of 3: the cut stops short of its start by the gap, so
+// the part stays held by a tab instead of dropping.
+TEST_F(Road, ARoundPartKeepsItsTab) {
+    Arc(0, 0, 50, 0, 360);
+    Fit();
+    GroupEverythingToChains();
+    ASSERT_EQ(ChainFiles(), 1u);
+    Burn({"2", "3", true, true});
+    const NcProgram nc = Post();
+    EXPECT_TRUE(nc.faults.empty()) << program;
+    double turned = 0;
+    for (const Move& mv : nc.moves) {
+        if (mv.IsArc() && mv.torchOn && Near(mv.Radius(), 51) && Near(mv.centre.x, 0) && Near(mv.centre.y, 0))
+            turned += std::fabs(mv.SweepDegrees());
+    }
+    const double gapDegrees = 3.0 / 51 * 180 / Pi;
+    EXPECT_NEAR(turned, 360 - gapDegrees, 0.05) << program;
 }
 
 // Inside corners rounded smaller than half the kerf, and an outside corner rounded: the
@@ -169,13 +282,22 @@ TEST_F(Road, AContourThatCannotBeCutIsNamedNotDropped) {
     ASSERT_EQ(ChainFiles(), 2u);
     const std::vector<std::string> asked = Profile("2", false);
     ASSERT_FALSE(asked.empty());
-    EXPECT_NE(asked.front().find("00002"), std::string::npos) << asked.front();
+    // The shipped settings chain the Insides layer first: the slot is chain 1.
+    EXPECT_NE(asked.front().find("00001"), std::string::npos) << asked.front();
     EXPECT_NE(asked.front().find("left out"), std::string::npos) << asked.front();
-    EXPECT_NE(StatusText().find("Chain 00002 left out"), std::string::npos) << StatusText();
+    EXPECT_NE(StatusText().find("Chain 00001 left out"), std::string::npos) << StatusText();
 
     const auto loops = PostedLoops();
     ASSERT_EQ(loops.size(), 1u) << program;
     EXPECT_TRUE(BoxIs(Extent(loops[0]), -1, -1, 201, 101));
+}
+
+// The cuts already lie half the kerf out while the post still writes G41/G42: a control that
+// offsets again makes every part a kerf too large, so the post says what the control needs.
+TEST(ShippedPost, SaysTheControlsKerfRegisterMustBeZero) {
+    const std::string plain = post::testing::ShippedPostPlain("ISO Burn.CFG");
+    const std::string description = plain.substr(0, plain.find("\r\n%"));
+    EXPECT_NE(description.find("kerf register (the offset G41/G42 apply) must be 0"), std::string::npos) << description;
 }
 
 }  // namespace

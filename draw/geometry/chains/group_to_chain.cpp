@@ -47,6 +47,7 @@ struct Run {
     std::map<int, std::vector<int32_t>> groupSlots;  // group number -> its inReach, ascending
     double refX = 0, refY = 0;
     int32_t picked = 0;  // manual mode: the element the user picked for the next chain
+    long slotsVisited = 0;  // through the run, so that events run every so many slots
 
     bool Passes(const ElementRecord& r) const { return filter < 0 || r.Layer() == filter; }
 
@@ -73,8 +74,11 @@ struct Run {
         }
     }
 
-    // Automatic: the first qualifying slot from `from`. Manual: the pick, then the nearest.
-    int32_t NextElement(int32_t from) {
+    // Automatic: the first qualifying slot from `from`, which then moves on to it: during a
+    // pass an element only ever stops qualifying, so the slots before it need no second look
+    // (a group of thousands of parts would otherwise be walked again for every chain).
+    // Manual: the pick, then the nearest.
+    int32_t NextElement(int32_t& from) {
         const std::vector<int32_t>& inReach = groupSlots[-s.Cursor.ConvertGroup];
         if (!automatic && picked != 0) {
             const int32_t p = picked;
@@ -83,9 +87,8 @@ struct Run {
         }
         int32_t best = 0;
         double bestDistance = std::numeric_limits<double>::max();
-        int visited = 0;
         for (auto it = std::lower_bound(inReach.begin(), inReach.end(), from); it != inReach.end(); ++it) {
-            if (++visited % SlotsBetweenYields == 0) {
+            if (++slotsVisited % SlotsBetweenYields == 0) {
                 YieldChainEvents(s);
                 if (Interrupted()) {
                     ended = true;
@@ -93,7 +96,10 @@ struct Run {
                 }
             }
             if (!Qualifies(d.Elements[*it])) continue;
-            if (automatic) return *it;
+            if (automatic) {
+                from = *it;
+                return *it;
+            }
             LoadElem(d, *it);
             double d1 = 0, d2 = 0;
             OrientElementToPoint(d, s, d1, d2, refX, refY);
@@ -237,12 +243,13 @@ struct Run {
 
     // The chains of group ConvertGroup, starting from the slot where it was found.
     void ConvertFrom(int32_t found) {
+        int32_t from = found;
         ChainCursor& c = s.Cursor;
         c.PointChainMode = false;
         refX = d.Pick.HitX, refY = d.Pick.HitY;
         for (;;) {
             c.GroupToChainMode = true;
-            const int32_t chosen = NextElement(found);
+            const int32_t chosen = NextElement(from);
             if (ended || chosen == 0) break;
             LoadElem(d, chosen);
             if (d.CurrentElement.Type != TypePoint) c.PointChainMode = false;

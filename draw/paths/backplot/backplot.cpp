@@ -485,6 +485,10 @@ private:
         holeApproach_ = v_[12];
         holePeck_ = v_[1];
         holePeckStep_ = v_[7] == 0 ? 1 : v_[7];
+        // A burning hole (the hole dialog's diameter, value 5, above its kerf, value 12) is
+        // cut, not drilled: the shipped post leads in from the centre along a half circle to
+        // the circle of the diameter less the kerf and cuts that circle whole.
+        holeCutDiameter_ = v_[5] > v_[12] && v_[12] >= 0 ? v_[5] - v_[12] : 0;
         const Point3 top{x, y, holeApproach_};
         DrawRapid(cur_, top);
         Grow(x, y, holeApproach_, techFlag_ != 2);
@@ -532,6 +536,11 @@ private:
     }
 
     void HoleStatistics() {
+        if (holeCutDiameter_ > 0) {
+            const double leadIn = platform::Pi * holeCutDiameter_ / 4, circle = platform::Pi * holeCutDiameter_;
+            stats_.FeedDistance += leadIn + circle;
+            stats_.FeedTime += (leadIn + circle) / holeFeed_;
+        }
         const double d = std::fabs(holeRetract_ - holeBottom_);
         if (holePeck_ == 0) {
             stats_.FeedDistance += d;
@@ -573,6 +582,7 @@ private:
     double feed_ = 1, plungeFeed_ = 1, leadOffset_ = 0, techFlag_ = 0;
     double currentTool_ = 0;
     double holeBottom_ = 0, holeFeed_ = 1, holeRetract_ = 0, holeApproach_ = 0, holePeck_ = 0, holePeckStep_ = 1;
+    double holeCutDiameter_ = 0;
     double lowest_ = NoLevel;
     bool holeActive_ = false, toolChangeReadout_ = false, toolChangeStop_ = false;
     bool prevWire8_ = false, afterWire8_ = false, hidden_ = false, cancelled_ = false;

@@ -100,10 +100,19 @@ ThumbnailResult ThumbnailPlot(const std::string& path, ThumbnailCanvas* canvas, 
             const double radius = fnlib::KFRAD(ex - cx, ey - cy);
             const double toEnd = Direction(ex - cx, ey - cy), toLast = Direction(lastX - cx, lastY - cy);
             // Counter-clockwise arcs run from the last point to the end, clockwise ones back.
-            const double from = c == 3 ? toLast : toEnd, to = c == 3 ? toEnd : toLast;
+            const double from = c == 3 ? toLast : toEnd;
+            double to = c == 3 ? toEnd : toLast;
+            // An arc that ends where it began is a whole circle (a hole, a round part), not
+            // one of no length.
+            const bool whole = fnlib::KFROUND(from - to, 3) == 0;
+            if (whole) to = from + 360;
             if (!rotated) {
                 if (canvas) canvas->Arc(cx, cy, radius, from, to, ThumbnailCutColour);
                 extents.Grow(ex, ey);
+                if (whole) {
+                    extents.Grow(cx - radius, cy - radius);
+                    extents.Grow(cx + radius, cy + radius);
+                }
             } else {
                 // A turned view shows the arc as an ellipse: drawn in short chords.
                 double sweep = std::fmod(to - from, 360.0);

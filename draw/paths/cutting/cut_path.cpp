@@ -1,5 +1,6 @@
 #include "draw/paths/cutting/cut_path.h"
 
+#include "draw/geometry/chains/chain_files.h"
 #include "draw/geometry/drawing_host.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/paths/offset/chain_reader.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <exception>
+#include <functional>
 
 namespace draw {
 
@@ -65,9 +67,20 @@ void EndRun(Machining& m) {
 
 // A chain that gives the composition nothing to cut is named on the status line at once and
 // again in the acceptance question.
+std::string ChainName(const std::string& chainFile) { return "Chain " + chainFile.substr(0, chainFile.find('.')); }
+
 void LeaveOut(Machining& m, const std::string& chainFile, const std::string& why) {
-    const std::string text = "Chain " + chainFile.substr(0, chainFile.find('.')) + " left out: " + why;
+    const std::string text = ChainName(chainFile) + " left out: " + why;
     m.Driver.LeftOutChains.push_back(text);
+    m.D.Host->ShowStatus(text);
+}
+
+// The cut goes across features the kerf cannot enter (the part comes out without them): as
+// a contour left out, this is said, never done silently.
+void SayBridged(Machining& m, const std::string& chainFile, int features) {
+    const std::string text = ChainName(chainFile) + ": " + std::to_string(features) +
+                             (features == 1 ? " feature" : " features") + " narrower than the kerf bridged";
+    m.Driver.BridgedChains.push_back(text);
     m.D.Host->ShowStatus(text);
 }
 
@@ -121,13 +134,57 @@ bool LeaveGap(Machining& m, double gap) {
     }
     // The gap is measured along the arc, so the angle it takes is gap / radius in radians.
     const double angle = fnlib::KFRADTODEG(gap / radius);
-    // A negative gap runs on past the arc's end; one that would close the circle is left out.
-    if (span + std::max(-angle, 0.0) >= 360) return true;
+    // A negative gap runs on past the arc's end; one that would pass the arc's start again
+    // is left out. A full circle (a round part, a bore) takes its gap like any arc: without
+    // it the part drops when the circle closes.
+    if (angle < 0 && span - angle >= 360) return true;
     v[8] += v[6] > 0 ? -angle : angle;
     const double end = fnlib::KFDEGTORAD(v[8]);
     v[1] = v[3] + radius * std::cos(end);
     v[2] = v[4] + radius * std::sin(end);
     return true;
+}
+
+std::vector<std::string> InsidesFirst(const std::string& workFolder, const std::vector<std::string>& chainFiles) {
+    struct Contour {
+        bool read = false, closed = false;
+        Extents box;
+    };
+    std::vector<Contour> contours(chainFiles.size());
+    for (size_t i = 0; i < chainFiles.size(); ++i) {
+        ChainBuffer buffer;
+        std::string error;
+        Contour& c = contours[i];
+        c.read = ReadChainFile(workFolder + chainFiles[i], buffer, error) && buffer.Count() >= 2;
+        if (!c.read) continue;
+        c.closed = ChainIsClosed(buffer);
+        c.box = ChainBufferExtents(buffer);
+    }
+    // By the boxes: a part standing in another's notch is then cut first too, which costs a
+    // move and never a part.
+    auto holds = [&](size_t outer, size_t inner) {
+        const Contour &o = contours[outer], &n = contours[inner];
+        if (!o.read || !n.read || !o.closed) return false;
+        const Extents &a = o.box, &b = n.box;
+        const bool within = b.XMin >= a.XMin && b.XMax <= a.XMax && b.YMin >= a.YMin && b.YMax <= a.YMax;
+        const bool smaller = b.XMax - b.XMin < a.XMax - a.XMin || b.YMax - b.YMin < a.YMax - a.YMin;
+        return within && smaller;
+    };
+    std::vector<std::string> order;
+    order.reserve(chainFiles.size());
+    std::vector<char> placed(chainFiles.size(), 0);
+    // Each contour after everything it holds, and otherwise in the order of the files.
+    std::function<void(size_t)> place = [&](size_t i) {
+        placed[i] = 1;
+        for (size_t j = 0; j < chainFiles.size(); ++j) {
+            if (!placed[j] && holds(i, j)) place(j);
+        }
+        order.push_back(chainFiles[i]);
+    };
+    for (size_t i = 0; i < chainFiles.size(); ++i) {
+        if (!placed[i]) place(i);
+    }
+    return order;
 }
 
 void MakeCutPath(Machining& m) {
@@ -136,11 +193,12 @@ void MakeCutPath(Machining& m) {
     m.Host->ClearPendingKey();
     m.Read.ChainReadCancelled = 0;
     m.Driver.LeftOutChains.clear();
+    m.Driver.BridgedChains.clear();
     if (m.State.ContinueToolpath == 0) m.Compose.LastToolWritten = 0;
     SetCutOffsets(m);
 
     std::vector<std::string> chains;
-    Trapped(m, [&] { chains = ChainFileNames(m.Settings.WorkFolder); });
+    Trapped(m, [&] { chains = InsidesFirst(m.Settings.WorkFolder, ChainFileNames(m.Settings.WorkFolder)); });
     if (chains.empty()) {
         m.D.Host->ErrorBeep();
         if (m.D.Ui)
@@ -190,6 +248,8 @@ void MakeCutPath(Machining& m) {
         } else if (m.Buffer.Count() < 2) {
             // Every element vanished in the offset: the kerf does not fit inside the contour.
             LeaveOut(m, chain, "no path is left at half the kerf");
+        } else if (OffsetsChains(m) && m.Offset.BridgedFeatures > 0) {
+            SayBridged(m, chain, m.Offset.BridgedFeatures);
         }
         if (m.Run.GapLength != 0) Trapped(m, [&] { LeaveGap(m, m.Run.GapLength); });
         if (m.Host->PendingKey() == 2) {
@@ -218,8 +278,10 @@ void MakeCutPath(Machining& m) {
     m.Driver.MachiningErrorCount = 0;
     m.D.Command.PromptText.clear();
     // What was left out stays on the status line after the run.
-    for (const std::string& chain : m.Driver.LeftOutChains) m.D.Command.PromptText += chain + "  ";
-    if (!m.Driver.LeftOutChains.empty()) m.D.Host->ShowStatus(m.D.Command.PromptText);
+    for (const auto* said : {&m.Driver.LeftOutChains, &m.Driver.BridgedChains}) {
+        for (const std::string& chain : *said) m.D.Command.PromptText += chain + "  ";
+    }
+    if (!m.D.Command.PromptText.empty()) m.D.Host->ShowStatus(m.D.Command.PromptText);
 }
 
 }  // namespace draw

@@ -4,6 +4,9 @@
 // toolpath composition.
 #include "draw/paths/machining.h"
 
+#include <string>
+#include <vector>
+
 namespace draw {
 
 inline constexpr const char* MachineErrorTitle = "MachineError";
@@ -19,5 +22,9 @@ double ChainOffsetDistance(const Machining& m);
 // Shortens the last record of the buffer by the gap; false (after the message) when the
 // final element is too short.
 bool LeaveGap(Machining& m, double gap);
+// The chain files of the work folder in the order they are cut: as given, except that every
+// chain lying inside a closed chain comes before it, so that a part's insides are cut while
+// the plate still holds it.
+std::vector<std::string> InsidesFirst(const std::string& workFolder, const std::vector<std::string>& chainFiles);
 
 }  // namespace draw

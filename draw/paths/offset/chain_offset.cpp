@@ -111,7 +111,9 @@ int CircleMeet(double x1, double y1, double r1, double x2, double y2, double r2,
     return 0;
 }
 
-enum class Junction { Joined, Unjoined, DropFirst, DropSecond };
+// MergeSecond: the second arc is taken into the first (concentric), so nothing of the
+// contour is lost with it.
+enum class Junction { Joined, Unjoined, DropFirst, DropSecond, MergeSecond };
 
 class OffsetEngine {
 public:
@@ -162,6 +164,9 @@ private:
         return false;
     }
     bool Progress();
+    // How many features of the contour the offset bridged: runs of elements that vanished
+    // because the kerf does not fit into them (a notch, a slot narrower than the kerf).
+    int BridgedFeatures() const;
     ChainRecord& At(int32_t i) { return recs_[static_cast<size_t>(i)]; }
 
     Machining& m_;
@@ -184,6 +189,9 @@ private:
     int32_t drops_ = 0;
     std::vector<int32_t> dropped_;
     std::vector<char> near_;  // records near a dropped one
+    // By record: lost (vanished in the offset, not taken into a neighbour), merged into the
+    // arc before it.
+    std::vector<char> lost_, merged_;
     // The chain before the offset, in cells of the distance's size.
     const std::vector<OriginalElement>* originals_ = nullptr;
     ClearanceGrid grid_;
@@ -301,6 +309,7 @@ bool OffsetEngine::OffsetRecords() {
             if (Sign(radius) != Sign(r.Value[ArcRadius]) || RoundsToZero(radius, CollapsedRadiusPlaces)) {
                 if (roll_) {
                     r.Kind = Dropped(RecordArc);
+                    lost_[i] = 1;
                     if (fillet_) return StopFillet();
                     continue;
                 }
@@ -410,7 +419,7 @@ Junction OffsetEngine::JoinArcs(ChainRecord& a, ChainRecord& b) {
         a.Value[ArcEnd] = b.Value[ArcEnd];
         a.Colour = b.Colour;
         a.Value[Ref] += b.Value[Ref];
-        return Junction::DropSecond;
+        return Junction::MergeSecond;
     }
     double px = 0, py = 0, qx = 0, qy = 0;
     double ra = a.Value[ArcRadius], rb = b.Value[ArcRadius];
@@ -491,6 +500,7 @@ bool OffsetEngine::Drop(int32_t i) {
     if (fillet_) return StopFillet();
     ChainRecord& r = At(i);
     r.Kind = Dropped(r.Kind);
+    lost_[static_cast<size_t>(i)] = !merged_[static_cast<size_t>(i)];
     ++drops_;
     dropped_.push_back(i);
     const int32_t p = prev_[static_cast<size_t>(i)], n = next_[static_cast<size_t>(i)];
@@ -513,6 +523,9 @@ bool OffsetEngine::Process(int32_t a) {
         const Junction j = JoinPair(a, b);
         if (++pairs_ % PairsPerPrompt == 0 && !Progress()) return false;
         switch (j) {
+        case Junction::MergeSecond:
+            merged_[static_cast<size_t>(b)] = 1;
+            [[fallthrough]];
         case Junction::DropSecond:
             if (!Drop(b)) return false;
             continue;
@@ -726,6 +739,7 @@ void OffsetEngine::WriteBack() {
 
 void OffsetEngine::Run() {
     d_.Command.AbortFlag = 0;
+    m_.Offset.BridgedFeatures = 0;
     m_.Host->ClearPendingKey();
     m_.Offset.OffsetIntersectionFault = 0;
     if (roll_ && distance_ != 0 && Sign(distance_) != Sign(m_.Offset.LastRolledOffset)) {
@@ -738,6 +752,8 @@ void OffsetEngine::Run() {
     TakeElements();
     if (m_.Offset.ChainOffsetDone == 0 && roll_ && std::fabs(distance_) > RollDistanceMinimum) InsertRollArcs();
     TakeOriginals();
+    lost_.assign(recs_.size(), 0);
+    merged_.assign(recs_.size(), 0);
     if (!OffsetRecords() || !JoinAll()) {
         // Stopped part way: the buffer keeps a chain of what is left, partly offset.
         recs_.erase(std::remove_if(recs_.begin() + 2, recs_.end(), [](const ChainRecord& r) { return r.Kind < 0; }),
@@ -745,7 +761,42 @@ void OffsetEngine::Run() {
         for (ChainRecord& r : recs_) r.Value[Ref] = 0;
         return;
     }
+    m_.Offset.BridgedFeatures = BridgedFeatures();
     WriteBack();
+}
+
+int OffsetEngine::BridgedFeatures() const {
+    const size_t n = recs_.size() - 2;
+    if (live_ == 0 || n == 0) return 0;
+    enum Part { Kept, Corner, Lost };
+    auto part = [&](size_t k) {
+        const size_t i = k + 2;
+        const ChainRecord& r = recs_[i];
+        const OriginalElement& o = (*originals_)[k];
+        const bool rollArc = o.Arc && o.A[2] < epsilon_;
+        if (r.Kind > 0 || merged_[i]) return Kept;
+        if (rollArc) return Corner;  // a corner of the drawing, not an element of it
+        return lost_[i] ? Lost : Kept;
+    };
+    // A closed contour is walked from a kept element, so that a run across its closing
+    // corner counts once.
+    size_t from = 0;
+    if (closed_) {
+        while (from < n && part(from) != Kept) ++from;
+        if (from == n) return 0;
+    }
+    // One element that vanished is a round or a corner the torch cuts past; two or more
+    // in a row were a feature of their own.
+    constexpr int FeatureElements = 2;
+    int features = 0, run = 0;
+    for (size_t step = 0; step <= n; ++step) {
+        const Part p = step == n ? Kept : part((from + step) % n);
+        if (p == Lost) ++run;
+        if (p != Kept) continue;
+        if (run >= FeatureElements) ++features;
+        run = 0;
+    }
+    return features;
 }
 
 }  // namespace

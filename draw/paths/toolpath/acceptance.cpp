@@ -4,6 +4,7 @@
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/paths/toolpath/compose_support.h"
 #include "draw/paths/toolpath/composition.h"
+#include "draw/paths/toolpath/cut_order.h"
 #include "draw/paths/toolpath/toolpath_format.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
@@ -31,7 +32,24 @@ void RestoreComposeState(Machining& m) {
     c.LastZ = c.SavedZ;
 }
 
-bool AskAcceptance(Machining& m) {
+// The job as it would be with this operation: an inside cut after the outside that holds it
+// is said in the question, since the part is already free when it is cut. The run orders its
+// own chains; this finds what an operation added to a job does to the earlier ones.
+std::string CutOrderWarning(Machining& m, const std::string& path) {
+    std::string job;
+    if (m.State.ContinueToolpath == 1 && platform::FileExists(path) && platform::ReadFileBytes(path, job) &&
+        !job.empty() && job.back() != '\n') {
+        job += ToolpathLineEnd;
+    }
+    const std::string lineFile = m.LineFile.Path.empty() ? m.Settings.WorkFolder + LineFileName : m.LineFile.Path;
+    std::string added;
+    if (!platform::ReadFileBytes(lineFile, added)) return "";
+    const std::string text = InsidesAfterOutsideText(InsidesCutAfterTheirOutside(job + added));
+    if (!text.empty()) m.D.Host->ShowStatus(text);
+    return text;
+}
+
+bool AskAcceptance(Machining& m, const std::string& path) {
     const int fault = m.Offset.OffsetIntersectionFault;
     std::string question, title;
     if (fault == OffsetFaultArcs || fault == OffsetFaultLineArc) {
@@ -49,7 +67,11 @@ bool AskAcceptance(Machining& m) {
         compose::Speak(m, question);
     }
     std::string leftOut;
-    for (const std::string& chain : m.Driver.LeftOutChains) leftOut += chain + "\r\n";
+    const std::string order = CutOrderWarning(m, path);
+    if (!order.empty()) leftOut += order + "\r\n";
+    for (const auto* said : {&m.Driver.LeftOutChains, &m.Driver.BridgedChains}) {
+        for (const std::string& chain : *said) leftOut += chain + "\r\n";
+    }
     const bool yes = compose::AskYes(m, leftOut + question, title);
     m.Offset.OffsetIntersectionFault = 0;
     return yes;
@@ -129,7 +151,7 @@ void ReleaseChains(Machining& m) {
 
 void AcceptToolpath(Machining& m, const std::string& path) {
     ComposeState& c = m.Compose;
-    if (!AskAcceptance(m)) {
+    if (!AskAcceptance(m, path)) {
         RestoreComposeState(m);
         // The moves were drawn over the drawing as they were composed; a refused toolpath
         // must not stay on the canvas as if it had been kept.

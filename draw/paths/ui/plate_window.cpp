@@ -7,6 +7,7 @@
 #include "platform/app_store.h"
 #include "platform/number_format.h"
 #include "platform/text8.h"
+#include "platform/ui/window_title.h"
 #include "suite/installation.h"
 #include "suite/suite_settings.h"
 
@@ -42,6 +43,15 @@ constexpr const char* PositionSection = "PDDisplay";
 QString Text(ToldrawText n) { return platform::FromWindows1252(Msg(n)); }
 QString Heading(int c) { return Headings[c] == 0 ? QString("SG") : Text(ToldrawText{Headings[c]}); }
 QString Number(double v) { return QString::fromStdString(platform::NumberForm(v)); }
+
+// A message box whose title bar shows its whole title: the database's own error, such as the
+// one of a missing file, is the title of the question that offers a new database.
+QMessageBox::StandardButton Box(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+                                QMessageBox::StandardButtons buttons = QMessageBox::Ok) {
+    QMessageBox box(icon, title, text, buttons, parent);
+    platform::KeepTitleWhole(box);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
 std::string CellText(const QTableWidget* g, int row, int col) {
     const QTableWidgetItem* item = g->item(row, col);
     return item ? platform::ToWindows1252(item->text().trimmed()) : std::string();
@@ -153,15 +163,15 @@ bool PlateWindow::FillPlateGrid() {
     const bool nothingStored = !db_.Exists() || QFileInfo(QString::fromStdString(db_.Path())).size() == 0;
     if (result != PlateResult::Ok && nothingStored) {
         const auto answer =
-            QMessageBox::question(this, QString::fromStdString(db_.Error()), Text(ToldrawText::CreateNewDatabase),
-                                  QMessageBox::Yes | QMessageBox::No);
+            Box(this, QMessageBox::Question, QString::fromStdString(db_.Error()), Text(ToldrawText::CreateNewDatabase),
+                QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes) return false;
         result = db_.Create();
         if (result == PlateResult::Ok) result = db_.List(plates);
     }
     if (result != PlateResult::Ok) {
         // A locked file or one that is not a database is never replaced by a new one.
-        QMessageBox::critical(this, Text(ToldrawText::Error437), QString::fromStdString(db_.Error()));
+        Box(this, QMessageBox::Critical, Text(ToldrawText::Error437), QString::fromStdString(db_.Error()));
         return false;
     }
     ShowPlates(plates, true);
@@ -220,7 +230,7 @@ void PlateWindow::ShowPlateWeight() {
 void PlateWindow::Report(PlateResult result) {
     if (result == PlateResult::Ok) return;
     const QString title = result == PlateResult::NotFound ? Text(ToldrawText::Search) : Text(ToldrawText::Error437);
-    QMessageBox::warning(this, title, QString::fromStdString(db_.Error()));
+    Box(this, QMessageBox::Warning, title, QString::fromStdString(db_.Error()));
 }
 
 void PlateWindow::SetBrowsing(bool browsing) {
@@ -282,10 +292,13 @@ void PlateWindow::SavePlateRow() {
 void PlateWindow::DeletePlate() {
     const int number = SelectedPlate();
     if (number == 0) return;
-    if (QMessageBox::question(this, Text(ToldrawText::Delete), Text(ToldrawText::DeleteThisPlate),
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (Box(this, QMessageBox::Question, Text(ToldrawText::Delete), Text(ToldrawText::DeleteThisPlate),
+            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    Report(db_.Remove(number));
+    const PlateResult result = db_.Remove(number);
+    // A database that refused the delete (locked by another program) is said once; the
+    // list would only fail to read it again and say the same a second time.
+    if (result != PlateResult::Ok) return Report(result);
     FillPlateGrid();
 }
 

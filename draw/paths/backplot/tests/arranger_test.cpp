@@ -294,6 +294,23 @@ TEST_F(Arranger, ThumbnailsDrawEachOperationAndShareOneScale) {
     EXPECT_FLOAT_EQ(PlotZoom(5, 5, 10, 0, 90, 66).Scale, 0.95f * 6.6f);  // no width: 0.00001
 }
 
+// A hole or a round part is one arc that ends where it began: the thumbnail shows the whole
+// circle and makes room for it.
+TEST_F(Arranger, ThumbnailOfAFullCircleShowsTheCircle) {
+    std::ofstream(work + "$PATH1.pst", std::ios::binary) << "0\r\n0 60 50 0 0\r\n"
+                                                            "3\r\n0 0 60 50 50 50 0 0\r\n";
+    platform::testing::ScriptedUiHost ui;
+    RecordingThumbnail canvas;
+    ThumbnailExtents e;
+    ThumbnailPlot(work + "$PATH1.pst", &canvas, e, ui);
+    ASSERT_EQ(canvas.calls.size(), 2u);
+    EXPECT_EQ(canvas.calls[1], "arc 11 50,50 10,0 360");
+    EXPECT_EQ(e.MinX, 40);
+    EXPECT_EQ(e.MinY, 40);
+    EXPECT_EQ(e.MaxX, 60);
+    EXPECT_EQ(e.MaxY, 60);
+}
+
 TEST_F(Arranger, ThumbnailsFollowATurnedViewOfTheDrawing) {
     ASSERT_EQ(SplitToolpath(toolpath, work, a).Outcome, SplitOutcome::Split);
     platform::testing::ScriptedUiHost ui;

@@ -288,6 +288,26 @@ TEST(Backplot, PeckingHoleCountsEachPeck) {
     std::filesystem::remove_all(dir);
 }
 
+// The hole dialog's holes are burnt: the post cuts a lead-in half circle from the centre and
+// the whole circle of the diameter less the kerf, which the feed figures must hold.
+TEST(Backplot, BurntHolesCountTheirCircleAndLeadIn) {
+    const auto dir = std::filesystem::temp_directory_path() / "backplot_burnt_holes";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "holes.pst").string();
+    // Diameter 18, kerf 2, feed 800; a second hole after a rapid; HomeMoveOff as above.
+    std::ofstream(path, std::ios::binary) << "10\r\n1 7 0 1 0 0 0 0 800 0 0 0 0 0 0 0 0 0\r\n"
+                                             "81\r\n0 30 20 0 18 800 0 2 0 0 0 2\r\n"
+                                             "0\r\n0 170 20 2 0\r\n80\r\n\r\n";
+    Replay r;
+    r.options.HomeMoveOff = true;
+    r.host.waits = {KeyPlotToEnd, KeyPlotToEnd, KeyPlotToEnd};
+    const BackplotResult res = r.Go(path);
+    const double perHole = 3.14159265358979 * 16 * 1.25;
+    EXPECT_NEAR(res.Stats.FeedDistance, 2 * perHole, 1e-9);
+    EXPECT_NEAR(res.Stats.FeedTime, 2 * perHole / 800, 1e-12);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Backplot, GarbageEndsCleanly) {
     const auto dir = std::filesystem::temp_directory_path() / "backplot_garbage";
     std::filesystem::create_directories(dir);

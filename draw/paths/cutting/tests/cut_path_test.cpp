@@ -73,6 +73,9 @@ TEST_F(Driver, GapOnAnArcIsMeasuredAlongTheArc) {
         {"counter-clockwise", 10, 0, 90, 60, 5, 10 * std::sqrt(3.0) / 2},
         {"clockwise", -10, 90, 0, 30, 10 * std::sqrt(3.0) / 2, 5},
         {"across 0 degrees", 10, 330, 400, 370, 10 * std::cos(pi / 18), 10 * std::sin(pi / 18)},
+        // A round part or a bore: the gap is its tab, not a circle left closed.
+        {"a full circle, counter-clockwise", 10, 0, 360, 330, 10 * std::sqrt(3.0) / 2, -5},
+        {"a full circle, clockwise", -10, 360, 0, 30, 10 * std::sqrt(3.0) / 2, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

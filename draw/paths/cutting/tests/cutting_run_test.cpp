@@ -50,7 +50,8 @@ TEST_F(ProfileRun, AcceptedToolpathIsWrittenAndNamedForThePost) {
     EXPECT_FALSE(toolpath.empty());
     EXPECT_EQ(ini.ReadIni("PostProcessor", "ToolFileUsed"), m.State.CurrentToolpath);
     EXPECT_EQ(m.State.ContinueToolpath, 1);
-    // One operation per chain, in the order of their files: the outline, then the holes.
+    // One operation per chain, in the order of their files, except that the holes inside the
+    // outline come before it: once the outline is cut the part is free.
     const std::vector<std::string> lines = Lines(toolpath);
     std::vector<std::string> order;
     for (size_t i = 0; i + 1 < lines.size(); i += 2) {
@@ -59,7 +60,7 @@ TEST_F(ProfileRun, AcceptedToolpathIsWrittenAndNamedForThePost) {
         if ((lines[i] == "2" || lines[i] == "3") && lines[i + 1].find(" 75.0 25.0 ") != std::string::npos) order.push_back("hole 2");
     }
     order.erase(std::unique(order.begin(), order.end()), order.end());
-    EXPECT_EQ(order, (std::vector<std::string>{"end", "hole 1", "end", "hole 2", "end"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"hole 1", "end", "hole 2", "end"}));
     // An accepted run stores the fields for the next time.
     EXPECT_EQ(store->Read("ToolPathBurn", "Burn1"), "1200");
     EXPECT_EQ(store->Read("ToolPathBurn", "AutoDirection"), "0");

@@ -23,11 +23,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -363,6 +367,47 @@ TEST_F(LayoutWindowsTest, PlateDatabaseThatIsNotADatabaseIsReportedAndKept) {
     EXPECT_FALSE(w.FillPlateGrid());
     EXPECT_NE(shown.find("not a database"), std::string::npos) << shown;
     EXPECT_EQ(home.Read(PlateDatabaseFileName), "not a database at all, just some words of a letter to a friend\n");
+}
+
+// Another program holds the database: the refused delete is said once, not again by the
+// list that could not be read either.
+TEST_F(LayoutWindowsTest, DeleteOnALockedPlateDatabaseIsReportedOnce) {
+    PlateWindow w(m, store.get());
+    ASSERT_TRUE(OnePlate(w, 4000, 2000, 10, "C-1"));
+    w.show();
+    w.Grid()->setCurrentCell(0, 1);
+    // As the user's click on the plate's row: the buttons for a chosen plate come on.
+    const QRect cell = w.Grid()->visualItemRect(w.Grid()->item(0, 1));
+    QTest::mouseClick(w.Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    ASSERT_TRUE(Get<QPushButton>(&w, "Command6")->isEnabled());
+    std::vector<std::string> boxes;
+    QPointer<QWidget> last;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == last) return;
+        last = box;
+        boxes.push_back(box->text().toStdString());
+        QAbstractButton* yes = box->button(QMessageBox::Yes);
+        QTimer::singleShot(0, box, [box, yes] { (yes ? yes : box->button(QMessageBox::Ok))->click(); });
+    });
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "locker");
+        other.setDatabaseName(QString::fromStdString(w.Database().Path()));
+        ASSERT_TRUE(other.open());
+        QSqlQuery lock(other);
+        ASSERT_TRUE(lock.exec("BEGIN EXCLUSIVE"));
+        poll.start();
+        Get<QPushButton>(&w, "Command6")->click();
+        poll.stop();
+        lock.exec("ROLLBACK");
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("locker");
+    const auto reports = std::count_if(boxes.begin(), boxes.end(),
+                                       [](const std::string& text) { return text.find("locked") != std::string::npos; });
+    EXPECT_EQ(reports, 1) << (boxes.empty() ? "" : boxes.back());
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+// Group to Chain over one window group of thousands of separate squares, as a window round a
+// full plate gives: headless, and through Toldraw's main window on the offscreen platform
+// (the menu item triggered, the window's pending events run). The walk must stay linear: four
+// times the parts may take at most five times as long.
+#include "draw/geometry/chains/group_to_chain.h"
+#include "draw/window/ui/main_window.h"
+#include "one_group_squares.h"
+#include "platform/file_lookup.h"
+#include "toldraw_bench_window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+using namespace draw;
+
+void BM_GroupToChainOneGroup(benchmark::State& state) {
+    const int squares = static_cast<int>(state.range(0));
+    std::optional<QTemporaryDir> work;
+    for (auto _ : state) {
+        state.PauseTiming();
+        work.reset();
+        work.emplace();
+        Drawing d;
+        ChainState s;
+        s.MaximumChains = MaximumChainsLimit;
+        s.ResetTable();
+        s.WorkFolder = work->path().toStdString() + "/";
+        group_bench::BuildOneGroupOfSquares(d, s, squares);
+        GroupToChainSettings settings;
+        GroupToChainHost host;
+        state.ResumeTiming();
+        const GroupToChainResult r = GroupToChain(d, s, settings, host);
+        benchmark::DoNotOptimize(r.ChainsMade);
+        state.PauseTiming();
+        if (r.ChainsMade != squares) state.SkipWithError("not every chain was made");
+        state.ResumeTiming();
+    }
+    work.reset();
+    state.SetComplexityN(squares);
+}
+BENCHMARK(BM_GroupToChainOneGroup)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+using window_bench::Toldraw;
+
+void BM_GroupToChainOneGroupWindow(benchmark::State& state) {
+    const int squares = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto t = std::make_unique<Toldraw>();
+        if (!t->started) {
+            state.SkipWithError("Toldraw did not start");
+            break;
+        }
+        MainWindow& w = *t->window;
+        group_bench::BuildOneGroupOfSquares(w.TheDrawing(), w.Chains(), squares);
+        w.Action("mnuWZoomFit")->trigger();
+        w.Action("mnuMWindowToFileChain")->setEnabled(true);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        w.Action("mnuMWindowToFileChain")->trigger();
+        QApplication::processEvents();
+        state.PauseTiming();
+        int made = 0;
+        for (int32_t i = FirstDrawingSlot; i <= w.TheDrawing().LastElementIndex; ++i) made += w.TheDrawing().Elements[i].Group > 0;
+        if (made != squares * 4 ||
+            platform::ListFiles(t->state.WorkFolder, "*.CB$").size() != static_cast<size_t>(squares)) {
+            state.SkipWithError("not every chain was made");
+        }
+        t.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(squares);
+}
+BENCHMARK(BM_GroupToChainOneGroupWindow)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
