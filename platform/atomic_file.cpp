@@ -212,6 +212,8 @@ void AtomicFileWriter::Abandon() {
     buffer_.clear();
 }
 
+void AtomicFileWriter::Retarget(const std::string& path) { target_ = NormalizeSeparators(path); }
+
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error,
                          FileDurability durability, PathSpelling spelling) {
     AtomicFileWriter w;

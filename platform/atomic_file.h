@@ -58,6 +58,10 @@ public:
     bool Commit(FileDurability durability = FileDurability::Synced);
     // Drops the new content; the target stays as it was.
     void Abandon();
+    // The content goes to path at Commit instead of the file Open named, which stays as it
+    // was: a partial result kept beside the file it was meant to replace. path is in the
+    // same folder, so the rename stays on one file system.
+    void Retarget(const std::string& path);
 
     const std::string& Error() const { return error_; }
     int ErrorNumber() const { return errno_; }

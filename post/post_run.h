@@ -60,6 +60,8 @@ private:
     void ParseValue();
     void ReadValues();
     void TrimComment();
+    void ReadRecordStart();
+    [[noreturn]] void ToolpathFault(const std::string& what);
     void Lookahead();
     void MainPass();
     void EndOfToolpathSteps();
@@ -205,9 +207,16 @@ private:
     // subroutine store is a scratch file of the run.
     platform::AtomicFileWriter nc_;
     std::string storePath_;
+    // Names the folder of the NC program's temporary while the run writes it, so that the next
+    // start finds what a killed run left there, wherever the user chose to write.
+    std::string writingMarkPath_;
     std::FILE* storeFile_ = nullptr;
     bool toStore_ = false;          // output goes to the subroutine store
     std::string outputError_;       // the system's text of a failed output write
+    std::string outputErrorFile_;   // and the file it was to go to
+    bool replacesOld_ = false;      // the user agreed to replace a program that was there
+    bool discardOutput_ = false;    // the run wrote nothing worth keeping (an unreadable toolpath)
+    long long toolpathLine_ = 0;    // the toolpath line read last, 1-based
 
     // toolpath reading
     int RecordCode = 0;

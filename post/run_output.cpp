@@ -20,6 +20,7 @@ int OutputErrorCode(int error) {
 
 void PostRun::OutputFailed(int error) {
     outputError_ = platform::SystemErrorText(error);
+    outputErrorFile_ = toStore_ ? storePath_ : nc_.TargetPath();
     RaiseRunError(OutputErrorCode(error), true);
 }
 
@@ -109,8 +110,9 @@ void PostRun::StartSubroutine() {
     if (KillSubFlag == -1) SubroutineStoreUsed = 0;
     if (storeFile_) std::fclose(storeFile_);
     storeFile_ = std::fopen(platform::ResolvePath(storePath_).c_str(), SubroutineStoreUsed == 1 ? "ab" : "wb");
-    if (!storeFile_) OutputFailed(errno);
+    const int error = errno;
     toStore_ = true;
+    if (!storeFile_) OutputFailed(error);
     SubroutineStoreUsed = 1;
     SubroutineLineCount = 0;
     RenumberStarted = 0;
@@ -121,11 +123,13 @@ void PostRun::EndSubroutine() {
     SubroutineOpen = 0;
     state_.StoringSubroutine = 0;
     if (SubroutineStoreUsed == 0) return;
-    toStore_ = false;
     // The store's last bytes reach the disk only here: a full disk shows now or never.
     std::FILE* store = storeFile_;
     storeFile_ = nullptr;
-    if (store && std::fclose(store) != 0) OutputFailed(errno);
+    const bool closed = !store || std::fclose(store) == 0;
+    const int error = errno;
+    if (!closed) OutputFailed(error);
+    toStore_ = false;
 }
 
 void PostRun::InsertSubroutines(char mode) {
