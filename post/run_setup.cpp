@@ -239,6 +239,9 @@ void PostRun::FinishOutput() {
         // written so far is no program to keep, and the old one, if there was one, stays.
         nc_.Abandon();
     } else if (nc_.IsOpen()) {
+        // A write that fails here fails the Commit below, which says so.
+        if (!ncPending_.empty()) nc_.Write(ncPending_);
+        ncPending_.clear();
         // A complete program replaces the old one. A failed run never does: the machine
         // would cut half a part from what the operator takes for yesterday's program, so the
         // old one stays byte for byte and the part written goes beside it under a name that

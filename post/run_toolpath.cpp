@@ -23,6 +23,7 @@ bool BeginsWithNumber(const std::string& line) {
 
 void PostRun::ReadLine() {
     LineExhausted = false;
+    inputPos_ = 0;
     if (!toolpath_.ReadLine(InputLine)) ReportPostError(101, true);
     ++toolpathLine_;
     EndOfToolpath = toolpath_.AtEnd();
@@ -52,14 +53,21 @@ void PostRun::ReadRecordStart() {
     ReadLine();
 }
 
+// The fields are taken in place: inputPos_ is where the unread part of InputLine begins.
 void PostRun::ParseValue() {
-    InputLine = platform::Trim(InputLine);
-    size_t p = InputLine.find(' ');
-    if (p != std::string::npos) {
-        ParsedValue = platform::Val(InputLine.substr(0, p));
-        InputLine.erase(0, p);
+    const char* s = InputLine.data();
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    size_t from = inputPos_, end = InputLine.size();
+    while (from < end && blank(s[from])) ++from;
+    while (end > from && blank(s[end - 1])) --end;
+    size_t p = from;
+    while (p < end && s[p] != ' ') ++p;
+    if (p < end) {
+        ParsedValue = FieldValue(InputLine.data() + from, p - from);
+        inputPos_ = p;
     } else {
-        ParsedValue = platform::Val(InputLine);
+        ParsedValue = FieldValue(InputLine.data() + from, end - from);
+        inputPos_ = end;
         LineExhausted = true;
     }
     if (ExpectCode) {
@@ -80,11 +88,13 @@ void PostRun::ReadValues() {
                 break;
             }
             InputLine.clear();
+            inputPos_ = 0;
             ToolpathFault("holds too few values for a record " + std::to_string(RecordCode));
         }
         RecordValues[i] = ParsedValue;
     }
     InputLine.clear();
+    inputPos_ = 0;
     LineExhausted = false;
     if (RecordCode == 11) {
         StartMachineType = RecordValues[5];
