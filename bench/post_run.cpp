@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -20,11 +21,14 @@ namespace {
 using post_bench::WriteToolpath;
 
 
+// The argument is the number of records. TOLMARA_BENCH_KEEP_NC names a file that receives the
+// NC program of the run, for a side-by-side parse (bench/post_side_by_side.sh).
 void BM_PostMillionRecords(benchmark::State& st) {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString() + "/";
     const std::string toolpath = folder + "bench.pst";
-    WriteToolpath(toolpath, 1000000);
+    const long records = static_cast<long>(st.range(0));
+    WriteToolpath(toolpath, records);
     post::BatchUiHost ui;
     ui.output = folder + "bench.nc";
     post::RunHost host(ui);
@@ -44,10 +48,13 @@ void BM_PostMillionRecords(benchmark::State& st) {
         if (outcome.status != post::RunStatus::Completed) st.SkipWithError(("the run did not complete: " + outcome.detail + " " + state.PostProcessorUsed).c_str());
         st.counters["nc_bytes"] = static_cast<double>(state.OutputByteCount);
     }
+    st.counters["records"] = static_cast<double>(records);
+    if (const char* keep = std::getenv("TOLMARA_BENCH_KEEP_NC"); keep && *keep)
+        std::rename(ui.output.c_str(), keep);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     st.counters["max_rss_kb"] = static_cast<double>(usage.ru_maxrss);
 }
-BENCHMARK(BM_PostMillionRecords)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PostMillionRecords)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

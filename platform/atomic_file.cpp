@@ -229,6 +229,7 @@ std::string AtomicFileWriter::KeepPart() {
     temp_.clear();
     return kept;
 }
+void AtomicFileWriter::Retarget(const std::string& path) { target_ = NormalizeSeparators(path); }
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error,
                          FileDurability durability, PathSpelling spelling) {

@@ -63,6 +63,10 @@ public:
     // recovers as after a kill (RecoverPartialFiles). An empty temporary is removed. Returns
     // the path kept, empty when nothing was; the target stays as it was.
     std::string KeepPart();
+    // The content goes to path at Commit instead of the file Open named, which stays as it
+    // was: a partial result kept beside the file it was meant to replace. path is in the
+    // same folder, so the rename stays on one file system.
+    void Retarget(const std::string& path);
 
     const std::string& Error() const { return error_; }
     int ErrorNumber() const { return errno_; }

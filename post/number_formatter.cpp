@@ -7,7 +7,6 @@
 
 namespace post {
 
-int DigitValue(char c) { return (c >= '0' && c <= '9') ? c - '0' : 0; }
 
 double PowerOfTen(int n) {
     static const double table[] = {1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5,
@@ -35,6 +34,18 @@ char At(const std::string& s, size_t i) { return i < s.size() ? s[i] : '\0'; }
 
 std::string IntegerText(double v) {
     v = std::floor(v);
+    if (v >= 0 && v < 1e15) {
+        // The digits of a whole number, as to_string gives them, without its formatting call.
+        char buf[20];
+        char* end = buf + sizeof buf;
+        char* p = end;
+        auto n = static_cast<unsigned long long>(v);
+        do {
+            *--p = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n != 0);
+        return std::string(p, end);
+    }
     if (v < 9e18) return std::to_string(static_cast<long long>(v));
     char buf[400];
     std::snprintf(buf, sizeof buf, "%.0f", v);
@@ -71,7 +82,6 @@ FormatResult NumberFormatter::Format(const std::string& f, double value, double 
         r.error = 5;
         return r;
     }
-    std::string zeroText = f.substr(open + 1, close - open - 1);
     std::string lead = f.substr(close + 1);
     int li = (letterIndex >= 0 && letterIndex <= 25) ? letterIndex : 0;
     double rounded = RoundPlaces(value + FormatAddends[li], ADigits);
@@ -81,8 +91,8 @@ FormatResult NumberFormatter::Format(const std::string& f, double value, double 
     double v = std::fabs(rounded);
     r.written = true;
     if (v <= halfUnit) {
-        r.text = lead + zeroText;
-        r.leadText = lead;
+        r.text = std::move(lead);
+        r.text.append(f, open + 1, close - open - 1);  // the zero text
         return r;
     }
     v += halfUnit;
@@ -105,20 +115,20 @@ FormatResult NumberFormatter::Format(const std::string& f, double value, double 
         }
     }
     for (int i = counted; i < minLeft; ++i) fill.push_back(c8 == 'B' ? FillPlaceholder : '0');
-    lead += fill + integerDigits;
+    lead += fill;
+    lead += integerDigits;
     if (c5 == 'Y' && !(minRight == 0 && DecimalNotRequired && rounded == std::floor(rounded))) lead += DecimalPoint;
     double fraction = v - std::floor(v);
     std::string digits = IntegerText(fraction * PowerOfTen(maxRight));
     int fractionLength = static_cast<int>(digits.size());
-    if (maxRight >= 1)
-        while (static_cast<int>(digits.size()) < maxRight) digits.insert(digits.begin(), '0');
-    else
+    if (maxRight >= 1) {
+        if (static_cast<int>(digits.size()) < maxRight) digits.insert(0, static_cast<size_t>(maxRight) - digits.size(), '0');
+    } else
         digits.clear();
-    r.leadText = lead;
-    r.fractionDigits = digits;
     if (fractionLength >= minRight)
         while (static_cast<int>(digits.size()) > minRight && !digits.empty() && digits.back() == '0') digits.pop_back();
-    r.text = lead + digits;
+    r.text = std::move(lead);
+    r.text += digits;
     return r;
 }
 

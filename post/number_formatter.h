@@ -13,8 +13,6 @@ struct FormatResult {
     int error = 0;             // 0, or post error 114 / 115; run error 5 for a format without ")"
     bool written = false;      // false: nothing to write (unchanged, or Z switched off)
     std::string text;          // what goes in front of the line
-    std::string leadText;      // address, sign, fill, integer digits and point
-    std::string fractionDigits;
     int neededDigits = 0;      // integer digits the value needs (error 115)
     double valueForDetail = 0; // the value after the half-unit step (error 115)
 };
@@ -36,7 +34,7 @@ public:
 };
 
 // The numeric value of one character: its digit, else 0.
-int DigitValue(char c);
+inline int DigitValue(char c) { return (c >= '0' && c <= '9') ? c - '0' : 0; }
 
 // Rounding to a number of decimals, halves away from zero. Every same-position comparison
 // and every number written goes through it, so both sides of a comparison round alike; it

@@ -11,4 +11,8 @@ namespace post {
 // LastOutputPath, OutputByteCount and state.LastRun, and returns the outcome.
 RunOutcome RunPost(TolpostState& state, const std::string& toolpathPath, RunHost& host);
 
+// The extension of the programs the loaded post writes ("nc"): its output setting, unless
+// the suite settings give this post one of its own; empty when it names none.
+std::string WrittenExtension(const TolpostState& state);
+
 }  // namespace post

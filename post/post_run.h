@@ -53,6 +53,10 @@ private:
     void FinishOutput();
     bool OutputOpen() const { return toStore_ ? storeFile_ != nullptr : nc_.IsOpen(); }
     void PutOutput(const char* data, size_t size);
+    // The program's characters come one at a time; they reach the writer a few thousand at
+    // once, which is soon enough for a full disk to stop the run within a few lines.
+    void PassNcPending();
+    static constexpr size_t kNcPendingSize = 4096;
     [[noreturn]] void OutputFailed(int error);
 
     // toolpath
@@ -60,6 +64,8 @@ private:
     void ParseValue();
     void ReadValues();
     void TrimComment();
+    void ReadRecordStart();
+    [[noreturn]] void ToolpathFault(const std::string& what);
     void Lookahead();
     void MainPass();
     void EndOfToolpathSteps();
@@ -113,6 +119,7 @@ private:
 
     // expander
     void ExpandTemplate();
+    bool MayHoldLineWords() const;
     void NextChar();
     void PutInFront(const std::string& text);
     void ApplyLineMarks();
@@ -137,7 +144,7 @@ private:
 
     // output
     void WriteChar(char c);
-    void ShowOutputLine(std::string line);
+    void ShowOutputLine(const std::string& line);
     // True at most once per DisplayInterval: the moment to bring the window up to date.
     bool DisplayDue();
     // The box and the status line as the run left them, whatever the last DisplayDue said.
@@ -204,15 +211,24 @@ private:
     // The NC program replaces the old one only when every byte of it was written; the
     // subroutine store is a scratch file of the run.
     platform::AtomicFileWriter nc_;
+    std::string ncPending_;  // written to the program, not yet given to nc_
     std::string storePath_;
+    // Names the folder of the NC program's temporary while the run writes it, so that the next
+    // start finds what a killed run left there, wherever the user chose to write.
+    std::string writingMarkPath_;
     std::FILE* storeFile_ = nullptr;
     bool toStore_ = false;          // output goes to the subroutine store
     std::string outputError_;       // the system's text of a failed output write
+    std::string outputErrorFile_;   // and the file it was to go to
+    bool replacesOld_ = false;      // the user agreed to replace a program that was there
+    bool discardOutput_ = false;    // the run wrote nothing worth keeping (an unreadable toolpath)
+    long long toolpathLine_ = 0;    // the toolpath line read last, 1-based
 
     // toolpath reading
     int RecordCode = 0;
     double ValueCount = 0;
     std::string InputLine;
+    size_t inputPos_ = 0;
     double ParsedValue = 0;
     bool ExpectCode = false, LineExhausted = false, EndOfToolpath = false;
     std::string CommentText;
@@ -264,6 +280,7 @@ private:
 
     // expander
     std::string WorkLine;
+    std::string endOfBlockMarked_;
     size_t workPos_ = 0;
     char CurrentChar = 0;
     int CharCode = 0;
@@ -298,7 +315,7 @@ private:
     long long displayCalls_ = 0;
     double lastDisplayAt_ = 0;
     bool displayedOnce_ = false;
-    std::string pendingStatus_;  // the byte count not yet shown
+    bool statusPending_ = false;  // the byte count changed since the status line showed it
 };
 
 }  // namespace post

@@ -13,6 +13,10 @@ namespace post {
 
 inline constexpr int PostLineLimit = 1000;
 
+// "POST-W-<pid>-<run>.$$$" in the temporary folder holds the folder a run is writing its NC
+// program into.
+inline constexpr const char* WritingMarkStem = "POST-W";
+
 // The loaded post definition: its plain lines and what the loader derives from them.
 struct PostFile {
     std::vector<std::string> PostLines = std::vector<std::string>(PostLineLimit + 1);
@@ -32,6 +36,7 @@ struct RunOutcome {
     bool exitProgram = false;    // the user chose to end the program (or closed the window)
     bool subroutineOpen = false; // the run ended while a subroutine was being stored
     bool wroteOutput = false;    // an NC file was written (complete or not)
+    std::string partialPath;     // a failed run over an old program: where its part went
 };
 
 struct TolpostState {

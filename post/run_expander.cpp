@@ -2,13 +2,13 @@
 #include "platform/number_format.h"
 #include "post/post_run.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace post {
 
 namespace {
 const std::string kVariableLetters = "NIJKRAXYZTrLxydlaFStpbesn";
-const std::string kDigits = "0123456789";
 // Marks the next character of the line as plain text: user answers are written, never run
 // as macro code.
 constexpr char kLiteral = '\x01';
@@ -31,12 +31,18 @@ std::string Literal(const std::string& answer) {
 
 int TwoDigitNumber(char first, char second) { return 10 * DigitValue(first) + DigitValue(second); }
 
-bool Contains(const std::string& s, char c) { return c != 0 && s.find(c) != std::string::npos; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 void PostRun::PutInFront(const std::string& text) {
     if (++insertions_ > kMaxInsertions || WorkLine.size() - workPos_ + text.size() > kMaxWorkLine)
         ReportPostError(141, true);
+    if (text.size() <= workPos_) {
+        // The part already read has room for the text: it goes in place, without a new line.
+        workPos_ -= text.size();
+        std::copy(text.begin(), text.end(), WorkLine.begin() + static_cast<std::ptrdiff_t>(workPos_));
+        return;
+    }
     WorkLine = text + WorkLine.substr(workPos_);
     workPos_ = 0;
 }
@@ -54,24 +60,26 @@ void PostRun::NextChar() {
 }
 
 void PostRun::AskProgramTitle() {
+    if (WorkLine.find("&PROGRAM&", workPos_) == std::string::npos) return;
     std::string rest = WorkLine.substr(workPos_);
     size_t at = rest.find("&PROGRAM&");
-    if (at == std::string::npos) return;
     if (UserProgramTitle.empty()) UserProgramTitle = host_.Ui().InputBox("Enter Your Program Title", "User Input", "").value_or("");
     WorkLine = rest.substr(0, at) + Literal(UserProgramTitle) + rest.substr(at + 9);
     workPos_ = 0;
 }
 
 void PostRun::AskSpecial() {
+    if (WorkLine.find("&SPECIAL&", workPos_) == std::string::npos) return;
     std::string rest = WorkLine.substr(workPos_);
     size_t at = rest.find("&SPECIAL&");
-    if (at == std::string::npos) return;
     std::string answer = host_.Ui().InputBox("Enter Your Special String", "User Input", "").value_or("");
     WorkLine = rest.substr(0, at) + Literal(answer) + rest.substr(at + 9);
     workPos_ = 0;
 }
 
 void PostRun::ApplyLineMarks() {
+    if (WorkLine.find("&KILLSUB&", workPos_) == std::string::npos && WorkLine.find("U.CC", workPos_) == std::string::npos)
+        return;
     std::string rest = WorkLine.substr(workPos_);
     size_t at = rest.find("&KILLSUB&");
     if (at != std::string::npos) {
@@ -87,6 +95,7 @@ void PostRun::ApplyLineMarks() {
 }
 
 void PostRun::KeywordSteps() {
+    if (WorkLine.find("RESET.N", workPos_) == std::string::npos) return;
     std::string rest = WorkLine.substr(workPos_);
     size_t at = rest.find("RESET.N");
     if (at != std::string::npos) {
@@ -98,18 +107,34 @@ void PostRun::KeywordSteps() {
     }
 }
 
+// Whether the rest of the line may hold one of the words the steps before the expansion look
+// for ("&PROGRAM&", "&SPECIAL&", "&KILLSUB&", "U.CC", "RESET.N"): most lines hold none, and
+// one pass over them costs less than a search for each word.
+bool PostRun::MayHoldLineWords() const {
+    for (size_t i = workPos_; i < WorkLine.size(); ++i) {
+        const char c = WorkLine[i];
+        if (c == '&' || c == 'U' || c == 'R') return true;
+    }
+    return false;
+}
+
 void PostRun::ExpandTemplate() {
     WorkLine = Template;
     workPos_ = 0;
     insertions_ = 0;
-    AskProgramTitle();
-    AskSpecial();
+    const bool words = MayHoldLineWords();
+    if (words) {
+        AskProgramTitle();
+        AskSpecial();
+    }
     if (DebugInfo) {
         DisplayLine.clear();
         ShowOutputLine(Template);
     }
-    ApplyLineMarks();
-    KeywordSteps();
+    if (words) {
+        ApplyLineMarks();
+        KeywordSteps();
+    }
     while (workPos_ < WorkLine.size()) {
         NextChar();
         if (CharCode == 0) continue;
@@ -371,9 +396,9 @@ bool PostRun::ResolveReference(const std::string& operand, double& value, int& e
 void PostRun::ReadStringNumber() {
     NextChar();
     char c1 = CurrentChar;
-    if (!Contains(kDigits, c1)) ReportPostError(113);
+    if (!IsDigit(c1)) ReportPostError(113);
     NextChar();
-    if (!Contains(kDigits, CurrentChar)) ReportPostError(113);
+    if (!IsDigit(CurrentChar)) ReportPostError(113);
     StringNumber = TwoDigitNumber(c1, CurrentChar);
 }
 
@@ -383,11 +408,14 @@ void PostRun::InsertNumberedString() {
     size_t colon = entry.find(':');
     if (colon == std::string::npos) ReportPostError(122);
     PutInFront(entry.substr(colon + 1));
-    KeywordSteps();
-    AskProgramTitle();
-    AskSpecial();
+    const bool words = MayHoldLineWords();
+    if (words) {
+        KeywordSteps();
+        AskProgramTitle();
+        AskSpecial();
+    }
     if (DebugInfo) DisplayLine += "{" + entry.substr(0, 2) + "}";
-    ApplyLineMarks();
+    if (words) ApplyLineMarks();
 }
 
 void PostRun::ErrorStop() {
@@ -408,14 +436,20 @@ void PostRun::ExpandExclamation() {
     switch (CurrentChar) {
     case '!': case '?': case '@': case '~': WriteChar(CurrentChar); return;
     case 'B': WriteChar(' '); return;
-    case '^': PutInFront(EndOfBlock + kBlockEnded); return;
+    case '^':
+        if (endOfBlockMarked_.empty()) endOfBlockMarked_ = EndOfBlock + kBlockEnded;  // the same all run
+        PutInFront(endOfBlockMarked_);
+        return;
     case 'A': {
         std::string digits;
+        bool plain = true;  // three digits, as every end of block writes its CR and LF
         for (int i = 0; i < 3; ++i) {
             NextChar();
             if (CurrentChar) digits.push_back(CurrentChar);
+            plain = plain && CurrentChar >= '0' && CurrentChar <= '9';
         }
-        double code = std::nearbyint(platform::Val(digits));
+        double code = plain ? TwoDigitNumber(digits[0], digits[1]) * 10 + DigitValue(digits[2])
+                            : std::nearbyint(platform::Val(digits));
         if (code < 0 || code > 255) RaiseRunError(5);
         WriteChar(static_cast<char>(static_cast<int>(code)));
         return;
@@ -444,7 +478,7 @@ void PostRun::ExpandExclamation() {
     }
     default: break;
     }
-    if (!Contains(kDigits, CurrentChar)) ReportPostError(113);
+    if (!IsDigit(CurrentChar)) ReportPostError(113);
     char c1 = CurrentChar;
     NextChar();
     StringNumber = TwoDigitNumber(c1, CurrentChar);

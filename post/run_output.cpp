@@ -20,6 +20,7 @@ int OutputErrorCode(int error) {
 
 void PostRun::OutputFailed(int error) {
     outputError_ = platform::SystemErrorText(error);
+    outputErrorFile_ = toStore_ ? storePath_ : nc_.TargetPath();
     RaiseRunError(OutputErrorCode(error), true);
 }
 
@@ -27,9 +28,17 @@ void PostRun::PutOutput(const char* data, size_t size) {
     if (!OutputOpen()) RaiseRunError(57, true);
     if (toStore_) {
         if (std::fwrite(data, 1, size, storeFile_) != size) OutputFailed(errno ? errno : EIO);
-    } else if (!nc_.Write(data, size)) {
-        OutputFailed(nc_.ErrorNumber());
+        return;
     }
+    ncPending_.append(data, size);
+    if (ncPending_.size() >= kNcPendingSize) PassNcPending();
+}
+
+void PostRun::PassNcPending() {
+    if (ncPending_.empty()) return;
+    const bool written = nc_.Write(ncPending_);
+    ncPending_.clear();
+    if (!written) OutputFailed(nc_.ErrorNumber());
 }
 
 void PostRun::WriteChar(char c) {
@@ -47,6 +56,11 @@ void PostRun::WriteChar(char c) {
             if (c == FillPlaceholder) c = ' ';
             ByteTally += 1;
         }
+    }
+    if (!toStore_) {
+        ncPending_.push_back(c);
+        if (ncPending_.size() >= kNcPendingSize) PassNcPending();
+        return;
     }
     PutOutput(&c, 1);
 }
@@ -76,12 +90,13 @@ bool PostRun::DisplayDue() {
 }
 
 void PostRun::FlushDisplay() {
-    if (!pendingStatus_.empty()) host_.SetStatus(pendingStatus_);
-    pendingStatus_.clear();
+    if (statusPending_)
+        host_.SetStatus(" " + state_.OutputName + "  [" + std::to_string(state_.OutputByteCount) + " bytes]");
+    statusPending_ = false;
     if (state_.AllowDisplay != 0) host_.FlushOutput();
 }
 
-void PostRun::ShowOutputLine(std::string line) {
+void PostRun::ShowOutputLine(const std::string& line) {
     ++state_.DisplayCallCount;
     if (state_.StoringSubroutine == 1) {
         ++state_.StoredShowCount;
@@ -93,11 +108,16 @@ void PostRun::ShowOutputLine(std::string line) {
         return;
     }
     state_.OutputByteCount += static_cast<long long>(line.size()) + 2;
-    pendingStatus_ = " " + state_.OutputName + "  [" + std::to_string(state_.OutputByteCount) + " bytes]";
+    statusPending_ = true;  // the text is made when it is shown, not for every line
     if (state_.AllowDisplay != 0) {
-        for (char& ch : line)
-            if (ch == '\0') ch = static_cast<char>(state_.AsciiNullCode);
-        host_.ShowLine(line);
+        if (line.find('\0') == std::string::npos) {
+            host_.ShowLine(line);
+        } else {
+            std::string shown = line;
+            for (char& ch : shown)
+                if (ch == '\0') ch = static_cast<char>(state_.AsciiNullCode);
+            host_.ShowLine(shown);
+        }
     }
     if (!DisplayDue()) return;
     FlushDisplay();
@@ -109,8 +129,9 @@ void PostRun::StartSubroutine() {
     if (KillSubFlag == -1) SubroutineStoreUsed = 0;
     if (storeFile_) std::fclose(storeFile_);
     storeFile_ = std::fopen(platform::ResolvePath(storePath_).c_str(), SubroutineStoreUsed == 1 ? "ab" : "wb");
-    if (!storeFile_) OutputFailed(errno);
+    const int error = errno;
     toStore_ = true;
+    if (!storeFile_) OutputFailed(error);
     SubroutineStoreUsed = 1;
     SubroutineLineCount = 0;
     RenumberStarted = 0;
@@ -121,11 +142,13 @@ void PostRun::EndSubroutine() {
     SubroutineOpen = 0;
     state_.StoringSubroutine = 0;
     if (SubroutineStoreUsed == 0) return;
-    toStore_ = false;
     // The store's last bytes reach the disk only here: a full disk shows now or never.
     std::FILE* store = storeFile_;
     storeFile_ = nullptr;
-    if (store && std::fclose(store) != 0) OutputFailed(errno);
+    const bool closed = !store || std::fclose(store) == 0;
+    const int error = errno;
+    if (!closed) OutputFailed(error);
+    toStore_ = false;
 }
 
 void PostRun::InsertSubroutines(char mode) {

@@ -27,6 +27,24 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
+// "O1234.NC" gives "O1234.partial.NC": the extension stays last, so the program's own file
+// dialogs list it beside the program.
+std::string PartialPathOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1)
+        return path + ".partial";
+    return path.substr(0, dot) + ".partial" + path.substr(dot);
+}
+
+// The output setting is an extension, optionally followed by "|" and a folder; the post's own
+// key in the suite settings overrides it. Three characters at most.
+std::string ExtensionOf(const std::string& setting, const PostFile& post) {
+    std::string ext = setting.substr(0, setting.find('|'));
+    if (!post.PostOutputExtension.empty()) ext = post.PostOutputExtension;
+    return ext.size() >= 4 ? ext.substr(0, 3) : ext;
+}
+
 bool StartsWithY(const std::string& s) { return !s.empty() && s[0] == 'Y'; }
 
 // The error number a message of the language file begins with; 0 (no error) when it has none
@@ -116,7 +134,6 @@ void PostRun::OutputFolderAndExtension(std::string& folder) {
         for (char& c : folder)
             if (c == '/') c = '\\';
         folder = platform::NormalizeSeparators(folder);
-        OutputExtension = OutputExtension.substr(0, bar);
     } else {
         // The toolpath's own folder; with no folder in the name, the program folder.
         folder = FolderOf(state_.ToolFileUsed);
@@ -124,8 +141,13 @@ void PostRun::OutputFolderAndExtension(std::string& folder) {
         while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
     }
     if (!state_.Post.PostOutputFolder.empty()) folder = platform::NormalizeSeparators(state_.Post.PostOutputFolder);
-    if (!state_.Post.PostOutputExtension.empty()) OutputExtension = state_.Post.PostOutputExtension;
-    if (OutputExtension.size() >= 4) OutputExtension = OutputExtension.substr(0, 3);
+    OutputExtension = ExtensionOf(OutputExtension, state_.Post);
+}
+
+std::string WrittenExtension(const TolpostState& state) {
+    PostModel model;
+    if (ParsePost(state.Post, model) != 0) return state.Post.PostOutputExtension;
+    return ExtensionOf(model.PostSettings[7], state.Post);
 }
 
 bool PostRun::ChooseOutput(const std::string& folder) {
@@ -147,7 +169,8 @@ bool PostRun::ChooseOutput(const std::string& folder) {
     // An existing file is named as it is on disk, whatever case the user typed: the question,
     // the status line and the write all mean that one file.
     path = platform::ResolvePath(path);
-    if (platform::FileExists(path)) {
+    replacesOld_ = platform::FileExists(path);
+    if (replacesOld_) {
         auto answer = host_.Ui().MessageBox(Msg(TolpostText::Overwrite) + path + "]", Msg(TolpostText::FileExists),
                                             platform::MsgButtons::YesNo, platform::MsgIcon::Question);
         if (answer != platform::MsgAnswer::Yes) return false;
@@ -198,6 +221,7 @@ void PostRun::ReadPostHeaderFile() {
 }
 
 void PostRun::OpenToolpath(const std::string& path) {
+    toolpathLine_ = 0;
     if (!platform::FileExists(path) || !toolpath_.Open(path, OpcodeMode)) RaiseRunError(153, true);
 }
 
@@ -210,24 +234,35 @@ void PostRun::CloseFiles() {
 
 void PostRun::FinishOutput() {
     CloseFiles();
-    if (nc_.IsOpen() && outcome_.status == RunStatus::Cancelled) {
-        // The user stopped the run: the part written so far is no program to keep, and the
-        // old one, if there was one, stays as it was.
+    if (nc_.IsOpen() && (outcome_.status == RunStatus::Cancelled || discardOutput_)) {
+        // The user stopped the run, or it never had a toolpath to translate: the part
+        // written so far is no program to keep, and the old one, if there was one, stays.
         nc_.Abandon();
     } else if (nc_.IsOpen()) {
-        // The user agreed to replace the old program; the new one goes in whole, also when
-        // the run failed on the way (its status says so). A program that lost bytes on the
-        // way (a full disk, a file-size limit) never replaces it: the old one stays as it was.
+        // A write that fails here fails the Commit below, which says so.
+        if (!ncPending_.empty()) nc_.Write(ncPending_);
+        ncPending_.clear();
+        // A complete program replaces the old one. A failed run never does: the machine
+        // would cut half a part from what the operator takes for yesterday's program, so the
+        // old one stays byte for byte and the part written goes beside it under a name that
+        // says what it is. With no old program the part takes the name (its status says so).
+        // A program that lost bytes on the way (a full disk) is never kept.
+        const bool keepOld = outcome_.status == RunStatus::Failed && replacesOld_;
+        const std::string partial = keepOld ? PartialPathOf(nc_.TargetPath()) : std::string();
+        if (keepOld) nc_.Retarget(partial);
         if (nc_.Commit()) {
-            outcome_.wroteOutput = true;
+            if (keepOld) outcome_.partialPath = partial;
+            else outcome_.wroteOutput = true;
         } else if (outputError_.empty()) {
             // Every write went through but the program could not be put in place.
             outcome_.status = RunStatus::Failed;
             outputError_ = nc_.Error();
+            outputErrorFile_ = nc_.TargetPath();
             if (!AskAfterError(OutputErrorCode(nc_.ErrorNumber()))) outcome_.exitProgram = true;
         }
     }
     if (!storePath_.empty()) platform::RemoveFile(storePath_);
+    if (!writingMarkPath_.empty()) platform::RemoveFile(writingMarkPath_);
 }
 
 void PostRun::EndRun(RunStatus status, const std::string& detail) {
@@ -280,8 +315,12 @@ bool PostRun::AskAfterError(int code) {
     case 157: message = Msg(TolpostText::ThereErrorPostConfigureFile); break;
     default: break;
     }
-    // A failed output write names its cause in the system's words ("No space left on device").
-    if (!outputError_.empty() && !message.empty()) message += " (" + outputError_ + ")";
+    // A failed output write names its cause in the system's words ("No space left on device")
+    // and the file: the subroutine store may be on another disk than the program.
+    if (!outputError_.empty() && !message.empty()) {
+        message += " (" + outputError_ + ")";
+        if (!outputErrorFile_.empty()) message += "\r\n[" + outputErrorFile_ + "]";
+    }
     if (outcome_.detail.empty())
         outcome_.detail = message.empty() ? Msg(TolpostText::SystemError) + platform::StrNumber(code) : message;
     FlushDisplay();  // the question comes with the program shown up to the fault
@@ -353,7 +392,15 @@ RunOutcome PostRun::Run(const std::string& toolpathPath) {
         Guarded([&] {
             ++state_.RunCounter;
             if (!nc_.Open(state_.OutputPath)) OutputFailed(nc_.ErrorNumber());
-            storePath_ = state_.TempFolder + platform::PerProcessName("POST-S", "-" + std::to_string(state_.RunCounter) + ".$$$");
+            const std::string run = "-" + std::to_string(state_.RunCounter) + ".$$$";
+            storePath_ = state_.TempFolder + platform::PerProcessName("POST-S", run);
+            writingMarkPath_ = state_.TempFolder + platform::PerProcessName(WritingMarkStem, run);
+            const std::string& temp = nc_.TemporaryPath();
+            // Without the mark only a later start that looks in that folder anyway would find
+            // the temporary; the program itself is no less safe.
+            if (!platform::WriteFileAtomically(writingMarkPath_, temp.substr(0, temp.find_last_of('/') + 1), nullptr,
+                                               platform::FileDurability::Scratch))
+                writingMarkPath_.clear();
         });
         Guarded([&] { ReadPostHeaderFile(); });
         const std::string& s9 = m.PostSettings[9];

@@ -2,24 +2,72 @@
 #include "platform/number_format.h"
 #include "post/post_run.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace post {
 
+namespace {
+// A code line begins with its number: a sign or a point may come first, or the "&H" and "&O"
+// forms; blanks before it are allowed.
+bool BeginsWithNumber(const std::string& line) {
+    size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos) return false;
+    if (line[i] == '&') return i + 1 < line.size() && (std::toupper(static_cast<unsigned char>(line[i + 1])) == 'H' ||
+                                                       std::toupper(static_cast<unsigned char>(line[i + 1])) == 'O');
+    if (line[i] == '+' || line[i] == '-') ++i;
+    if (i < line.size() && line[i] == '.') ++i;
+    return i < line.size() && line[i] >= '0' && line[i] <= '9';
+}
+}  // namespace
+
 void PostRun::ReadLine() {
     LineExhausted = false;
+    inputPos_ = 0;
     if (!toolpath_.ReadLine(InputLine)) ReportPostError(101, true);
+    ++toolpathLine_;
     EndOfToolpath = toolpath_.AtEnd();
 }
 
+// A toolpath that is not one (a shortcut, another program's file, a damaged copy) is refused
+// at its first fault, once, by its name and line: going on would read every later line as
+// another record and blame the post for each of them.
+void PostRun::ToolpathFault(const std::string& what) {
+    const std::string text = "Toolpath [" + toolpathPath_ + "] cannot be read: line " + std::to_string(toolpathLine_) +
+                             " " + what + ".";
+    FlushDisplay();
+    host_.Ui().MessageBox(text + "\r\nNo NC file was written.", "Toolpath Error", platform::MsgButtons::Ok,
+                          platform::MsgIcon::Exclamation);
+    discardOutput_ = true;
+    EndRun(RunStatus::Failed, text);
+}
+
+// The code line of the next record, then its data line in InputLine. An empty line at the end
+// of the file passes: it is the code line whose data line is missing ("Past End of File").
+void PostRun::ReadRecordStart() {
+    ExpectCode = true;
+    ReadLine();
+    if (!BeginsWithNumber(InputLine) && !(EndOfToolpath && InputLine.find_first_not_of(" \t\r\n") == std::string::npos))
+        ToolpathFault("holds no record code");
+    ParseValue();
+    ReadLine();
+}
+
+// The fields are taken in place: inputPos_ is where the unread part of InputLine begins.
 void PostRun::ParseValue() {
-    InputLine = platform::Trim(InputLine);
-    size_t p = InputLine.find(' ');
-    if (p != std::string::npos) {
-        ParsedValue = platform::Val(InputLine.substr(0, p));
-        InputLine.erase(0, p);
+    const char* s = InputLine.data();
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    size_t from = inputPos_, end = InputLine.size();
+    while (from < end && blank(s[from])) ++from;
+    while (end > from && blank(s[end - 1])) --end;
+    size_t p = from;
+    while (p < end && s[p] != ' ') ++p;
+    if (p < end) {
+        ParsedValue = FieldValue(InputLine.data() + from, p - from);
+        inputPos_ = p;
     } else {
-        ParsedValue = platform::Val(InputLine);
+        ParsedValue = FieldValue(InputLine.data() + from, end - from);
+        inputPos_ = end;
         LineExhausted = true;
     }
     if (ExpectCode) {
@@ -40,11 +88,13 @@ void PostRun::ReadValues() {
                 break;
             }
             InputLine.clear();
-            ReportPostError(102);
+            inputPos_ = 0;
+            ToolpathFault("holds too few values for a record " + std::to_string(RecordCode));
         }
         RecordValues[i] = ParsedValue;
     }
     InputLine.clear();
+    inputPos_ = 0;
     LineExhausted = false;
     if (RecordCode == 11) {
         StartMachineType = RecordValues[5];
@@ -111,10 +161,7 @@ void PostRun::MainPass() {
         }
         if (state_.CancelRequest > 0) AskCancel(70);
         Guarded([&] {
-            ExpectCode = true;
-            ReadLine();
-            ParseValue();
-            ReadLine();
+            ReadRecordStart();
             if (OpcodeMode) Lookahead();
             DispatchRecord();
         });
@@ -160,12 +207,7 @@ void PostRun::ToolPrescan() {
     const bool writeDefinitions = (!m.PostSettings[9].empty() && m.PostSettings[9][0] == 'Y') || ToolingOnly;
     EndOfToolpath = false;
     while (!EndOfToolpath) {
-        Guarded([&] {
-            ExpectCode = true;
-            ReadLine();
-            ParseValue();
-            ReadLine();
-        });
+        Guarded([&] { ReadRecordStart(); });
         if (state_.CancelRequest > 0) AskCancel(70);
         Guarded([&] {
             if (RecordCode == 11) {

@@ -31,15 +31,25 @@ std::string FolderPart(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// What an interrupted run left behind: unfinished NC programs beside the toolpath or in the
-// post's output folder, and subroutine stores in the temporary folder.
+// What an interrupted run left behind: unfinished NC programs beside the toolpath, in the
+// post's output folder or wherever a run's mark says it was writing, and subroutine stores in
+// the temporary folder. Only files of processes that are gone are removed, so the marks of a
+// copy still running may be read too.
 void RemoveStaleOutputFiles(const TolpostState& state) {
-    const std::vector<std::string> outputFolders = {
+    std::vector<std::string> outputFolders = {
         state.ProgramFolder, FolderPart(ProgramPath(state, state.ToolFileUsed)),
         platform::NormalizeSeparators(state.Post.PostOutputFolder), state.TempFolder};
+    const std::string markPattern = std::string(WritingMarkStem) + "-*.$$$";
+    for (const std::string& mark : platform::ListFiles(state.TempFolder, markPattern)) {
+        std::string folder;
+        if (platform::ReadFileBytes(state.TempFolder + mark, folder) && !folder.empty() &&
+            folder.find_first_of("\r\n") == std::string::npos)
+            outputFolders.push_back(folder);
+    }
     suite::RemoveStaleTemporaries(outputFolders);
     for (const std::string& folder : outputFolders) platform::RemoveStaleProcessFiles(folder, "*.part-*-*", ".part-");
     platform::RemoveStaleProcessFiles(state.TempFolder, "POST-S-*.$$$", "POST-S-");
+    platform::RemoveStaleProcessFiles(state.TempFolder, markPattern, std::string(WritingMarkStem) + "-");
 }
 
 int IniNumber(const suite::SuiteIni& ini, const char* key, int fallback) {
@@ -211,9 +221,12 @@ std::string StatusAfterRun(const TolpostState& state) {
         break;
     case RunStatus::Failed: {
         std::string why = state.LastRun.detail.substr(0, state.LastRun.detail.find_first_of("\r\n"));
-        text += std::string(state.LastRun.wroteOutput ? "  (failed: the NC file is incomplete"
-                                                      : "  (failed: no NC file was written") +
-                (why.empty() ? "" : ", " + why) + ")";
+        if (!state.LastRun.partialPath.empty())
+            text += "  (failed: " + state.OutputPath + " was kept as it was, the part written is " +
+                    state.LastRun.partialPath;
+        else
+            text += state.LastRun.wroteOutput ? "  (failed: the NC file is incomplete" : "  (failed: no NC file was written";
+        text += (why.empty() ? "" : ", " + why) + ")";
         break;
     }
     default: break;

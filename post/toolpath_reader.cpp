@@ -1,6 +1,10 @@
 #include "post/toolpath_reader.h"
 
 #include "platform/file_lookup.h"
+#include "platform/number_format.h"
+
+#include <cstdlib>
+#include <sys/types.h>
 
 namespace post {
 
@@ -19,21 +23,19 @@ bool ToolpathReader::Open(const std::string& path, bool byteMode) {
 void ToolpathReader::Close() {
     if (file_) std::fclose(file_);
     file_ = nullptr;
+    std::free(buffer_);
+    buffer_ = nullptr;
+    capacity_ = 0;
 }
 
 bool ToolpathReader::ReadLine(std::string& line) {
     line.clear();
     if (!file_) return false;
-    int c = std::getc(file_);
-    if (c == EOF) return false;
-    while (c != EOF) {
-        if (c == '\n') {
-            if (byteMode_) line.push_back('\n');
-            break;
-        }
-        line.push_back(static_cast<char>(c));
-        c = std::getc(file_);
-    }
+    // A whole line at once: the stream finds its end in its own buffer.
+    const ssize_t n = ::getline(&buffer_, &capacity_, file_);
+    if (n <= 0) return false;
+    line.assign(buffer_, static_cast<size_t>(n));
+    if (!byteMode_ && line.back() == '\n') line.pop_back();
     if (!byteMode_ && !line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }
@@ -50,6 +52,34 @@ long long ToolpathReader::Position() { return file_ ? std::ftell(file_) : 0; }
 
 void ToolpathReader::Seek(long long position) {
     if (file_) std::fseek(file_, static_cast<long>(position), SEEK_SET);
+}
+
+double FieldValue(const char* text, size_t size) {
+    static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    size_t i = 0;
+    const bool negative = size > 0 && text[0] == '-';
+    if (size > 0 && (text[0] == '-' || text[0] == '+')) ++i;
+    long long digits = 0;
+    int count = 0, fraction = -1;
+    for (; i < size; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (count > 0 || c != '0') ++count;  // leading zeros carry no digit
+            digits = digits * 10 + (c - '0');
+            if (fraction >= 0) ++fraction;
+            if (count > 15 || fraction > 22) break;
+        } else if (c == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            break;
+        }
+    }
+    const bool anyDigit = size > (negative || (size > 0 && text[0] == '+') ? 1u : 0u) + (fraction >= 0 ? 1u : 0u);
+    if (i != size || !anyDigit) return platform::Val(std::string(text, size));
+    double v = static_cast<double>(digits);
+    if (fraction > 0) v /= kPowers[fraction];
+    return negative ? -v : v;
 }
 
 }  // namespace post

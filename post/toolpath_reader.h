@@ -29,8 +29,16 @@ public:
 
 private:
     std::FILE* file_ = nullptr;
+    char* buffer_ = nullptr;  // the line getline gave, kept for the next one
+    size_t capacity_ = 0;
     bool byteMode_ = false;
     long long length_ = 0;
 };
+
+// The value of one field of a data line, as NumericValue reads it. The toolpath writer's plain
+// decimals (a sign, up to 15 digits, a point) are read directly, which gives the same double
+// as the general reading: the digits make an exact whole number and one division by an exact
+// power of ten rounds once. Everything else goes the general way.
+double FieldValue(const char* text, size_t size);
 
 }  // namespace post

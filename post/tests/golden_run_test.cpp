@@ -1,4 +1,7 @@
+#include "bench/post_toolpath.h"
 #include "post/tests/post_fixture.h"
+
+#include <cstdint>
 
 namespace post::testing {
 namespace {
@@ -55,6 +58,38 @@ TEST(GoldenRun, FullCircleHolesOfADrawnPlateReachTheProgramInEitherOrder) {
         EXPECT_TRUE(bench.ui.messages.empty());
         EXPECT_EQ(bench.Output(), ReadData(name + ".nc"));
     }
+}
+
+}  // namespace
+}  // namespace post::testing
+
+namespace post::testing {
+namespace {
+
+std::uint64_t Fnv1a(const std::string& bytes) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+// The program the shipped post writes for the benchmark's toolpath (feed moves and arcs that
+// split at quadrants), pinned by its length and checksum as the post wrote it before its run
+// was made faster: every byte must stay as it was.
+TEST(GoldenRun, TheBenchmarksToolpathGivesTheSameProgram) {
+    PostBench bench;
+    std::string plain = ReadData("iso_burn.plain");
+    const std::string narrow = "\\5000NNNNNN(0)N", wide = "\\9000NNNNNN(0)N";
+    ASSERT_NE(plain.find(narrow), std::string::npos);
+    plain.replace(plain.find(narrow), narrow.size(), wide);  // as the benchmark: room for the block numbers
+    bench.LoadPlainPost(plain);
+    bench.state.ToolFileUsed = bench.folder.File("long.pst");
+    post_bench::WriteToolpath(bench.state.ToolFileUsed, 30000);
+    bench.ui.inputs.push_front(bench.folder.File("out.nc"));
+    RunOutcome outcome = RunPost(bench.state, bench.state.ToolFileUsed, bench.host);
+    ASSERT_EQ(outcome.status, RunStatus::Completed) << outcome.detail;
+    const std::string program = bench.Output();
+    EXPECT_EQ(program.size(), 566774u);
+    EXPECT_EQ(Fnv1a(program), 1863144775284214336ull);
 }
 
 }  // namespace

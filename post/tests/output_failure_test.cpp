@@ -1,4 +1,5 @@
 #include "platform/atomic_file.h"
+#include "platform/file_lookup.h"
 #include "post/renumber.h"
 #include "post/tests/post_fixture.h"
 #include "post/tolpost_session.h"
@@ -44,7 +45,9 @@ TEST(OutputFailure, OldProgramStaysAndTheRunFails) {
         EXPECT_FALSE(outcome.wroteOutput) << c.what;
         EXPECT_EQ(bench.Output(), oldProgram) << c.what;
         ASSERT_EQ(bench.ui.messages.size(), 2u) << c.what;
-        EXPECT_EQ(bench.ui.messages[1].text, std::string(c.message) + "\r\nExit Program?") << c.what;
+        EXPECT_EQ(bench.ui.messages[1].text,
+                  std::string(c.message) + "\r\n[" + bench.folder.File("out.nc") + "]\r\nExit Program?")
+            << c.what;
         EXPECT_EQ(StatusAfterRun(bench.state).find("incomplete"), std::string::npos) << c.what;
         EXPECT_NE(StatusAfterRun(bench.state).find(std::string("no NC file was written, ") + c.message),
                   std::string::npos)
@@ -82,7 +85,8 @@ TEST(OutputFailure, FullDiskDuringALongRunStopsIt) {
     EXPECT_LT(bench.host.shown.size(), linesOfAWholeRun);  // the run stopped at the failure
     EXPECT_EQ(bench.Output(), oldProgram);
     ASSERT_EQ(bench.ui.messages.size(), 2u);
-    EXPECT_EQ(bench.ui.messages[1].text, "Disk Full (No space left on device)\r\nExit Program?");
+    EXPECT_EQ(bench.ui.messages[1].text,
+              "Disk Full (No space left on device)\r\n[" + bench.folder.File("out.nc") + "]\r\nExit Program?");
     EXPECT_EQ(FilesIn(bench), (QStringList{"TEST.CFG", "out.nc", "part.pst"}));
 }
 
@@ -144,6 +148,40 @@ TEST(OutputFailure, CancelledRunKeepsTheOldProgram) {
     }
 }
 
+// A run that fails after the user agreed to replace a program (here the toolpath ends in an
+// empty line: "Past End of File") keeps the old program byte for byte, whether the user goes
+// on or ends the program; what the run wrote goes beside it under a name that says it is
+// partial, and the status line names both.
+TEST(OutputFailure, AFailedRunKeepsTheOldProgramAndPutsItsPartBeside) {
+    const std::string oldProgram = "%\r\nN1 G00 X0 Y0 (the program the machine ran yesterday)\r\n%\r\n";
+    for (platform::MsgAnswer exitProgram : {platform::MsgAnswer::No, platform::MsgAnswer::Yes}) {
+        SCOPED_TRACE(exitProgram == platform::MsgAnswer::Yes ? "exit" : "go on");
+        PostBench bench;
+        bench.LoadPlainPost(ReadData("iso_burn.plain"));
+        bench.folder.Write("out.nc", oldProgram);
+        bench.folder.Write("out.partial.nc", "the part of an earlier failed run");
+        bench.ui.answers = {platform::MsgAnswer::Yes, exitProgram};  // overwrite; exit?
+        RunOutcome outcome = bench.Run(ReadData("burn_plate.pst") + "\r\n");
+        EXPECT_EQ(outcome.status, RunStatus::Failed);
+        EXPECT_EQ(outcome.exitProgram, exitProgram == platform::MsgAnswer::Yes);
+        EXPECT_FALSE(outcome.wroteOutput);
+        ASSERT_EQ(bench.ui.messages.size(), 2u);
+        EXPECT_EQ(bench.ui.messages[1].text.rfind("101 Past End of File.", 0), 0u) << bench.ui.messages[1].text;
+        EXPECT_EQ(bench.Output(), oldProgram);
+        const std::string partial = bench.folder.Read("out.partial.nc");
+        EXPECT_GT(partial.size(), 100u);
+        EXPECT_EQ(ReadData("burn_plate.nc").rfind(partial.substr(0, 100), 0), 0u) << partial;
+        EXPECT_EQ(outcome.partialPath, bench.folder.File("out.partial.nc"));
+        EXPECT_EQ(FilesIn(bench), (QStringList{"TEST.CFG", "out.nc", "out.partial.nc", "part.pst"}));
+        const std::string status = StatusAfterRun(bench.state);
+        EXPECT_NE(status.find("failed: " + bench.folder.File("out.nc") + " was kept as it was, the part written is " +
+                              bench.folder.File("out.partial.nc") + ", 101 Past End of File."),
+                  std::string::npos)
+            << status;
+        EXPECT_NE(CommsWarning(bench.state).find("is the one from before"), std::string::npos);
+    }
+}
+
 TEST(OutputFailure, AFolderInPlaceOfTheProgramIsAPathError) {
     PostBench bench;
     bench.LoadPlainPost(ReadData("iso_burn.plain"));
@@ -153,7 +191,8 @@ TEST(OutputFailure, AFolderInPlaceOfTheProgramIsAPathError) {
     EXPECT_EQ(outcome.status, RunStatus::Failed);
     EXPECT_FALSE(outcome.wroteOutput);
     ASSERT_EQ(bench.ui.messages.size(), 1u);
-    EXPECT_EQ(bench.ui.messages[0].text, "Path Error (Is a directory)\r\nExit Program?");
+    EXPECT_EQ(bench.ui.messages[0].text,
+              "Path Error (Is a directory)\r\n[" + bench.folder.File("out.nc") + "]\r\nExit Program?");
     EXPECT_TRUE(QFileInfo(QString::fromStdString(bench.folder.File("out.nc"))).isDir());
 }
 
@@ -177,10 +216,16 @@ TEST(OutputFailure, StartRemovesWhatAnInterruptedRunLeft) {
     bench.folder.Write("plate.nc." + platform::TemporaryOwner() + "~" + gone + ".tmp", "half a program");
     bench.folder.Write("plate.nc.part-" + gone + "-2", "half a program");
     bench.folder.Write("POST-S-" + gone + "-2.$$$", "stored subroutine");
+    // A run killed while it wrote into a folder of the user's choice left its mark here.
+    platform::testing::TempFolder chosen;
+    chosen.Write("O1234.nc." + platform::TemporaryOwner() + "~" + gone + ".tmp", "half a program");
+    chosen.Write("O1234.nc", "kept too");
+    bench.folder.Write("POST-W-" + gone + "-1.$$$", chosen.Path());
     bench.folder.Write("plate.nc", "kept");
     bench.folder.Write("Tolmara 2000.INI", "[PostProcessor]\r\n");
     ASSERT_TRUE(StartTolpost(bench.state, bench.host, bench.folder.Path(), ""));
     EXPECT_EQ(FilesIn(bench), (QStringList{"Tolmara 2000.INI", "plate.nc"}));
+    EXPECT_EQ(platform::ListFiles(chosen.Path(), "*"), std::vector<std::string>{"O1234.nc"});
 }
 
 }  // namespace

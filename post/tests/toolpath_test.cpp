@@ -1,3 +1,4 @@
+#include "platform/file_lookup.h"
 #include "post/tests/post_fixture.h"
 
 namespace post::testing {
@@ -32,8 +33,8 @@ TEST(ToolpathRead, DamagedFilesGiveNumberedErrors) {
         {"code without data", "0\r\n", "101 Past End of File."},
         {"trailing empty line", "15\r\nA\r\n" + EndRecord + "\r\n", "101 Past End of File."},
         {"last record not an end", "15\r\nA\r\n", "101 Past End of File."},
-        {"short data line", "1\r\n0 5\r\n" + EndRecord, "102 Not enough parameters given in post file."},
-        {"garbage", std::string("\xff\xfe\x01 junk\n\n\x80", 11), "102 Not enough parameters given in post file."},
+        {"short data line", "1\r\n0 5\r\n" + EndRecord, "Toolpath [*] cannot be read: line 2 holds too few values for a record 1."},
+        {"garbage", std::string("\xff\xfe\x01 junk\n\n\x80", 11), "Toolpath [*] cannot be read: line 1 holds no record code."},
         {"code out of range", "99999\r\n\r\n" + EndRecord, "Number outside Range"},
     };
     for (const auto& c : cases) {
@@ -43,7 +44,46 @@ TEST(ToolpathRead, DamagedFilesGiveNumberedErrors) {
         RunOutcome outcome = bench.Run(c.text);
         EXPECT_EQ(outcome.status, RunStatus::Failed) << c.name;
         ASSERT_FALSE(bench.ui.messages.empty()) << c.name;
-        EXPECT_EQ(bench.ui.messages[0].text.rfind(c.message, 0), 0u) << c.name << ": " << bench.ui.messages[0].text;
+        std::string message = c.message;
+        if (size_t star = message.find('*'); star != std::string::npos) message.replace(star, 1, bench.state.ToolFileUsed);
+        EXPECT_EQ(bench.ui.messages[0].text.rfind(message, 0), 0u) << c.name << ": " << bench.ui.messages[0].text;
+    }
+}
+
+// A file that is no toolpath (a shortcut, a drawing, a damaged copy) is refused at its first
+// fault with one message naming it and the line; nothing is written, and a program that was
+// there stays as it was.
+TEST(ToolpathRead, AnUnreadableToolpathIsRefusedOnceAndWritesNothing) {
+    std::string garbage = "[InternetShortcut]\r\nURL=file:///plate.pst\r\n";
+    for (int i = 0; i < 50; ++i) garbage += "IconIndex=" + std::to_string(i) + "\r\n";
+    const BadToolpath cases[] = {
+        {"a shortcut", garbage, "line 1 holds no record code"},
+        {"a damaged copy", "1\r\n40 10 0 0 0\r\n1\r\n40 10\r\n" + EndRecord,
+         "line 4 holds too few values for a record 1"},
+        {"a program in place of a record", "1\r\n40 10 0 0 0\r\nG01 X10\r\n40 10 0 0 0\r\n" + EndRecord,
+         "line 3 holds no record code"},
+    };
+    const std::string oldProgram = "%\r\nN1 G00 X0 Y0\r\n%\r\n";
+    for (bool hadProgram : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (hadProgram ? " over an old program" : ""));
+            PostBench bench;
+            bench.LoadPlainPost(MovePost().Plain());
+            if (hadProgram) bench.folder.Write("out.nc", oldProgram);
+            for (int i = 0; i < 5; ++i) bench.ui.answers.push_back(hadProgram && i == 0 ? platform::MsgAnswer::Yes
+                                                                                       : platform::MsgAnswer::No);
+            RunOutcome outcome = bench.Run(c.text);
+            EXPECT_EQ(outcome.status, RunStatus::Failed);
+            EXPECT_FALSE(outcome.wroteOutput);
+            ASSERT_EQ(bench.ui.messages.size(), hadProgram ? 2u : 1u);
+            const auto& box = bench.ui.messages.back();
+            EXPECT_EQ(box.text, "Toolpath [" + bench.state.ToolFileUsed + "] cannot be read: " + c.message +
+                                    ".\r\nNo NC file was written.");
+            EXPECT_EQ(box.buttons, platform::MsgButtons::Ok);
+            EXPECT_EQ(bench.folder.Read("out.nc"), hadProgram ? oldProgram : "");
+            EXPECT_EQ(platform::ListFiles(bench.folder.Path(), "*.nc").size(), hadProgram ? 1u : 0u);
+            EXPECT_NE(outcome.detail.find(c.message), std::string::npos) << outcome.detail;
+        }
     }
 }
 

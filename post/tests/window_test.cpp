@@ -150,10 +150,11 @@ TEST(Window, ToolPathDialogOpensInTheToolpathFolder) {
     }
 }
 
-// Renumber offers the post's programs ("M" ones for a post without an extension) from the
-// folder the last program went to, and Start is away while its dialog is up.
+// Renumber offers the programs the post writes (by the post's own key in the settings, else
+// by its output setting: "nc" for the shipped burning post) and All Files, from the folder
+// the last program went to, and Start is away while its dialog is up.
 TEST(Window, RenumberOffersThePostsProgramsAndHidesStart) {
-    for (const char* extension : {"NC", ""}) {
+    for (const char* extension : {"NCP", ""}) {
         SCOPED_TRACE(extension);
         platform::testing::TempFolder folder;
         WriteJob(folder, 2);
@@ -168,8 +169,8 @@ TEST(Window, RenumberOffersThePostsProgramsAndHidesStart) {
         auto* start = t.window.findChild<QPushButton*>("Command2");
         t.window.findChild<QPushButton*>("Command7")->click();
         ASSERT_EQ(t.ui.script.fileChoices.size(), 1u);
-        const std::string ext = *extension ? extension : "M*";
-        EXPECT_EQ(t.ui.script.fileChoices[0].filter, "Renumber *." + ext + "|*." + ext);
+        const std::string ext = *extension ? extension : "nc";
+        EXPECT_EQ(t.ui.script.fileChoices[0].filter, "Renumber *." + ext + "|*." + ext + "|All Files *.*|*.*");
         EXPECT_EQ(t.ui.script.fileChoices[0].folder, folder.File("Out/"));
         auto* dialog = t.window.findChild<QDialog*>("Form2");
         ASSERT_NE(dialog, nullptr);

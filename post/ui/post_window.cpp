@@ -4,6 +4,7 @@
 #include "platform/instance.h"
 #include "platform/number_format.h"
 #include "platform/text8.h"
+#include "post/post_processor.h"
 #include "post/renumber.h"
 #include "post/tolpost_session.h"
 
@@ -261,11 +262,13 @@ void PostWindow::OnComms() {
 
 void PostWindow::OnRenumber() {
     const auto& msg = state_.MessageTable;
-    // The programs the post writes; a post without an extension writes "M" files.
-    const std::string ext = state_.Post.PostOutputExtension.empty() ? "M*" : state_.Post.PostOutputExtension;
+    // The programs the post writes, named as its runs name them; a post without an extension
+    // writes "M" files. All Files for a program from elsewhere.
+    std::string ext = WrittenExtension(state_);
+    if (ext.empty()) ext = "M*";
     platform::FileChoice choice;
     choice.title = msg[TolpostText::RenumberFile];
-    choice.filter = msg[TolpostText::Renumber96] + " *." + ext + "|*." + ext;
+    choice.filter = msg[TolpostText::Renumber96] + " *." + ext + "|*." + ext + "|" + msg[TolpostText::AllFiles] + " *.*|*.*";
     choice.defaultName = state_.LastOutputPath;
     choice.folder = RenumberFolder();
     auto chosen = ui_.ChooseOpenFile(choice);

@@ -49,7 +49,7 @@ std::vector<TableItem> TableItems(const std::vector<std::string>& lines, TableLa
     for (size_t k = 0; k < lines.size(); ++k) {
         const int line = static_cast<int>(k + 1);
         const std::string& text = lines[k];
-        if (layout == TableLayout::OnePerLine) {
+        if (layout != TableLayout::CommasToo) {
             items.push_back({text, line});
             continue;
         }
@@ -73,10 +73,12 @@ TableRead ReadCodeTableFile(const std::string& path, XlatTable& table, TableLayo
     if (!platform::FileExists(path)) return {TableStatus::Missing, 0};
     std::string bytes;
     if (!platform::ReadFileBytes(platform::ResolvePath(path), bytes)) return {TableStatus::Unreadable, 0};
-    const std::vector<TableItem> items = TableItems(platform::SplitLines(bytes), layout);
+    std::vector<TableItem> items = TableItems(platform::SplitLines(bytes), layout);
+    if (layout == TableLayout::FirstLines && items.size() > static_cast<size_t>(FirstLinesRead))
+        items.resize(FirstLinesRead);
     // A table of one code per line may stop after code 254: the last entry keeps its value.
     const bool lastKept = layout == TableLayout::OnePerLine && items.size() == static_cast<size_t>(TableEntries - 1);
-    if (items.size() != static_cast<size_t>(TableEntries) && !lastKept)
+    if (items.size() != static_cast<size_t>(TableEntries) && !lastKept && layout != TableLayout::FirstLines)
         return {TableStatus::WrongLength, static_cast<int>(items.size())};
     XlatTable read = table;
     for (size_t k = 0; k < items.size(); ++k) {

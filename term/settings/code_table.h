@@ -26,16 +26,20 @@ struct TableRead {
 
 inline constexpr int TableEntries = 256;
 
-// How a table file lays out its entries. Tolterm and Toledit take the number at the start of
-// each line; Tolcom's tape-code tables may also hold several numbers on a line, separated by
-// commas.
-enum class TableLayout { OnePerLine, CommasToo };
+// How a table file lays out its entries. Toledit takes the number at the start of each line;
+// Tolcom's tape-code tables may also hold several numbers on a line, separated by commas.
+// Tolterm's machine tables (FirstLines) give entries 0 to 254 from their first 255 lines, one
+// a line: a shorter file changes only the entries it gives, and the last entry and any line
+// after the 255th are never read, so a table of 256 lines keeps entry 255 as it was.
+enum class TableLayout { OnePerLine, CommasToo, FirstLines };
 
-// Reads a table file: exactly 256 entries (a last line end is optional), each the number at
-// the start of its line (or, with CommasToo, of its comma-separated item), 0 to 255; text
-// after the number is ignored and an empty line or item is 0. With CommasToo a comma that
-// ends a line separates nothing. The table changes only when the whole file is good, and then
-// every entry comes from the file.
+inline constexpr int FirstLinesRead = 255;
+
+// Reads a table file: exactly 256 entries (a last line end is optional; FirstLines: see
+// above), each the number at the start of its line (or, with CommasToo, of its
+// comma-separated item), 0 to 255; text after the number is ignored and an empty line or item
+// is 0. With CommasToo a comma that ends a line separates nothing. The table changes only when
+// the whole file is good, and then every entry read comes from the file.
 TableRead ReadCodeTableFile(const std::string& path, XlatTable& table, TableLayout layout = TableLayout::OnePerLine);
 
 }  // namespace term

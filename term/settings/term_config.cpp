@@ -304,7 +304,7 @@ void TermConfig::LoadCodeTable(XlatTable& table, int setting, TableLoader loader
         file += ".TBL";
         if (loader != TableLoader::StartUp) name = file;
     }
-    TableRead r = ReadCodeTableFile(folder_ + FileNamePart(file), table);
+    TableRead r = ReadCodeTableFile(folder_ + FileNamePart(file), table, TableLayout::FirstLines);
     switch (r.status) {
         case TableStatus::Ok:
             return;
@@ -518,6 +518,12 @@ void TermConfig::LoadSettingFile() {
 
     CheckLineSettings(false);
     int portNumber = static_cast<int>(WholeNumber(NumericValue(v[kCommPort])));
+    // A configuration that names no port (a missing file) keeps the port in use: "Com [0]"
+    // would name a port that no machine is on.
+    if (Comm.ManyPortsMode && portNumber < 1 && port_.CommPort() >= 1) {
+        portNumber = port_.CommPort();
+        v[kCommPort] = std::to_string(portNumber);
+    }
     if (Comm.ManyPortsMode) SetPortCaption(portNumber);
 
     CheckHandshake();
@@ -631,7 +637,11 @@ void TermConfig::CollectSettings() {
     UpdateTerminalVisibility();
 
     if (Comm.ManyPortsMode) {
-        Pending.Port = static_cast<int>(WholeNumber(NumericValue(v[kCommPort])));
+        // A configuration that names no port (a missing file, an empty key) keeps the port
+        // the list shows, rather than asking for port 0 and showing it in the caption.
+        const int named = static_cast<int>(WholeNumber(NumericValue(v[kCommPort])));
+        if (named >= 1) Pending.Port = named;
+        else if (Pending.Port >= 1) v[kCommPort] = std::to_string(Pending.Port);
         SetPortCaption(Pending.Port);
     }
     Changed();

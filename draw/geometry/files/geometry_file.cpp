@@ -202,13 +202,14 @@ bool SaveGeometryFile(Drawing& d, DrawingFiles& f, const std::string& givenPath)
         std::string old;
         if (platform::ReadFileBytes(path, old) && !platform::WriteFileAtomically(BackupName(path), old, &error)) {
             f.Host->HideProgress();
-            FileErrorBox(d, error, ErrorPathFileAccess);
+            FileErrorBox(d, error + "\r\n[" + BackupName(path) + "]", ErrorPathFileAccess);
             return false;
         }
     }
     if (!platform::WriteFileAtomically(path, text, &error)) {
         f.Host->HideProgress();
-        FileErrorBox(d, error.empty() ? std::string("Path/File access error") : error, ErrorPathFileAccess);
+        FileErrorBox(d, (error.empty() ? std::string("Path/File access error") : error) + "\r\n[" + path + "]",
+                     ErrorPathFileAccess);
         return false;
     }
     f.SilentOverwrite = 1;

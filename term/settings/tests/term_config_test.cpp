@@ -83,7 +83,8 @@ TEST_F(TermConfigTest, DialogLoaderShowsTheMachine) {
     EXPECT_EQ(window.exitCaption, "Exit");
     EXPECT_FALSE(port.PortOpen());
     EXPECT_EQ(config.SendXlat[1], 10);
-    EXPECT_EQ(config.SendXlat[255], (255 * 7 + 3) % 256);
+    EXPECT_EQ(config.SendXlat[254], (254 * 7 + 3) % 256);
+    EXPECT_EQ(config.SendXlat[255], 255) << "a machine table's 256th line is not read";
     EXPECT_EQ(config.ReceiveXlat, IdentityTable());
 }
 
@@ -160,7 +161,7 @@ TEST_F(TermConfigTest, RemoteModeOpensAClosedPort) {
 }
 
 TEST_F(TermConfigTest, LegacyFileIsImported) {
-    dir.Write("ASCII.TBL", std::string());  // present but not a table: reported, identity kept
+    dir.Write("ASCII.TBL", std::string());  // present but empty: it gives no entry, identity kept
     LoadByDialog("router.con");
     EXPECT_EQ(config.SettingValues[kControlFile], "router");
     EXPECT_EQ(config.SettingValues[kFileNameTable], "None");
@@ -168,8 +169,7 @@ TEST_F(TermConfigTest, LegacyFileIsImported) {
     EXPECT_TRUE(config.IsSelected("Baud24"));
     EXPECT_TRUE(config.IsSelected("Com3"));
     EXPECT_EQ(config.SendXlat, IdentityTable());
-    ASSERT_FALSE(ui.messages.empty());
-    EXPECT_EQ(ui.messages.back().text, "File [ASCII.TBL]: 0 lines, 256 expected");
+    for (const std::string& text : Texts()) EXPECT_EQ(text.find("ASCII.TBL"), std::string::npos) << text;
 }
 
 TEST_F(TermConfigTest, TablesStartFromTheIdentityAndAreFoundWithTheirExtension) {
@@ -196,6 +196,55 @@ TEST_F(TermConfigTest, TablesStartFromTheIdentityAndAreFoundWithTheirExtension) 
     bool reported = false;
     for (const std::string& t : Texts()) reported |= t == "File [NOPE.TBL] not found!";
     EXPECT_TRUE(reported);
+}
+
+// A machine table gives entries 0 to 254 from its first 255 lines: byte 255 goes out as
+// itself whatever a 256th line says, and a short table changes only the entries it gives.
+TEST_F(TermConfigTest, MachineTablesGiveTheEntriesOfTheirFirst255Lines) {
+    dir.Write("LONG.TBL", [] {
+        std::string text;
+        for (int k = 0; k < 300; ++k) text += std::to_string(k % 256 == 255 ? 0 : 255 - k % 256) + "\r\n";
+        return text;
+    }());
+    struct Case {
+        const char* table;
+        int entry0, entry9, entry10, entry254;
+    } cases[] = {
+        {"EIA.TBL", 3, (9 * 7 + 3) % 256, (10 * 7 + 3) % 256, (254 * 7 + 3) % 256},
+        {"SHORT.TBL", 200, 209, 10, 254},
+        {"LONG.TBL", 255, 246, 245, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        dir.Write("T2.SET", std::string("[Setting Data]\r\nSendTable=") + c.table + "\r\n");
+        ui.messages.clear();
+        LoadByDialog("T2");
+        for (const std::string& text : Texts()) EXPECT_EQ(text.find(c.table), std::string::npos) << text;
+        EXPECT_EQ(config.SendXlat[0], c.entry0);
+        EXPECT_EQ(config.SendXlat[9], c.entry9);
+        EXPECT_EQ(config.SendXlat[10], c.entry10);
+        EXPECT_EQ(config.SendXlat[254], c.entry254);
+        EXPECT_EQ(config.SendXlat[255], 255);
+    }
+}
+
+// Many ports: a configuration that names no port (its file is missing) keeps the port in use
+// in the caption and on the port, at start and when the window's settings are collected.
+TEST_F(TermConfigTest, AConfigurationWithoutAPortKeepsThePortInUse) {
+    config.Comm.ManyPortsMode = true;
+    config.Controls.cboComm = {"1", "2", "5"};
+    ASSERT_TRUE(port.SetCommPort(1));
+    config.Pending.Port = 1;
+    config.SettingValues[kControlFile] = "NOSUCH";
+    config.LoadSettingFile();
+    EXPECT_EQ(window.caption, "Tolterm v1.26 on Com [1]");
+    EXPECT_EQ(config.SettingValues[kCommPort], "1");
+    config.SettingValues[kCommPort] = "";
+    config.CollectSettings();
+    EXPECT_EQ(window.caption, "Tolterm v1.26 on Com [1]");
+    EXPECT_EQ(config.Pending.Port, 1);
+    EXPECT_TRUE(config.ApplyPendingPort());
+    EXPECT_EQ(port.CommPort(), 1);
 }
 
 TEST_F(TermConfigTest, StartUpLoaderDifferences) {

@@ -188,6 +188,26 @@ TEST_F(SettingsWindowTest, PickingAnotherMachineLoadsIt) {
     EXPECT_TRUE(config.Derived.FlowRts);
 }
 
+// A machine named by typing, then Exit: the switch is asked and, answered Yes, made; the
+// window goes with the one Exit.
+TEST_F(SettingsWindowTest, ExitAfterASwitchAnsweredYesClosesTheWindow) {
+    for (MsgAnswer answer : {MsgAnswer::Yes, MsgAnswer::No}) {
+        SCOPED_TRACE(answer == MsgAnswer::Yes ? "Yes" : "No");
+        scrn->ShowWindow();
+        QComboBox* control = Find<QComboBox>("Control");
+        control->setEditText(answer == MsgAnswer::Yes ? "HEID" : "FANUC2");
+        dir.Write("FANUC2.SET", "[Setting Data]\r\nBaudRate=9600\r\n");
+        ui.messages.clear();
+        ui.answers = {answer};
+        Click("Use");
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.messages[0].text.rfind("Load File [", 0), 0u) << ui.messages[0].text;
+        EXPECT_FALSE(scrn->isVisible());
+        config.SetText("Control", "FANUC");
+        config.LoadCombo();
+    }
+}
+
 TEST_F(SettingsWindowTest, ManyPortsModeShowsThePortList) {
     config.Comm.ManyPortsMode = true;
     config.Controls.cboComm = {"1", "5", "9"};
