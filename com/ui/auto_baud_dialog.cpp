@@ -47,6 +47,9 @@ AutoBaudDialog::AutoBaudDialog(Tolcom& terminal, platform::SerialPort& port, QWi
     info_->setObjectName("Info");
     info_->setFrameShape(QFrame::Panel);
     info_->setFrameShadow(QFrame::Sunken);
+    // The note can list every setting the port refused: it wraps, so the window keeps its
+    // width and its buttons and options stay on the screen.
+    info_->setWordWrap(true);
     text_ = new QPlainTextEdit;
     text_->setObjectName("Text1");
     text_->setReadOnly(true);
