@@ -79,9 +79,12 @@ void TextSend(benchmark::State& state, bool drawn) {
                 QApplication::processEvents();
                 ::usleep(10000);
             }
-            const QString shown = window->ShownTerminalText();
-            const QString tail = QString::fromLatin1(program.substr(program.size() - 200).c_str());
-            textComplete = shown.trimmed().endsWith(tail.trimmed()) ? 1 : 0;
+            // The terminal drops a line feed that follows no carriage return.
+            QString shown = window->ShownTerminalText();
+            QString tail = QString::fromLatin1(program.substr(program.size() - 200).c_str());
+            shown.remove('\n');
+            tail.remove('\n');
+            textComplete = shown.endsWith(tail) ? 1 : 0;
         }
         terminal.OpenClosePort();
         ::close(slave);
