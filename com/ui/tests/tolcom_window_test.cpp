@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -229,12 +231,16 @@ TEST(TolcomWindow, DetectorWindowFitsTheScreenWithEveryRefusedSettingAndShowsAWh
             EXPECT_LE(option->mapTo(&dialog, QPoint(option->width(), 0)).x(), 1280) << option->text().toStdString();
         // The machine's whole line in one arrival.
         rig.detectorPort.PeerSend(line);
-        for (int pass = 0; pass < 200; ++pass) {
+        auto* text = dialog.findChild<QPlainTextEdit*>("Text1");
+        const std::string expected = line.substr(0, line.size() - 2) + "\n";
+        QElapsedTimer waited;
+        waited.start();
+        while (text->toPlainText().toStdString() != expected && waited.elapsed() < 5000) {
             rig.detectorPort.Poll();
             QCoreApplication::processEvents();
+            QThread::msleep(1);
         }
-        EXPECT_EQ(dialog.findChild<QPlainTextEdit*>("Text1")->toPlainText().toStdString(),
-                  line.substr(0, line.size() - 2) + "\n");
+        EXPECT_EQ(text->toPlainText().toStdString(), expected);
         Shot(dialog, "autobaud-refused");
         dialog.findChild<QPushButton*>("cmdClose")->click();
     });
