@@ -234,8 +234,8 @@ void SerialPort::Raise(int code) {
         receiveArrived_ = true;
         return;
     }
-    if (!onComm_) return;
     commEvent_ = code;
+    if (!onComm_) return;
     receivePosted_ = false;
     receiveArrived_ = false;
     const unsigned long long readBefore = readTotal_;
