@@ -73,6 +73,24 @@ long PidAfter(const std::string& name, const std::string& mark) {
     return std::strtol(name.substr(b, e - b).c_str(), nullptr, 10);
 }
 
+// Renames a Through-mode temporary to the first free "<stem>.recovered<ext>" beside target
+// ("<stem>.recovered-2<ext>", ...), so that the file dialogs of its kind show it. The new
+// path, or empty when it could not be renamed.
+std::string RenameAsRecovered(const std::string& from, const std::string& target) {
+    const std::string dir = FolderOf(target) + "/";
+    const std::string name = NameOf(target);
+    const size_t dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    const std::string ext = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+    for (int n = 1; n < 1000; ++n) {
+        const std::string to = dir + stem + ".recovered" + (n > 1 ? "-" + std::to_string(n) : "") + ext;
+        struct stat other {};
+        if (::lstat(ResolvePath(to).c_str(), &other) == 0) continue;
+        return ::rename(from.c_str(), to.c_str()) == 0 ? to : std::string();
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string SystemErrorText(int error) { return std::strerror(error); }
@@ -195,6 +213,8 @@ bool AtomicFileWriter::Commit(FileDurability durability) {
     fd_ = -1;
     if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) ok = Fail(errno);
     if (!ok) {
+        // What arrived is not the program's to throw away: the caller keeps it or drops it.
+        if (mode_ == WriteMode::Through) return false;
         ::unlink(temp_.c_str());
         temp_.clear();
         return false;
@@ -202,6 +222,24 @@ bool AtomicFileWriter::Commit(FileDurability durability) {
     temp_.clear();
     if (sync && syncsSkipped.load() == 0) SyncFolder(FolderOf(target_));
     return true;
+}
+
+std::string AtomicFileWriter::KeepPart() {
+    if (mode_ != WriteMode::Through || temp_.empty()) return {};
+    // Whatever is still given and unwritten would only fail again.
+    buffer_.clear();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    const std::string from = temp_;
+    temp_.clear();
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0) return {};
+    if (st.st_size == 0) {
+        ::unlink(from.c_str());
+        return {};
+    }
+    const std::string kept = RenameAsRecovered(from, target_);
+    return kept.empty() ? from : kept;
 }
 
 void AtomicFileWriter::Abandon() {
@@ -272,18 +310,9 @@ std::vector<RecoveredFile> RecoverPartialFiles(const std::string& folder) {
             ::unlink(from.c_str());
             continue;
         }
-        const std::string target = name.substr(0, name.rfind(mark));
-        const size_t dot = target.rfind('.');
-        const std::string stem = dot == std::string::npos || dot == 0 ? target : target.substr(0, dot);
-        const std::string ext = dot == std::string::npos || dot == 0 ? std::string() : target.substr(dot);
-        for (int n = 1; n < 1000; ++n) {
-            const std::string to = dir + stem + ".recovered" + (n > 1 ? "-" + std::to_string(n) : "") + ext;
-            struct stat other {};
-            if (::lstat(ResolvePath(to).c_str(), &other) == 0) continue;
-            if (::rename(from.c_str(), to.c_str()) == 0)
-                recovered.push_back({to, dir + target, static_cast<long long>(st.st_size)});
-            break;
-        }
+        const std::string target = dir + name.substr(0, name.rfind(mark));
+        const std::string to = RenameAsRecovered(from, target);
+        if (!to.empty()) recovered.push_back({to, target, static_cast<long long>(st.st_size)});
     }
     return recovered;
 }

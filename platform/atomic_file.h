@@ -54,8 +54,15 @@ public:
     void DropUnwritten();
     // Bytes given to the writer that are in the file now.
     long long Written() const { return written_; }
-    // Flushes, syncs and renames over the target. False (target unchanged) after any failure.
+    // Flushes, syncs and renames over the target. False (target unchanged) after any failure;
+    // the temporary is removed then, except in Through mode, where it stays on disk as it is
+    // for KeepPart (or is removed by Abandon, or when the writer goes).
     bool Commit(FileDurability durability = FileDurability::Synced);
+    // Through mode: ends the write, keeping what reached the file under the name the next
+    // start would give it ("O1234.recovered.NC" beside "O1234.NC"), also after a failed
+    // Commit. The path it is kept at: the temporary's own when the rename fails, empty when
+    // nothing had reached the file (the empty temporary is removed).
+    std::string KeepPart();
     // Drops the new content; the target stays as it was.
     void Abandon();
     // Through mode: ends the new content without replacing the target and leaves what

@@ -23,10 +23,12 @@ std::string CodeListing(const std::string& data, bool decimal, bool hex) {
     return out;
 }
 
-void AddToTerminal(std::string& term, std::string& data, const DisplayOptions& options) {
+bool AddToTerminal(std::string& term, std::string& data, const DisplayOptions& options) {
+    bool lost = false;
     if (term.size() > TermTextLimit) {
         const size_t p = term.find(kCR, TermCutFrom - 1);
         term.erase(0, p == std::string::npos ? TermCutFrom - 1 : p + 1);
+        lost = true;
     }
     // A backspace at the head of an arrival takes back the last character shown; later ones
     // take back the character before them in the same arrival.
@@ -54,6 +56,7 @@ void AddToTerminal(std::string& term, std::string& data, const DisplayOptions& o
     data = options.decimal || options.hex ? CodeListing(lines, options.decimal, options.hex) : lines;
     if (replaceLast) term.pop_back();
     term += data;
+    return lost || replaceLast;
 }
 
 }  // namespace tolcom

@@ -24,6 +24,8 @@ struct DisplayOptions {
 std::string CodeListing(const std::string& data, bool decimal, bool hex);
 
 // Adds data to the terminal text as the display shows it; data becomes the text added.
-void AddToTerminal(std::string& term, std::string& data, const DisplayOptions& options);
+// True when the text lost some of what it held first (its oldest part, or a last character
+// that a backspace took back).
+bool AddToTerminal(std::string& term, std::string& data, const DisplayOptions& options);
 
 }  // namespace tolcom

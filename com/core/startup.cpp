@@ -1,14 +1,15 @@
 #include "com/core/control_profile.h"
 #include "com/core/tolcom.h"
 #include "platform/app_store.h"
+#include "platform/file_lookup.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tolcom {
 
 void Tolcom::Startup(bool secondCopy) {
-    window.termText.clear();
-    TermChanged();
+    ClearTerm();
     title = ApplicationTitle;
     window.lampOpen = false;
     secondCopy_ = secondCopy;
@@ -67,11 +68,13 @@ void Tolcom::Startup(bool secondCopy) {
             props.AscEia = false;
         }
     }
-    // A capture that a killed copy left unfinished is kept beside the file it was for.
+    // A capture that a killed copy left unfinished is kept beside the file it was for,
+    // wherever that was.
     platform::RemoveStaleTemporaries(folder_);
     std::string recovered;
-    for (const platform::RecoveredFile& file : platform::RecoverPartialFiles(folder_))
-        recovered += (recovered.empty() ? "Status: Interrupted capture kept in " : ", ") + file.path;
+    for (const std::string& folder : CaptureFolders())
+        for (const platform::RecoveredFile& file : platform::RecoverPartialFiles(folder))
+            recovered += (recovered.empty() ? "Status: Interrupted capture kept in " : ", ") + file.path;
     if (!recovered.empty()) SetStatusNote(recovered, false);
     window.profileMenu.clear();
     for (const std::string& name : ListProfiles(folder_)) {
@@ -79,6 +82,36 @@ void Tolcom::Startup(bool secondCopy) {
         window.profileMenu.push_back(name);
     }
     Changed();
+}
+
+namespace {
+constexpr const char* kCaptureFoldersSection = "Capture Folders";
+std::string FolderKey(int n) { return "Folder" + std::to_string(n); }
+}  // namespace
+
+std::vector<std::string> Tolcom::CaptureFolders() const {
+    std::vector<std::string> folders{platform::WithTrailingSeparator(platform::ResolvePath(folder_))};
+    for (int n = 1; n <= CaptureFoldersKept; ++n) {
+        const std::string folder = store_.Read(kCaptureFoldersSection, FolderKey(n));
+        if (folder.empty()) continue;
+        const std::string dir = platform::WithTrailingSeparator(platform::ResolvePath(folder));
+        if (std::find(folders.begin(), folders.end(), dir) == folders.end()) folders.push_back(dir);
+    }
+    return folders;
+}
+
+void Tolcom::RememberCaptureFolder(const std::string& partPath) {
+    const size_t slash = partPath.find_last_of('/');
+    if (slash == std::string::npos) return;
+    const std::string folder = platform::WithTrailingSeparator(partPath.substr(0, slash));
+    std::vector<std::string> folders = CaptureFolders();
+    // Written only for a folder not known yet: a capture opens without a store write as a rule.
+    if (std::find(folders.begin(), folders.end(), folder) != folders.end()) return;
+    folders.erase(folders.begin());  // the program folder is looked in anyway
+    folders.insert(folders.begin(), folder);
+    if (folders.size() > static_cast<size_t>(CaptureFoldersKept)) folders.resize(CaptureFoldersKept);
+    for (int n = 1; n <= CaptureFoldersKept; ++n)
+        store_.Write(kCaptureFoldersSection, FolderKey(n), n <= static_cast<int>(folders.size()) ? folders[n - 1] : "");
 }
 
 }  // namespace tolcom

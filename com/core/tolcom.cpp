@@ -5,6 +5,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -59,7 +60,7 @@ Tolcom::Tolcom(platform::SerialPort& port, platform::Clock& clock, platform::Eve
 
 Tolcom::~Tolcom() {
     port_.SetOnComm(nullptr);
-    if (capture_.IsOpen()) capture_.Commit();
+    if (capture_.IsOpen()) FinishCapture();
 }
 
 std::string Tolcom::InputLogPath() const {
@@ -107,8 +108,29 @@ void Tolcom::SetStatusNote(const std::string& text, bool clearLater) {
     Changed();
 }
 
+void Tolcom::TermChanged() {
+    // The first change after a quiet spell shows at once (a typed key, a single reply); the
+    // rest of a stream shows by the clock.
+    if (clock_.Seconds() - termShownAt_ < TermInterval) {
+        termPending_ = true;
+        return;
+    }
+    termPending_ = false;
+    termShownAt_ = clock_.Seconds();
+    host_.TermChanged();
+}
+
+void Tolcom::ClearTerm() {
+    window.termText.clear();
+    ++window.termGeneration;
+    // Shown at once, and no reason to hold back what arrives next.
+    termPending_ = false;
+    host_.TermChanged();
+}
+
 void Tolcom::RunTimers() {
     const double now = clock_.Seconds();
+    if (termPending_ && now - termShownAt_ >= TermInterval) TermChanged();
     if (timer1_ && now >= timer1Next_) {
         // A tick that comes late shows the time of now; the next is a second after it.
         timer1Next_ = now + 1.0;
@@ -120,7 +142,9 @@ void Tolcom::RunTimers() {
         window.statusPanel = "Status: ";
         Changed();
     }
-    if (timer3_ && now >= timer3Due_) {
+    // A capture whose write question is up stays open however long the answer takes: the
+    // answer decides what becomes of it.
+    if (timer3_ && now >= timer3Due_ && !writeQuestionUp_) {
         if (CaptureFileNumber != 0) {
             window.statusPanel = "Status: Closed Receive File ";
             CloseReceiveFile();
@@ -200,8 +224,8 @@ void Tolcom::RunAutoBaud() {
 // ---- Receiving ----
 
 void Tolcom::SendXon() {
-    // Only a held line is released, and it is released once: handlings nested inside this
-    // one (a read of the port raises the next) see the line free before the XON goes out.
+    // Only a held line is released, and it is released once: a handling that runs while
+    // the XON waits to go out sees the line free.
     if (!xoffSent_) return;
     xoffSent_ = false;
     if (!port_.Output(std::string(1, kXon))) {
@@ -210,6 +234,33 @@ void Tolcom::SendXon() {
     }
     SetStatusNote("Status: Sent XOn ", false);
     PumpMessages();
+}
+
+void Tolcom::Echo(const std::string& bytes) {
+    // A burst read in one piece would overfill the output buffer, which the port reports as
+    // "Transmit Buffer Full" with nothing lost and no transfer running. The echo goes out as
+    // the line makes room, which on the same line is as fast as the burst came; only a
+    // machine that takes nothing for a long while gets the rest queued, and the report.
+    const int size = std::max(1, port_.OutBufferSize());
+    size_t at = 0;
+    int lastCount = port_.OutBufferCount();
+    double movedAt = clock_.Seconds();
+    while (at < bytes.size() && port_.PortOpen()) {
+        const int count = port_.OutBufferCount();
+        if (count < lastCount) movedAt = clock_.Seconds();
+        lastCount = count;
+        const size_t room = count < size ? static_cast<size_t>(size - count) : 0;
+        const bool stalled = clock_.Seconds() - movedAt > CloseWaitSeconds;
+        if (room == 0 && !stalled) {
+            Wait();
+            continue;
+        }
+        const size_t n = stalled ? bytes.size() - at : std::min(room, bytes.size() - at);
+        if (!port_.Output(bytes.substr(at, n))) return;
+        at += n;
+        lastCount = port_.OutBufferCount();
+        movedAt = clock_.Seconds();
+    }
 }
 
 void Tolcom::HandleReceived() {
@@ -233,7 +284,7 @@ void Tolcom::HandleReceived() {
         ShowReceivedData(ReceivedText);
         if (CaptureFileNumber != 0) window.settingsPanel = "Bytes Received: " + std::to_string(CaptureLength());
         // The echo gives the machine back its own bytes, never the listing on the screen.
-        if (props.Echo && !received.empty()) port_.Output(received);
+        if (props.Echo && !received.empty()) Echo(received);
         if (CaptureFileNumber != 0) {
             window.statusPanel = "Status: Receiving Data ";
             timer3_ = true;
@@ -245,19 +296,25 @@ void Tolcom::HandleReceived() {
 }
 
 void Tolcom::HandleCommEvent(int code) {
-    // Handlings nest: a read of the port and every pass of the event loop inside one may
-    // raise the next. Only the outermost is out of the handling.
+    // Other events (a line error's question, a lost port) may come inside a handling of
+    // received characters; only the outermost handling is out of it.
     ++commDepth_;
     struct Leave {
         int& depth;
         ~Leave() { --depth; }
     } leave{commDepth_};
     if (code == platform::comm::EvReceive) {
+        // Never a handling of received characters inside another: what arrives during
+        // this one is read by it, or by the next, which the port raises from the event
+        // loop once this one has returned.
+        if (receiving_) return;
+        receiving_ = true;
         // The control raises its event for every character it receives; one read of the
         // port takes at most InputLen of them, so the handling runs again while more wait.
         do {
             HandleReceived();
         } while (port_.PortOpen() && port_.InputLen() > 0 && port_.InBufferCount() > 0);
+        receiving_ = false;
         return;
     }
     if (code == platform::comm::EvSend) return;
@@ -308,8 +365,11 @@ void Tolcom::ShowReceivedData(std::string& data) {
         }
         bool written = capture_.Write(data);
         while (CaptureFileNumber != 0 && !written) {
-            if (ui_.MessageBox(capture_.Error(), title, platform::MsgButtons::RetryCancel,
-                               platform::MsgIcon::Critical) != platform::MsgAnswer::Retry) {
+            writeQuestionUp_ = true;
+            const platform::MsgAnswer answer =
+                ui_.MessageBox(capture_.Error(), title, platform::MsgButtons::RetryCancel, platform::MsgIcon::Critical);
+            writeQuestionUp_ = false;
+            if (answer != platform::MsgAnswer::Retry) {
                 // What reached the file is kept; the rest of this arrival is given up.
                 capture_.DropUnwritten();
                 CloseReceiveFile();
@@ -323,7 +383,8 @@ void Tolcom::ShowReceivedData(std::string& data) {
         if (host_.InputWaiting()) pump_.ProcessEvents();
         return;
     }
-    AddToTerminal(window.termText, data, {props.Nulls, props.Discard, props.Decimal, props.Hex});
+    if (AddToTerminal(window.termText, data, {props.Nulls, props.Discard, props.Decimal, props.Hex}))
+        ++window.termGeneration;
     TermChanged();
     if (host_.InputWaiting()) pump_.ProcessEvents();
 }
@@ -361,22 +422,34 @@ void Tolcom::OpenReceiveFile() {
         return;
     }
     CaptureFileNumber = 1;
+    RememberCaptureFolder(capture_.TemporaryPath());
     window.caption = std::string(ApplicationTitle) + " - " + FileNameOnly(CaptureFileName);
     SetEnabled("mnuOpenLog", false);
     SetEnabled("mnuSendText", false);
     SetEnabled("mnuCloseLog", true);
     SetEnabled("OpenLogFile", false);
     SetEnabled("CloseLogFile", true);
-    window.termText.clear();
-    TermChanged();
+    ClearTerm();
     window.fileLabel = "Receiving File - " + FileNameOnly(CaptureFileName);
     window.settingsPanel = "Bytes Received: " + std::to_string(CaptureLength());
     window.statusPanel = "Status: Waiting for Data ";
     Changed();
 }
 
+std::string Tolcom::FinishCapture() {
+    if (capture_.Commit()) return {};
+    const std::string why = capture_.Error();
+    // Nothing that arrived is thrown away: the part stays on disk under the name the next
+    // start would give it.
+    const std::string kept = capture_.KeepPart();
+    return CaptureFileName + ": " + why + (kept.empty() ? std::string() : "\r\nWhat was received is kept in " + kept);
+}
+
 void Tolcom::CloseReceiveFile() {
-    if (capture_.IsOpen() && !capture_.Commit()) ShowFailure(CaptureFileName + ": " + capture_.Error());
+    if (capture_.IsOpen()) {
+        const std::string failure = FinishCapture();
+        if (!failure.empty()) ShowFailure(failure);
+    }
     CaptureFileNumber = 0;
     timer3_ = false;
     SetEnabled("mnuOpenLog", true);
@@ -394,7 +467,10 @@ void Tolcom::SendTypedKey(int& key) {
     if (!port_.PortOpen()) {
         // Ordinary typing into the terminal text.
         if (key == 8) {
-            if (!window.termText.empty()) window.termText.pop_back();
+            if (!window.termText.empty()) {
+                window.termText.pop_back();
+                ++window.termGeneration;
+            }
         } else if (key == 13) {
             window.termText += "\r\n";
         } else if (key > 0 && key < 256) {

@@ -45,6 +45,10 @@ struct WindowState {
     // Captions of the profile menu items 1 to 15 (item 0 is always "Default").
     std::vector<std::string> profileMenu;
     std::string termText;  // txtTerm, bytes with CR LF line breaks
+    // Moves on whenever termText loses text (emptied, its oldest part cut, a character taken
+    // back); while it stays, the text has only grown at its end, and a window that showed it
+    // may add just the new tail.
+    unsigned termGeneration = 0;
 };
 
 // What the core asks of the window beyond drawing WindowState.
@@ -52,6 +56,8 @@ class ComHost {
 public:
     virtual ~ComHost() = default;
     virtual void StateChanged() {}
+    // The terminal text changed; told at most once per Tolcom::TermInterval while text keeps
+    // arriving, the last change when the interval is up.
     virtual void TermChanged() {}
     // Shows the baud-rate detector modally over the hidden window; false when this build
     // has none (the caller then says so).
@@ -144,6 +150,11 @@ public:
     static constexpr double StatusNoteSeconds = 2.0;
     static constexpr double IdleCloseSeconds = 10.0;
     static constexpr double CloseWaitSeconds = 10.0;
+    // A window shows a stream of arrivals this often, however small the pieces come: drawing
+    // each one would cost more line time than the line gives at a fast speed.
+    static constexpr double TermInterval = 0.1;
+    // How many capture folders are remembered for the start after a crash.
+    static constexpr int CaptureFoldersKept = 8;
 
 private:
     void ShowPortState();
@@ -153,10 +164,19 @@ private:
     void PaceChunk(std::FILE* log);
     void ExamineReceived(std::FILE* log);
     void SendXon();
+    void Echo(const std::string& bytes);
     // One handling of received characters: pacing of the machine, display, echo, capture.
     void HandleReceived();
     long CaptureLength() const;
-    void TermChanged() { host_.TermChanged(); }
+    // Replaces the chosen file with the capture; on failure keeps the part and returns what
+    // to tell the user (the file, why, and where the part is kept).
+    std::string FinishCapture();
+    // The folders where captures were made, the newest first, so that a start after a crash
+    // finds the part wherever it was; the program folder is always looked in.
+    void RememberCaptureFolder(const std::string& partPath);
+    std::vector<std::string> CaptureFolders() const;
+    void TermChanged();
+    void ClearTerm();
     void PumpMessages();
 
     platform::SerialPort& port_;
@@ -173,11 +193,15 @@ private:
     // by it only when the capture closes.
     platform::AtomicFileWriter capture_;
     bool xoffSent_ = false;      // this terminal has stopped the machine and owes it an XON
+    bool writeQuestionUp_ = false;  // the capture's Retry/Cancel question waits for the user
     std::string portLost_;       // why the port went away during the running send
     bool timer1_ = false, timer2_ = false, timer3_ = false;
     double connectStart_ = 0, timer1Next_ = 0, timer2Due_ = 0, timer3Due_ = 0;
     bool inYield_ = false;
+    bool termPending_ = false;  // a change of the terminal text the window has not been told
+    double termShownAt_ = -1e9;
     int commDepth_ = 0;  // comm event handlings running, nested ones counted
+    bool receiving_ = false;  // a handling of received characters runs
 };
 
 // "hh:nn:ss " of an elapsed time, the hours counted within one day.

@@ -99,8 +99,7 @@ void Tolcom::TransmitFile() {
         ReceivedText.clear();
         SendFileNumber = 1;
         SendCancel = 0;
-        window.termText.clear();
-        TermChanged();
+        ClearTerm();
         window.fileLabel = "Transmitting File - " + path;
         std::fseek(file, 0, SEEK_END);
         const long length = std::ftell(file);

@@ -47,6 +47,9 @@ AutoBaudDialog::AutoBaudDialog(Tolcom& terminal, platform::SerialPort& port, QWi
     info_->setObjectName("Info");
     info_->setFrameShape(QFrame::Panel);
     info_->setFrameShadow(QFrame::Sunken);
+    // The note can list every setting the port refused: it wraps, so the window keeps its
+    // width and its buttons and options stay on the screen.
+    info_->setWordWrap(true);
     text_ = new QPlainTextEdit;
     text_->setObjectName("Text1");
     text_->setReadOnly(true);
@@ -86,6 +89,7 @@ AutoBaudDialog::AutoBaudDialog(Tolcom& terminal, platform::SerialPort& port, QWi
     timer_->setInterval(kTickMs);
     connect(timer_, &QTimer::timeout, this, [this] {
         model_.Tick();
+        if (textDirty_) textDrawn_.invalidate();
         Redraw();
     });
 }
@@ -108,10 +112,18 @@ void AutoBaudDialog::reject() {
 
 void AutoBaudDialog::Redraw() {
     info_->setText(platform::FromWindows1252(model_.detector.Info()));
-    const QString text = platform::FromWindows1252(model_.detector.TermText());
-    if (text_->toPlainText() != text) {
-        text_->setPlainText(text);
-        text_->moveCursor(QTextCursor::End);
+    // The text grows by a character per event; setting all of it each time would make a
+    // machine's burst take the square of its length. It is drawn at most once per tick.
+    if (!textDrawn_.isValid() || textDrawn_.elapsed() >= kTickMs) {
+        textDrawn_.start();
+        textDirty_ = false;
+        const QString text = platform::FromWindows1252(model_.detector.TermText());
+        if (text_->toPlainText() != text) {
+            text_->setPlainText(text);
+            text_->moveCursor(QTextCursor::End);
+        }
+    } else {
+        textDirty_ = true;
     }
     const term::AutoBaudChoice& c = model_.detector.Shown();
     const int picked[] = {c.baud, c.parity, c.dataBits, c.stopBits};

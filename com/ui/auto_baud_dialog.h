@@ -4,6 +4,7 @@
 #include "com/core/auto_baud_window.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <vector>
 
@@ -39,6 +40,8 @@ private:
     std::vector<std::vector<QRadioButton*>> rows_;
     QTimer* timer_;
     bool byButton_ = false;
+    QElapsedTimer textDrawn_;  // when the text area was last drawn
+    bool textDirty_ = false;   // the detector's text changed since
 };
 
 }  // namespace tolcom

@@ -298,7 +298,21 @@ void TolcomWindow::TermChanged() {
 void TolcomWindow::RefreshTerm() {
     termPending_ = false;
     if (!core_) return;
-    txtTerm_->setPlainText(DisplayText(core_->window.termText));
+    const std::string& text = core_->window.termText;
+    // Setting the whole text lays all of it out again, which at a fast line costs more than
+    // the line gives: only text that went away makes the window start over.
+    const bool grown = core_->window.termGeneration == shownGeneration_ && text.size() >= shownLength_;
+    if (grown) {
+        // A CR LF pair is one line break: a tail never starts inside one, as the core adds
+        // both halves together.
+        QTextCursor end(txtTerm_->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(DisplayText(text.substr(shownLength_)));
+    } else {
+        txtTerm_->setPlainText(DisplayText(text));
+    }
+    shownGeneration_ = core_->window.termGeneration;
+    shownLength_ = text.size();
     txtTerm_->moveCursor(QTextCursor::End);
     txtTerm_->ensureCursorVisible();
 }

@@ -78,6 +78,9 @@ private:
     QTimer* timer_ = nullptr;
     std::vector<QAction*> profileItems_;
     bool termPending_ = false;
+    // The terminal text the window shows: its generation and length in the core.
+    unsigned shownGeneration_ = ~0u;
+    size_t shownLength_ = 0;
     bool exiting_ = false;
 };
 

@@ -85,6 +85,12 @@ bool FakeSerialPort::OutputHeld() const {
 }
 
 void FakeSerialPort::Poll() {
+    PollLine();
+    // A receive event that a handling left due comes from here, the virtual event loop.
+    RaisePostedReceive();
+}
+
+void FakeSerialPort::PollLine() {
     double now = clock_.Seconds();
     ReceiveWire(now);
     double elapsed = now - lastDrain_;

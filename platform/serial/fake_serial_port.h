@@ -79,6 +79,7 @@ protected:
     bool WriteDevice(const std::string& bytes, std::string& error) override;
 
 private:
+    void PollLine();
     bool OutputHeld() const;
     // The signal on the receive wire: runs of bits at one speed, in time order.
     struct WireRun {

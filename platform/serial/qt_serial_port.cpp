@@ -330,7 +330,20 @@ void QtSerialPortBackend::WatchLines() {
     }
 }
 
+void QtSerialPortBackend::ReceiveEventPosted() {
+    // The next pass of the event loop, not the next tick of the poll timer: a handler that
+    // reads a character per event still takes a burst at the speed it can.
+    if (receivePassAsked_) return;
+    receivePassAsked_ = true;
+    QTimer::singleShot(0, device_.get(), [this] {
+        receivePassAsked_ = false;
+        RaisePostedReceive();
+    });
+}
+
 void QtSerialPortBackend::Poll() {
+    if (!device_->isOpen()) return;
+    RaisePostedReceive();
     if (!device_->isOpen()) return;
     if (DeviceGone()) {
         std::string why = lostWhy_;

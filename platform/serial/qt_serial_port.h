@@ -56,6 +56,7 @@ protected:
     bool ApplyDtr(bool on, std::string& error) override;
     bool WriteDevice(const std::string& bytes, std::string& error) override;
     void PullInput() override;
+    void ReceiveEventPosted() override;
 
 private:
     int ModemBits() const;
@@ -80,6 +81,7 @@ private:
     double credit_ = 0;
     int driverHeld_ = 0;  // the device's own backlog at the last poll
     double lastPresenceCheck_ = 0;
+    bool receivePassAsked_ = false;
     std::string lostWhy_;
     bool modemLines_ = true;
     int lastModem_ = 0;

@@ -158,6 +158,7 @@ std::string SerialPort::Input() {
     size_t n = inputLen_ == 0 ? waiting : std::min(waiting, static_cast<size_t>(inputLen_));
     std::string out = input_.substr(inHead_, n);
     inHead_ += n;
+    readTotal_ += n;
     if (inHead_ == input_.size()) {
         ClearInput();
     } else if (inHead_ >= kCompactAt && inHead_ * 2 >= input_.size()) {
@@ -170,6 +171,11 @@ std::string SerialPort::Input() {
 void SerialPort::ClearInput() {
     input_.clear();
     inHead_ = 0;
+    receivePosted_ = false;
+}
+
+bool SerialPort::ReceiveDue() const {
+    return open_ && rThreshold_ > 0 && input_.size() - inHead_ >= static_cast<size_t>(rThreshold_);
 }
 
 size_t SerialPort::InputRoom() const {
@@ -216,8 +222,39 @@ void SerialPort::Received(const std::string& bytes) {
 }
 
 void SerialPort::Raise(int code) {
+    if (code != comm::EvReceive) {
+        commEvent_ = code;
+        if (onComm_) onComm_(code);
+        return;
+    }
+    // A handler that asks how much input waits, or lets the window system run, would
+    // otherwise be entered again for what arrives, once per read: a burst read a character
+    // at a time nests as deep as it is long.
+    if (inReceive_) {
+        receiveArrived_ = true;
+        return;
+    }
     commEvent_ = code;
-    if (onComm_) onComm_(code);
+    if (!onComm_) return;
+    receivePosted_ = false;
+    receiveArrived_ = false;
+    const unsigned long long readBefore = readTotal_;
+    // A copy: the handler may hand the port to another (SetOnComm) while it runs.
+    const CommHandler handler = onComm_;
+    inReceive_ = true;
+    handler(code);
+    inReceive_ = false;
+    if ((receiveArrived_ || readTotal_ != readBefore) && ReceiveDue()) {
+        receivePosted_ = true;
+        ReceiveEventPosted();
+    }
+    receiveArrived_ = false;
+}
+
+void SerialPort::RaisePostedReceive() {
+    if (!receivePosted_ || inReceive_) return;
+    receivePosted_ = false;
+    if (ReceiveDue()) Raise(comm::EvReceive);
 }
 
 void SerialPort::OutputDrained(int count) {

@@ -142,6 +142,10 @@ public:
     bool NullDiscard() const { return nullDiscard_; }
     void SetNullDiscard(bool on) { nullDiscard_ = on; }
 
+    // The receive event (2) is never raised inside its own handling, whatever the handler
+    // reads or lets run: input that arrives meanwhile, or that a handler reading part of the
+    // input leaves waiting, raises the next event from the event loop (Poll) once the
+    // handling has returned, as often as the handler takes some and leaves some.
     void SetOnComm(CommHandler handler) { onComm_ = std::move(handler); }
     // The code of the event being handled (or the last one raised).
     int CommEvent() const { return commEvent_; }
@@ -174,12 +178,18 @@ protected:
     // The device went away: the port is closed, ErrorText becomes why, and 1100 is raised.
     void Lost(const std::string& why);
     void Raise(int code);
+    // A receive event is due again after a handling; a backend whose Poll is not called by
+    // the program's event loop asks for a pass of it here. Poll delivers it in any case.
+    virtual void ReceiveEventPosted() {}
+    // Raises the receive event that a handling left due (from Poll, outside any handling).
+    void RaisePostedReceive();
     // Backends call this when their queue shrinks, for the send event and the full flag.
     void OutputDrained(int count);
     bool Fail(const std::string& text) { error_ = text; return false; }
 
 private:
     void ClearInput();
+    bool ReceiveDue() const;
 
     int port_ = 1;
     LineSettings line_;
@@ -205,6 +215,10 @@ private:
     size_t inHead_ = 0;
     bool txFullRaised_ = false;
     bool aboveSThreshold_ = false;
+    bool inReceive_ = false;        // the receive event's handler is running
+    bool receiveArrived_ = false;   // input arrived while it ran
+    bool receivePosted_ = false;    // a receive event waits for the next Poll
+    unsigned long long readTotal_ = 0;  // bytes Input has returned, to see a handler take some
     bool paced_ = true;
 };
 

@@ -225,3 +225,44 @@ TEST(AtomicFile, ResumeAfterAFullDiskWritesEachByteOnce) {
     ASSERT_TRUE(w.Commit());
     EXPECT_EQ(dir.Read("cap.txt"), std::string(100, 'a') + chunk);
 }
+
+TEST(AtomicFile, AWrittenThroughContentWhoseCommitFailsIsKeptAsItsRecoveredPart) {
+    struct Case {
+        const char* what;
+        bool fullDisk;  // else the target has become a folder, so the rename fails
+    } cases[] = {{"the disk filled before the end", true}, {"the rename was refused", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        dir.Write("cap.recovered.txt", "an older part");
+        AtomicFileWriter w;
+        ASSERT_TRUE(w.Open(dir.File("cap.txt"), PathSpelling::AnyCase, WriteMode::Through));
+        ASSERT_TRUE(w.Write(std::string(100, 'a')));
+        if (c.fullDisk) {
+            ScopedWriteFailure fault(10, ENOSPC);
+            EXPECT_FALSE(w.Write(std::string(50, 'b')));
+            EXPECT_FALSE(w.Commit());
+        } else {
+            ASSERT_TRUE(QDir(QString::fromStdString(dir.Path())).mkpath("cap.txt/inside"));
+            EXPECT_FALSE(w.Commit());
+        }
+        EXPECT_NE(w.Error(), "");
+        const std::string kept = w.KeepPart();
+        EXPECT_EQ(kept, dir.File("cap.recovered-2.txt"));
+        EXPECT_EQ(dir.Read("cap.recovered-2.txt"), std::string(100, 'a') + (c.fullDisk ? std::string(10, 'b') : ""));
+        EXPECT_EQ(dir.Read("cap.recovered.txt"), "an older part");
+        EXPECT_TRUE(w.TemporaryPath().empty());
+    }
+    // A part that nothing reached leaves nothing behind, and the gathered writer keeps its
+    // rule: a failed replace leaves no temporary.
+    TempFolder dir;
+    AtomicFileWriter through, gathered;
+    ASSERT_TRUE(through.Open(dir.File("empty.txt"), PathSpelling::AnyCase, WriteMode::Through));
+    EXPECT_EQ(through.KeepPart(), "");
+    ASSERT_TRUE(gathered.Open(dir.File("g.txt")));
+    ASSERT_TRUE(gathered.Write("gathered"));
+    ASSERT_TRUE(QDir(QString::fromStdString(dir.Path())).mkpath("g.txt/inside"));
+    EXPECT_FALSE(gathered.Commit());
+    EXPECT_EQ(gathered.KeepPart(), "");
+    EXPECT_EQ(EntriesOf(dir), QStringList{"g.txt"});
+}

@@ -38,9 +38,13 @@ struct Machine {
     std::string flow;   // every XON and XOFF the terminal sent, in order
     std::string other;  // anything else the terminal sent
 
+    // Held back until then (null: at once), as a machine whose operator starts it later.
+    const std::atomic<bool>* go = nullptr;
+
     void Run(const std::atomic<bool>& stop) {
         while (!stop) {
-            pollfd p{fd, static_cast<short>(POLLIN | (!held && sent < program.size() ? POLLOUT : 0)), 0};
+            const bool sending = !held && sent < program.size() && (!go || *go);
+            pollfd p{fd, static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0};
             if (::poll(&p, 1, 5) <= 0) continue;
             char buf[4096];
             for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
@@ -49,17 +53,23 @@ struct Machine {
                     else if (buf[i] == kXon) held = false;
                     (buf[i] == kXoff || buf[i] == kXon ? flow : other) += buf[i];
                 }
-            if (held || sent == program.size()) continue;
+            if (held || sent == program.size() || (go && !*go)) continue;
             const ssize_t n = ::write(fd, program.data() + sent, program.size() - sent);
             if (n > 0) sent += static_cast<size_t>(n);
         }
     }
 };
 
-// Redrawing the terminal text takes the window a moment, in which more of the burst arrives.
+// Redrawing the window after a handling takes it a moment, and the user moves the mouse
+// meanwhile, so the window system runs inside the handling: more of the burst arrives.
 class SlowScreenHost : public ComHost {
 public:
-    void TermChanged() override { QThread::usleep(300); }
+    void StateChanged() override {
+        if (redrawMicroseconds > 0) QThread::usleep(redrawMicroseconds);
+    }
+    bool InputWaiting() override { return userBusy; }
+    unsigned redrawMicroseconds = 300;
+    bool userBusy = true;
 };
 
 struct PtyRig {
@@ -152,6 +162,55 @@ TEST(PtyTolcom, ABurstIsCapturedWholeAndEveryXonAnswersAnXoff) {
     EXPECT_EQ(machine.flow, expected) << shown;
     EXPECT_FALSE(machine.held) << "the machine is left stopped";
   }
+}
+
+TEST(PtyTolcom, ABurstAfterATransmitFileIsCapturedWholeOneHandlingAtATime) {
+    // A transmit leaves the port reading one character at a time. A burst into the open
+    // capture then once crashed the terminal: every read raised the next handling inside the
+    // one that read, as deep as the burst was long.
+    PtyRig rig;
+    ASSERT_TRUE(rig.pty.ok());
+    rig.com->OpenClosePort();
+    ASSERT_TRUE(rig.port->PortOpen()) << rig.port->ErrorText();
+    std::atomic<bool> go{false}, stop{false};
+    Machine machine{rig.pty.master, Program(64 * 1024)};
+    machine.go = &go;
+    std::thread line([&] { machine.Run(stop); });
+    rig.folder.Write("SENT.TXT", Program(300));
+    rig.ui.inputs.push_back(rig.folder.File("SENT.TXT"));
+    rig.com->TransmitFile();
+    ASSERT_EQ(rig.port->InputLen(), 1) << "the transmit's buffer step";
+    rig.ui.inputs.push_back(rig.folder.File("BURST.TXT"));
+    rig.com->OpenReceiveFile();
+    ASSERT_NE(rig.com->CaptureFileNumber, 0);
+
+    // A handling per character: the window drawn after each, as the window does, fast.
+    rig.host.redrawMicroseconds = 0;
+    rig.host.userBusy = false;
+    int depth = 0, deepest = 0;
+    rig.port->SetOnComm([&](int code) {
+        deepest = std::max(deepest, ++depth);
+        rig.com->HandleCommEvent(code);
+        --depth;
+    });
+    go = true;
+    EXPECT_TRUE(rig.RunUntil([&] { return rig.com->window.settingsPanel == "Bytes Received: 65536"; }, 60000))
+        << rig.com->window.settingsPanel;
+    rig.RunUntil([] { return false; }, 300);
+    stop = true;
+    line.join();
+    rig.com->CloseReceiveFile();
+    EXPECT_EQ(deepest, 1) << "a handling ran inside another";
+    EXPECT_EQ(machine.other, Program(300)) << "the transmit reached the machine";
+    std::ifstream in(rig.folder.File("BURST.TXT"), std::ios::binary);
+    std::stringstream captured;
+    captured << in.rdbuf();
+    EXPECT_TRUE(captured.str() == machine.program) << captured.str().size() << " bytes captured";
+    EXPECT_FALSE(machine.flow.empty()) << "read a character at a time, the burst fills the buffer";
+    EXPECT_EQ(machine.flow.find(std::string{kXoff, kXoff}), std::string::npos) << "one XOFF per stop";
+    EXPECT_EQ(machine.flow.find(std::string{kXon, kXon}), std::string::npos) << "one XON per XOFF";
+    EXPECT_FALSE(machine.held) << "the machine is left stopped";
+    EXPECT_TRUE(rig.ui.messages.empty()) << rig.ui.messages[0].text;
 }
 
 TEST(PtyTolcom, APortLostDuringATransmitShowsTheClosedPortUntilItOpensAgain) {

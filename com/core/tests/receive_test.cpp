@@ -4,9 +4,12 @@
 
 #include "platform/file_lookup.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +39,29 @@ TEST(Receive, ShowsTextAndEchoesTheReceivedBytes) {
     rig.port.Poll();
     // The machine gets its own bytes back, not the listing on the screen.
     EXPECT_EQ(rig.port.Sent(), "A\r");
+}
+
+TEST(Receive, TheEchoOfABurstNeverOverfillsTheOutputBuffer) {
+    // A burst read in one piece and echoed at once overfilled the output buffer: the port
+    // reported "Transmit Buffer Full" with no transfer running and nothing lost.
+    for (int handshaking : {0, 1}) {
+        SCOPED_TRACE(handshaking);
+        Rig rig;
+        rig.store->Write("Properties", "Handshaking", std::to_string(handshaking));
+        rig.Start();
+        rig.com->props.Echo = true;
+        int most = 0;
+        rig.pump.everyPass = [&] { most = std::max(most, rig.port.OutBufferCount()); };
+        std::string burst;
+        for (int i = 0; i < 3000; ++i) burst += static_cast<char>('A' + i % 26);
+        rig.port.PeerSend(burst);
+        rig.clock.Advance(1);
+        rig.port.Poll();
+        EXPECT_EQ(rig.port.Sent(), burst);
+        EXPECT_LE(most, rig.port.OutBufferSize());
+        EXPECT_TRUE(rig.ui.messages.empty()) << rig.ui.messages[0].text;
+        EXPECT_EQ(rig.com->window.termText, burst);
+    }
 }
 
 TEST(Receive, StopsTheMachineAboveHalfAndReleasesItBelowAQuarter) {
@@ -168,6 +194,46 @@ TEST(Receive, AFullDiskAsksAndKeepsWhatReachedTheDiskOnce) {
     EXPECT_EQ(rig.folder.Read("full.txt"), "head" + chunk.substr(0, 96));
 }
 
+TEST(Receive, AFullDiskCaptureStaysOpenWhileItsQuestionWaitsLongerThanTheIdleTime) {
+    CaptureRig rig;
+    rig.Open("full.txt");
+    rig.port.PeerSend(std::string(100, 'h'));
+    const std::string chunk(200, 'c');
+    // The user takes longer than the idle close over each answer; the disk stays full
+    // through the Retry, and Cancel ends the capture with what reached the disk.
+    rig.ui.answers = {platform::MsgAnswer::Retry, platform::MsgAnswer::Cancel};
+    int asked = 0;
+    rig.ui.whileAsked = [&](const std::string&) {
+        ++asked;
+        rig.clock.Advance(Tolcom::IdleCloseSeconds + 1);
+        rig.com->RunTimers();
+        EXPECT_EQ(rig.com->CaptureFileNumber, 1) << "closed behind the question";
+    };
+    {
+        platform::ScopedWriteFailure fault(96, ENOSPC);
+        rig.port.PeerSend(chunk);
+    }
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(rig.ui.messages.size(), 2u);
+    EXPECT_EQ(rig.com->CaptureFileNumber, 0);
+    EXPECT_EQ(rig.folder.Read("full.txt"), std::string(100, 'h') + chunk.substr(0, 96));
+}
+
+TEST(Receive, ACaptureWhoseFinalWriteFailsIsKeptAsItsRecoveredPartAndSaysWhere) {
+    CaptureRig rig;
+    rig.Open("cap.txt");
+    rig.port.PeerSend("what arrived");
+    // Something took the file's name meanwhile: the capture cannot replace it.
+    ASSERT_TRUE(QDir(QString::fromStdString(rig.folder.Path())).mkpath("cap.txt/inside"));
+    rig.com->CloseReceiveFile();
+    EXPECT_EQ(rig.com->CaptureFileNumber, 0);
+    EXPECT_EQ(rig.folder.Read("cap.recovered.txt"), "what arrived");
+    ASSERT_EQ(rig.ui.messages.size(), 1u);
+    EXPECT_EQ(rig.ui.messages[0].text, rig.folder.File("cap.txt") + ": " + std::strerror(EISDIR) +
+                                           "\r\nWhat was received is kept in " + rig.folder.File("cap.recovered.txt"));
+    EXPECT_EQ(Arrived(rig, "cap.txt"), "<0 new files>");
+}
+
 TEST(Receive, ACaptureOfAKilledCopyIsKeptAndNamedAtTheNextStart) {
     Rig rig;
     rig.folder.Write("log.txt", "old capture");
@@ -183,6 +249,33 @@ TEST(Receive, ACaptureOfAKilledCopyIsKeptAndNamedAtTheNextStart) {
     EXPECT_EQ(rig.folder.Read("log.recovered.txt"), "what arrived");
     EXPECT_EQ(rig.com->window.statusPanel, "Status: Interrupted capture kept in " + rig.folder.File("log.recovered.txt"));
     EXPECT_EQ(Arrived(rig, "log.txt"), "<0 new files>");
+}
+
+TEST(Receive, ACaptureOfAKilledCopyInAnyFolderIsKeptAndNamedAtTheNextStart) {
+    platform::testing::TempFolder elsewhere;
+    Rig rig;
+    rig.Start();
+    elsewhere.Write("log.txt", "old capture");
+    // The copy is killed while it captures into a folder of the user's choosing.
+    pid_t killed = ::fork();
+    if (killed == 0) {
+        rig.ui.inputs.push_back(elsewhere.File("log.txt"));
+        rig.ui.answers.push_back(platform::MsgAnswer::Yes);
+        rig.com->OpenReceiveFile();
+        rig.port.PeerSend("what arrived");
+        ::kill(::getpid(), SIGKILL);
+    }
+    ASSERT_GT(killed, 0);
+    ::waitpid(killed, nullptr, 0);
+    ASSERT_EQ(platform::ListFiles(elsewhere.Path(), "log.txt.*.part").size(), 1u);
+
+    platform::AppStore store(ApplicationTitle);
+    Tolcom next(rig.port, rig.clock, rig.pump, rig.ui, rig.host, store, rig.folder.Path());
+    next.Startup(false);
+    EXPECT_EQ(elsewhere.Read("log.txt"), "old capture");
+    EXPECT_EQ(elsewhere.Read("log.recovered.txt"), "what arrived");
+    EXPECT_EQ(next.window.statusPanel, "Status: Interrupted capture kept in " + elsewhere.File("log.recovered.txt"));
+    EXPECT_TRUE(platform::ListFiles(elsewhere.Path(), "log.txt.*.part").empty());
 }
 
 TEST(Receive, CaptureTranslatesThroughTheEiaTable) {

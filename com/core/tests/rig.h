@@ -49,6 +49,18 @@ private:
     std::vector<Action> actions_;
 };
 
+// The scripted user, who may take a while over a question: whileAsked runs while each
+// message box is up, as the window's timers go on running under a modal box.
+class PatientUser : public platform::testing::ScriptedUiHost {
+public:
+    platform::MsgAnswer MessageBox(const std::string& text, const std::string& title, platform::MsgButtons buttons,
+                                   platform::MsgIcon icon) override {
+        if (whileAsked) whileAsked(text);
+        return ScriptedUiHost::MessageBox(text, title, buttons, icon);
+    }
+    std::function<void(const std::string&)> whileAsked;
+};
+
 class RecordingHost : public ComHost {
 public:
     void StateChanged() override {
@@ -70,7 +82,7 @@ struct Rig {
     platform::VirtualClock clock;
     platform::FakeSerialPort port{clock};
     ScriptPump pump{clock};
-    platform::testing::ScriptedUiHost ui;
+    PatientUser ui;
     RecordingHost host;
     std::unique_ptr<platform::AppStore> store;
     std::unique_ptr<Tolcom> com;

@@ -18,9 +18,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -99,6 +102,10 @@ TEST(TolcomWindow, ShowsThePortAndWhatArrives) {
     rig.com->props.Decimal = true;
     rig.com->props.Hex = true;
     rig.port.PeerSend("A\r\n");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.window.ShownTerminalText(), "N10 G01 X5\nN20 M30\n") << "a stream shows by the clock";
+    rig.clock.Advance(Tolcom::TermInterval);
+    rig.com->RunTimers();
     QCoreApplication::processEvents();
     EXPECT_TRUE(rig.window.ShownTerminalText().endsWith("65;41:13;0D:10;0A:\n"));
     Shot(rig.window, "terminal-codes");
@@ -199,6 +206,46 @@ TEST(TolcomWindow, DetectorWindowShowsItsReading) {
     dialog.ShowModal();
     EXPECT_FALSE(rig.detectorPort.PortOpen());
     EXPECT_EQ(rig.port.Settings(), "9600,e,7,1");
+}
+
+TEST(TolcomWindow, DetectorWindowFitsTheScreenWithEveryRefusedSettingAndShowsAWholeBurst) {
+    WindowRig rig;
+    // A device that takes only 8 data bits without parity refuses the first 35 trials, and
+    // the note lists them all.
+    rig.detectorPort.onlyEightBitsNoParity = true;
+    AutoBaudDialog dialog(*rig.com, rig.detectorPort, &rig.window);
+    const std::string line = "N0010 G01 X125.500 Y-40.250 F1200 (FIRST CUTS)\r\n";
+    ASSERT_GE(line.size(), 48u);
+    QTimer::singleShot(30, [&] {
+        const QString info = dialog.findChild<QLabel*>("Info")->text();
+        EXPECT_TRUE(info.contains("refused")) << info.toStdString();
+        QCoreApplication::processEvents();
+        const QRect frame = dialog.frameGeometry();
+        EXPECT_LE(frame.width(), 1280) << info.size() << " characters of note";
+        EXPECT_LE(frame.height(), 800);
+        for (const char* name : {"cmdClose", "cmdResample", "cmdStop"}) {
+            auto* button = dialog.findChild<QPushButton*>(name);
+            EXPECT_LE(button->mapTo(&dialog, QPoint(button->width(), button->height())).x(), 1280) << name;
+        }
+        for (QRadioButton* option : dialog.findChildren<QRadioButton*>())
+            EXPECT_LE(option->mapTo(&dialog, QPoint(option->width(), 0)).x(), 1280) << option->text().toStdString();
+        // The machine's whole line in one arrival.
+        rig.detectorPort.PeerSend(line);
+        auto* text = dialog.findChild<QPlainTextEdit*>("Text1");
+        const std::string expected = line.substr(0, line.size() - 2) + "\n";
+        QElapsedTimer waited;
+        waited.start();
+        while (text->toPlainText().toStdString() != expected && waited.elapsed() < 5000) {
+            rig.detectorPort.Poll();
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        EXPECT_EQ(text->toPlainText().toStdString(), expected);
+        Shot(dialog, "autobaud-refused");
+        dialog.findChild<QPushButton*>("cmdClose")->click();
+    });
+    rig.port.SetPortOpen(false);
+    dialog.ShowModal();
 }
 
 }  // namespace

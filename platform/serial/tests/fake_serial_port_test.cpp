@@ -307,5 +307,39 @@ TEST_F(FakePortTest, SharedHeldPortsRefuseASecondOpen) {
     EXPECT_TRUE(b.SetPortOpen(true));
 }
 
+TEST_F(FakePortTest, AReceiveEventIsNeverRaisedInsideItsOwnHandling) {
+    // A handler that reads a character per event and lets the machine send more meanwhile
+    // is entered once at a time; the next event comes from the next poll, for as long as it
+    // takes some and leaves some.
+    Open();
+    port.SetRThreshold(1);
+    port.SetInputLen(1);
+    int depth = 0, deepest = 0;
+    std::string read;
+    port.SetOnComm([&](int code) {
+        if (code != comm::EvReceive) return;
+        deepest = std::max(deepest, ++depth);
+        read += port.Input();
+        if (read == "a") port.PeerSend("bc");
+        --depth;
+    });
+    port.PeerSend("a");
+    EXPECT_EQ(read, "a");
+    for (int pass = 0; pass < 5; ++pass) port.Poll();
+    EXPECT_EQ(read, "abc");
+    EXPECT_EQ(deepest, 1);
+
+    // A handler that takes nothing hears of an arrival once: no event is raised for ever
+    // for input nobody reads.
+    int events = 0;
+    port.SetOnComm([&](int code) {
+        if (code == comm::EvReceive) ++events;
+    });
+    port.PeerSend("xyz");
+    for (int pass = 0; pass < 5; ++pass) port.Poll();
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(port.InBufferCount(), 3);
+}
+
 }  // namespace
 }  // namespace platform

@@ -80,6 +80,34 @@ TEST_F(PtyPortTest, EveryByteRoundTrips) {
     EXPECT_NE(std::find(events.begin(), events.end(), comm::EvEof), events.end()) << "byte 26 is in the data";
 }
 
+TEST_F(PtyPortTest, ABurstReadACharacterAtATimeRaisesOneHandlingAtATime) {
+    // A handler that asks how much waits and reads one character pulls more from the device
+    // each time; none of that may enter it again, and the whole burst is still read.
+    Open("115200,n,8,1", 0);
+    port->SetRThreshold(1);
+    port->SetInputLen(1);
+    int depth = 0, deepest = 0;
+    std::string read;
+    port->SetOnComm([&](int code) {
+        if (code != comm::EvReceive) return;
+        deepest = std::max(deepest, ++depth);
+        while (port->InBufferCount() > 0 && read.size() % 64 != 63) read += port->Input();
+        read += port->Input();
+        QCoreApplication::processEvents();
+        --depth;
+    });
+    std::string burst;
+    for (int i = 0; i < 20000; ++i) burst += static_cast<char>('a' + i % 26);
+    size_t written = 0;
+    EXPECT_TRUE(Pump([&] {
+        const ssize_t n = written < burst.size() ? ::write(master, burst.data() + written, burst.size() - written) : 0;
+        if (n > 0) written += static_cast<size_t>(n);
+        return read.size() >= burst.size();
+    }, 20000)) << read.size();
+    EXPECT_TRUE(read == burst);
+    EXPECT_EQ(deepest, 1);
+}
+
 TEST_F(PtyPortTest, DriverXonXoffHoldsAndReleasesOutput) {
     for (bool paced : {true, false})
     for (int handshaking : {1, 3}) {  // 3 adds RTS/CTS, which a pseudo-terminal ignores
@@ -142,14 +170,17 @@ TEST_F(PtyPortTest, ASenderHeldUpMakesGoodTheLineTimeItLost) {
 TEST_F(PtyPortTest, TheCountFollowsTheLineAndClosingKeepsWhatTheLineCarried) {
     // Nobody polls here: the count still falls as the line's time passes, never faster than
     // the line (less the FIFO), and what it no longer counts, the FIFO's characters among it,
-    // reaches the device when the port closes at once.
+    // reaches the device when the port closes at once. The line's time counts from the open:
+    // a line that stood idle makes good up to 20 ms of it at once, so the test's clock starts
+    // before the open, and a moment passes before the output, as it does on a busy machine.
+    QElapsedTimer t;
+    t.start();
     Open("115200,n,8,1", 0);
     const std::string data(200, 'c');
     const double perSecond = port->Line().CharactersPerSecond();
     const int fifo = port->FifoDepth();
     ASSERT_GT(fifo, 0) << "a fast line has a FIFO";
-    QElapsedTimer t;
-    t.start();
+    QThread::usleep(2000);
     ASSERT_TRUE(port->Output(data));
     int count = port->OutBufferCount();
     while (count > 0 && t.elapsed() < 5000) {
