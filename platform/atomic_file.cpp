@@ -228,7 +228,10 @@ std::string AtomicFileWriter::KeepPart() {
     if (mode_ != WriteMode::Through || temp_.empty()) return {};
     // Whatever is still given and unwritten would only fail again.
     buffer_.clear();
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) {
+        if (syncsSkipped.load() == 0) ::fsync(fd_);
+        ::close(fd_);
+    }
     fd_ = -1;
     const std::string from = temp_;
     temp_.clear();
@@ -250,23 +253,6 @@ void AtomicFileWriter::Abandon() {
     buffer_.clear();
 }
 
-std::string AtomicFileWriter::KeepPart() {
-    if (mode_ != WriteMode::Through || fd_ < 0) {
-        Abandon();
-        return {};
-    }
-    // Whatever a write could not place is gone; what the file holds is what arrived.
-    if (syncsSkipped.load() == 0) ::fsync(fd_);
-    ::close(fd_);
-    fd_ = -1;
-    buffer_.clear();
-    std::string kept;
-    struct stat st {};
-    if (::lstat(temp_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) kept = temp_;
-    else ::unlink(temp_.c_str());
-    temp_.clear();
-    return kept;
-}
 void AtomicFileWriter::Retarget(const std::string& path) { target_ = NormalizeSeparators(path); }
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error,

@@ -65,11 +65,6 @@ public:
     std::string KeepPart();
     // Drops the new content; the target stays as it was.
     void Abandon();
-    // Through mode: ends the new content without replacing the target and leaves what
-    // reached the file on disk under its temporary name, which the next start of the program
-    // recovers as after a kill (RecoverPartialFiles). An empty temporary is removed. Returns
-    // the path kept, empty when nothing was; the target stays as it was.
-    std::string KeepPart();
     // The content goes to path at Commit instead of the file Open named, which stays as it
     // was: a partial result kept beside the file it was meant to replace. path is in the
     // same folder, so the rename stays on one file system.

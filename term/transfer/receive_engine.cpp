@@ -114,11 +114,9 @@ void Terminal::FinishReceivedFile() {
         error = receiveFile_.Error();
         kept = receiveFile_.KeepPart();
     } else {
-        const std::string part = receiveFile_.TemporaryPath();
         if (!receiveFile_.Commit()) {
             error = receiveFile_.Error();
-            struct stat st {};
-            if (!part.empty() && ::lstat(part.c_str(), &st) == 0 && S_ISREG(st.st_mode)) kept = part;
+            kept = receiveFile_.KeepPart();
         }
     }
     receiveWriteFailed_ = false;

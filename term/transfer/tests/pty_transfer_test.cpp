@@ -378,14 +378,13 @@ TEST(PtyTransfer, AFullDiskStopsTheReceiveAndKeepsWhatReachedTheDisk) {
     writer.join();
     EXPECT_LT(wall.elapsed(), 60000) << "the receive ran on after the disk was full";
     EXPECT_EQ(rig.Read("IN.NC"), old);
-    const std::vector<std::string> parts = platform::ListFiles(rig.temp.Path(), "IN.NC.*.part");
-    ASSERT_EQ(parts.size(), 1u);
-    const std::string kept = rig.Read(parts[0]);
+    EXPECT_TRUE(platform::ListFiles(rig.temp.Path(), "IN.NC.*.part").empty());
+    const std::string kept = rig.Read("IN.recovered.NC");
     EXPECT_EQ(kept.size(), static_cast<size_t>(room));
     EXPECT_TRUE(kept == program.substr(0, static_cast<size_t>(room))) << "kept bytes differ";
     const std::string folder = platform::WithTrailingSeparator(rig.temp.Path());
     EXPECT_EQ(rig.host.statusLines.back(), "Receive stopped: No space left on device - " + std::to_string(room) +
-                                               " bytes kept as " + parts[0] + " in " + folder);
+                                               " bytes kept as IN.recovered.NC in " + folder);
     EXPECT_EQ(rig.term->TransferKind, 0);
 }
 

@@ -198,20 +198,18 @@ TEST(ReceiveEngine, AFailedReceiveLeavesTheOldFileWholeAndKeepsWhatArrived) {
         EXPECT_TRUE(platform::ListFiles(rig.temp.Path(), "*.tmp").empty());
         const std::vector<std::string> parts = platform::ListFiles(rig.temp.Path(), "*.part");
         const std::string folder = platform::WithTrailingSeparator(rig.temp.Path());
+        EXPECT_TRUE(parts.empty());
         if (diskFull) {
-            ASSERT_EQ(parts.size(), 1u);
-            EXPECT_EQ(rig.Read(parts[0]), "O1 G");
+            // Kept at once under the name a later start would give it, so no start is needed.
+            EXPECT_EQ(rig.Read("IN.recovered.NC"), "O1 G");
             EXPECT_EQ(rig.LastStatus(),
-                      "Receive stopped: No space left on device - 4 bytes kept as " + parts[0] + " in " + folder);
+                      "Receive stopped: No space left on device - 4 bytes kept as IN.recovered.NC in " + folder);
             ASSERT_EQ(rig.ui.messages.size(), 2u);  // the overwrite question, then the failure
             EXPECT_EQ(rig.ui.messages[1].text, "Cannot write " + rig.temp.File("IN.NC") +
                                                    ": No space left on device\r\nWhat arrived is kept in " +
-                                                   folder + parts[0]);
-            EXPECT_EQ(RecoverInterruptedReceives({rig.temp.Path()}),
-                      "Interrupted receive kept as IN.recovered.NC (4 bytes for IN.NC) in " + folder);
-            EXPECT_EQ(rig.Read("IN.recovered.NC"), "O1 G");
+                                                   folder + "IN.recovered.NC");
+            EXPECT_EQ(RecoverInterruptedReceives({rig.temp.Path()}), "");
         } else {
-            EXPECT_TRUE(parts.empty());
             EXPECT_EQ(rig.LastStatus(), "Port Open Failure!");
         }
         EXPECT_EQ(rig.term->TransferKind, 0);
