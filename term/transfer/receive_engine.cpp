@@ -6,6 +6,7 @@
 #include "term/transfer/terminal.h"
 
 #include <algorithm>
+#include <optional>
 #include <sys/stat.h>
 
 namespace tolterm {
@@ -133,187 +134,216 @@ void Terminal::FinishReceivedFile() {
                    Msg(term::ToltermText::Tolterm), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
 }
 
-void Terminal::ReceiveFile() {
-    if (syncSettings) syncSettings(false);
+// What the steps of one receive share: the settings' texts, the target and what the machine
+// sent before the receive began, the port as the receive found it, and the filter with the
+// idle watch of the data loop.
+struct Terminal::ReceiveRun {
+    std::string suppress, start, end, waitText, eofString;
+    std::string path, pending;
+    int status = Ready;
+    bool openedPort = false;
+    bool dc = false;  // the start character is XON or XOFF
+    std::optional<ReceiveFilter> filter;
+    int idleState = 0;  // 0 waiting, 1 receiving, 2 idle too long
+    double lastReceived = 0;
+    long stored = 0;
+};
+
+void Terminal::BeginReceive(ReceiveRun& run) {
     XoffPaused = 0;
     CancelFlag = 0;
     portLost_.clear();
     receiveEnded_.clear();
     wdEnabled_ = false;
-    std::string suppress = DecodeCharSpec(s_.Value(key::Suppress));
-    s_.suppressChars = suppress;
-    std::string start = DecodeCharSpec(s_.Value(key::SaveStart));
-    std::string end = DecodeCharSpec(s_.Value(key::SaveEnd));
-    std::string waitText = DecodeCharSpec(s_.Value(key::SendWaitText));
-    std::string eofString = DecodeCharSpec(s_.Value(key::EOFString));
+    run.suppress = DecodeCharSpec(s_.Value(key::Suppress));
+    s_.suppressChars = run.suppress;
+    run.start = DecodeCharSpec(s_.Value(key::SaveStart));
+    run.end = DecodeCharSpec(s_.Value(key::SaveEnd));
+    run.waitText = DecodeCharSpec(s_.Value(key::SendWaitText));
+    run.eofString = DecodeCharSpec(s_.Value(key::EOFString));
+}
 
-    std::string path, pending;
+// False when the operator closed the file dialog or refused the overwrite.
+bool Terminal::ChooseReceivePath(ReceiveRun& run) {
     if (RemoteRequest) {
-        path = RequestedFile;
-        pending = RxBuffer;
-    } else if (!ChooseReceiveFile(path)) {
-        return;
+        run.path = RequestedFile;
+        run.pending = RxBuffer;
+        return true;
     }
+    return ChooseReceiveFile(run.path);
+}
 
+// False (and the refusal shown) when the target cannot be written.
+bool Terminal::OpenReceiveFile(ReceiveRun& run) {
     screens_.Clear(Screen::Term);
     host_.ScreenChanged(Screen::Term);
     RxBuffer.clear();
     // A file a machine named is never written through a symbolic link: the new file only
     // ever replaces a regular file (or takes a free name).
     receiveWriteFailed_ = false;
-    bool failed = RemoteRequest && !RegularOrFree(path);
-    if (!failed) failed = !receiveFile_.Open(path, platform::PathSpelling::AnyCase, platform::WriteMode::Through) ||
-                             !receiveFile_.Write(ReceivePrefix);
+    bool failed = RemoteRequest && !RegularOrFree(run.path);
+    if (!failed)
+        failed = !receiveFile_.Open(run.path, platform::PathSpelling::AnyCase, platform::WriteMode::Through) ||
+                 !receiveFile_.Write(ReceivePrefix);
     ReceivePrefix.clear();
-    LastFileName = path;
+    LastFileName = run.path;
     if (failed) {
         std::string why = !receiveFile_.Error().empty() ? ": " + receiveFile_.Error()
                           : RemoteRequest                ? ": not a regular file"
                                                          : "";
         receiveFile_.Abandon();
-        ui_.MessageBox("Cannot write " + path + why, Msg(term::ToltermText::Tolterm), platform::MsgButtons::Ok,
+        ui_.MessageBox("Cannot write " + run.path + why, Msg(term::ToltermText::Tolterm), platform::MsgButtons::Ok,
                        platform::MsgIcon::Exclamation);
         CancelFlag = -1;
-        return;
+        return false;
     }
+    return true;
+}
 
-    // The port.
-    int status = Ready;
-    bool openedPort = false;
+// A port that would not open abandons the receive file: nothing arrived.
+void Terminal::OpenReceivePort(ReceiveRun& run) {
     if (s_.softwareFlow) port_.SetHandshaking(0);
     port_.SetRThreshold(0);
-    bool dc = waitText == std::string(1, DC1) || waitText == std::string(1, DC3);
-    if (!port_.PortOpen()) {
-        port_.SetRThreshold(1);
-        port_.SetSettings(s_.Value(key::BaudRate) + "," + s_.Value(key::Parity) + "," + s_.Value(key::DataBits) +
-                          "," + s_.Value(key::StopBits));
-        s_.bufferFactor = std::min(1.0, s_.bufferMultiplier * 0.05);
-        long size = s_.softwareFlow ? options_.maxBuffer : RoundEven(s_.Number(key::BaudRate) * s_.bufferFactor);
-        port_.SetOutBufferSize(static_cast<int>(std::max(1L, size)));
-        port_.SetCommPort(static_cast<int>(RoundEven(s_.Number(key::CommPort) + options_.portOffset)));
-        long hs = s_.Rounded(key::Handshake);
-        int mode = hs == 3 ? 0 : static_cast<int>(hs);
-        if (s_.remoteMode && hs == 1) {
-            long w = s_.Rounded(key::SendWaitText);
-            mode = (w != 17 && w != 19) || s_.softwareFlow ? 1 : 0;
-        }
-        port_.SetHandshaking(mode);
-        status = PortFailure;
-        TogglePort();
-        if (CancelFlag != 0) {
-            receiveFile_.Abandon();  // nothing arrived: the target stays as it was
-        } else {
-            openedPort = true;
-        }
-        // An open port takes no receive events while the engine polls it.
-        port_.SetRThreshold(0);
+    run.dc = run.waitText == std::string(1, DC1) || run.waitText == std::string(1, DC3);
+    if (port_.PortOpen()) return;
+    port_.SetRThreshold(1);
+    port_.SetSettings(s_.Value(key::BaudRate) + "," + s_.Value(key::Parity) + "," + s_.Value(key::DataBits) + "," +
+                      s_.Value(key::StopBits));
+    s_.bufferFactor = std::min(1.0, s_.bufferMultiplier * 0.05);
+    long size = s_.softwareFlow ? options_.maxBuffer : RoundEven(s_.Number(key::BaudRate) * s_.bufferFactor);
+    port_.SetOutBufferSize(static_cast<int>(std::max(1L, size)));
+    port_.SetCommPort(static_cast<int>(RoundEven(s_.Number(key::CommPort) + options_.portOffset)));
+    long hs = s_.Rounded(key::Handshake);
+    int mode = hs == 3 ? 0 : static_cast<int>(hs);
+    if (s_.remoteMode && hs == 1) {
+        long w = s_.Rounded(key::SendWaitText);
+        mode = (w != 17 && w != 19) || s_.softwareFlow ? 1 : 0;
     }
-    if (receiveFile_.IsOpen()) {
-        if (dc && s_.remoteMode && !s_.softwareFlow && s_.Rounded(key::Handshake) == 1 && port_.Handshaking() != 1)
-            port_.SetHandshaking(1);
-
-        TransferKind = 2;
-        if (!waitText.empty() && s_.addWait) {
-            EchoText = waitText;
-            WaitTxDrain();
-            port_.Output(waitText);
-        }
-        if (s_.addPunch) {
-            EchoText = std::string(1, DC4);
-            WaitTxDrain();
-            port_.Output(EchoText);
-        }
-        Panel(Msg(term::ToltermText::WaitingDataFile) + path + "]");
-        ShowStatus();
-        host_.EnableSkip(false);
-        KickWatchdog();
-
-        ReceiveFilter filter(start, end, suppress, s_.receiveXlat);
-        filter.SetStatus(Ready);
-        int idleState = 0;
-        double lastReceived = clock_.Seconds();
-        long stored = 0;
-        for (;;) {
-            if (!pending.empty() || port_.InBufferCount() != 0) {
-                lastReceived = clock_.Seconds();
-                host_.SetLamp(Lamp::RX, true);
-                std::string block;
-                if (pending.empty()) {
-                    port_.SetInputLen(std::min(port_.InBufferCount(), BlockSize));
-                    block = Decode(port_.Input());
-                    port_.SetInputLen(0);
-                } else {
-                    block.swap(pending);
-                }
-                if (s_.echoOn) {
-                    WaitTxDrain();
-                    port_.Output(block);
-                }
-                if (RemoteRequest) KickWatchdog();
-                if (s_.softwareFlow) ReceiveFlowCheck();
-                if (idleState != 1) {
-                    Panel(filter.StartFound() ? Msg(term::ToltermText::StoringDataInFile) + path + "]"
-                                              : Msg(term::ToltermText::ReceivingData));
-                    idleState = 1;
-                    Yield();
-                }
-                if (s_.softwareFlow && (s_.flowRts || s_.flowDsr)) ReceiveFlowCheck();
-                ReceiveOptions options;
-                const std::string& table = s_.Value(key::ReceiveTable);
-                options.translate = !table.empty() && table != Msg(term::ToltermText::None);
-                options.interpretEol = s_.interpretEol;
-                options.addSE = s_.addSE;
-                options.addEol = s_.addEol;
-                filter.Feed(block, options);
-                if (filter.StartJustFound()) idleState = 0;
-                if (filter.StartFound() && !filter.Output().empty()) {
-                    WriteReceived(filter.Output());
-                    stored += static_cast<long>(filter.Output().size());
-                    host_.SetBytes(Msg(term::ToltermText::Bytes) + " " + std::to_string(stored));
-                    if (s_.screenText) {
-                        if (!s_.decimalOut && !s_.hexOut) {
-                            Append(Screen::Term, filter.Output());
-                        } else {
-                            CodeEcho echo;
-                            Append(Screen::Term, echo.Format(filter.Output(), s_.decimalOut, s_.hexOut, false));
-                        }
-                    }
-                }
-            } else {
-                Wait();
-            }
-            if (idleState != 0 && clock_.Seconds() - lastReceived > IdleSeconds) {
-                Panel(Msg(term::ToltermText::PortIdleLongerThen10Seconds) + "\n\r" +
-                      Msg(term::ToltermText::UseCancelEndReceive));
-                if (!wdEnabled_) {
-                    wdInterval_ = RoundEven(s_.Number(key::WaitReset) * 1000) / 1000.0;
-                    wdEnabled_ = true;
-                    wdDeadline_ = clock_.Seconds() + wdInterval_;
-                }
-                idleState = 2;
-                lastReceived = clock_.Seconds();
-            }
-            if (filter.EndFound() || CancelFlag != 0) break;
-        }
-        status = filter.Status();
-        if (filter.StartFound()) {
-            if (filter.PendingEol()) WriteReceived("\r\n");
-            if (s_.interpretEof) WriteReceived(eofString);
-            if (s_.addPunch) {
-                EchoText = std::string(1, DC2);
-                WaitTxDrain();
-                port_.Output(EchoText);
-                if (RemoteRequest) KickWatchdog();
-            }
-        }
+    port_.SetHandshaking(mode);
+    run.status = PortFailure;
+    TogglePort();
+    if (CancelFlag != 0) {
+        receiveFile_.Abandon();  // nothing arrived: the target stays as it was
+    } else {
+        run.openedPort = true;
     }
+    // An open port takes no receive events while the engine polls it.
+    port_.SetRThreshold(0);
+}
 
-    // Finishing.
-    if (openedPort && port_.PortOpen()) TogglePort();
+void Terminal::ReceiveLeadIn(ReceiveRun& run) {
+    if (run.dc && s_.remoteMode && !s_.softwareFlow && s_.Rounded(key::Handshake) == 1 && port_.Handshaking() != 1)
+        port_.SetHandshaking(1);
+    TransferKind = 2;
+    if (!run.waitText.empty() && s_.addWait) {
+        EchoText = run.waitText;
+        WaitTxDrain();
+        port_.Output(run.waitText);
+    }
+    if (s_.addPunch) {
+        EchoText = std::string(1, DC4);
+        WaitTxDrain();
+        port_.Output(EchoText);
+    }
+    Panel(Msg(term::ToltermText::WaitingDataFile) + run.path + "]");
+    ShowStatus();
+    host_.EnableSkip(false);
+    KickWatchdog();
+}
+
+// One block from the machine (or what it sent before the receive began) through the filter
+// into the file and onto the screen.
+void Terminal::TakeReceivedBlock(ReceiveRun& run) {
+    ReceiveFilter& filter = *run.filter;
+    run.lastReceived = clock_.Seconds();
+    host_.SetLamp(Lamp::RX, true);
+    std::string block;
+    if (run.pending.empty()) {
+        port_.SetInputLen(std::min(port_.InBufferCount(), BlockSize));
+        block = Decode(port_.Input());
+        port_.SetInputLen(0);
+    } else {
+        block.swap(run.pending);
+    }
+    if (s_.echoOn) {
+        WaitTxDrain();
+        port_.Output(block);
+    }
+    if (RemoteRequest) KickWatchdog();
+    if (s_.softwareFlow) ReceiveFlowCheck();
+    if (run.idleState != 1) {
+        Panel(filter.StartFound() ? Msg(term::ToltermText::StoringDataInFile) + run.path + "]"
+                                  : Msg(term::ToltermText::ReceivingData));
+        run.idleState = 1;
+        Yield();
+    }
+    if (s_.softwareFlow && (s_.flowRts || s_.flowDsr)) ReceiveFlowCheck();
+    ReceiveOptions options;
+    const std::string& table = s_.Value(key::ReceiveTable);
+    options.translate = !table.empty() && table != Msg(term::ToltermText::None);
+    options.interpretEol = s_.interpretEol;
+    options.addSE = s_.addSE;
+    options.addEol = s_.addEol;
+    filter.Feed(block, options);
+    if (filter.StartJustFound()) run.idleState = 0;
+    if (!filter.StartFound() || filter.Output().empty()) return;
+    WriteReceived(filter.Output());
+    run.stored += static_cast<long>(filter.Output().size());
+    host_.SetBytes(Msg(term::ToltermText::Bytes) + " " + std::to_string(run.stored));
+    if (!s_.screenText) return;
+    if (!s_.decimalOut && !s_.hexOut) {
+        Append(Screen::Term, filter.Output());
+    } else {
+        CodeEcho echo;
+        Append(Screen::Term, echo.Format(filter.Output(), s_.decimalOut, s_.hexOut, false));
+    }
+}
+
+// A line quiet for longer than IdleSeconds after data says so, and starts the watchdog.
+void Terminal::WatchReceiveIdle(ReceiveRun& run) {
+    if (run.idleState == 0 || clock_.Seconds() - run.lastReceived <= IdleSeconds) return;
+    Panel(Msg(term::ToltermText::PortIdleLongerThen10Seconds) + "\n\r" + Msg(term::ToltermText::UseCancelEndReceive));
+    if (!wdEnabled_) {
+        wdInterval_ = RoundEven(s_.Number(key::WaitReset) * 1000) / 1000.0;
+        wdEnabled_ = true;
+        wdDeadline_ = clock_.Seconds() + wdInterval_;
+    }
+    run.idleState = 2;
+    run.lastReceived = clock_.Seconds();
+}
+
+// Until the end string or a cancel; the file's tail after it.
+void Terminal::ReceiveData(ReceiveRun& run) {
+    run.filter.emplace(run.start, run.end, run.suppress, s_.receiveXlat);
+    ReceiveFilter& filter = *run.filter;
+    filter.SetStatus(Ready);
+    run.idleState = 0;
+    run.lastReceived = clock_.Seconds();
+    run.stored = 0;
+    for (;;) {
+        if (!run.pending.empty() || port_.InBufferCount() != 0) TakeReceivedBlock(run);
+        else Wait();
+        WatchReceiveIdle(run);
+        if (filter.EndFound() || CancelFlag != 0) break;
+    }
+    run.status = filter.Status();
+    if (!filter.StartFound()) return;
+    if (filter.PendingEol()) WriteReceived("\r\n");
+    if (s_.interpretEof) WriteReceived(run.eofString);
+    if (s_.addPunch) {
+        EchoText = std::string(1, DC2);
+        WaitTxDrain();
+        port_.Output(EchoText);
+        if (RemoteRequest) KickWatchdog();
+    }
+}
+
+void Terminal::FinishReceive(ReceiveRun& run) {
+    if (run.openedPort && port_.PortOpen()) TogglePort();
     host_.SetLamp(Lamp::RX, false);
     FinishReceivedFile();
     std::string outcome;
-    switch (status) {
+    switch (run.status) {
     case Found:
         outcome = CancelFlag != 0 ? Msg(term::ToltermText::ReceiveCancelled) : Msg(term::ToltermText::ReceiveCompleted);
         break;
@@ -332,10 +362,23 @@ void Terminal::ReceiveFile() {
     TransferKind = 0;
     port_.SetRThreshold(1);
     wdEnabled_ = false;
-    if (dc && s_.remoteMode && !s_.softwareFlow && s_.Rounded(key::Handshake) == 1 && port_.Handshaking() != 0)
+    if (run.dc && s_.remoteMode && !s_.softwareFlow && s_.Rounded(key::Handshake) == 1 && port_.Handshaking() != 0)
         port_.SetHandshaking(0);
     if (s_.softwareFlow) port_.SetHandshaking(s_.flowXon ? 1 : s_.flowRts ? 2 : 0);
     if (syncSettings) syncSettings(true);
+}
+
+void Terminal::ReceiveFile() {
+    if (syncSettings) syncSettings(false);
+    ReceiveRun run;
+    BeginReceive(run);
+    if (!ChooseReceivePath(run) || !OpenReceiveFile(run)) return;
+    OpenReceivePort(run);
+    if (receiveFile_.IsOpen()) {
+        ReceiveLeadIn(run);
+        ReceiveData(run);
+    }
+    FinishReceive(run);
 }
 
 }  // namespace tolterm

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <sys/stat.h>
 
 namespace tolterm {
@@ -42,6 +43,12 @@ struct Terminal::SendRun {
     ~SendRun() { Close(); }
     bool closedForBuffer = false, closeAtEnd = false;
     bool portWasPaced = true;
+    std::string path;
+    // The chunk loop's: the start and end strings found so far, the lines being shaped and
+    // the buffer of the last read.
+    std::optional<SendSelector> selector;
+    std::optional<SendShaper> shaper;
+    std::string read;
 };
 
 // The port keeps the line rate itself only where the program paces the send: its own flow
@@ -283,9 +290,8 @@ bool Terminal::WaitChosenSendFile(std::string& path) {
     }
 }
 
-void Terminal::SendFile() {
-    if (syncSettings) syncSettings(false);
-    SendRun run;
+// The settings' texts for this send, and the command line's debug pause.
+void Terminal::BeginSend(SendRun& run) {
     run.portWasPaced = port_.Paced();
     wdEnabled_ = false;
     CancelFlag = 0;
@@ -309,23 +315,30 @@ void Terminal::SendFile() {
     run.waitChr = DecodeCharSpec(s_.Value(key::WaitChr));
     run.eol = DecodeCharSpec(s_.Value(key::EOLString));
     run.eofString = DecodeCharSpec(s_.Value(key::EOFString));
+}
 
-    std::string path;
+// False when the operator closed the file dialog: the send then never began.
+bool Terminal::ChooseSendPath(SendRun& run) {
     if (DropPending || RemoteRequest) {
-        path = RequestedFile;
-    } else if (!WaitChosenSendFile(path)) {
-        return;
+        run.path = RequestedFile;
+    } else if (!WaitChosenSendFile(run.path)) {
+        return false;
     }
     DropPending = false;
     screens_.Clear(Screen::Term);
     screens_.Clear(Screen::DataIn);
     host_.ScreenChanged(Screen::Term);
     host_.ScreenChanged(Screen::DataIn);
+    return true;
+}
 
+// The file and the buffer size it asks for; false (and the refusal shown) when it cannot be
+// opened.
+bool Terminal::OpenSendFile(SendRun& run) {
     // A program a machine asked for is never read through a symbolic link.
-    run.file = RemoteRequest ? OpenRequestedFile(path, RequestOpen::Read)
-                             : std::fopen(platform::ResolvePath(path).c_str(), "rb");
-    LastFileName = path;
+    run.file = RemoteRequest ? OpenRequestedFile(run.path, RequestOpen::Read)
+                             : std::fopen(platform::ResolvePath(run.path).c_str(), "rb");
+    LastFileName = run.path;
     bool opened = run.file != nullptr;
     struct stat st {};
     if (opened && ::fstat(::fileno(run.file), &st) == 0) run.size = static_cast<long>(st.st_size);
@@ -333,21 +346,18 @@ void Terminal::SendFile() {
     if (!s_.remoteMode) s_.bufferMultiplier = static_cast<int>(RoundEven(run.size / 100000.0));
     s_.bufferMultiplier = std::max(1, s_.bufferMultiplier);
     s_.bufferFactor = std::min(1.0, 0.05 * s_.bufferMultiplier);
-
-    auto finishWith = [&](int status) {
-        run.status = status;
-        FinishSend(run);
-    };
-
     if (!opened) {
-        ui_.MessageBox("Cannot open " + path, Msg(term::ToltermText::Tolterm), platform::MsgButtons::Ok,
+        ui_.MessageBox("Cannot open " + run.path, Msg(term::ToltermText::Tolterm), platform::MsgButtons::Ok,
                        platform::MsgIcon::Exclamation);
         CancelFlag = -1;
-        finishWith(Normal);
-        return;
+        run.status = Normal;
+        return false;
     }
+    return true;
+}
 
-    // Port preparation.
+// The port opened, or reopened with a buffer the file needs; false when it would not open.
+bool Terminal::OpenSendPort(SendRun& run) {
     double baud = s_.Number(key::BaudRate);
     if (port_.OutBufferSize() < RoundEven(baud * s_.bufferFactor) && !s_.remoteMode && !options_.fixedBuffer &&
         port_.PortOpen()) {
@@ -370,16 +380,20 @@ void Terminal::SendFile() {
             run.Close();
             Yield();
             run.closeAtEnd = false;
-            finishWith(PortOpenFailure);
-            return;
+            run.status = PortOpenFailure;
+            return false;
         }
         Yield();
         if (!run.closedForBuffer) run.closeAtEnd = true;
     }
     TransferKind = 1;
     port_.SetPaced(SendNeedsPacing(run));
+    return true;
+}
 
-    // Before the data.
+// The wait for the machine's start character and the chunk size; false when the send ends
+// before its data: cancelled during the wait, or an empty file.
+bool Terminal::BeforeSendData(SendRun& run) {
     if (RemoteRequest) {
         CancelFlag = 0;
         ShowStatus();
@@ -389,11 +403,11 @@ void Terminal::SendFile() {
                   s_.Rounded(key::Handshake) == 1;
     if (dcWait && port_.Handshaking() != 0) port_.SetHandshaking(0);
     if (!run.waitText.empty() && !WaitStartChar(run)) {
-        finishWith(CancelledAtStart);
-        return;
+        run.status = CancelledAtStart;
+        return false;
     }
     if (dcWait && port_.Handshaking() != 1) port_.SetHandshaking(1);
-    run.restoreText = Msg(term::ToltermText::TransmittingFile) + path + "]";
+    run.restoreText = Msg(term::ToltermText::TransmittingFile) + run.path + "]";
     Panel(run.restoreText);
     ShowStatus();
     KickWatchdog();
@@ -402,16 +416,15 @@ void Terminal::SendFile() {
     chunkSize_ = static_cast<int>(RoundEven(port_.OutBufferSize() / 4.0));
     if (run.debug || s_.flowDsr) chunkSize_ = 1;
     chunkSize_ = std::max(1, chunkSize_);
-
     if (run.size == 0) {
         run.status = StartNotFound;
-        run.Close();
-        if (RoundEven(s_.Number(key::EOFDelay)) != 0 && CancelFlag == 0) EofPause(run);
-        FinishSend(run);
-        return;
+        EndSendData(run);
+        return false;
     }
+    return true;
+}
 
-    // Lead-in.
+void Terminal::SendLeadIn(SendRun& run) {
     if (s_.addWait && CancelFlag == 0) {
         EmitText(run, run.waitText, run.waitText, true);
         KickWatchdog();
@@ -433,102 +446,119 @@ void Terminal::SendFile() {
         }
         KickWatchdog();
     }
+}
 
-    // The chunk loop.
-    SendSelector selector(run.start, run.end);
-    SendShaper shaper(run.suppress, run.comment);
-    std::string read(static_cast<size_t>(chunkSize_), '\0');
+// The next read of the file: a chunk, or one byte where the file holds device characters to
+// wait for. A file that shrank while it was sent ends where it now ends.
+void Terminal::ReadSendBytes(SendRun& run, std::string& into) {
+    long size = std::min<long>(chunkSize_, bytesLeft_);
+    if (!run.onFileChr.empty()) size = 1;
+    into.resize(static_cast<size_t>(size));
+    long got = static_cast<long>(std::fread(into.data(), 1, static_cast<size_t>(size), run.file));
+    if (got < size) bytesLeft_ = got;
+    into.resize(static_cast<size_t>(got));
+    bytesLeft_ -= got;
+}
+
+// One read through the start and end strings: what of it goes on the line.
+SendSelector::Step Terminal::SelectSendChunk(SendRun& run, std::string& chunk) {
+    ReadSendBytes(run, run.read);
+    host_.SetBytes(Msg(term::ToltermText::Bytes) + " " + std::to_string(bytesLeft_));
+    auto step = run.selector->Feed(run.read, bytesLeft_ > 0, s_.addSE, chunk);
+    if (run.selector->StartJustFound()) Status(Msg(term::ToltermText::FoundStartStringSendProgress));
+    else if (!run.selector->StartFound() && !run.start.empty() && !s_.addSE)
+        Status(Msg(term::ToltermText::SearchingForStartString));
+    if (run.selector->Status() != Normal) run.status = run.selector->Status();
+    else run.status = Normal;
+    return step;
+}
+
+// A device character in the file: the wait for the machine, then the characters the setting
+// skips after it. False when the send ends there.
+bool Terminal::WaitOnFileChar(SendRun& run, std::string& chunk, bool& ended) {
+    int outcome = WaitDeviceChar(run);
+    if (outcome != Normal) {
+        run.Close();
+        run.status = outcome;
+        return false;
+    }
+    long skip = s_.Rounded(key::Skip);
+    for (long i = 0; i < skip; ++i) {
+        if (bytesLeft_ == 0) {
+            run.Close();
+            run.status = EndOfFileAtCharacter;
+            return false;
+        }
+        ReadSendBytes(run, chunk);
+        host_.SetBytes(Msg(term::ToltermText::Bytes) + " " + std::to_string(bytesLeft_ + 1));
+    }
+    ended = bytesLeft_ == 0;
+    return true;
+}
+
+// The chunk shaped into its lines and put on the line; false when the send table refused it.
+bool Terminal::EmitChunk(SendRun& run, const std::string& chunk, bool ended) {
+    std::string error;
+    host_.SetLamp(Lamp::TX, true);
+    std::vector<SendPiece> pieces = run.shaper->Feed(chunk, ended, s_.interpretEol, run.eol);
+    bool translate = SendTableOn();
+    port_.SetPaced(SendNeedsPacing(run));
+    // Unpaced, the lines of a chunk reach the device together whatever we do between
+    // them, so they go in one write, one character at a time (CharBuffer) included: writes
+    // and events between them would only cost time, some 40 microseconds a character.
+    bool oneBlock = !port_.Paced();
+    std::string block;
+    for (SendPiece& piece : pieces) {
+        if (CancelFlag != 0) break;
+        if (translate && !Translate(piece.text, s_.sendXlat, error)) break;
+        if (oneBlock) {
+            EchoSent(run, piece.text);
+            if (CancelFlag == 0) block += piece.text;
+            if (piece.lineEnd) KickWatchdog();
+            continue;
+        }
+        EmitText(run, piece.text, piece.text, false);
+        if (piece.lineEnd) {
+            KickWatchdog();
+            Yield();
+            if (s_.Number(key::EOLDelay) > 0) EolPause(run);
+        }
+    }
+    if (!block.empty() && CancelFlag == 0) EmitText(run, "", block, true);  // already echoed
+    KickWatchdog();
+    if (!error.empty()) {
+        ui_.MessageBox(error, Msg(term::ToltermText::Tolterm), platform::MsgButtons::Ok,
+                       platform::MsgIcon::Exclamation);
+        CancelFlag = -1;
+        return false;
+    }
+    return true;
+}
+
+// The file chunk by chunk; false when the send ends inside it, at a device character.
+bool Terminal::SendChunks(SendRun& run) {
+    run.selector.emplace(run.start, run.end);
+    run.shaper.emplace(run.suppress, run.comment);
+    run.read.assign(static_cast<size_t>(chunkSize_), '\0');
     bool ended = false;
     while (!ended && CancelFlag == 0) {
-        long remaining = bytesLeft_;
-        if (remaining == 0) break;
-        long size = std::min<long>(chunkSize_, remaining);
-        if (!run.onFileChr.empty()) size = 1;
-        read.resize(static_cast<size_t>(size));
-        long got = static_cast<long>(std::fread(read.data(), 1, static_cast<size_t>(size), run.file));
-        if (got < size) bytesLeft_ = got;  // the file shrank while it was sent: this is its end
-        size = got;
-        read.resize(static_cast<size_t>(size));
-        bytesLeft_ -= size;
-        host_.SetBytes(Msg(term::ToltermText::Bytes) + " " + std::to_string(bytesLeft_));
+        if (bytesLeft_ == 0) break;
         std::string chunk;
-        auto step = selector.Feed(read, bytesLeft_ > 0, s_.addSE, chunk);
-        if (selector.StartJustFound()) Status(Msg(term::ToltermText::FoundStartStringSendProgress));
-        else if (!selector.StartFound() && !run.start.empty() && !s_.addSE)
-            Status(Msg(term::ToltermText::SearchingForStartString));
-        if (selector.Status() != Normal) run.status = selector.Status();
-        else run.status = Normal;
+        auto step = SelectSendChunk(run, chunk);
         if (step == SendSelector::Step::ReadMore) {
             Yield();
             continue;
         }
         if (step == SendSelector::Step::Nothing) break;
-        ended = selector.EndFound() || bytesLeft_ == 0;
-
-        if (!run.onFileChr.empty() && chunk == run.onFileChr) {
-            int outcome = WaitDeviceChar(run);
-            if (outcome != Normal) {
-                run.Close();
-                finishWith(outcome);
-                return;
-            }
-            long skip = s_.Rounded(key::Skip);
-            for (long i = 0; i < skip; ++i) {
-                if (bytesLeft_ == 0) {
-                    run.Close();
-                    finishWith(EndOfFileAtCharacter);
-                    return;
-                }
-                long n = std::min<long>(chunkSize_, bytesLeft_);
-                if (!run.onFileChr.empty()) n = 1;
-                chunk.resize(static_cast<size_t>(n));
-                long got = static_cast<long>(std::fread(chunk.data(), 1, static_cast<size_t>(n), run.file));
-                if (got < n) bytesLeft_ = got;
-                chunk.resize(static_cast<size_t>(got));
-                bytesLeft_ -= got;
-                host_.SetBytes(Msg(term::ToltermText::Bytes) + " " + std::to_string(bytesLeft_ + 1));
-            }
-            ended = bytesLeft_ == 0;
-        }
-
-        std::string error;
-        host_.SetLamp(Lamp::TX, true);
-        std::vector<SendPiece> pieces = shaper.Feed(chunk, ended, s_.interpretEol, run.eol);
-        bool translate = SendTableOn();
-        port_.SetPaced(SendNeedsPacing(run));
-        // Unpaced, the lines of a chunk reach the device together whatever we do between
-        // them, so they go in one write, one character at a time (CharBuffer) included: writes
-        // and events between them would only cost time, some 40 microseconds a character.
-        bool oneBlock = !port_.Paced();
-        std::string block;
-        for (SendPiece& piece : pieces) {
-            if (CancelFlag != 0) break;
-            if (translate && !Translate(piece.text, s_.sendXlat, error)) break;
-            if (oneBlock) {
-                EchoSent(run, piece.text);
-                if (CancelFlag == 0) block += piece.text;
-                if (piece.lineEnd) KickWatchdog();
-                continue;
-            }
-            EmitText(run, piece.text, piece.text, false);
-            if (piece.lineEnd) {
-                KickWatchdog();
-                Yield();
-                if (s_.Number(key::EOLDelay) > 0) EolPause(run);
-            }
-        }
-        if (!block.empty() && CancelFlag == 0) EmitText(run, "", block, true);  // already echoed
-        KickWatchdog();
-        if (!error.empty()) {
-            ui_.MessageBox(error, Msg(term::ToltermText::Tolterm), platform::MsgButtons::Ok,
-                           platform::MsgIcon::Exclamation);
-            CancelFlag = -1;
-            break;
-        }
+        ended = run.selector->EndFound() || bytesLeft_ == 0;
+        if (!run.onFileChr.empty() && chunk == run.onFileChr && !WaitOnFileChar(run, chunk, ended)) return false;
+        if (!EmitChunk(run, chunk, ended)) break;
         PaceChunk(run);
     }
+    return true;
+}
 
-    // Lead-out.
+void Terminal::SendLeadOut(SendRun& run) {
     host_.SetBytes(Msg(term::ToltermText::Bytes0));
     if (s_.addSE && !run.end.empty() && CancelFlag == 0) {
         EmitText(run, run.end, run.end, true);
@@ -555,8 +585,25 @@ void Terminal::SendFile() {
         KickWatchdog();
         WaitTxEmpty();
     }
+    EndSendData(run);
+}
+
+// The file closed, and the pause in which the machine may still answer.
+void Terminal::EndSendData(SendRun& run) {
     run.Close();
     if (RoundEven(s_.Number(key::EOFDelay)) != 0 && CancelFlag == 0) EofPause(run);
+}
+
+// Each step that returns false has set the outcome the send ends with.
+void Terminal::SendFile() {
+    if (syncSettings) syncSettings(false);
+    SendRun run;
+    BeginSend(run);
+    if (!ChooseSendPath(run)) return;
+    if (OpenSendFile(run) && OpenSendPort(run) && BeforeSendData(run)) {
+        SendLeadIn(run);
+        if (SendChunks(run)) SendLeadOut(run);
+    }
     FinishSend(run);
 }
 

@@ -10,6 +10,7 @@
 #include "suite/message_table.h"
 #include "term/settings/tolterm_text.h"
 #include "term/transfer/screen_text.h"
+#include "term/transfer/send_text.h"
 #include "term/transfer/transfer_settings.h"
 
 #include <cstdio>
@@ -147,10 +148,35 @@ private:
     int WaitDeviceChar(SendRun& run);
     void EmitNulls(SendRun& run, long count);
     void FinishSend(SendRun& run);
+    // The steps of SendFile, in the order it runs them.
+    void BeginSend(SendRun& run);
+    bool ChooseSendPath(SendRun& run);
+    bool OpenSendFile(SendRun& run);
+    bool OpenSendPort(SendRun& run);
+    bool BeforeSendData(SendRun& run);
+    void SendLeadIn(SendRun& run);
+    bool SendChunks(SendRun& run);
+    void ReadSendBytes(SendRun& run, std::string& into);
+    SendSelector::Step SelectSendChunk(SendRun& run, std::string& chunk);
+    bool WaitOnFileChar(SendRun& run, std::string& chunk, bool& ended);
+    bool EmitChunk(SendRun& run, const std::string& chunk, bool ended);
+    void SendLeadOut(SendRun& run);
+    void EndSendData(SendRun& run);
     bool SendNeedsPacing(const SendRun& run) const;
     int DriverHandshake(bool remote) const;
     bool WaitChosenSendFile(std::string& path);
     bool ChooseReceiveFile(std::string& path);
+    // The steps of ReceiveFile, in the order it runs them.
+    struct ReceiveRun;
+    void BeginReceive(ReceiveRun& run);
+    bool ChooseReceivePath(ReceiveRun& run);
+    bool OpenReceiveFile(ReceiveRun& run);
+    void OpenReceivePort(ReceiveRun& run);
+    void ReceiveLeadIn(ReceiveRun& run);
+    void ReceiveData(ReceiveRun& run);
+    void TakeReceivedBlock(ReceiveRun& run);
+    void WatchReceiveIdle(ReceiveRun& run);
+    void FinishReceive(ReceiveRun& run);
 
     void Wait();  // a pass of a waiting loop
     // A pass of a wait for the transmit buffer to hold no more than target bytes; a wait

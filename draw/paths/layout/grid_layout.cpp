@@ -103,6 +103,236 @@ std::string Canonical(const std::string& path) {
     return (canonical.isEmpty() ? info.absoluteFilePath() : canonical).toStdString();
 }
 
+// What the steps of reading a toolpath for a layout share: its lines and the read position,
+// the program number for the tool and end records, the tool's position, the extents read so
+// far, the header of the next section and how many entries are stored.
+struct LayoutReading {
+    const std::vector<std::string>& lines;
+    const std::string& inputPath;
+    std::string program{};
+    size_t capacity = 0;
+    size_t pos = 0;
+    double curX = 0, curY = 0, curZ = 0;
+    double minX = 999999, minY = 999999, maxX = -999999, maxY = -999999;
+    std::vector<std::string> pending{};
+    size_t stored = 0;
+    std::string error{};
+
+    bool Next(std::string& line) {
+        if (pos >= lines.size()) return false;
+        line = lines[pos++];
+        return true;
+    }
+    bool Fail(std::string why) {
+        error = std::move(why);
+        return false;
+    }
+};
+
+bool PlateIsSound(const LayoutPlate& plate, std::string& error) {
+    if (plate.ScrapX < 0 || plate.ScrapY < 0) {
+        error = "Scrap allowances must not be negative";
+        return false;
+    }
+    if (plate.PlateX < 0 || plate.PlateY < 0) {
+        error = "Plate sizes must not be negative";
+        return false;
+    }
+    return true;
+}
+
+bool ReadLayoutInput(const std::string& inputPath, std::vector<std::string>& lines, std::string& error) {
+    QFile file(QString::fromStdString(inputPath));
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = "File [" + inputPath + "] cannot be read: " + file.errorString().toStdString();
+        return false;
+    }
+    lines = platform::SplitLines(file.readAll().toStdString());
+    if (lines.size() > static_cast<size_t>(MaxLayoutInputLines)) {
+        error = "Maximum number of elements exceeded";
+        return false;
+    }
+    return true;
+}
+
+// The section's header up to its tool record, which takes the program number; returns the
+// tool record's data line, empty when the header has none.
+std::string ReadToolHeader(LayoutReading& r, LayoutSection& s) {
+    for (size_t i = 1; i < s.Header.size(); ++i) {
+        if (IsToolCode(s.Header[i - 1])) {
+            s.Header[i] = WithProgramNumber(s.Header[i], r.program);
+            return s.Header[i];
+        }
+    }
+    std::string line;
+    while (s.Header.size() < 8 && r.Next(line)) {
+        s.Header.push_back(line);
+        const size_t n = s.Header.size();
+        if (n >= 2 && IsToolCode(s.Header[n - 2])) {
+            s.Header[n - 1] = WithProgramNumber(line, r.program);
+            return s.Header[n - 1];
+        }
+    }
+    return std::string();
+}
+
+enum class OperationStart { InSection, NewSection, Failed };
+
+// An operation record: one without an operation header stays in the section as an entry (the
+// line after it read as the next code); one with the section's tool merges into it; any other
+// starts the next section, its header kept for it.
+OperationStart ReadOperationStart(LayoutReading& r, LayoutSection& s, const std::string& toolData,
+                                  std::string& codeLine, bool& pendingCode) {
+    std::string comment, following;
+    if (!r.Next(comment) || !r.Next(following) || following != "5") {
+        LayoutEntry entry;
+        entry.Code = 15;
+        s.Entries.push_back(entry);
+        ++r.stored;
+        if (!following.empty()) {
+            codeLine = following;
+            pendingCode = true;
+        }
+        return OperationStart::InSection;
+    }
+    std::string kerf, c3, d3, c4, d4;
+    const std::string truncated = "File [" + r.inputPath + "] ends inside an operation's header";
+    if (!r.Next(kerf) || !r.Next(c3) || !r.Next(d3) || !r.Next(c4)) {
+        r.Fail(truncated);
+        return OperationStart::Failed;
+    }
+    if (c4 == "14") {
+        if (!r.Next(d4)) {
+            r.Fail(truncated);
+            return OperationStart::Failed;
+        }
+        if (ToolSum(d4) == ToolSum(toolData)) return OperationStart::InSection;
+    }
+    r.pending = {"15", comment, "5", kerf, c3, d3, c4};
+    if (c4 == "14") r.pending.push_back(d4);
+    return OperationStart::NewSection;
+}
+
+// An arc from the tool's position, as centre, signed radius and the angles it runs between;
+// the extents take in its quarter points.
+void ReadArc(LayoutReading& r, LayoutSection& s, LayoutEntry& entry, const double (&v)[19]) {
+    const int code = entry.Code;
+    const double ex = v[3], ey = v[4], cx = v[5], cy = v[6];
+    double rad = fnlib::KFRAD(ex - cx, ey - cy);
+    if (code == 2) rad = -rad;
+    double a1 = fnlib::KFRADTODEG(fnlib::KFANG(r.curX - cx, r.curY - cy));
+    double a2 = fnlib::KFRADTODEG(fnlib::KFANG(ex - cx, ey - cy));
+    if (fnlib::KFROUND(a1, FullCirclePlaces) != fnlib::KFROUND(a2, FullCirclePlaces)) {
+        if (code == 3 && a2 < a1) a2 += 360;
+        if (code == 2 && a1 < a2) a1 += 360;
+    } else {
+        a2 += code == 3 ? 360 : -360;
+    }
+    Widen(s, r.curX, r.curY);
+    Widen(s, ex, ey);
+    // A clockwise full circle runs into negative angles, so the quarter points
+    // are looked for on both sides of zero.
+    const double lo = std::min(a1, a2), hi = std::max(a1, a2), R = std::abs(rad);
+    for (int k = -8; k <= 8; ++k) {
+        const double a = k * 90.0;
+        if (a >= lo && a <= hi)
+            Widen(s, cx + R * std::cos(fnlib::KFDEGTORAD(a)), cy + R * std::sin(fnlib::KFDEGTORAD(a)));
+    }
+    entry.V[1] = cx, entry.V[2] = cy, entry.V[3] = v[7], entry.V[4] = rad;
+    entry.V[5] = a1, entry.V[6] = a2, entry.V[7] = v[1], entry.V[8] = v[8];
+    r.curX = ex, r.curY = ey, r.curZ = v[7];
+    s.Entries.push_back(entry);
+}
+
+// A record with its data line; moves before the first rapid or hole are left out. False
+// when the section holds too many holes.
+bool ReadRecord(LayoutReading& r, LayoutSection& s, int code, const std::string& data, bool& started) {
+    LayoutEntry entry;
+    entry.Code = code;
+    if (code == 12) s.EndLine = WithProgramNumber(data, r.program);
+    double v[19];
+    ReadValues(data, v);
+    switch (code) {
+    case 0:
+    case 1:
+        if (code == 1 && !started) break;
+        started = true;
+        entry.V[1] = r.curX, entry.V[2] = r.curY, entry.V[3] = r.curZ;
+        entry.V[4] = v[2], entry.V[5] = v[3], entry.V[6] = v[4];
+        entry.V[7] = v[1], entry.V[8] = v[5];
+        r.curX = v[2], r.curY = v[3], r.curZ = v[4];
+        s.Entries.push_back(entry);
+        Widen(s, r.curX, r.curY);
+        break;
+    case 2:
+    case 3:
+        if (started) ReadArc(r, s, entry, v);
+        break;
+    case 81:
+        if (s.HoleLines.size() >= static_cast<size_t>(MaxLayoutHoles))
+            return r.Fail("More than " + std::to_string(MaxLayoutHoles) + " hole records in one operation");
+        s.HoleLines.push_back(data);
+        started = true;
+        s.Entries.push_back(entry);
+        break;
+    case 4:
+    case 8:
+    case 13:
+    case 80:
+        s.Entries.push_back(entry);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+// One section: its tool header, then its records up to an operation with another tool (more
+// is then true) or the end of the file.
+bool ReadSection(LayoutReading& r, LayoutSection& s, bool& more) {
+    const size_t storedBefore = r.stored;
+    s.MinX = r.minX, s.MinY = r.minY, s.MaxX = r.maxX, s.MaxY = r.maxY;
+    s.Header = r.pending;
+    r.pending.clear();
+    const std::string toolData = ReadToolHeader(r, s);
+    bool started = false, pendingCode = false;
+    more = false;
+    std::string codeLine;
+    while (true) {
+        if (!pendingCode && !r.Next(codeLine)) break;
+        pendingCode = false;
+        if (r.stored >= r.capacity) return r.Fail("Maximum number of elements exceeded");
+        const int code = RoundHalfEven(platform::Val(codeLine));
+        if (code == 15) {
+            const OperationStart next = ReadOperationStart(r, s, toolData, codeLine, pendingCode);
+            if (next == OperationStart::Failed) return false;
+            if (next == OperationStart::InSection) continue;
+            more = true;
+            break;
+        }
+        std::string data;
+        if (!r.Next(data)) return r.Fail("File [" + r.inputPath + "] ends in a record without its data line");
+        if (!ReadRecord(r, s, code, data, started)) return false;
+        r.stored = storedBefore + s.Entries.size();
+    }
+    r.minX = s.MinX, r.minY = s.MinY, r.maxX = s.MaxX, r.maxY = s.MaxY;
+    return true;
+}
+
+bool AnyMove(const std::vector<LayoutSection>& sections) {
+    for (const LayoutSection& section : sections) {
+        for (const LayoutEntry& e : section.Entries) {
+            if (e.Code >= 0 && e.Code <= 3) return true;
+        }
+    }
+    return false;
+}
+
+int CopiesThatFit(double size, double offset, double pitch) {
+    const double n = std::floor((size - offset) / pitch);
+    return n < 1 ? 0 : static_cast<int>(std::min(n, 1e6));
+}
+
 }  // namespace
 
 std::string LayoutPromptText(int typedX, int typedY, double leftX, double leftY) {
@@ -124,183 +354,21 @@ bool GridLayout::Prepare(const std::string& inputPath, const LayoutPlate& plate,
     sections_.clear();
     plate_ = plate;
     inputPath_ = inputPath;
-    if (plate.ScrapX < 0 || plate.ScrapY < 0) {
-        error = "Scrap allowances must not be negative";
-        return false;
-    }
-    if (plate.PlateX < 0 || plate.PlateY < 0) {
-        error = "Plate sizes must not be negative";
-        return false;
-    }
-    QFile file(QString::fromStdString(inputPath));
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = "File [" + inputPath + "] cannot be read: " + file.errorString().toStdString();
-        return false;
-    }
-    const std::vector<std::string> lines = platform::SplitLines(file.readAll().toStdString());
-    if (lines.size() > static_cast<size_t>(MaxLayoutInputLines)) {
-        error = "Maximum number of elements exceeded";
-        return false;
-    }
-    const size_t capacity = static_cast<size_t>(RoundHalfEven(lines.size() / 2.0));
-    const std::string program =
-        plate.ProgramNumber > 0 ? platform::Trim(platform::StrNumber(plate.ProgramNumber)) : std::string();
-
-    size_t pos = 0;
-    auto next = [&](std::string& line) {
-        if (pos >= lines.size()) return false;
-        line = lines[pos++];
-        return true;
-    };
-    double curX = 0, curY = 0, curZ = 0;
-    double minX = 999999, minY = 999999, maxX = -999999, maxY = -999999;
-    std::vector<std::string> pending;
-    size_t stored = 0;
+    std::vector<std::string> lines;
+    if (!PlateIsSound(plate, error) || !ReadLayoutInput(inputPath, lines, error)) return false;
+    LayoutReading r{lines, inputPath};
+    r.capacity = static_cast<size_t>(RoundHalfEven(lines.size() / 2.0));
+    r.program = plate.ProgramNumber > 0 ? platform::Trim(platform::StrNumber(plate.ProgramNumber)) : std::string();
     bool more = true;
     while (more) {
         LayoutSection s;
-        const size_t storedBefore = stored;
-        s.MinX = minX, s.MinY = minY, s.MaxX = maxX, s.MaxY = maxY;
-        s.Header = pending;
-        pending.clear();
-        std::string toolData;
-        bool toolFound = false;
-        for (size_t i = 1; i < s.Header.size() && !toolFound; ++i) {
-            if (IsToolCode(s.Header[i - 1])) {
-                s.Header[i] = WithProgramNumber(s.Header[i], program);
-                toolData = s.Header[i];
-                toolFound = true;
-            }
+        if (!ReadSection(r, s, more)) {
+            error = r.error;
+            return false;
         }
-        std::string line;
-        while (!toolFound && s.Header.size() < 8 && next(line)) {
-            s.Header.push_back(line);
-            const size_t n = s.Header.size();
-            if (n >= 2 && IsToolCode(s.Header[n - 2])) {
-                s.Header[n - 1] = WithProgramNumber(line, program);
-                toolData = s.Header[n - 1];
-                toolFound = true;
-            }
-        }
-        bool started = false, pendingCode = false;
-        more = false;
-        std::string codeLine;
-        while (true) {
-            if (!pendingCode && !next(codeLine)) break;
-            pendingCode = false;
-            if (stored >= capacity) {
-                error = "Maximum number of elements exceeded";
-                return false;
-            }
-            const int code = RoundHalfEven(platform::Val(codeLine));
-            LayoutEntry entry;
-            entry.Code = code;
-            if (code == 15) {
-                std::string comment, following;
-                if (!next(comment) || !next(following) || following != "5") {
-                    s.Entries.push_back(entry);
-                    ++stored;
-                    if (!following.empty()) {
-                        codeLine = following;
-                        pendingCode = true;
-                    }
-                    continue;
-                }
-                std::string kerf, c3, d3, c4, d4;
-                if (!next(kerf) || !next(c3) || !next(d3) || !next(c4)) {
-                    error = "File [" + inputPath + "] ends inside an operation's header";
-                    return false;
-                }
-                if (c4 == "14") {
-                    if (!next(d4)) {
-                        error = "File [" + inputPath + "] ends inside an operation's header";
-                        return false;
-                    }
-                    if (ToolSum(d4) == ToolSum(toolData)) continue;
-                }
-                pending = {"15", comment, "5", kerf, c3, d3, c4};
-                if (c4 == "14") pending.push_back(d4);
-                more = true;
-                break;
-            }
-            std::string data;
-            if (!next(data)) {
-                error = "File [" + inputPath + "] ends in a record without its data line";
-                return false;
-            }
-            if (code == 12) s.EndLine = WithProgramNumber(data, program);
-            double v[19];
-            ReadValues(data, v);
-            switch (code) {
-            case 0:
-            case 1:
-                if (code == 1 && !started) break;
-                started = true;
-                entry.V[1] = curX, entry.V[2] = curY, entry.V[3] = curZ;
-                entry.V[4] = v[2], entry.V[5] = v[3], entry.V[6] = v[4];
-                entry.V[7] = v[1], entry.V[8] = v[5];
-                curX = v[2], curY = v[3], curZ = v[4];
-                s.Entries.push_back(entry);
-                Widen(s, curX, curY);
-                break;
-            case 2:
-            case 3: {
-                if (!started) break;
-                const double ex = v[3], ey = v[4], cx = v[5], cy = v[6];
-                double r = fnlib::KFRAD(ex - cx, ey - cy);
-                if (code == 2) r = -r;
-                double a1 = fnlib::KFRADTODEG(fnlib::KFANG(curX - cx, curY - cy));
-                double a2 = fnlib::KFRADTODEG(fnlib::KFANG(ex - cx, ey - cy));
-                if (fnlib::KFROUND(a1, FullCirclePlaces) != fnlib::KFROUND(a2, FullCirclePlaces)) {
-                    if (code == 3 && a2 < a1) a2 += 360;
-                    if (code == 2 && a1 < a2) a1 += 360;
-                } else {
-                    a2 += code == 3 ? 360 : -360;
-                }
-                Widen(s, curX, curY);
-                Widen(s, ex, ey);
-                // A clockwise full circle runs into negative angles, so the quarter points
-                // are looked for on both sides of zero.
-                const double lo = std::min(a1, a2), hi = std::max(a1, a2), R = std::abs(r);
-                for (int k = -8; k <= 8; ++k) {
-                    const double a = k * 90.0;
-                    if (a >= lo && a <= hi)
-                        Widen(s, cx + R * std::cos(fnlib::KFDEGTORAD(a)), cy + R * std::sin(fnlib::KFDEGTORAD(a)));
-                }
-                entry.V[1] = cx, entry.V[2] = cy, entry.V[3] = v[7], entry.V[4] = r;
-                entry.V[5] = a1, entry.V[6] = a2, entry.V[7] = v[1], entry.V[8] = v[8];
-                curX = ex, curY = ey, curZ = v[7];
-                s.Entries.push_back(entry);
-                break;
-            }
-            case 81:
-                if (s.HoleLines.size() >= static_cast<size_t>(MaxLayoutHoles)) {
-                    error = "More than " + std::to_string(MaxLayoutHoles) + " hole records in one operation";
-                    return false;
-                }
-                s.HoleLines.push_back(data);
-                started = true;
-                s.Entries.push_back(entry);
-                break;
-            case 4:
-            case 8:
-            case 13:
-            case 80:
-                s.Entries.push_back(entry);
-                break;
-            default:
-                break;
-            }
-            stored = storedBefore + s.Entries.size();
-        }
-        minX = s.MinX, minY = s.MinY, maxX = s.MaxX, maxY = s.MaxY;
         sections_.push_back(std::move(s));
     }
-    bool anyMove = false;
-    for (const LayoutSection& section : sections_) {
-        for (const LayoutEntry& e : section.Entries) anyMove = anyMove || (e.Code >= 0 && e.Code <= 3);
-    }
-    if (!anyMove) {
+    if (!AnyMove(sections_)) {
         error = "File [" + inputPath + "] holds no moves to lay out";
         return false;
     }
@@ -318,12 +386,8 @@ bool GridLayout::Prepare(const std::string& inputPath, const LayoutPlate& plate,
         error = "The plate is smaller than the part";
         return false;
     }
-    auto count = [](double size, double offset, double pitch) {
-        const double n = std::floor((size - offset) / pitch);
-        return n < 1 ? 0 : static_cast<int>(std::min(n, 1e6));
-    };
-    proposedX_ = count(plate.PlateX, plate.OffsetX, pitchX_);
-    proposedY_ = count(plate.PlateY, plate.OffsetY, pitchY_);
+    proposedX_ = CopiesThatFit(plate.PlateX, plate.OffsetX, pitchX_);
+    proposedY_ = CopiesThatFit(plate.PlateY, plate.OffsetY, pitchY_);
     return true;
 }
 
