@@ -50,14 +50,24 @@ void Shot(QWidget* w, const char* name) {
     if (!folder.isEmpty()) w->grab().save(folder + "/" + name + ".png");
 }
 
+// Bumped at the end of every test: an answer armed for a box that never came up must not
+// stay waiting and click into the next test's box (or its text into a variable gone).
+int answersOfTest = 0;
+
+void AnswerBoxOfTest(int test, QMessageBox::StandardButton button, std::string* text) {
+    QTimer::singleShot(0, [test, button, text] {
+        if (test != answersOfTest) return;
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return AnswerBoxOfTest(test, button, text);
+        if (text) *text = box->text().toStdString();
+        if (QAbstractButton* b = box->button(button)) b->click();
+        else ADD_FAILURE() << "the box has no such button: " << box->text().toStdString();
+    });
+}
+
 // Answers the next message box with `button` as soon as it is up.
 void AnswerNextBox(QMessageBox::StandardButton button, std::string* text = nullptr) {
-    QTimer::singleShot(0, [button, text] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return AnswerNextBox(button, text);
-        if (text) *text = box->text().toStdString();
-        box->button(button)->click();
-    });
+    AnswerBoxOfTest(answersOfTest, button, text);
 }
 
 class LayoutWindowsTest : public ::testing::Test {
@@ -72,6 +82,7 @@ protected:
         d.Host = &host;
     }
     ~LayoutWindowsTest() override {
+        ++answersOfTest;
         qunsetenv("TOLMARA_STORE_DIR");
         qunsetenv("TOLMARA_HOME");
     }
