@@ -47,6 +47,8 @@ public:
     // A loaded view record turns the axes on or off and sets the view angles.
     virtual void ShowAxes(bool /*on*/) {}
     virtual void SetViewAngles(double /*angle1*/, double /*angle2*/) {}
+    // A loaded view record puts the drawing canvas where the drawing was saved.
+    virtual void ShowView(double /*offsetX*/, double /*offsetY*/, double /*scale*/) {}
     // Renders the drawing into the thumbnail canvas and saves it as a bitmap at path.
     virtual PictureWrite WriteThumbnailPicture(const std::string& /*path*/, std::string& /*error*/) {
         return PictureWrite::Written;

@@ -335,6 +335,7 @@ struct Reader {
         f.ViewOffsetY = F[6];
         d.ViewScale = scale;
         d.PickRadius = f.GravityPixels / scale;
+        f.Host->ShowView(f.ViewOffsetX, f.ViewOffsetY, scale);
         int16_t layer = ToInt16(F[8]);
         if (layer > 9 || layer < 0) layer = 0;
         d.CurrentLayer = layer;

@@ -3,12 +3,14 @@
 #include "draw/geometry/adding.h"
 #include "draw/geometry/chains/chain_files.h"
 #include "draw/geometry/drawing_host.h"
+#include "draw/geometry/transform.h"
 #include "draw/paths/offset/chain_reader.h"
 #include "draw/paths/offset/chain_records.h"
 #include "draw/paths/offset/offset_engine.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace draw {
@@ -46,11 +48,27 @@ void DeletePickedChain(Machining& m) {
     s.FilletMode = fillet;
 }
 
+// Whether every record after the start record lies within the coordinates a drawing holds.
+bool BufferFits(const ChainBuffer& b, int16_t layer) {
+    for (int32_t i = 2; i <= b.Count(); ++i) {
+        const ElementBuffer e = RecordElement(b.Records[static_cast<size_t>(i)], layer);
+        for (int k = 1; k <= 6; ++k) {
+            if (!(std::fabs(e.V[k]) <= ValueLimit)) return false;
+        }
+    }
+    return true;
+}
+
 // Every record after the start record becomes an element of the drawing; false when the
-// drawing is full.
+// drawing is full, or when a record lies beyond the coordinate limit: then nothing of the
+// pass is added and the user is told.
 bool AddBufferToDrawing(Machining& m, int16_t group) {
     Drawing& d = m.D;
     const ChainBuffer& b = m.Buffer;
+    if (!BufferFits(b, m.Read.ChainLayer)) {
+        RefuseBeyondLimit(d);
+        return false;
+    }
     double runningZ = b.Count() >= 1 ? b.Records[1].Value[3] : 0;
     for (int32_t i = 2; i <= b.Count(); ++i) {
         const ChainRecord& r = b.Records[static_cast<size_t>(i)];

@@ -16,6 +16,8 @@
 
 #include <QAction>
 
+#include <algorithm>
+
 namespace draw {
 
 void WindowFileHost::SetCaption(const std::string& caption) { w_.setWindowTitle(platform::FromWindows1252(caption)); }
@@ -40,6 +42,15 @@ void WindowFileHost::SetViewAngles(double angle1, double angle2) {
     ViewState& view = w_.TheRenderer().View;
     view.ViewAngle1 = angle1;
     view.ViewAngle2 = angle2;
+}
+void WindowFileHost::ShowView(double offsetX, double offsetY, double scale) {
+    Renderer& r = w_.TheRenderer();
+    CanvasView& canvas = r.View.Canvases[DrawingCanvas];
+    canvas.ViewOffsetX = offsetX;
+    canvas.ViewOffsetY = offsetY;
+    canvas.ViewScale = static_cast<float>(std::clamp(scale, double{MinimumScale}, double{MaximumScale}));
+    canvas.PickRadius = static_cast<float>(r.Settings.GravityField / canvas.ViewScale);
+    r.D.PickRadius = canvas.PickRadius;
 }
 
 std::string WindowFileHost::ChooseJob(int fileListMode) {

@@ -21,6 +21,7 @@ public:
     void ReadCanvasView(RecordView& view) override;
     void ShowAxes(bool on) override;
     void SetViewAngles(double angle1, double angle2) override;
+    void ShowView(double offsetX, double offsetY, double scale) override;
     PictureWrite WriteThumbnailPicture(const std::string& path, std::string& error) override;
 
     // FileMenuWindow

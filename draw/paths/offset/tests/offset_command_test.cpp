@@ -158,6 +158,22 @@ TEST_F(OffsetCommand, CornerRadiusTooLargeStopsWithTheAbortFlag) {
     EXPECT_FALSE(m.OffsetCommand.FilletChainMode);
 }
 
+TEST_F(OffsetCommand, PassBeyondTheCoordinateLimitAddsNothingAndSaysSo) {
+    // The first pass fits; the second would lie beyond the largest coordinate a drawing holds.
+    Rectangle(10, 10);
+    m.OffsetCommand.OffsetCommandDistance = -4.6e8;
+    m.OffsetCommand.OffsetPasses = 2;
+    m.Parameter(18) = SharpCorner;
+    OffsetChainCommand(m);
+    const std::vector<ElementRecord> added = Added();
+    ASSERT_EQ(added.size(), 4u);
+    for (const ElementRecord& r : added) EXPECT_EQ(r.Type(), TypeLine);
+    EXPECT_EQ(d.Counters.Lines, 8);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find(BeyondLimitText), std::string::npos) << ui.messages[0].text;
+    EXPECT_EQ(machiningHost.pens.back(), "notxor");
+}
+
 TEST_F(OffsetCommand, MissingOrCancelledChainChangesNothing) {
     m.OffsetCommand.PickedChainFile = "00009.CB$";
     m.OffsetCommand.OffsetCommandDistance = 1;

@@ -100,6 +100,17 @@ TEST_F(DrawingFileWindowTest, SavingWritesTheAxesAndTheOffsetsTheCanvasShows) {
     EXPECT_FALSE(AxisShown());
 }
 
+TEST_F(DrawingFileWindowTest, OpeningShowsTheDrawingWhereItWasSaved) {
+    Drop("Scaled.Geo", "WINDOW## 0, 30, 0, 20, 120, 350, 21.85, 0, 0, 0, True, 0\r\n"
+                       "ELEMENTS 11 ,0,0\r\n"
+                       "LINE     0,  0,  0,  30,  0,  0, 3, 0, 1, 0\r\n");
+    const CanvasView& v = window->TheRenderer().View.Canvases[DrawingCanvas];
+    EXPECT_FLOAT_EQ(v.ViewScale, 21.85f);
+    EXPECT_DOUBLE_EQ(v.ViewOffsetX, 120);
+    EXPECT_DOUBLE_EQ(v.ViewOffsetY, 350);
+    EXPECT_NEAR(v.PickRadius * v.ViewScale, window->TheRenderer().Settings.GravityField, 1e-3);
+}
+
 // A drawing cut off in the middle of a record: the user is told, and the element the cut
 // record would have made, a line from (0, 60) to the origin, is not there.
 TEST_F(DrawingFileWindowTest, ACutDrawingIsReportedAndKeepsWhatCameBefore) {
