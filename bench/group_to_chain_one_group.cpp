@@ -48,35 +48,12 @@ void BM_GroupToChainOneGroup(benchmark::State& state) {
 }
 BENCHMARK(BM_GroupToChainOneGroup)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-using window_bench::Toldraw;
 
 void BM_GroupToChainOneGroupWindow(benchmark::State& state) {
     const int squares = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto t = std::make_unique<Toldraw>();
-        if (!t->started) {
-            state.SkipWithError("Toldraw did not start");
-            break;
-        }
-        MainWindow& w = *t->window;
+    window_bench::TimeGroupToChainInWindow(state, squares, 4, [squares](MainWindow& w) {
         group_bench::BuildOneGroupOfSquares(w.TheDrawing(), w.Chains(), squares);
-        w.Action("mnuWZoomFit")->trigger();
-        w.Action("mnuMWindowToFileChain")->setEnabled(true);
-        QApplication::processEvents();
-        state.ResumeTiming();
-        w.Action("mnuMWindowToFileChain")->trigger();
-        QApplication::processEvents();
-        state.PauseTiming();
-        int made = 0;
-        for (int32_t i = FirstDrawingSlot; i <= w.TheDrawing().LastElementIndex; ++i) made += w.TheDrawing().Elements[i].Group > 0;
-        if (made != squares * 4 ||
-            platform::ListFiles(t->state.WorkFolder, "*.CB$").size() != static_cast<size_t>(squares)) {
-            state.SkipWithError("not every chain was made");
-        }
-        t.reset();
-        state.ResumeTiming();
-    }
+    });
     state.SetComplexityN(squares);
 }
 BENCHMARK(BM_GroupToChainOneGroupWindow)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
