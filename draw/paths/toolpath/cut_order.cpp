@@ -2,6 +2,7 @@
 
 #include "draw/paths/toolpath/toolpath_format.h"
 #include "platform/number_format.h"
+#include "platform/pi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,6 @@ namespace {
 constexpr double SamePoint = 0.001;
 // An arc's box is taken from this many points along it, ends included.
 constexpr int ArcSamples = 16;
-constexpr double Pi = 3.14159265358979323846;
 
 struct Box {
     double xMin = 1e300, yMin = 1e300, xMax = -1e300, yMax = -1e300;
@@ -128,9 +128,9 @@ int InsidesCutAfterTheirOutside(const std::string& toolpathBytes) {
             const double a0 = std::atan2(y - cy, x - cx);
             double sweep = std::atan2(ey - cy, ex - cx) - a0;
             if (code == 3) {
-                while (sweep <= 1e-12) sweep += 2 * Pi;
+                while (sweep <= 1e-12) sweep += 2 * platform::Pi;
             } else {
-                while (sweep >= -1e-12) sweep -= 2 * Pi;
+                while (sweep >= -1e-12) sweep -= 2 * platform::Pi;
             }
             tracer.Point(x, y);
             for (int k = 1; k <= ArcSamples; ++k) {
