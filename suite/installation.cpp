@@ -57,15 +57,22 @@ void ScopeProgramsToInstallation() {
     platform::Instance::SetScope(QString::fromLocal8Bit(InstallationFolder().c_str()));
 }
 
-std::string DistributionFolder() {
+namespace {
+// Where the distribution should be, whether or not it is there.
+QString ExpectedDistribution() {
     QByteArray env = qgetenv("TOLMARA_DIST");
-    if (!env.isEmpty()) return WithSlash(QString::fromLocal8Bit(env));
+    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
     // Found from the programs' own folder, so an installation moved to another prefix (or
     // unpacked from a package's staging folder) seeds from its own copy, never the build's.
     const QString programs = platform::Launcher::ProgramFolder();
     if (programs.isEmpty()) return {};
-    const QString shipped = QDir(programs).absoluteFilePath(QStringLiteral(TOLMARA_DIST_FROM_PROGRAMS));
-    return QFileInfo(shipped).isDir() ? WithSlash(QDir::cleanPath(shipped)) : std::string();
+    return QDir::cleanPath(QDir(programs).absoluteFilePath(QStringLiteral(TOLMARA_DIST_FROM_PROGRAMS)));
+}
+}  // namespace
+
+std::string DistributionFolder() {
+    const QString expected = ExpectedDistribution();
+    return !expected.isEmpty() && QFileInfo(expected).isDir() ? WithSlash(expected) : std::string();
 }
 
 std::vector<std::string> FirstRunFolders() {
@@ -78,11 +85,24 @@ std::vector<std::string> FirstRunFolders() {
 bool EnsureInstallation(std::string* error) {
     const std::string homePath = InstallationFolder();
     const QString home = QString::fromLocal8Bit(homePath.c_str());
-    bool ok = QDir().mkpath(home);
     const QString dist = QString::fromLocal8Bit(DistributionFolder().c_str());
+    // A new folder (or one that shows nothing) with nothing to fill it from would start the
+    // programs without settings, posts or tables, and nothing would say why.
+    const QDir homeDir(home);
+    if (dist.isEmpty() && (!homeDir.exists() || homeDir.isEmpty())) {
+        const QString expected = ExpectedDistribution();
+        if (error)
+            *error = "The distribution that a new installation folder is filled from was not found" +
+                     (expected.isEmpty() ? std::string() : " at " + expected.toLocal8Bit().toStdString()) +
+                     ", so " + home.toLocal8Bit().toStdString() +
+                     " was not set up. Set TOLMARA_DIST to the distribution's folder, or start the "
+                     "program from its installation.";
+        return false;
+    }
+    bool ok = QDir().mkpath(home);
     // The drawing and toolpath folders come with the settings that name them, so a first
     // start does not ask for them; later a missing folder is the user's to decide on.
-    if (ok && QFileInfo(dist).isDir() && FillFromDistribution(dist, homePath, ok)) {
+    if (ok && !dist.isEmpty() && FillFromDistribution(dist, homePath, ok)) {
         for (const std::string& folder : FirstRunFolders()) {
             const std::string path = platform::ResolvePath(homePath + folder);
             if (!platform::FolderExists(path)) ok = QDir().mkpath(QString::fromLocal8Bit(path.c_str())) && ok;

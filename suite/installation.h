@@ -29,7 +29,9 @@ std::string DistributionFolder();
 // Creates the installation folder when it is missing and copies in every file of the
 // distribution that it lacks, replacing none; when the suite settings file is among them (a
 // new or emptied folder), the folders of FirstRunFolders are created too. False when the
-// folder is still missing afterwards; error tells of files or folders that could not be made.
+// folder is still missing afterwards, or when it is missing or empty and the distribution
+// cannot be found (it is then left as it was); error tells why, or of files or folders that
+// could not be made.
 bool EnsureInstallation(std::string* error = nullptr);
 
 // The folders, relative to the installation folder, that a first run creates: the drawing

@@ -328,4 +328,48 @@ TEST(Installation, FilledFileByFileWithoutReplacing) {
     qunsetenv("TOLMARA_DIST");
 }
 
+// A program copied away from its distribution (or pointed at a wrong one) on a new or empty
+// installation folder says so instead of running without settings, posts or tables; an
+// installation that holds its files runs on as before.
+TEST(Installation, ANewFolderWithoutItsDistributionIsAnError) {
+    TempFolder base;
+    const std::string missingDist = base.Path() + "no dist";
+    qputenv("TOLMARA_DIST", QByteArray::fromStdString(missingDist));
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> there;  // "" alone: an empty folder
+        bool usable;
+    } cases[] = {
+        {"missing", {}, false},
+        {"empty", {{"", ""}}, false},
+        {"shows nothing", {{".directory", ""}}, false},
+        {"installed", {{"Tolmara 2000.INI", "mine"}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string home = base.Path() + c.what + "/";
+        for (const auto& [name, bytes] : c.there) {
+            QDir().mkpath(QString::fromStdString(home));
+            if (!name.empty()) base.Write(std::string(c.what) + "/" + name, bytes);
+        }
+        const bool existed = QFileInfo(QString::fromStdString(home)).isDir();
+        qputenv("TOLMARA_HOME", QByteArray::fromStdString(home));
+        std::string error;
+        EXPECT_EQ(suite::EnsureInstallation(&error), c.usable);
+        if (c.usable) {
+            EXPECT_EQ(error, "");
+        } else {
+            EXPECT_NE(error.find("distribution"), std::string::npos) << error;
+            EXPECT_NE(error.find(missingDist), std::string::npos) << error;
+            EXPECT_NE(error.find(home), std::string::npos) << error;
+            EXPECT_NE(error.find("TOLMARA_DIST"), std::string::npos) << error;
+        }
+        EXPECT_EQ(QFileInfo(QString::fromStdString(home)).isDir(), existed) << "left as it was";
+        for (const auto& [name, bytes] : c.there)
+            if (!name.empty()) EXPECT_EQ(base.Read(std::string(c.what) + "/" + name), bytes);
+    }
+    qunsetenv("TOLMARA_HOME");
+    qunsetenv("TOLMARA_DIST");
+}
+
 }  // namespace
