@@ -34,6 +34,26 @@ QGroupBox* Group(const QString& caption, QWidget* parent) {
     return box;
 }
 QGridLayout* Grid(QWidget* w) { return static_cast<QGridLayout*>(w->layout()); }
+
+// An editable box also reports an activation when it loses the focus with a text that names
+// another of its entries. A typed name stays text until Exit switches to it (or Save stores
+// under it): a switch question raised by the focus change took the very click that moved the
+// focus, so a click on Exit was lost and the window stayed open.
+class ControlBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    bool LeavingFocus() const { return leaving_; }
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override {
+        leaving_ = true;
+        QComboBox::focusOutEvent(event);
+        leaving_ = false;
+    }
+
+private:
+    bool leaving_ = false;
+};
 }  // namespace
 
 SettingsWindow::SettingsWindow(TermConfig& config, const platform::PortMap* portMap, QWidget* parent)
@@ -129,8 +149,8 @@ QLineEdit* SettingsWindow::TextBox(const char* name, QWidget* parent) {
     return e;
 }
 
-QComboBox* SettingsWindow::Combo(const char* name, QWidget* parent) {
-    auto* c = new QComboBox(parent);
+QComboBox* SettingsWindow::Combo(const char* name, QWidget* parent, QComboBox* own) {
+    QComboBox* c = own ? own : new QComboBox(parent);
     c->setObjectName(name);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
@@ -176,10 +196,11 @@ QWidget* SettingsWindow::BuildGeneral() {
     configButton->setFlat(true);
     connect(configButton, &QPushButton::clicked, this, [this] { config_.FocusConfiguration(); });
     Grid(control)->addWidget(configButton, 0, 0);
-    QComboBox* controlBox = Combo("Control", control);
+    auto* controlBox = new ControlBox(control);
+    Combo("Control", control, controlBox);
     // Picking a machine from the list switches to it; typing a name only edits the text.
     connect(controlBox, &QComboBox::activated, this, [this, controlBox](int) {
-        if (refreshing_) return;
+        if (refreshing_ || controlBox->LeavingFocus()) return;
         config_.SetText("Control", platform::ToWindows1252(controlBox->currentText()));
         config_.LoadCombo();
     });

@@ -51,7 +51,8 @@ private:
     QRadioButton* Option(const char* name, const QString& caption, QWidget* parent);
     QCheckBox* CheckBox(const char* name, const QString& caption, QWidget* parent);
     QLineEdit* TextBox(const char* name, QWidget* parent);
-    QComboBox* Combo(const char* name, QWidget* parent);
+    // own: a combo box of a kind of its own, else a plain one is made.
+    QComboBox* Combo(const char* name, QWidget* parent, QComboBox* own = nullptr);
     QAbstractButton* LabelButton(const char* name, const QString& caption, const char* target, QWidget* parent);
     void SelectTab(int index);
     void FocusControl(const std::string& name);

@@ -208,6 +208,51 @@ TEST_F(SettingsWindowTest, ExitAfterASwitchAnsweredYesClosesTheWindow) {
     }
 }
 
+// A name typed in the Control box that matches an entry (a setting file, an older ".CON"
+// file) is only text until Exit: the click on Exit that takes the focus from the box must not
+// ask about the switch on its own, for a question raised there swallowed that click and the
+// window stayed open after Exit. Leaving the box for another control asks nothing either.
+TEST_F(SettingsWindowTest, LeavingTheControlBoxWithATypedNameAsksNothing) {
+    std::string con;
+    ASSERT_TRUE(platform::ReadFileBytes(std::string(TOLMARA_DATA) + "/ROUTER.CON", con));
+    dir.Write("ROUTER.CON", con);
+    dir.Write("ASCII.TBL", "");
+    config.FillLists();
+    struct Case {
+        const char* typed;
+        const char* leaveBy;  // the control that takes the focus
+        const char* loaded;   // the caption after Exit
+    } cases[] = {{"HEID", "Use", "HEID"}, {"ROUTER.CON", "Use", "ROUTER.CON"}, {"HEID", "SendPath", "HEID"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " then " + c.leaveBy);
+        config.SetText("Control", "FANUC");
+        ui.answers = {MsgAnswer::Yes};
+        config.LoadCombo();
+        ui.messages.clear();
+        scrn->ShowWindow();
+        QApplication::setActiveWindow(scrn.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(scrn.get()));
+        QComboBox* control = Find<QComboBox>("Control");
+        control->setFocus();
+        ASSERT_TRUE(control->hasFocus());
+        control->lineEdit()->selectAll();
+        QTest::keyClicks(control, c.typed);
+        ASSERT_EQ(config.Text("Control"), c.typed);
+        QWidget* next = Find<QWidget>(c.leaveBy);
+        QTest::mousePress(next, Qt::LeftButton, {}, next->rect().center());
+        EXPECT_FALSE(control->hasFocus());
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages[0].text;
+        EXPECT_EQ(config.SettingValues[kControlFile], "FANUC") << "nothing loaded yet";
+        ui.answers = {MsgAnswer::Yes};
+        QTest::mouseRelease(next, Qt::LeftButton, {}, next->rect().center());
+        if (std::string(c.leaveBy) != "Use") Click("Use");
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, std::string("Load File [") + c.typed + "]");
+        EXPECT_FALSE(scrn->isVisible()) << "one Exit closes the window";
+        EXPECT_EQ(config.Controls.caption, std::string("Communication Settings [") + c.loaded + "]");
+    }
+}
+
 TEST_F(SettingsWindowTest, ManyPortsModeShowsThePortList) {
     config.Comm.ManyPortsMode = true;
     config.Controls.cboComm = {"1", "5", "9"};
