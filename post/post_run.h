@@ -144,6 +144,7 @@ private:
 
     // output
     void WriteChar(char c);
+    void WriteText(const char* text, size_t size);  // WriteChar for each character, in order
     void ShowOutputLine(const std::string& line);
     // True at most once per DisplayInterval: the moment to bring the window up to date.
     bool DisplayDue();

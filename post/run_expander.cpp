@@ -32,6 +32,15 @@ std::string Literal(const std::string& answer) {
 int TwoDigitNumber(char first, char second) { return 10 * DigitValue(first) + DigitValue(second); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A character the scan hands to the writer as it stands: not a lead character, a mark of the
+// expander or a blank it skips.
+bool IsPlain(char c) {
+    switch (c) {
+    case '\0': case ' ': case '?': case '!': case '@': case '~': case kLiteral: case kBlockEnded: return false;
+    default: return true;
+    }
+}
 }  // namespace
 
 void PostRun::PutInFront(const std::string& text) {
@@ -166,7 +175,14 @@ void PostRun::ExpandTemplate() {
                 ForceLetters.push_back(CurrentChar);
             }
             break;
-        default: WriteChar(CurrentChar);
+        default: {
+            // The plain characters that follow go with it in one call.
+            const size_t from = workPos_ - 1;
+            while (workPos_ < WorkLine.size() && IsPlain(WorkLine[workPos_])) ++workPos_;
+            CurrentChar = WorkLine[workPos_ - 1];
+            CharCode = static_cast<unsigned char>(CurrentChar);
+            WriteText(WorkLine.data() + from, workPos_ - from);
+        }
         }
     }
 }
@@ -326,7 +342,7 @@ void PostRun::WriteLetter() {
         SpindleSpeedString = CSSMode == 1.0 ? m.PostSettings[16] : m.PostSettings[17];
         size_t bm;
         while ((bm = SpindleSpeedString.find("!B")) != std::string::npos) SpindleSpeedString.replace(bm, 2, " ");
-        for (char c : SpindleSpeedString) WriteChar(c);
+        WriteText(SpindleSpeedString.data(), SpindleSpeedString.size());
     }
     if (LetterIndex == 0) ReportPostError(110);
     FormatText = m.VariableFormats[static_cast<size_t>(LetterIndex)];
@@ -441,15 +457,16 @@ void PostRun::ExpandExclamation() {
         PutInFront(endOfBlockMarked_);
         return;
     case 'A': {
-        std::string digits;
+        char digits[3];
+        size_t read = 0;
         bool plain = true;  // three digits, as every end of block writes its CR and LF
         for (int i = 0; i < 3; ++i) {
             NextChar();
-            if (CurrentChar) digits.push_back(CurrentChar);
+            if (CurrentChar) digits[read++] = CurrentChar;
             plain = plain && CurrentChar >= '0' && CurrentChar <= '9';
         }
         double code = plain ? TwoDigitNumber(digits[0], digits[1]) * 10 + DigitValue(digits[2])
-                            : std::nearbyint(platform::Val(digits));
+                            : std::nearbyint(platform::Val(std::string(digits, read)));
         if (code < 0 || code > 255) RaiseRunError(5);
         WriteChar(static_cast<char>(static_cast<int>(code)));
         return;
@@ -457,7 +474,7 @@ void PostRun::ExpandExclamation() {
     case 'D': {
         std::string text;
         text.swap(CommentText);
-        for (char c : text) WriteChar(c);
+        WriteText(text.data(), text.size());
         return;
     }
     case 'E': ErrorStop(); return;
