@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace post {
 
@@ -118,13 +119,11 @@ void PostRun::KeywordSteps() {
 
 // Whether the rest of the line may hold one of the words the steps before the expansion look
 // for ("&PROGRAM&", "&SPECIAL&", "&KILLSUB&", "U.CC", "RESET.N"): most lines hold none, and
-// one pass over them costs less than a search for each word.
+// a look for their first letters costs less than a search for each word.
 bool PostRun::MayHoldLineWords() const {
-    for (size_t i = workPos_; i < WorkLine.size(); ++i) {
-        const char c = WorkLine[i];
-        if (c == '&' || c == 'U' || c == 'R') return true;
-    }
-    return false;
+    const char* rest = WorkLine.data() + workPos_;
+    const size_t size = WorkLine.size() - workPos_;
+    return std::memchr(rest, '&', size) || std::memchr(rest, 'U', size) || std::memchr(rest, 'R', size);
 }
 
 void PostRun::ExpandTemplate() {
