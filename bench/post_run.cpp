@@ -21,7 +21,8 @@ namespace {
 using post_bench::WriteToolpath;
 
 
-// The argument is the number of records. TOLMARA_BENCH_KEEP_NC names a file that receives the
+// The argument is the number of records; 20,000 is the size to run under callgrind, where the
+// instructions per record are steady while the machine's timings are not. TOLMARA_BENCH_KEEP_NC names a file that receives the
 // NC program of the run, for a side-by-side parse (bench/post_side_by_side.sh).
 void BM_PostMillionRecords(benchmark::State& st) {
     QTemporaryDir dir;
@@ -55,6 +56,6 @@ void BM_PostMillionRecords(benchmark::State& st) {
     getrusage(RUSAGE_SELF, &usage);
     st.counters["max_rss_kb"] = static_cast<double>(usage.ru_maxrss);
 }
-BENCHMARK(BM_PostMillionRecords)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PostMillionRecords)->Arg(20000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace post {
 
@@ -22,7 +23,8 @@ double RoundPlaces(double value, int places) {
     const double scale = PowerOfTen(places);
     double x = std::fabs(value) * scale;
     if (x >= 4e15) return value;  // no digits left to round away
-    double whole = std::floor(x);
+    // x is not negative and below 4e15, so dropping its fraction is its floor.
+    double whole = static_cast<double>(static_cast<long long>(x));
     if (x - whole >= 0.5 - 1e-9) whole += 1;
     double r = whole / scale;
     if (r == 0) return 0.0;  // no negative zero
@@ -30,45 +32,55 @@ double RoundPlaces(double value, int places) {
 }
 
 namespace {
-char At(const std::string& s, size_t i) { return i < s.size() ? s[i] : '\0'; }
-
-std::string IntegerText(double v) {
-    v = std::floor(v);
-    if (v >= 0 && v < 1e15) {
-        // The digits of a whole number, as to_string gives them, without its formatting call.
-        char buf[20];
-        char* end = buf + sizeof buf;
-        char* p = end;
-        auto n = static_cast<unsigned long long>(v);
-        do {
-            *--p = static_cast<char>('0' + n % 10);
-            n /= 10;
-        } while (n != 0);
-        return std::string(p, end);
+// The digits of the whole part of a value of 0 or more, as "%.0f" writes them (also "inf" and
+// "nan"); below 1e15, which covers every value a format can write, without the formatting call.
+class WholeDigits {
+public:
+    explicit WholeDigits(double v) {
+        if (v >= 0 && v < 1e15) {
+            auto n = static_cast<unsigned long long>(v);  // drops the fraction, as floor would
+            char* p = text_ + sizeof text_;
+            do {
+                *--p = static_cast<char>('0' + n % 10);
+                n /= 10;
+            } while (n != 0);
+            view_ = std::string_view(p, static_cast<size_t>(text_ + sizeof text_ - p));
+        } else {
+            const int size = std::snprintf(text_, sizeof text_, "%.0f", std::floor(v));
+            view_ = std::string_view(text_, static_cast<size_t>(std::clamp(size, 0, static_cast<int>(sizeof text_) - 1)));
+        }
     }
-    if (v < 9e18) return std::to_string(static_cast<long long>(v));
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.0f", v);
-    return buf;
+    std::string_view View() const { return view_; }
+
+private:
+    char text_[320];  // the largest double has 309 digits
+    std::string_view view_;
+};
+
+size_t Shortfall(int wanted, size_t have) {
+    return wanted > static_cast<int>(have) ? static_cast<size_t>(wanted) - have : 0;
 }
 }  // namespace
 
+// The text is built in place in the result: address, sign, fill, digits, point, fraction.
 FormatResult NumberFormatter::Format(const std::string& f, double value, double previous, int letterIndex,
                                      double* zCurrent, int maxLeftOverride) {
     FormatResult r;
-    int maxLeft = maxLeftOverride >= 0 ? maxLeftOverride : DigitValue(At(f, 0));
-    int maxRight = DigitValue(At(f, 1));
+    char c[10] = {};  // the format's first ten positions; '\0' past its end
+    f.copy(c, sizeof c);
+    int maxLeft = maxLeftOverride >= 0 ? maxLeftOverride : DigitValue(c[0]);
+    int maxRight = DigitValue(c[1]);
     if (maxLeft == 0 && maxRight == 0 && letterIndex == 9) {
         ZEnabled = 0;
         if (zCurrent) *zCurrent = 0;
         return r;
     }
-    int minLeft = DigitValue(At(f, 2)), minRight = DigitValue(At(f, 3));
+    int minLeft = DigitValue(c[2]), minRight = DigitValue(c[3]);
     if (maxLeft < minLeft || maxRight < minRight) {
         r.error = 114;
         return r;
     }
-    const char c5 = At(f, 4), c6 = At(f, 5), c7 = At(f, 6), c8 = At(f, 7), c9 = At(f, 8), c10 = At(f, 9);
+    const char c5 = c[4], c6 = c[5], c7 = c[6], c8 = c[7], c9 = c[8], c10 = c[9];
     if (c9 == 'I') {
         value -= previous;
         if (c10 == 'Y' && -ArcRoundFactor < value && value < ArcRoundFactor) return r;
@@ -82,53 +94,54 @@ FormatResult NumberFormatter::Format(const std::string& f, double value, double 
         r.error = 5;
         return r;
     }
-    std::string lead = f.substr(close + 1);
+    std::string& text = r.text;
+    text.assign(f, close + 1);  // the address
     int li = (letterIndex >= 0 && letterIndex <= 25) ? letterIndex : 0;
     double rounded = RoundPlaces(value + FormatAddends[li], ADigits);
     if (c9 == 'I' && li >= 5 && li <= 20 && !IncrementalOff) FormatAddends[li] = value - rounded;
-    if (c6 == 'Y' && rounded > 0) lead += '+';
-    if (c7 == 'Y' && rounded < 0) lead += '-';
+    if (c6 == 'Y' && rounded > 0) text += '+';
+    if (c7 == 'Y' && rounded < 0) text += '-';
     double v = std::fabs(rounded);
     r.written = true;
     if (v <= halfUnit) {
-        r.text = std::move(lead);
-        r.text.append(f, open + 1, close - open - 1);  // the zero text
+        text.append(f, open + 1, close - open - 1);  // the zero text
         return r;
     }
     v += halfUnit;
-    std::string integerDigits = IntegerText(v);
-    if (integerDigits == "0" && c8 != 'B') integerDigits.clear();
+    const WholeDigits integer(v);
+    std::string_view integerDigits = integer.View();
+    if (integerDigits == "0" && c8 != 'B') integerDigits = {};
     if (static_cast<int>(integerDigits.size()) > maxLeft) {
         r.error = 115;
         r.written = false;
+        r.text.clear();
         r.neededDigits = static_cast<int>(integerDigits.size());
         r.valueForDetail = v;
         return r;
     }
-    int counted = static_cast<int>(integerDigits.size());
-    std::string fill;
+    // A blank-filled number carries its sign next to its digits, behind the fill.
+    char sign = 0;
     if (c8 == 'B') {
-        if (c6 == 'N' && rounded > 0) fill.push_back(FillPlaceholder);
-        if (!lead.empty() && (lead.back() == '+' || lead.back() == '-')) {
-            integerDigits.insert(integerDigits.begin(), lead.back());
-            lead.pop_back();
+        if (!text.empty() && (text.back() == '+' || text.back() == '-')) {
+            sign = text.back();
+            text.pop_back();
         }
+        if (c6 == 'N' && rounded > 0) text.push_back(FillPlaceholder);
     }
-    for (int i = counted; i < minLeft; ++i) fill.push_back(c8 == 'B' ? FillPlaceholder : '0');
-    lead += fill;
-    lead += integerDigits;
-    if (c5 == 'Y' && !(minRight == 0 && DecimalNotRequired && rounded == std::floor(rounded))) lead += DecimalPoint;
+    text.append(Shortfall(minLeft, integerDigits.size()), c8 == 'B' ? FillPlaceholder : '0');
+    if (sign) text.push_back(sign);
+    text += integerDigits;
+    if (c5 == 'Y' && !(minRight == 0 && DecimalNotRequired && rounded == std::floor(rounded))) text += DecimalPoint;
     double fraction = v - std::floor(v);
-    std::string digits = IntegerText(fraction * PowerOfTen(maxRight));
-    int fractionLength = static_cast<int>(digits.size());
+    const WholeDigits fractionDigits(fraction * PowerOfTen(maxRight));
+    const std::string_view digits = fractionDigits.View();
+    const size_t fractionStart = text.size();
     if (maxRight >= 1) {
-        if (static_cast<int>(digits.size()) < maxRight) digits.insert(0, static_cast<size_t>(maxRight) - digits.size(), '0');
-    } else
-        digits.clear();
-    if (fractionLength >= minRight)
-        while (static_cast<int>(digits.size()) > minRight && !digits.empty() && digits.back() == '0') digits.pop_back();
-    r.text = std::move(lead);
-    r.text += digits;
+        text.append(Shortfall(maxRight, digits.size()), '0');
+        text += digits;
+    }
+    if (static_cast<int>(digits.size()) >= minRight)
+        while (static_cast<int>(text.size() - fractionStart) > minRight && text.back() == '0') text.pop_back();
     return r;
 }
 

@@ -28,6 +28,19 @@ struct RunErrorSignal {
 // The run stops here (cancel, "!E", type mismatch, an error that ends it).
 struct RunEndSignal {};
 
+// What the steps of the record dispatch keep from record to record; only they read it.
+struct DispatchState {
+    // An opening record sets its flag when the post has its macro; the closing record clears
+    // it. While one is set, the moves of the block are tracked, not written.
+    double BlockFlag31 = 0, BlockFlag33 = 0, BlockFlag35 = 0, BlockFlag61 = 0, BlockFlag71 = 0;
+    long ToolChangeCount = 0;
+    float CurrentTool = 0;
+    int MacroNumber = 0;
+    std::array<double, 21> SavedRecordValues{};  // a tool record's values across its home move
+
+    bool Suppressed() const;
+};
+
 // The run error of a failed output write: 61 "Disk Full", 70 "Write Protect Violation",
 // 75 "Path Error", else 57 "File I/O Error".
 int OutputErrorCode(int error);
@@ -72,17 +85,29 @@ private:
     void AskCancel(int messageEntry);
     void ToolPrescan();
 
-    // dispatch
+    // dispatch, in the order a record meets its steps
     void DispatchRecord();
     void MacroCode(int code);
     void RunCodeMacro();
+    void TrackRecordMove(int endX, int endY, int endZ);
+    void StraightMoveRecord();
+    void ArcRecord();
+    void CompensationOffRecord();
+    void SetupRecord();
+    void MultiAxesRecord();
+    void MultiAxesEnds();
+    void ToolChangeRecord();
+    void StartRecord();
+    void EndOperationRecord();
+    void SameToolRecord();
+    void CommentRecord();
+    void HoleCycleRecord();
     void PrepareHomeMove();
     void SetHomeValues();
     void RestoreRecordValues();
     void TrackMove();
-    bool Suppressed() const;
     void ReadCount(int count);
-    void StartRecord();
+    void ExpandStandardFunction(int index);
 
     // motion
     void LinearMove();
@@ -144,6 +169,7 @@ private:
 
     // output
     void WriteChar(char c);
+    void WriteText(const char* text, size_t size);  // WriteChar for each character, in order
     void ShowOutputLine(const std::string& line);
     // True at most once per DisplayInterval: the moment to bring the window up to date.
     bool DisplayDue();
@@ -177,7 +203,6 @@ private:
     PostModel m;
     std::array<double, 101> UserVariables{};
     std::array<double, 21> RecordValues{};
-    std::array<double, 21> SavedRecordValues{};
     std::array<double, 31> NextRecordValues{};
     std::array<double, 31> SetupValues{};
     std::array<double, 51> MacroValues{};
@@ -238,10 +263,8 @@ private:
     std::string SpindleSpeedString;
 
     // dispatch
-    double BlockFlag31 = 0, BlockFlag33 = 0, BlockFlag35 = 0, BlockFlag61 = 0, BlockFlag71 = 0;
+    DispatchState dispatch_;
     bool WireMode = false;
-    long ToolChangeCount = 0;
-    float CurrentTool = 0;
     int ToolFlag = 0;
     double Kerf = 0;
     float ToolpathType = 0;
@@ -251,7 +274,6 @@ private:
     double NewX = 0, NewY = 0, NewZ = 0;
     int ForceMoveOutput = 0;
     std::string Template;
-    int MacroNumber = 0;
     int MacroArgCount = 0;
     double LastFeed = 0, PendingFeed = 0, FeedPending = 0, NewFeed = 0;
     double SpindleSpeed = 1, TimeFeed = 0, MacroTime = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace post {
 
@@ -32,6 +33,15 @@ std::string Literal(const std::string& answer) {
 int TwoDigitNumber(char first, char second) { return 10 * DigitValue(first) + DigitValue(second); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A character the scan hands to the writer as it stands: not a lead character, a mark of the
+// expander or a blank it skips.
+bool IsPlain(char c) {
+    switch (c) {
+    case '\0': case ' ': case '?': case '!': case '@': case '~': case kLiteral: case kBlockEnded: return false;
+    default: return true;
+    }
+}
 }  // namespace
 
 void PostRun::PutInFront(const std::string& text) {
@@ -109,13 +119,11 @@ void PostRun::KeywordSteps() {
 
 // Whether the rest of the line may hold one of the words the steps before the expansion look
 // for ("&PROGRAM&", "&SPECIAL&", "&KILLSUB&", "U.CC", "RESET.N"): most lines hold none, and
-// one pass over them costs less than a search for each word.
+// a look for their first letters costs less than a search for each word.
 bool PostRun::MayHoldLineWords() const {
-    for (size_t i = workPos_; i < WorkLine.size(); ++i) {
-        const char c = WorkLine[i];
-        if (c == '&' || c == 'U' || c == 'R') return true;
-    }
-    return false;
+    const char* rest = WorkLine.data() + workPos_;
+    const size_t size = WorkLine.size() - workPos_;
+    return std::memchr(rest, '&', size) || std::memchr(rest, 'U', size) || std::memchr(rest, 'R', size);
 }
 
 void PostRun::ExpandTemplate() {
@@ -166,7 +174,14 @@ void PostRun::ExpandTemplate() {
                 ForceLetters.push_back(CurrentChar);
             }
             break;
-        default: WriteChar(CurrentChar);
+        default: {
+            // The plain characters that follow go with it in one call.
+            const size_t from = workPos_ - 1;
+            while (workPos_ < WorkLine.size() && IsPlain(WorkLine[workPos_])) ++workPos_;
+            CurrentChar = WorkLine[workPos_ - 1];
+            CharCode = static_cast<unsigned char>(CurrentChar);
+            WriteText(WorkLine.data() + from, workPos_ - from);
+        }
         }
     }
 }
@@ -326,7 +341,7 @@ void PostRun::WriteLetter() {
         SpindleSpeedString = CSSMode == 1.0 ? m.PostSettings[16] : m.PostSettings[17];
         size_t bm;
         while ((bm = SpindleSpeedString.find("!B")) != std::string::npos) SpindleSpeedString.replace(bm, 2, " ");
-        for (char c : SpindleSpeedString) WriteChar(c);
+        WriteText(SpindleSpeedString.data(), SpindleSpeedString.size());
     }
     if (LetterIndex == 0) ReportPostError(110);
     FormatText = m.VariableFormats[static_cast<size_t>(LetterIndex)];
@@ -441,15 +456,16 @@ void PostRun::ExpandExclamation() {
         PutInFront(endOfBlockMarked_);
         return;
     case 'A': {
-        std::string digits;
+        char digits[3];
+        size_t read = 0;
         bool plain = true;  // three digits, as every end of block writes its CR and LF
         for (int i = 0; i < 3; ++i) {
             NextChar();
-            if (CurrentChar) digits.push_back(CurrentChar);
+            if (CurrentChar) digits[read++] = CurrentChar;
             plain = plain && CurrentChar >= '0' && CurrentChar <= '9';
         }
         double code = plain ? TwoDigitNumber(digits[0], digits[1]) * 10 + DigitValue(digits[2])
-                            : std::nearbyint(platform::Val(digits));
+                            : std::nearbyint(platform::Val(std::string(digits, read)));
         if (code < 0 || code > 255) RaiseRunError(5);
         WriteChar(static_cast<char>(static_cast<int>(code)));
         return;
@@ -457,7 +473,7 @@ void PostRun::ExpandExclamation() {
     case 'D': {
         std::string text;
         text.swap(CommentText);
-        for (char c : text) WriteChar(c);
+        WriteText(text.data(), text.size());
         return;
     }
     case 'E': ErrorStop(); return;

@@ -65,6 +65,35 @@ void PostRun::WriteChar(char c) {
     PutOutput(&c, 1);
 }
 
+// The same rules as WriteChar for every character; a run between two line ends is taken in
+// one step, since it only grows the display line, the tally and the pending output.
+void PostRun::WriteText(const char* text, size_t size) {
+    const char* end = text + size;
+    while (text < end) {
+        const char* lineEnd = text;
+        while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n') ++lineEnd;
+        if (lineEnd == text) {
+            WriteChar(*text++);
+            continue;
+        }
+        if (toStore_) {
+            for (; text < lineEnd; ++text) WriteChar(*text);
+            continue;
+        }
+        if (!OutputOpen()) RaiseRunError(57, true);
+        blockOpen_ = true;
+        DisplayLine.append(text, lineEnd);
+        const size_t from = ncPending_.size();
+        ncPending_.append(text, lineEnd);
+        for (size_t i = from; i < ncPending_.size(); ++i) {
+            if (ncPending_[i] == FillPlaceholder) ncPending_[i] = ' ';
+            ByteTally += 1;  // one at a time: an expression may have left a fraction in the tally
+        }
+        if (ncPending_.size() >= kNcPendingSize) PassNcPending();
+        text = lineEnd;
+    }
+}
+
 void PostRun::NoteProgramBlock() {
     if (toStore_) return;
     ProgramNumbered = true;

@@ -38,6 +38,8 @@ TEST(NumberFormat, WorkedExamples) {
         {"4220YNYBNN(0)Y", 5.25, 0, "Y~~5.25"},
         {"4220YNYBNN(0)Y", -5.25, 0, "Y~-5.25"},
         {"4220YNYBNN(0)Y", 0.5, 0, "Y~~0.5"},
+        {"4220YYYBNN(0)Y", 5.25, 0, "Y~+5.25"},
+        {"4220YNYBNN(0)Y", 12.5, 0, "Y~12.5"},
         {"4300YNYINN(0)X", 25.4, 0, "X1."},
         {"4300YNYMNN(0)X", 1, 0, "X25.4"},
         {"7000NNNNNN(0):", 1234, 0, ":1234"},
@@ -56,6 +58,23 @@ TEST(NumberFormat, WorkedExamples) {
         FormatResult r = f.Format(c.format, c.value, c.previous, 7);
         std::string got = r.error ? "E" + std::to_string(r.error) : r.written ? Show(r.text) : "-";
         EXPECT_EQ(got, c.expected) << c.format << " " << c.value;
+    }
+}
+
+// The widening retry needs the digits the value takes, also past what a double holds exactly.
+TEST(NumberFormat, TooWideValueNamesTheDigitsItNeeds) {
+    const struct {
+        double value;
+        int digits;
+    } cases[] = {{12345, 5}, {-987654.5, 6}, {1e20, 21}};
+    for (const auto& c : cases) {
+        NumberFormatter f;
+        f.ADigits = 3;
+        FormatResult r = f.Format("4300YNYNNN(0)X", c.value, 0, 7);
+        EXPECT_EQ(r.error, 115) << c.value;
+        EXPECT_EQ(r.neededDigits, c.digits) << c.value;
+        EXPECT_FALSE(r.written);
+        EXPECT_TRUE(r.text.empty());
     }
 }
 
