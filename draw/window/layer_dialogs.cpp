@@ -51,6 +51,9 @@ void LayerDialogs::ApplyAutoLayerSelection() {
     ActivateLayers();
     ChooseLayer(OutsideLayer, true);
     d_.AutoLayerSelection = 1;
+    // The outside layer is the current one from the start: its plane option shows it, as
+    // accepting that layer later would.
+    host_.SelectPlaneOption(false);
     LockAutomaticNames(true);
 }
 

@@ -85,7 +85,9 @@ void FillChains(Machining& m) {
     if (collected == Collected::Ready) swept = SweepChains(m, chains, hatchLines, colour);
 
     d.Command.PromptText.clear();
-    if (swept.ProgressShown) d.Host->ShowStatusQuiet(d.Command.PromptText);
+    // The chain reader's last word ("Completed Input of [...]") and the progress are no news
+    // once the fill has run; a chain found open keeps its word on the prompt line.
+    if (swept.ProgressShown || collected != Collected::NotClosed) d.Host->ShowStatusQuiet(d.Command.PromptText);
     read.PickedStartX = read.PickedStartY = NoPickedStart;
     if (hatchLines && swept.Segments == 0) --f.HatchNumber;
     if (collected == Collected::Ready && swept.End == SweepEnd::ZeroSpacing) {

@@ -2,6 +2,7 @@
 
 #include "draw/geometry/chains/chain_files.h"
 #include "draw/geometry/curves.h"
+#include "platform/number_format.h"
 
 #include <algorithm>
 #include <cctype>
@@ -46,6 +47,11 @@ void CurveThroughChains(Drawing& d, const std::string& workFolder) {
         if (r.Kind == PointKind || r.Kind == StartKind) points.push_back({r.Value[4], r.Value[5]});
     }
     FitCurve(d, points);
+}
+
+std::optional<double> CurveStepSetting(const std::string& keyText) {
+    if (keyText.empty()) return std::nullopt;
+    return platform::Val(keyText);
 }
 
 }  // namespace draw

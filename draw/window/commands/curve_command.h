@@ -3,11 +3,16 @@
 // the work folder.
 #include "draw/geometry/element_table.h"
 
+#include <optional>
 #include <string>
 
 namespace draw {
 
 // workFolder with a trailing separator. Nothing happens with fewer than 3 records.
 void CurveThroughChains(Drawing& d, const std::string& workFolder);
+
+// The steps between two points as the settings file gives them (key CurveStep of section
+// ToolPathDraft, read as it stands for every curve); an empty key leaves the user to be asked.
+std::optional<double> CurveStepSetting(const std::string& keyText);
 
 }  // namespace draw

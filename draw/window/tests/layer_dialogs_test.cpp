@@ -83,6 +83,7 @@ TEST_F(LayerDialogsTest, LoadShowsTheCurrentLayerAndColourAndAutomaticSelectionN
     EXPECT_EQ(dialogs->Layer().Names[1], "Insides");
     EXPECT_EQ(d.CurrentLayer, 0);
     EXPECT_EQ(host.caption, "Outsides");
+    EXPECT_EQ(host.plane, "optXY");
     EXPECT_EQ(store->Read("Layer", "LayerOn"), "0");
     EXPECT_EQ(d.AutoLayerSelection, 1);
     dialogs->EditName(1, "Renamed");

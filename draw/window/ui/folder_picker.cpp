@@ -12,8 +12,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -70,8 +72,25 @@ FolderPicker::FolderPicker(const std::string& start, bool languageLoaded, QWidge
             drive_->setCurrentText(rememberedDrive_);
         }
     });
-    connect(dir_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& i) { SetFolder(model_->filePath(i)); });
+    connect(dir_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
+        keepStartInView_ = false;
+        SetFolder(model_->filePath(i));
+    });
+    // The model reads the folders from the disc after the list is shown, one folder at a time:
+    // every row that arrives above the start folder pushes it further down.
+    scrollToStart_ = new QTimer(this);
+    scrollToStart_->setSingleShot(true);
+    scrollToStart_->setInterval(0);
+    connect(scrollToStart_, &QTimer::timeout, this, [this] {
+        if (keepStartInView_ && start_.isValid()) dir_->scrollTo(start_);
+    });
+    auto rowsMoved = [this] {
+        if (keepStartInView_) scrollToStart_->start();
+    };
+    connect(model_, &QFileSystemModel::directoryLoaded, this, rowsMoved);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, rowsMoved);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, rowsMoved);
+    connect(dir_->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { keepStartInView_ = false; });
     connect(ok, &QPushButton::clicked, this, [this] { aborted_ = false; accept(); });
     connect(cancel, &QPushButton::clicked, this, [this] { aborted_ = true; reject(); });
     connect(network, &QPushButton::clicked, this, [this] {
@@ -107,6 +126,8 @@ void FolderPicker::ShowStart(const QString& path) {
     const QModelIndex at = model_->index(clean);
     for (QModelIndex up = at.parent(); up.isValid(); up = up.parent()) dir_->expand(up);
     dir_->setCurrentIndex(at);
+    start_ = at;
+    keepStartInView_ = true;
     dir_->scrollTo(at);
 }
 

@@ -2,6 +2,7 @@
 // frmDir: choose a folder on a local drive, or through the desktop's folder dialog on the
 // network. The caller reads the chosen folder; nullopt is the cancelled choice (AbortFlag).
 #include <QDialog>
+#include <QPersistentModelIndex>
 
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 class QComboBox;
 class QFileSystemModel;
 class QGroupBox;
+class QTimer;
 class QTreeView;
 
 namespace draw {
@@ -31,6 +33,11 @@ private:
     QTreeView* dir_;
     QFileSystemModel* model_;
     QGroupBox* frame_;
+    // The start folder's row, brought back into view as the list fills above it, until the
+    // user moves in the list.
+    QPersistentModelIndex start_;
+    bool keepStartInView_ = false;
+    QTimer* scrollToStart_;
     QString rememberedDrive_;
     std::string folder_;
     bool aborted_ = true;

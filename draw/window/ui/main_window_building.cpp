@@ -449,6 +449,7 @@ void MainWindow::WireReasons() {
     connect(Action("mnuHSettings"), &QAction::triggered, this, [this] { RunSettingsDialog(*this, false); });
     connect(Action("mnuLSpline"), &QAction::triggered, this, [this] {
         const int32_t before = drawing_.LastElementIndex;
+        drawing_.CurveStep = CurveStepSetting(state_.Ini.ReadIni("ToolPathDraft", "CurveStep"));
         CurveThroughChains(drawing_, state_.WorkFolder);
         if (drawing_.LastElementIndex == before) SetPrompt(CurveNeedsPointsText);
         UpdateGeometryMenus();

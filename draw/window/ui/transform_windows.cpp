@@ -6,6 +6,7 @@
 #include "draw/window/transform_dialogs.h"
 #include "draw/window/ui/canvas_widget.h"
 #include "draw/window/ui/toldraw_window.h"
+#include "draw/window/ui/value_dialog.h"
 #include "draw/window/ui/value_dialogs_window.h"
 #include "draw/window/values/value_frame.h"
 #include "platform/text8.h"
@@ -115,6 +116,18 @@ protected:
         QApplication::processEvents();
     }
     virtual void Ok() = 0;
+    // The place kept from the last time, or from the last run, the first time the dialog shows;
+    // afterwards it opens where it was left.
+    void PlaceOnce() {
+        if (placed_) return;
+        adjustSize();
+        PlaceFromStore(*this, &w_.Store());
+        placed_ = true;
+    }
+    void hideEvent(QHideEvent* e) override {
+        KeepPlaceInStore(*this, &w_.Store());
+        QDialog::hideEvent(e);
+    }
 
     ToldrawWindow& w_;
     QVBoxLayout* layout_ = nullptr;
@@ -123,6 +136,7 @@ protected:
 private:
     QLabel *xLetter_ = nullptr, *yLetter_ = nullptr, *centreX_ = nullptr, *centreY_ = nullptr;
     bool activating_ = false;
+    bool placed_ = false;
 };
 
 class MirrorWindow : public TransformDialog {
@@ -142,6 +156,7 @@ public:
         AddButtons();
     }
     void Run() {
+        PlaceOnce();
         Activate();
         ActivateValueDialog(w_.ValueDialogsOf().Values(), DialogMirror);
         exec();
@@ -182,6 +197,7 @@ public:
         AddButtons();
     }
     void Run() {
+        PlaceOnce();
         Activate();
         for (QLineEdit* f : fields_) f->selectAll();
         if (ActivateValueDialog(w_.ValueDialogsOf().Values(), DialogXform) == FocusTarget::FirstField) fields_[0]->setFocus();
@@ -202,6 +218,9 @@ private:
         ChainState& chains = w_.Chains();
         const XformOutcome outcome = RunXform(d, e, [&d, &chains] { DeleteChainFiles(d, chains); }, DialogEntries(w_));
         if (outcome != XformOutcome::Done) return;  // the box said why; the dialog stays
+        // The transform started the extents empty: they are measured again from the elements
+        // as they now lie, so that a save does not write the empty ones into the drawing.
+        FindExtents(w_.TheRenderer());
         accept();
         Finish();
     }

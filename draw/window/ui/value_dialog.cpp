@@ -93,15 +93,27 @@ QLabel* ValueDialog::LabelOf(int field) const {
     return field >= 1 && field <= FieldCount() ? labels_[static_cast<size_t>(field - 1)] : nullptr;
 }
 
-void ValueDialog::Place() {
-    adjustSize();
+void PlaceFromStore(QWidget& dialog, const platform::AppStore* store) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const std::string section = objectName().toStdString();
-    const std::string top = store_ && KeepsPlace ? store_->Read(section, "Top") : "";
-    const std::string left = store_ && KeepsPlace ? store_->Read(section, "Left") : "";
-    const DialogPlace p = PlaceDialog(top, left, TwipsPerPixel(this), area.width(), area.height(), width(), height());
-    move(area.x() + p.Left, area.y() + p.Top);
+    const std::string section = dialog.objectName().toStdString();
+    const std::string top = store ? store->Read(section, "Top") : "";
+    const std::string left = store ? store->Read(section, "Left") : "";
+    const DialogPlace p =
+        PlaceDialog(top, left, TwipsPerPixel(&dialog), area.width(), area.height(), dialog.width(), dialog.height());
+    dialog.move(area.x() + p.Left, area.y() + p.Top);
+}
+
+void KeepPlaceInStore(const QWidget& dialog, platform::AppStore* store) {
+    if (store == nullptr) return;
+    const std::string section = dialog.objectName().toStdString();
+    store->Write(section, "Top", platform::NumberForm(static_cast<float>(dialog.y() * TwipsPerPixel(&dialog)), 7));
+    store->Write(section, "Left", platform::NumberForm(static_cast<float>(dialog.x() * TwipsPerPixel(&dialog)), 7));
+}
+
+void ValueDialog::Place() {
+    adjustSize();
+    PlaceFromStore(*this, KeepsPlace ? store_ : nullptr);
 }
 
 void ValueDialog::Activate() {
@@ -188,11 +200,7 @@ bool ValueDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ValueDialog::hideEvent(QHideEvent* e) {
-    if (store_ && KeepsPlace) {
-        const std::string section = objectName().toStdString();
-        store_->Write(section, "Top", platform::NumberForm(static_cast<float>(y() * TwipsPerPixel(this)), 7));
-        store_->Write(section, "Left", platform::NumberForm(static_cast<float>(x() * TwipsPerPixel(this)), 7));
-    }
+    if (KeepsPlace) KeepPlaceInStore(*this, store_);
     v_.S.Host->FocusDrawWindow();
     QDialog::hideEvent(e);
 }

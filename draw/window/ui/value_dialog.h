@@ -22,6 +22,12 @@ class AppStore;
 
 namespace draw {
 
+// A dialog's place in the application store, in the section named after the dialog: Top and
+// Left in twips, read when it first shows (centred on the screen when none is kept) and
+// written when it hides.
+void PlaceFromStore(QWidget& dialog, const platform::AppStore* store);
+void KeepPlaceInStore(const QWidget& dialog, platform::AppStore* store);
+
 class ValueDialog : public QDialog {
     Q_OBJECT
 public:

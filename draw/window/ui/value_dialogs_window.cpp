@@ -214,7 +214,21 @@ bool ValueDialogs::Open(const ValueRequest& request) {
     return true;
 }
 
-void ValueDialogs::OpenSingle(const ValueRequest& request) {
+std::optional<double> ValueDialogs::AskValue(const std::string& caption, const std::string& label,
+                                             const std::string& proposed) {
+    ValueRequest request;
+    request.State = 0;
+    request.Caption = caption;
+    request.Labels = {label};
+    request.Proposed = proposed;
+    std::optional<double> typed;
+    OpenSingle(request, &typed);
+    w_.UpdateGeometryMenus();
+    w_.DrawWindow()->update();
+    return typed;
+}
+
+void ValueDialogs::OpenSingle(const ValueRequest& request, std::optional<double>* typed) {
     ValueDialog& dlg = Dialog(single_, "frmSingle", DialogSingle, {"0"});
     singleForm_.Texts[0] = dlg.Text(1);
     OpenSinglePrompt(*values_, request, singleForm_);
@@ -222,9 +236,13 @@ void ValueDialogs::OpenSingle(const ValueRequest& request) {
     dlg.SetLabel(1, singleForm_.Labels[0]);
     dlg.SetText(1, singleForm_.Texts[0]);
     dlg.onActivate = [this] { return ActivateValueDialog(*values_, DialogSingle, values_->S.InputState); };
-    dlg.onOk = [this, &dlg] {
+    dlg.onOk = [this, &dlg, typed] {
         singleForm_.Texts[0] = dlg.Text(1);
-        return SingleOk(*values_, singleForm_);
+        if (typed == nullptr) return SingleOk(*values_, singleForm_);
+        const EntryResult r = EvaluateEntry(*values_, singleForm_.Texts[0]);
+        if (!r.Ok) return PromptOutcome{false, 1};
+        *typed = r.Value;
+        return PromptOutcome{};
     };
     dlg.onCancel = [this] { SingleCancel(*values_); };
     dlg.ReturnPressesOk = request.State == NestAllowanceInput;

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -33,6 +34,9 @@ public:
 
     // A command's prompt, modal; true when it was shown.
     bool Open(const ValueRequest& request);
+    // frmSingle with no pending action: the value typed, evaluated; nullopt when the prompt
+    // was cancelled or hidden by Esc.
+    std::optional<double> AskValue(const std::string& caption, const std::string& label, const std::string& proposed);
     // The menus.
     void PointValues();
     void LineValues();
@@ -47,7 +51,8 @@ public:
 private:
     ValueDialog& Dialog(std::unique_ptr<ValueDialog>& slot, const char* name, int16_t number,
                         const std::vector<std::string>& design);
-    void OpenSingle(const ValueRequest& request);
+    // typed: where OK leaves the value when the prompt has no pending action of its own.
+    void OpenSingle(const ValueRequest& request, std::optional<double>* typed = nullptr);
     void OpenDouble(const ValueRequest& request);
     void OpenPitchCircle();
     void OpenPointsOnLine();

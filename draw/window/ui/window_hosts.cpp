@@ -3,7 +3,10 @@
 #include "draw/geometry/chains/chain_assembly.h"
 #include "draw/geometry/chains/chain_files.h"
 #include "draw/geometry/canvas/image_canvas.h"
+#include "draw/geometry/curves.h"
+#include "draw/geometry/toldraw_messages.h"
 #include "draw/window/ui/toldraw_window.h"
+#include "draw/window/ui/value_dialogs_window.h"
 #include "platform/text8.h"
 
 #include <QAction>
@@ -49,6 +52,14 @@ void WindowHosts::YieldEvents() {
 void WindowHosts::EndChain() { draw::EndChain(w_.TheDrawing(), w_.Chains()); }
 void WindowHosts::DropChainFiles(int16_t highestGroup) {
     draw::DropChainFiles(w_.TheDrawing(), w_.Chains(), highestGroup);
+}
+
+// The single-value prompt under the Curve item's own caption, proposing the steps a curve
+// takes by default.
+std::optional<double> WindowHosts::AskCurveSteps(const std::string& panelText) {
+    QAction* curve = w_.Action("mnuLSpline");
+    const std::string caption = curve ? platform::ToWindows1252(curve->text()) : Msg(ToldrawText::Curve);
+    return w_.ValueDialogsOf().AskValue(caption, panelText, std::to_string(static_cast<int>(DefaultCurveStep)));
 }
 
 // Erasing paints the element in the background colour, and with it the axes and the grid

@@ -31,6 +31,7 @@ public:
     void YieldEvents() override;
     void EndChain() override;
     void DropChainFiles(int16_t highestGroup) override;
+    std::optional<double> AskCurveSteps(const std::string& panelText) override;
 
     // ViewHost and ColourHost
     void FocusCanvas() override;

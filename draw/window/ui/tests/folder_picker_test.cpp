@@ -11,6 +11,7 @@
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
@@ -50,6 +51,40 @@ TEST(FolderPicker, OpensUnfoldedAtTheStartFolder) {
     picker.findChild<QPushButton*>("cmdNetwork")->click();
     EXPECT_EQ(dialogStart, start);
     EXPECT_TRUE(picker.Aborted());
+}
+
+// The list fills from the disc after the picker opens, one folder at a time: once every
+// folder on the way down has its rows, the start folder is still the one in view, however
+// many folders come before it on each level.
+TEST(FolderPicker, TheStartFolderIsInViewOnceTheListHasFilled) {
+    platform::testing::TempFolder folder;
+    constexpr int Levels = 5, Siblings = 30;
+    QString start = QDir::cleanPath(QString::fromStdString(folder.Path()));
+    for (int level = 0; level < Levels; ++level) {
+        for (int k = 0; k < Siblings; ++k) ASSERT_TRUE(QDir().mkpath(start + QStringLiteral("/f%1").arg(k, 2, 10, QChar('0'))));
+        start += QStringLiteral("/f%1").arg(Siblings - 1);
+    }
+    FolderPicker picker(start.toStdString(), false);
+    picker.show();
+    auto* list = picker.findChild<QTreeView*>("Dir1");
+    auto* model = qobject_cast<QFileSystemModel*>(list->model());
+    ASSERT_NE(model, nullptr);
+    // Every folder from the root down to the start folder's own has read its sub-folders.
+    auto filled = [&] {
+        for (QModelIndex up = model->index(start).parent(); up.isValid(); up = up.parent()) {
+            const QString path = model->filePath(up);
+            const int onDisc = static_cast<int>(QDir(path).entryList(QDir::AllDirs | QDir::NoDotAndDotDot).size());
+            if (model->canFetchMore(up) || model->rowCount(up) < onDisc) return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(filled, 30000));
+    // The model sorts what it read on a timer of its own.
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    const QModelIndex at = model->index(start);
+    EXPECT_EQ(list->currentIndex(), at);
+    const QRect shown = list->visualRect(at);
+    EXPECT_TRUE(list->viewport()->rect().contains(shown)) << shown.y() << " in " << list->viewport()->height();
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 // GROUP_SHOTS naming a folder the window is pictured at each step.
 #include "draw/geometry/adding.h"
 #include "draw/geometry/chains/chain_files.h"
+#include "draw/geometry/files/geometry_file.h"
 #include "platform/file_lookup.h"
 #include "draw/window/commands/pointer_tracking.h"
 #include "draw/window/ui/move_palette.h"
+#include "draw/window/ui/twips.h"
+#include "platform/number_format.h"
 #include "draw/window/ui/tests/window_fixture.h"
 
 #include <QAbstractButton>
@@ -19,6 +22,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -191,6 +195,68 @@ TEST_F(GroupEditingTest, TransformWithRepeatsThenMirror) {
     EXPECT_TRUE(HasLineFrom(40, -30) || HasLineFrom(0, -30));
     window->Action("mnuWZoomFit")->trigger();
     Shot("group20-mirror");
+}
+
+// Mirror and Transform keep their places as every value dialog does: a place kept from an
+// earlier run is where each first opens, and each opens again where the user left it.
+TEST_F(GroupEditingTest, MirrorAndTransformReopenWhereTheyWereLeft) {
+    const double twips = TwipsPerPixel(window.get());
+    for (const auto& [form, menu] : {std::pair{"frmMirror", "mnuMMirrorChain"}, {"frmXform", "mnuMXformChain"}}) {
+        SCOPED_TRACE(form);
+        const QPoint kept(120, 90);
+        store->Write(form, "Left", platform::NumberForm(static_cast<float>(kept.x() * twips), 7));
+        store->Write(form, "Top", platform::NumberForm(static_cast<float>(kept.y() * twips), 7));
+        QPoint opened, left, reopened;
+        WhenShown(form, [&](QWidget* dlg) {
+            opened = dlg->pos();
+            dlg->move(dlg->pos() + QPoint(37, 23));  // dragged by the user
+            QApplication::processEvents();
+            left = dlg->pos();
+            Press(dlg, "cmdCancel");
+        });
+        window->Action(menu)->trigger();
+        EXPECT_EQ(opened, kept);
+        WhenShown(form, [&](QWidget* dlg) {
+            reopened = dlg->pos();
+            Press(dlg, "cmdCancel");
+        });
+        window->Action(menu)->trigger();
+        EXPECT_EQ(reopened, left);
+        EXPECT_EQ(platform::Val(store->Read(form, "Left")), left.x() * twips);
+        EXPECT_EQ(platform::Val(store->Read(form, "Top")), left.y() * twips);
+    }
+}
+
+// After a transform the drawing's extents are those of its elements as they now lie, so the
+// view record of a later save tells where the drawing is.
+TEST_F(GroupEditingTest, ASaveAfterATransformWritesTheDrawingsExtents) {
+    WhenShown("frmXform", [this](QWidget* dlg) {
+        Type(dlg, "Text1", "100");
+        Type(dlg, "Text2", "50");
+        Type(dlg, "Text4", "1");
+        Type(dlg, "Text5", "0");
+        Type(dlg, "Text6", "0");
+        Press(dlg, "optMove");
+        Press(dlg, "cmdOK");
+    });
+    window->Action("mnuMXformChain")->trigger();
+    ASSERT_TRUE(HasLineFrom(100, 50) || HasLineFrom(140, 50));
+    const std::string path = home.Path() + "moved.Geo";
+    ASSERT_TRUE(SaveGeometryFile(window->TheDrawing(), window->Files(), path));
+    std::ifstream in(path, std::ios::binary);
+    std::string view;
+    std::getline(in, view);
+    while (in && view.rfind("WINDOW##", 0) != 0) std::getline(in, view);
+    ASSERT_EQ(view.rfind("WINDOW##", 0), 0u) << view;
+    std::stringstream fields(view.substr(8));
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    char comma = 0;
+    fields >> xMin >> comma >> xMax >> comma >> yMin >> comma >> yMax;
+    // The two parts, 0 to 90 by 0 to 30, moved by (100, 50).
+    EXPECT_NEAR(xMin, 100, 1e-6) << view;
+    EXPECT_NEAR(xMax, 190, 1e-6) << view;
+    EXPECT_NEAR(yMin, 50, 1e-6) << view;
+    EXPECT_NEAR(yMax, 80, 1e-6) << view;
 }
 
 TEST_F(GroupEditingTest, ByMouseDragsTheChainsAndPlacesACopy) {

@@ -7,6 +7,7 @@
 #include "draw/window/ui/main_window.h"
 #include "draw/window/ui/tests/modal_script.h"
 #include "draw/window/ui/tests/window_fixture.h"
+#include "draw/window/ui/value_dialog.h"
 #include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
 #include "platform/testing/scripted_ui_host.h"
@@ -204,6 +205,42 @@ TEST_F(MainWindowTest, WindowGroupSelectsTheRectangle) {
     window->Action("mnuWRedraw")->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(window->DrawWindow()->grab().toImage() == measured);
+}
+
+// Hatch is a command without a prompt of its own: once the chains are filled the prompt line
+// is empty again, without the chain reader's last word; a chain found open keeps its word.
+TEST_F(MainWindowTest, HatchLeavesThePromptLineEmpty) {
+    GroupARectangle();
+    window->Action("mnuMWindowToFileChain")->trigger();
+    ASSERT_EQ(platform::ListFiles(state.WorkFolder, "*.CB$").size(), 1u);
+    auto hatch = [this] {
+        ModalScript script({{"frmDouble", [](QWidget* w) {
+                                 auto* dialog = static_cast<ValueDialog*>(w);
+                                 dialog->Field(1)->setText("5");
+                                 dialog->Field(2)->setText("45");
+                                 dialog->OkButton()->click();
+                             }}});
+        window->Action("mnuDHatch")->trigger();
+        EXPECT_EQ(script.seen, std::vector<std::string>{"frmDouble"});
+        return window->findChild<QLabel*>("MessageBox")->text().toStdString();
+    };
+    EXPECT_EQ(hatch(), " ");
+    EXPECT_GT(window->TheDrawing().Counters.HatchLines, 0);
+
+    // The chain file cut short before its closing line: the fill refuses and says why.
+    const std::string chain = state.WorkFolder + platform::ListFiles(state.WorkFolder, "*.CB$").front();
+    QFile file(QString::fromStdString(chain));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    while (!lines.isEmpty() && lines.back().trimmed().isEmpty()) lines.removeLast();
+    lines.removeLast();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(lines.join('\n') + '\n');
+    file.close();
+    const int32_t hatched = window->TheDrawing().Counters.HatchLines;
+    EXPECT_EQ(hatch(), " Chain [1] is not closed");
+    EXPECT_EQ(window->TheDrawing().Counters.HatchLines, hatched);
 }
 
 // At a junction Group to Chain waits for the user's choice with the window's events running:
@@ -549,6 +586,9 @@ TEST_F(MainWindowTest, AutomaticLayersEnableThePlaneOptionsThatChooseOutsideOrIn
     window->ApplyStartupState();
     EXPECT_TRUE(uv->isEnabled());
     EXPECT_EQ(Button(*window, "LayerBox")->text(), "Outsides");
+    // The start chose the outside layer: its plane option shows it.
+    EXPECT_TRUE(xy->isChecked());
+    EXPECT_FALSE(uv->isChecked());
     window->TheDrawing().Layers[1].Visible = 0;
     uv->click();
     EXPECT_EQ(window->TheDrawing().CurrentLayer, 1);
