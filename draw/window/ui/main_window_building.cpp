@@ -78,7 +78,7 @@ QHBoxLayout* AddButtonRow(QWidget* parent, const char* name, QWidget*& row) {
 
 void MainWindow::BuildMenus() {
     for (const auto& def : MainMenus()) {
-        QString title = def.message == -1 ? QStringLiteral("&User") : FromWindows1252(Msg(def.message));
+        QString title = def.message == UserCaption ? QStringLiteral("&User") : FromWindows1252(Msg(def.message));
         QMenu* menu = menuBar()->addMenu(title);
         menu->setObjectName(def.name);
         menus_[def.name] = menu;
@@ -99,15 +99,15 @@ void MainWindow::BuildMenus() {
                 actions_[item.name] = sub->menuAction();
                 continue;
             }
-            if (item.message == 0) {
+            if (item.message == SeparatorRow) {
                 a = menu->addSeparator();
                 if (std::string(item.name) != "-") a->setObjectName(item.name);
                 if (std::string(item.name) != "-") actions_[item.name] = a;
                 continue;
             }
-            QString caption = item.caption       ? QString::fromLatin1(item.caption)
-                              : item.message == -2 ? QStringLiteral("Login")
-                                                   : FromWindows1252(Msg(item.message));
+            QString caption = item.caption                   ? QString::fromLatin1(item.caption)
+                              : item.message == LoginCaption ? QStringLiteral("Login")
+                                                             : FromWindows1252(Msg(item.message));
             a = into->addAction(caption);
             a->setObjectName(item.name);
             actions_[item.name] = a;
@@ -118,7 +118,8 @@ void MainWindow::BuildMenus() {
     popUp->setObjectName("mnuPopUp");
     menus_["mnuPopUp"] = popUp;
     for (const auto& item : PopUpMenu()) {
-        QAction* a = item.message == 0 ? popUp->addSeparator() : popUp->addAction(FromWindows1252(Msg(item.message)));
+        QAction* a = item.message == SeparatorRow ? popUp->addSeparator()
+                                                  : popUp->addAction(FromWindows1252(Msg(item.message)));
         a->setObjectName(item.name);
         actions_[item.name] = a;
     }
