@@ -8,6 +8,7 @@
 #include "draw/window/ui/move_palette.h"
 #include "draw/window/ui/options_window.h"
 #include "draw/window/ui/print_window.h"
+#include "draw/window/ui/user_window_options.h"
 
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/window/commands/command_table.h"
@@ -445,9 +446,10 @@ void MainWindow::WireReasons() {
     connect(Action("mnuFPrint"), &QAction::triggered, this, [this] { RunPrint(*this, store_); });
     connect(Action("mnuFPrinters"), &QAction::triggered, this, [this] { RunPrinterSetup(*this); });
     connect(Action("mnuUserCurrent"), &QAction::triggered, this, [this] {
-        RunLogin(*this, [this] { RunSettingsDialog(*this, true); });
+        RunLogin(*this, [this] { RunSettingsDialog(SettingsInputsOf(*this), true); });
     });
-    connect(Action("mnuHSettings"), &QAction::triggered, this, [this] { RunSettingsDialog(*this, false); });
+    connect(Action("mnuHSettings"), &QAction::triggered, this,
+            [this] { RunSettingsDialog(SettingsInputsOf(*this), false); });
     connect(Action("mnuLSpline"), &QAction::triggered, this, [this] {
         const int32_t before = drawing_.LastElementIndex;
         CurveThroughChains(drawing_, state_.WorkFolder);

@@ -99,6 +99,15 @@ void ApplyLayerLocking(ToldrawWindow& w) {
     EnablePlaneOptions(w, on);
 }
 
+SettingsInputs SettingsInputsOf(ToldrawWindow& w) {
+    return {w, w.Ui(), w.State(),
+            [&w](bool foldersWritten) {
+                ApplyUserOptions(w, foldersWritten);
+                ApplyLayerLocking(w);
+            },
+            [&w] { w.SwitchBarSide(); }};
+}
+
 void ApplyStartupSteps(ToldrawWindow& w) {
     // A run that ended without its shutdown leaves chain files behind; they would be cut as
     // chains of a drawing that is no longer there.

@@ -3,6 +3,8 @@
 // button bars and of the drawing canvas, and the copies of the per-user options that the
 // renderer, the drawing files and the machining side keep. The start-up, a login and the
 // settings dialog's OK read the options into ToldrawState; these routines make them count.
+#include "draw/window/ui/options_window.h"
+
 #include <QCursor>
 
 namespace draw {
@@ -38,6 +40,10 @@ void ApplyLoginLayers(ToldrawWindow& window);
 
 // The settings dialog's layer box: only the two names' locking and the plane options follow.
 void ApplyLayerLocking(ToldrawWindow& window);
+
+// Help > Settings on this window: OK applies the user's options and the layer locking above,
+// and switches the button bar's side.
+SettingsInputs SettingsInputsOf(ToldrawWindow& window);
 
 // The start-up's last steps on the window: every chain number free and the chain files of an
 // earlier run gone, the chain menus off, the screen font made for the dimension height, and
