@@ -7,6 +7,8 @@
 
 #include <QCursor>
 
+class QWidget;
+
 namespace draw {
 
 class ToldrawWindow;
@@ -22,7 +24,7 @@ QCursor PointerCursor(int pointer);
 // The pointer of every control of the main window's button bars (CustomPointer or
 // DefaultPointer); withFunctionButtons also gives it to the function buttons, as the start-up
 // does.
-void SetMainMousePointer(ToldrawWindow& window, int pointer, bool withFunctionButtons = false);
+void SetMainMousePointer(QWidget& mainWindow, int pointer, bool withFunctionButtons = false);
 
 // The drawing canvas takes the user's MouseCursor; every command that borrowed the canvas's
 // pointer gives this one back.
