@@ -2,7 +2,7 @@
 
 #include "draw/geometry/canvas/renderer.h"
 #include "draw/geometry/toldraw_messages.h"
-#include "draw/window/ui/toldraw_window.h"
+#include "draw/window/ui/canvas_widget.h"
 #include "draw/window/ui/twips.h"
 #include "draw/window/values/value_frame.h"
 #include "platform/number_format.h"
@@ -34,10 +34,10 @@ constexpr int SmallestAnalyseHeight = 8;
 
 }  // namespace
 
-AnalysisWindow::AnalysisWindow(ToldrawWindow& w)
+AnalysisWindow::AnalysisWindow(AnalysisInputs in)
     // A tool window of the main window: above it, but never above a modal dialog opened later.
-    : QDialog(&w, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      w_(w) {
+    : QDialog(&in.mainWindow, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      in_(std::move(in)) {
     setObjectName(FormName);
     setWindowTitle(FromWindows1252(Msg(ToldrawText::Analyse)));
     auto* layout = new QVBoxLayout(this);
@@ -54,22 +54,22 @@ AnalysisWindow::AnalysisWindow(ToldrawWindow& w)
     timer1_.setSingleShot(true);
     timer1_.setInterval(FocusBackMilliseconds);
     connect(&timer1_, &QTimer::timeout, this, [this] {
-        w_.activateWindow();
-        w_.DrawWindow()->setFocus();
+        in_.mainWindow.activateWindow();
+        in_.canvas.setFocus();
     });
     // Unload: the place is kept, then the main window's close routine runs.
     connect(this, &QDialog::finished, this, [this] {
         SavePlace();
         shown_ = false;
-        CloseAnalysisPanel(w_.Session());
-        w_.DrawWindow()->update();
+        CloseAnalysisPanel(in_.session);
+        in_.canvas.update();
     });
 }
 
 void AnalysisWindow::Place() {
-    if (w_.Session().LanguageLoaded)
+    if (in_.session.LanguageLoaded)
         panel_->setToolTip(FromWindows1252(Msg(ToldrawText::DoubleClickingSavesTextClipboard)));
-    const std::string top = w_.Store().Read(FormName, "Top"), left = w_.Store().Read(FormName, "Left");
+    const std::string top = in_.store.Read(FormName, "Top"), left = in_.store.Read(FormName, "Left");
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     const DialogPlace p =
@@ -79,13 +79,13 @@ void AnalysisWindow::Place() {
 }
 
 void AnalysisWindow::SavePlace() {
-    w_.Store().Write(FormName, "Top", std::to_string(PixelsToTwips(y(), this)));
-    w_.Store().Write(FormName, "Left", std::to_string(PixelsToTwips(x(), this)));
+    in_.store.Write(FormName, "Top", std::to_string(PixelsToTwips(y(), this)));
+    in_.store.Write(FormName, "Left", std::to_string(PixelsToTwips(x(), this)));
 }
 
 void AnalysisWindow::Show(const AnalysisText& text, const std::string& layerLine, const std::string& caption) {
     if (!caption.empty()) setWindowTitle(FromWindows1252(caption));
-    const int size = w_.State().Settings.AnalyseHeight;
+    const int size = in_.state.Settings.AnalyseHeight;
     if (size >= SmallestAnalyseHeight) {
         QFont f = panel_->font();
         f.setPointSize(size);
@@ -111,11 +111,10 @@ void AnalysisWindow::Show(const AnalysisText& text, const std::string& layerLine
     if (!isVisible()) show();
     raise();
     shown_ = true;
-    if (w_.AnalyseLogOn()) {
+    if (in_.logOn()) {
         std::string error;
-        if (!AppendAnalyseLog(w_.State().ProgramFolder + Msg(ToldrawText::AnalyseTXT), text, &error))
-            w_.SetPrompt(Msg(ToldrawText::AnalyseTXT) + " not written" + (error.empty() ? "" : " (" + error + ")"),
-                         false);
+        if (!AppendAnalyseLog(in_.state.ProgramFolder + Msg(ToldrawText::AnalyseTXT), text, &error))
+            in_.prompt(Msg(ToldrawText::AnalyseTXT) + " not written" + (error.empty() ? "" : " (" + error + ")"));
     }
     timer1_.start();
 }

@@ -54,7 +54,9 @@ int BackplotKeyCode(int qtKey, const std::string& text) {
 
 BackplotWindows::BackplotWindows(ToldrawWindow& w) : QObject(&w), w_(w) {
     memory_.Operations = &arranger_.OperationTable;
-    analyse_ = new AnalysisWindow(w);
+    analyse_ = new AnalysisWindow({w, *w.DrawWindow(), w.Session(), w.State(), w.Store(),
+                                   [&w] { return w.AnalyseLogOn(); },
+                                   [&w](const std::string& text) { w.SetPrompt(text, false); }});
     // Closing the analysis window ends the shown toolpath.
     connect(analyse_, &QDialog::finished, this, [this] {
         if (!running_) CloseAnalyse();
@@ -154,7 +156,9 @@ QWidget* BackplotWindows::ReplayBar() {
 }
 
 ScrollWindow& BackplotWindows::Arranger() {
-    if (!scroll_) scroll_ = std::make_unique<ScrollWindow>(w_, arranger_);
+    if (!scroll_) scroll_ = std::make_unique<ScrollWindow>(
+            ScrollInputs{w_.TheMachining(), w_.TheRenderer(), w_.Store(), w_.Ui(), [this] { return w_.Companions(); }},
+            arranger_);
     return *scroll_;
 }
 

@@ -47,9 +47,9 @@ void RunRemoval(ToldrawWindow& w, DuplicateMethod method) {
 
 }  // namespace
 
-QProgressBar* MainProgressBar(ToldrawWindow& w) {
-    if (auto* bar = w.findChild<QProgressBar*>("ProgressBar")) return bar;
-    auto* message = w.findChild<QLabel*>("MessageBox");
+QProgressBar* MainProgressBar(QWidget& mainWindow) {
+    if (auto* bar = mainWindow.findChild<QProgressBar*>("ProgressBar")) return bar;
+    auto* message = mainWindow.findChild<QLabel*>("MessageBox");
     if (message == nullptr || message->parentWidget() == nullptr) return nullptr;
     auto* row = qobject_cast<QBoxLayout*>(message->parentWidget()->layout());
     if (row == nullptr) return nullptr;

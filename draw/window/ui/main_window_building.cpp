@@ -8,6 +8,7 @@
 #include "draw/window/ui/move_palette.h"
 #include "draw/window/ui/options_window.h"
 #include "draw/window/ui/print_window.h"
+#include "draw/window/ui/user_window_options.h"
 
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/window/commands/command_table.h"
@@ -78,7 +79,7 @@ QHBoxLayout* AddButtonRow(QWidget* parent, const char* name, QWidget*& row) {
 
 void MainWindow::BuildMenus() {
     for (const auto& def : MainMenus()) {
-        QString title = def.message == -1 ? QStringLiteral("&User") : FromWindows1252(Msg(def.message));
+        QString title = def.message == UserCaption ? QStringLiteral("&User") : FromWindows1252(Msg(def.message));
         QMenu* menu = menuBar()->addMenu(title);
         menu->setObjectName(def.name);
         menus_[def.name] = menu;
@@ -99,15 +100,15 @@ void MainWindow::BuildMenus() {
                 actions_[item.name] = sub->menuAction();
                 continue;
             }
-            if (item.message == 0) {
+            if (item.message == SeparatorRow) {
                 a = menu->addSeparator();
                 if (std::string(item.name) != "-") a->setObjectName(item.name);
                 if (std::string(item.name) != "-") actions_[item.name] = a;
                 continue;
             }
-            QString caption = item.caption       ? QString::fromLatin1(item.caption)
-                              : item.message == -2 ? QStringLiteral("Login")
-                                                   : FromWindows1252(Msg(item.message));
+            QString caption = item.caption                   ? QString::fromLatin1(item.caption)
+                              : item.message == LoginCaption ? QStringLiteral("Login")
+                                                             : FromWindows1252(Msg(item.message));
             a = into->addAction(caption);
             a->setObjectName(item.name);
             actions_[item.name] = a;
@@ -118,7 +119,8 @@ void MainWindow::BuildMenus() {
     popUp->setObjectName("mnuPopUp");
     menus_["mnuPopUp"] = popUp;
     for (const auto& item : PopUpMenu()) {
-        QAction* a = item.message == 0 ? popUp->addSeparator() : popUp->addAction(FromWindows1252(Msg(item.message)));
+        QAction* a = item.message == SeparatorRow ? popUp->addSeparator()
+                                                  : popUp->addAction(FromWindows1252(Msg(item.message)));
         a->setObjectName(item.name);
         actions_[item.name] = a;
     }
@@ -444,9 +446,10 @@ void MainWindow::WireReasons() {
     connect(Action("mnuFPrint"), &QAction::triggered, this, [this] { RunPrint(*this, store_); });
     connect(Action("mnuFPrinters"), &QAction::triggered, this, [this] { RunPrinterSetup(*this); });
     connect(Action("mnuUserCurrent"), &QAction::triggered, this, [this] {
-        RunLogin(*this, [this] { RunSettingsDialog(*this, true); });
+        RunLogin(*this, [this] { RunSettingsDialog(SettingsInputsOf(*this), true); });
     });
-    connect(Action("mnuHSettings"), &QAction::triggered, this, [this] { RunSettingsDialog(*this, false); });
+    connect(Action("mnuHSettings"), &QAction::triggered, this,
+            [this] { RunSettingsDialog(SettingsInputsOf(*this), false); });
     connect(Action("mnuLSpline"), &QAction::triggered, this, [this] {
         const int32_t before = drawing_.LastElementIndex;
         drawing_.CurveStep = CurveStepSetting(state_.Ini.ReadIni("ToolPathDraft", "CurveStep"));

@@ -6,8 +6,13 @@
 
 namespace draw {
 
-// An item's caption: a message id, or one of the table's markers (0 a separator, below 0 a caption
-// of its own).
+// The table's markers where an item has no message id.
+constexpr int SeparatorRow = 0;   // a separator line
+constexpr int UserCaption = -1;   // the User menu's title, "&User"
+constexpr int LoginCaption = -2;  // the User menu's item, "Login" until someone logs in
+constexpr int OwnCaption = -3;    // an item the message table has no text for: its caption follows
+
+// An item's caption: a message id, or one of the markers above.
 struct MenuCaption {
     constexpr MenuCaption(int marker) : message(marker) {}
     constexpr MenuCaption(ToldrawText id) : message(static_cast<int>(id)) {}

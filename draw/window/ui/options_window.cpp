@@ -5,7 +5,6 @@
 #include "draw/window/toldraw_startup.h"
 #include "draw/window/ui/folder_picker.h"
 #include "draw/window/ui/ok_cancel_row.h"
-#include "draw/window/ui/toldraw_window.h"
 #include "draw/window/ui/user_window_options.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
@@ -110,13 +109,13 @@ bool IsPath(const std::string& control) { return control.rfind("txtPath", 0) == 
 std::string FolderOf(const std::string& field, const ToldrawState& s) { return AbsoluteFolder(field, s.ProgramFolder); }
 
 // Each folder exists afterwards, or the user is told which could not be made.
-bool MakeFolders(ToldrawWindow& window, const std::vector<std::string>& folders) {
+bool MakeFolders(platform::UiHost& ui, const std::vector<std::string>& folders) {
     for (const std::string& f : folders) {
         suite::MakeFolder(f);
         if (!platform::FolderExists(f)) {
-            window.Ui().MessageBox("The folder " + f + " could not be created; the folders in use are kept.",
-                                   Msg(ToldrawText::RequiredDirectoryMissing), platform::MsgButtons::Ok,
-                                   platform::MsgIcon::Critical);
+            ui.MessageBox("The folder " + f + " could not be created; the folders in use are kept.",
+                          Msg(ToldrawText::RequiredDirectoryMissing), platform::MsgButtons::Ok,
+                          platform::MsgIcon::Critical);
             return false;
         }
     }
@@ -125,7 +124,7 @@ bool MakeFolders(ToldrawWindow& window, const std::vector<std::string>& folders)
 
 class OptionsDialog : public QDialog {
 public:
-    OptionsDialog(ToldrawWindow& window, bool newUser) : QDialog(&window), w_(window), s_(window.State()) {
+    OptionsDialog(const SettingsInputs& in, bool newUser) : QDialog(&in.parent), in_(in), s_(in.state) {
         setObjectName("frmOptions");
         setWindowTitle(FromWindows1252(Msg(ToldrawText::Settings)));
         setModal(true);
@@ -243,10 +242,10 @@ public:
             const std::string toolpath = FolderOf(values["txtPath7"], s_);
             bool keep = true;
             if (!platform::FolderExists(geometry) || !platform::FolderExists(toolpath)) {
-                keep = w_.Ui().MessageBox(Msg(ToldrawText::CreateFolderStructureContinue),
-                                          Msg(ToldrawText::RequiredDirectoryMissing), platform::MsgButtons::YesNo,
-                                          platform::MsgIcon::Critical) == platform::MsgAnswer::Yes &&
-                       MakeFolders(w_, {geometry, toolpath});
+                keep = in_.ui.MessageBox(Msg(ToldrawText::CreateFolderStructureContinue),
+                                         Msg(ToldrawText::RequiredDirectoryMissing), platform::MsgButtons::YesNo,
+                                         platform::MsgIcon::Critical) == platform::MsgAnswer::Yes &&
+                       MakeFolders(in_.ui, {geometry, toolpath});
             }
             if (keep) {
                 s_.GeometryFolder = geometry;
@@ -259,18 +258,17 @@ public:
         if (!foldersWritten)
             for (auto it = values.begin(); it != values.end();) it = IsPath(it->first) ? values.erase(it) : std::next(it);
         const bool barLeft = s_.Settings.BarLeft;
-        if (!WriteOptions(s_, values)) suite::CheckIniWrite(0, s_.Ini, w_.Ui());
-        ApplyUserOptions(w_, foldersWritten);
-        ApplyLayerLocking(w_);
+        if (!WriteOptions(s_, values)) suite::CheckIniWrite(0, s_.Ini, in_.ui);
+        in_.applyOptions(foldersWritten);
         // The side switch inverts BarLeft itself and rearranges the window.
         if (s_.Settings.BarLeft != barLeft) {
             s_.Settings.BarLeft = barLeft;
-            w_.SwitchBarSide();
+            in_.switchBarSide();
         }
     }
 
 private:
-    ToldrawWindow& w_;
+    const SettingsInputs& in_;
     ToldrawState& s_;
     QTabWidget* tabs_ = nullptr;
     QRadioButton* mouseDefault_ = nullptr;
@@ -279,8 +277,8 @@ private:
 
 }  // namespace
 
-void RunSettingsDialog(ToldrawWindow& window, bool newUser) {
-    OptionsDialog dialog(window, newUser);
+void RunSettingsDialog(const SettingsInputs& in, bool newUser) {
+    OptionsDialog dialog(in, newUser);
     const bool ok = dialog.exec() == QDialog::Accepted;
     // A new user's profile is written even when they cancel.
     if (ok || newUser) dialog.Apply();

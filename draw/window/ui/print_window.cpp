@@ -214,8 +214,8 @@ void RunPrint(ToldrawWindow& window, platform::AppStore& store) {
     PrintToPrinter(window, printer, choice);
 }
 
-void RunPrinterSetup(ToldrawWindow& window) {
-    QPageSetupDialog setup(&CurrentPrinter(), &window);
+void RunPrinterSetup(QWidget& parent) {
+    QPageSetupDialog setup(&CurrentPrinter(), &parent);
     setup.exec();
 }
 

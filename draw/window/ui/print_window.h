@@ -57,6 +57,6 @@ bool PrintToPrinter(ToldrawWindow& window, QPrinter& printer, const PrintChoice&
 // File > Print: dialog, confirmation, then PrintToPrinter.
 void RunPrint(ToldrawWindow& window, platform::AppStore& store);
 // File > Printer Setup: the system's print setup for the default printer.
-void RunPrinterSetup(ToldrawWindow& window);
+void RunPrinterSetup(QWidget& parent);
 
 }  // namespace draw

@@ -3,9 +3,12 @@
 #include "draw/geometry/canvas/named_colours.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/paths/backplot/operation_thumbnail.h"
+// After the thumbnail's header: the renderer's canvas number ThumbnailCanvas hides the
+// thumbnail's canvas class of that name from the declarations that follow it.
+#include "draw/geometry/canvas/renderer.h"
+#include "draw/paths/machining.h"
 #include "draw/window/companions.h"
 #include "draw/window/ui/layer_windows.h"
-#include "draw/window/ui/toldraw_window.h"
 #include "draw/window/ui/twips.h"
 #include "platform/file_lookup.h"
 #include "platform/text8.h"
@@ -82,10 +85,10 @@ void Highlight(QLabel* l, bool on) {
 
 }  // namespace
 
-ScrollWindow::ScrollWindow(ToldrawWindow& w, ArrangerState& a)
+ScrollWindow::ScrollWindow(ScrollInputs in, ArrangerState& a)
     : QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      w_(w),
-      list_(a, w.TheMachining().State, w.TheMachining().Settings, w.Ui()) {
+      in_(std::move(in)),
+      list_(a, in_.machining.State, in_.machining.Settings, in_.ui) {
     setObjectName("frmScroll");
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(Caption(ToldrawText::ModifyArrangeToolpath));
@@ -200,7 +203,7 @@ ScrollWindow::ScrollWindow(ToldrawWindow& w, ArrangerState& a)
 
 void ScrollWindow::FillNames() {
     QStringList names;
-    const std::string folder = w_.TheMachining().Settings.ToolpathFolder;
+    const std::string folder = in_.machining.Settings.ToolpathFolder;
     for (const std::string& file : platform::ListFiles(folder, "*.pst"))
         names << FromWindows1252(file.substr(0, file.size() - 4));
     names.sort(Qt::CaseInsensitive);
@@ -212,9 +215,9 @@ void ScrollWindow::FillNames() {
 
 int ScrollWindow::Run() {
     FillNames();
-    RestoreDialogPlace(*this, w_.Store());
+    RestoreDialogPlace(*this, in_.store);
     // The current job is listed at once.
-    const std::string job = w_.TheMachining().State.JobName;
+    const std::string job = in_.machining.State.JobName;
     if (!job.empty()) {
         std::string name = job.substr(job.find_last_of("/\\") + 1);
         if (name.size() >= 4 && name[name.size() - 4] == '.') name.resize(name.size() - 4);
@@ -240,7 +243,7 @@ void ScrollWindow::Choose(const QString& name) {
     if (outcome == ChoiceOutcome::Missing) cboFiles_->setEditText("");
     if (outcome == ChoiceOutcome::HandedToEditor) {
         // Too long for the list: the outside editor takes the toolpath, by its real path.
-        CompanionContext ctx = w_.Companions();
+        CompanionContext ctx = in_.companions();
         RunCompanion(ctx, ToolpathEditorProgram,
                      {platform::ResolvePath(list_.EditorPath()), ToolpathEditorEdition}, LaunchToolpathEditor);
         hide();
@@ -256,31 +259,31 @@ void ScrollWindow::Choose(const QString& name) {
 
 void ScrollWindow::MakeThumbnails() {
     const ArrangerState& a = list_.State();
-    const std::string work = w_.TheMachining().Settings.WorkFolder;
+    const std::string work = in_.machining.Settings.WorkFolder;
     const int n = a.FileCount;
     const QSize size(TwipsToPixels(1365, this), TwipsToPixels(1005, this));
     progress_->setRange(0, std::max(1, 2 * n));
     progress_->setValue(0);
     // One scale for all: the extents of every operation together.
     ThumbnailExtents all;
-    const ViewState& v = w_.TheRenderer().View;
+    const ViewState& v = in_.renderer.View;
     const ThumbnailAngles angles{v.ViewAngle1, v.ViewAngle2};
     for (int i = 1; i <= n; ++i) {
-        if (ThumbnailPlot(OperationFilePath(work, i), nullptr, all, w_.Ui(), angles) == ThumbnailResult::Stop) {
+        if (ThumbnailPlot(OperationFilePath(work, i), nullptr, all, in_.ui, angles) == ThumbnailResult::Stop) {
             progress_->setValue(0);
             return;
         }
         progress_->setValue(i);
     }
     const ThumbnailView view = PlotZoom(all.MinX, all.MaxX, all.MinY, all.MaxY, size.width() - 4, size.height() - 4);
-    const Rgb background = w_.TheRenderer().Colours.Background();
+    const Rgb background = in_.renderer.Colours.Background();
     for (int i = 1; i <= n; ++i) {
         QPixmap picture(size);
         picture.fill(ColourOf(background));
         QPainter p(&picture);
         PixmapThumbnail canvas(p, view);
         ThumbnailExtents ignored;
-        ThumbnailPlot(OperationFilePath(work, i), &canvas, ignored, w_.Ui(), angles);
+        ThumbnailPlot(OperationFilePath(work, i), &canvas, ignored, in_.ui, angles);
         p.end();
         thumbnails_.push_back(picture);
         progress_->setValue(n + i);
@@ -385,7 +388,7 @@ void ScrollWindow::Close() {
 void ScrollWindow::reject() { Close(); }
 
 void ScrollWindow::hideEvent(QHideEvent* e) {
-    SaveDialogPlace(*this, w_.Store());
+    SaveDialogPlace(*this, in_.store);
     QDialog::hideEvent(e);
 }
 

@@ -3,10 +3,14 @@
 // thumbnails with their number, comment and include box, the tool boxes of the selected one,
 // the move, delete, OK and Cancel buttons. What it shows comes from ArrangerList.
 #include "draw/paths/backplot/arranger_list.h"
+#include "draw/window/companions.h"
+#include "platform/app_store.h"
+#include "platform/ui_host.h"
 
 #include <QDialog>
 #include <QPixmap>
 
+#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -21,12 +25,23 @@ class QVBoxLayout;
 
 namespace draw {
 
-class ToldrawWindow;
+class Renderer;
+struct Machining;
+
+// What the dialog reaches of the main window.
+struct ScrollInputs {
+    Machining& machining;       // the toolpath and work folders, the job; lent to the arranger's list
+    const Renderer& renderer;   // the view angles and the background of the thumbnails
+    platform::AppStore& store;  // section "frmScroll": its place
+    platform::UiHost& ui;
+    // The companions, for the outside editor that takes a toolpath too long for the list.
+    std::function<CompanionContext()> companions;
+};
 
 class ScrollWindow : public QDialog {
     Q_OBJECT
 public:
-    ScrollWindow(ToldrawWindow& w, ArrangerState& a);
+    ScrollWindow(ScrollInputs in, ArrangerState& a);
     // Form Load and Activate: the toolpath names, the place, the current job listed; then
     // modal. The tool number the arranger met last.
     int Run();
@@ -49,7 +64,7 @@ private:
     void Ok();
     void Close();
 
-    ToldrawWindow& w_;
+    ScrollInputs in_;
     ArrangerList list_;
     std::vector<QPixmap> thumbnails_;
     bool choosing_ = false;  // the choice does not run again inside itself

@@ -1,7 +1,9 @@
 #pragma once
-// What the dialogs, palettes and hosts of Toldraw's main window reach of it: the state it
-// owns, its canvas, its menus and its prompt. They take this rather than the main window
-// itself, so that the main window may include them and they never include it.
+// What the hosts, palettes and larger dialogs of Toldraw's main window reach of it: the state
+// it owns, its canvas, its menus and its prompt. They take this rather than the main window
+// itself, so that the main window may include them and they never include it. A dialog that
+// needs a few of these takes those alone, in an inputs struct (SettingsInputs, ScrollInputs,
+// AnalysisInputs), so that its constructor says what it touches.
 #include "draw/geometry/canvas/renderer.h"
 #include "draw/geometry/canvas/view_commands.h"
 #include "draw/geometry/chains/chain_state.h"

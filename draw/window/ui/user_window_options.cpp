@@ -28,9 +28,9 @@ void SetPointer(QWidget* w, int pointer) {
     else w->setCursor(PointerCursor(pointer));
 }
 
-void EnablePlaneOptions(ToldrawWindow& w, bool on) {
+void EnablePlaneOptions(QWidget& mainWindow, bool on) {
     for (const char* name : {"optXY", "optUV"})
-        if (auto* option = w.findChild<QRadioButton*>(name)) option->setEnabled(on);
+        if (auto* option = mainWindow.findChild<QRadioButton*>(name)) option->setEnabled(on);
 }
 
 }  // namespace
@@ -43,10 +43,10 @@ QCursor PointerCursor(int pointer) {
     }
 }
 
-void SetMainMousePointer(ToldrawWindow& w, int pointer, bool withFunctionButtons) {
+void SetMainMousePointer(QWidget& mainWindow, int pointer, bool withFunctionButtons) {
     for (const char* name : BarControls)
-        if (auto* control = w.findChild<QWidget*>(name)) SetPointer(control, pointer);
-    for (QWidget* control : w.findChildren<QWidget*>()) {
+        if (auto* control = mainWindow.findChild<QWidget*>(name)) SetPointer(control, pointer);
+    for (QWidget* control : mainWindow.findChildren<QWidget*>()) {
         const QString name = control->objectName();
         bool member = withFunctionButtons && name.startsWith(FunctionButtons);
         for (const char* array : BarControlArrays) member = member || name.startsWith(array);
@@ -97,6 +97,15 @@ void ApplyLayerLocking(ToldrawWindow& w) {
     w.TheDrawing().AutoLayerSelection = on ? 1 : 0;
     w.Layers().LockAutomaticNames(on);
     EnablePlaneOptions(w, on);
+}
+
+SettingsInputs SettingsInputsOf(ToldrawWindow& w) {
+    return {w, w.Ui(), w.State(),
+            [&w](bool foldersWritten) {
+                ApplyUserOptions(w, foldersWritten);
+                ApplyLayerLocking(w);
+            },
+            [&w] { w.SwitchBarSide(); }};
 }
 
 void ApplyStartupSteps(ToldrawWindow& w) {

@@ -3,7 +3,11 @@
 // button bars and of the drawing canvas, and the copies of the per-user options that the
 // renderer, the drawing files and the machining side keep. The start-up, a login and the
 // settings dialog's OK read the options into ToldrawState; these routines make them count.
+#include "draw/window/ui/options_window.h"
+
 #include <QCursor>
+
+class QWidget;
 
 namespace draw {
 
@@ -20,7 +24,7 @@ QCursor PointerCursor(int pointer);
 // The pointer of every control of the main window's button bars (CustomPointer or
 // DefaultPointer); withFunctionButtons also gives it to the function buttons, as the start-up
 // does.
-void SetMainMousePointer(ToldrawWindow& window, int pointer, bool withFunctionButtons = false);
+void SetMainMousePointer(QWidget& mainWindow, int pointer, bool withFunctionButtons = false);
 
 // The drawing canvas takes the user's MouseCursor; every command that borrowed the canvas's
 // pointer gives this one back.
@@ -38,6 +42,10 @@ void ApplyLoginLayers(ToldrawWindow& window);
 
 // The settings dialog's layer box: only the two names' locking and the plane options follow.
 void ApplyLayerLocking(ToldrawWindow& window);
+
+// Help > Settings on this window: OK applies the user's options and the layer locking above,
+// and switches the button bar's side.
+SettingsInputs SettingsInputsOf(ToldrawWindow& window);
 
 // The start-up's last steps on the window: every chain number free and the chain files of an
 // earlier run gone, the chain menus off, the screen font made for the dimension height, and

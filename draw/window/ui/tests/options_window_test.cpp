@@ -3,6 +3,7 @@
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/window/ui/options_window.h"
 #include "draw/window/ui/tests/window_fixture.h"
+#include "draw/window/ui/user_window_options.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -43,7 +44,7 @@ protected:
             act(*dialog);
         });
         timer.start(10);
-        RunSettingsDialog(*window, newUser);
+        RunSettingsDialog(SettingsInputsOf(*window), newUser);
         EXPECT_TRUE(acted);
     }
     static QStringList TabCaptions(QDialog& d) {
