@@ -90,7 +90,18 @@ void FitCurve(Drawing& d, CurvePoints& points) {
     const size_t n = points.size();
     size_t s = 0;
     int progress = 0;
-    while (n >= 2 && s + 1 < n) {
+    // A store the table refused (it is full) has said so in its box and asked for the end of
+    // the operation; the points still to come would each say it again.
+    bool tableFull = false;
+    auto addLine = [&d, &tableFull](double x1, double y1, double x2, double y2) {
+        const auto abortBefore = d.Command.AbortFlag;
+        d.Command.AbortFlag = 0;
+        double z1 = 0;
+        AddLine(d, x1, y1, z1, x2, y2, 0);
+        tableFull = d.Command.AbortFlag == -1;
+        if (!tableFull) d.Command.AbortFlag = abortBefore;
+    };
+    while (n >= 2 && s + 1 < n && !tableFull) {
         const size_t i = SameSignSteps(points, s, true);
         const size_t j = SameSignSteps(points, s, false);
         const bool yFree = i < j;
@@ -104,11 +115,11 @@ void FitCurve(Drawing& d, CurvePoints& points) {
                               points.begin() + static_cast<std::ptrdiff_t>(k) + 1);
         d.ZeroLengthMode = 1;
         double px = run.front().x, py = run.front().y;
-        for (size_t a = 0; a + 1 < run.size(); ++a) {
+        for (size_t a = 0; a + 1 < run.size() && !tableFull; ++a) {
             const double ta = freeOf(run[a]), tb = freeOf(run[a + 1]);
             if (ta == tb) continue;
             const double step = (tb - ta) / perPair;
-            for (int m = 0; m <= perPair; ++m) {
+            for (int m = 0; m <= perPair && !tableFull; ++m) {
                 const double t = m == perPair ? tb : ta + m * step;
                 double x, y;
                 if (yFree) {
@@ -123,18 +134,14 @@ void FitCurve(Drawing& d, CurvePoints& points) {
                     y = SplineXY(run, x, dir);
                 }
                 if (Differs(x, y, px, py)) {
-                    double z1 = 0;
-                    AddLine(d, px, py, z1, x, y, 0);
+                    addLine(px, py, x, y);
                     px = x;
                     py = y;
                 }
             }
         }
         const CurvePoint& end = run.back();
-        if (Differs(end.x, end.y, px, py)) {
-            double z1 = 0;
-            AddLine(d, px, py, z1, end.x, end.y, 0);
-        }
+        if (!tableFull && Differs(end.x, end.y, px, py)) addLine(px, py, end.x, end.y);
         d.ZeroLengthMode = 0;
         s = k;
     }

@@ -111,6 +111,18 @@ TEST_F(CurveTest, StepsAreAskedWhenNotSet) {
     }
 }
 
+// Steps the table cannot hold (a large count typed at the prompt) end the curve at the first
+// refusal: one box, not one for every point still to come.
+TEST_F(CurveTest, AFullTableEndsTheCurveWithOneBox) {
+    d.ElementLimit = InitialElementCapacity + 50;  // full at the table's first growth past it
+    d.CurveStep = 10000;
+    CurvePoints points{{0, 0}, {1, 1}, {2, 0}};
+    FitCurve(d, points);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Maximum Geometry Items Exceeded"});
+    EXPECT_EQ(d.ZeroLengthMode, 0);
+    EXPECT_EQ(d.Command.PromptText, "");
+}
+
 TEST_F(CurveTest, EqualConsecutivePointsAddNoLineAndNoMessage) {
     d.CurveStep = 2;
     CurvePoints points{{0, 0}, {1, 1}, {1, 1}, {2, 0}};
