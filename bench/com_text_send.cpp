@@ -35,14 +35,14 @@ void TextSend(benchmark::State& state, bool drawn) {
 
     double fraction = 0, textComplete = 0;
     for (auto _ : state) {
-        int master = -1, slave = -1;
-        char device[128] = {};
-        if (!term_bench::OpenMachineLine(master, slave, device)) {
+        term_bench::MachineLine machineLine;
+        if (!machineLine.Open()) {
             state.SkipWithError("no pseudo-terminal");
             return;
         }
-        platform::SteadyClock clock;
-        const auto line = term_bench::PortOnLine(device, &clock);
+        platform::SteadyClock& clock = machineLine.clock;
+        const int master = machineLine.master;
+        platform::QtSerialPortBackend* const line = machineLine.port.get();
         line->SetSettings(std::to_string(baud) + ",n,8,1");
 
         term_bench::HalfwayXoffMachine machine(size);
@@ -87,8 +87,6 @@ void TextSend(benchmark::State& state, bool drawn) {
             textComplete = shown.endsWith(tail) ? 1 : 0;
         }
         terminal.OpenClosePort();
-        ::close(slave);
-        ::close(master);
     }
     qunsetenv("TOLMARA_STORE_DIR");
     state.counters["line_rate_fraction"] = fraction;

@@ -1,13 +1,10 @@
 // Group to Chain over a drawing of closed decagons in window groups, headless. The complexity
 // figure is per element.
 #include "decagon_groups.h"
-#include "draw/geometry/chains/group_to_chain.h"
+#include "group_to_chain_headless.h"
 #include "platform/file_lookup.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
-#include <optional>
 
 namespace {
 
@@ -15,27 +12,9 @@ using namespace draw;
 
 void BM_GroupToChain(benchmark::State& state) {
     const int chains = static_cast<int>(state.range(0));
-    std::optional<QTemporaryDir> work;
-    for (auto _ : state) {
-        state.PauseTiming();
-        work.reset();  // removing the last run's chain files is not part of the command
-        work.emplace();
-        Drawing d;
-        ChainState s;
-        s.MaximumChains = MaximumChainsLimit;
-        s.ResetTable();
-        s.WorkFolder = work->path().toStdString() + "/";
+    group_bench::TimeGroupToChain(state, chains, [chains](Drawing& d, ChainState& s) {
         group_bench::BuildDecagonGroups(d, s, chains);
-        GroupToChainSettings settings;
-        GroupToChainHost host;
-        state.ResumeTiming();
-        const GroupToChainResult r = GroupToChain(d, s, settings, host);
-        benchmark::DoNotOptimize(r.ChainsMade);
-        state.PauseTiming();
-        if (r.ChainsMade != chains) state.SkipWithError("not every chain was made");
-        state.ResumeTiming();
-    }
-    work.reset();
+    });
     state.SetComplexityN(chains * 10);
 }
 BENCHMARK(BM_GroupToChain)->Arg(800)->Arg(8000)->Unit(benchmark::kMillisecond)->Complexity();

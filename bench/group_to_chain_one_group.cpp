@@ -2,20 +2,13 @@
 // full plate gives: headless, and through Toldraw's main window on the offscreen platform
 // (the menu item triggered, the window's pending events run). The walk must stay linear: four
 // times the parts may take at most five times as long.
-#include "draw/geometry/chains/group_to_chain.h"
 #include "draw/window/ui/main_window.h"
+#include "group_to_chain_headless.h"
 #include "one_group_squares.h"
 #include "platform/file_lookup.h"
 #include "toldraw_bench_window.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QAction>
-#include <QApplication>
-#include <QTemporaryDir>
-
-#include <memory>
-#include <optional>
 
 namespace {
 
@@ -23,31 +16,12 @@ using namespace draw;
 
 void BM_GroupToChainOneGroup(benchmark::State& state) {
     const int squares = static_cast<int>(state.range(0));
-    std::optional<QTemporaryDir> work;
-    for (auto _ : state) {
-        state.PauseTiming();
-        work.reset();
-        work.emplace();
-        Drawing d;
-        ChainState s;
-        s.MaximumChains = MaximumChainsLimit;
-        s.ResetTable();
-        s.WorkFolder = work->path().toStdString() + "/";
+    group_bench::TimeGroupToChain(state, squares, [squares](Drawing& d, ChainState& s) {
         group_bench::BuildOneGroupOfSquares(d, s, squares);
-        GroupToChainSettings settings;
-        GroupToChainHost host;
-        state.ResumeTiming();
-        const GroupToChainResult r = GroupToChain(d, s, settings, host);
-        benchmark::DoNotOptimize(r.ChainsMade);
-        state.PauseTiming();
-        if (r.ChainsMade != squares) state.SkipWithError("not every chain was made");
-        state.ResumeTiming();
-    }
-    work.reset();
+    });
     state.SetComplexityN(squares);
 }
 BENCHMARK(BM_GroupToChainOneGroup)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
-
 
 void BM_GroupToChainOneGroupWindow(benchmark::State& state) {
     const int squares = static_cast<int>(state.range(0));

@@ -114,4 +114,24 @@ inline std::unique_ptr<platform::QtSerialPortBackend> PortOnLine(const char* dev
     return port;
 }
 
+// One bench run's line: the machine's end of a pseudo-terminal pair (raw, non-blocking) and
+// the suite's port on the other end, timed by a steady clock; both ends close when it goes.
+struct MachineLine {
+    int master = -1, slave = -1;
+    char device[128] = {};
+    platform::SteadyClock clock;
+    std::unique_ptr<platform::QtSerialPortBackend> port;
+
+    // False when no pseudo-terminal could be had.
+    bool Open() {
+        if (!OpenMachineLine(master, slave, device)) return false;
+        port = PortOnLine(device, &clock);
+        return true;
+    }
+    ~MachineLine() {
+        if (slave >= 0) ::close(slave);
+        if (master >= 0) ::close(master);
+    }
+};
+
 }  // namespace term_bench

@@ -41,14 +41,14 @@ void EchoSend(benchmark::State& state, bool drawn) {
 
     double fraction = 0, afterXoff = 0, echoComplete = 0;
     for (auto _ : state) {
-        int master = -1, slave = -1;
-        char device[128] = {};
-        if (!term_bench::OpenMachineLine(master, slave, device)) {
+        term_bench::MachineLine machineLine;
+        if (!machineLine.Open()) {
             state.SkipWithError("no pseudo-terminal");
             return;
         }
-        platform::SteadyClock clock;
-        const auto line = term_bench::PortOnLine(device, &clock);
+        platform::SteadyClock& clock = machineLine.clock;
+        const int master = machineLine.master;
+        platform::QtSerialPortBackend* const line = machineLine.port.get();
 
         term_bench::HalfwayXoffMachine machine(size);
         ScriptPump pump;
@@ -88,8 +88,6 @@ void EchoSend(benchmark::State& state, bool drawn) {
             QString tail = QString::fromLatin1(program.substr(program.size() - 200).c_str());
             echoComplete = shown.trimmed().endsWith(tail.trimmed()) ? 1 : 0;
         }
-        ::close(slave);
-        ::close(master);
     }
     state.counters["line_rate_fraction"] = fraction;
     state.counters["chars_after_xoff"] = afterXoff;

@@ -43,14 +43,14 @@ void BM_PacedSend(benchmark::State& state) {
 
     double fraction = 0, afterXoff = 0, fixedMs = 0;
     for (auto _ : state) {
-        int master = -1, slave = -1;
-        char device[128] = {};
-        if (!term_bench::OpenMachineLine(master, slave, device)) {
+        term_bench::MachineLine machineLine;
+        if (!machineLine.Open()) {
             state.SkipWithError("no pseudo-terminal");
             return;
         }
-        platform::SteadyClock clock;
-        const auto line = term_bench::PortOnLine(device, &clock);
+        platform::SteadyClock& clock = machineLine.clock;
+        const int master = machineLine.master;
+        platform::QtSerialPortBackend* const line = machineLine.port.get();
         platform::QtSerialPortBackend& port = *line;
 
         term_bench::HalfwayXoffMachine machine(size);
@@ -77,8 +77,6 @@ void BM_PacedSend(benchmark::State& state) {
         fixedMs = (clock.Seconds() - t0 - machine.heldFor - onLine) * 1000;
         if (machine.received != program) state.SkipWithError("bytes lost or changed");
         afterXoff = machine.afterXoff;
-        ::close(slave);
-        ::close(master);
     }
     state.counters["line_rate_fraction"] = fraction;
     state.counters["chars_after_xoff"] = afterXoff;

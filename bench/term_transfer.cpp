@@ -84,14 +84,14 @@ void BM_SendOverAPseudoTerminal(benchmark::State& state) {
     suite::MessageTable messages = Messages();
     double seconds = 0;
     for (auto _ : state) {
-        int master = -1, slave = -1;
-        char device[128] = {};
-        if (!term_bench::OpenMachineLine(master, slave, device)) {
+        term_bench::MachineLine machineLine;
+        if (!machineLine.Open()) {
             state.SkipWithError("no pseudo-terminal");
             return;
         }
-        platform::SteadyClock clock;
-        const auto line = term_bench::PortOnLine(device, &clock);
+        platform::SteadyClock& clock = machineLine.clock;
+        const int master = machineLine.master;
+        platform::QtSerialPortBackend* const line = machineLine.port.get();
         platform::QtSerialPortBackend& port = *line;
         std::string received;
         received.reserve(size);
@@ -119,8 +119,6 @@ void BM_SendOverAPseudoTerminal(benchmark::State& state) {
         pump.ProcessEvents();
         seconds = timer.nsecsElapsed() / 1e9;
         if (received != program) state.SkipWithError("bytes lost or changed");
-        ::close(slave);
-        ::close(master);
     }
     state.counters["real_seconds"] = seconds;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
