@@ -185,7 +185,7 @@ TEST_F(InstalledToldraw, SeedsANewInstallationFolderFromTheInstalledDistribution
 TEST_F(InstalledToldraw, StartsTheInstalledCompanion) {
     if (const QString missing = XSession::Missing(); !missing.isEmpty()) GTEST_SKIP() << "needs " << missing.toStdString();
     Install(prefix);
-    XSession x(700);
+    XSession x;
     ASSERT_TRUE(x.Ready()) << "no X server with a window manager";
     const QString display = x.Display(), xdotool = x.Xdotool();
 

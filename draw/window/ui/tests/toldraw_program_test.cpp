@@ -15,6 +15,7 @@
 
 using platform::testing::CommandOutput;
 using platform::testing::TempFolder;
+using platform::testing::WaitUntil;
 using platform::testing::XSession;
 
 namespace {
@@ -52,12 +53,8 @@ protected:
         return p;
     }
     bool WaitUntilListening() {
-        // Generous: a loaded machine may take seconds to start a Qt program.
-        for (int i = 0; i < 600; ++i) {
-            if (platform::Instance::IsRunning("Toldraw")) return true;
-            QThread::msleep(50);
-        }
-        return false;
+        // Generous: a loaded machine may take a minute to start a Qt program.
+        return WaitUntil([] { return platform::Instance::IsRunning("Toldraw"); }, 120);
     }
 
     QString tag;
@@ -108,16 +105,11 @@ TEST_F(ToldrawProgram, EachInstallationFolderHasItsOwnCopy) {
 // the next start takes, so it does not creep by the frame's height from run to run.
 TEST_F(ToldrawProgram, PlaceStaysPutOverThreeStartsUnderAWindowManager) {
     if (const QString missing = XSession::Missing(); !missing.isEmpty()) GTEST_SKIP() << "needs " << missing.toStdString();
-    XSession x(200);
+    XSession x;
     ASSERT_TRUE(x.Ready()) << "no X server with a window manager";
     const QString display = x.Display(), xprop = x.Xprop(), xdotool = x.Xdotool();
-    auto until = [](const std::function<bool()>& ready) {
-        for (int i = 0; i < 400; ++i) {
-            if (ready()) return true;
-            QThread::msleep(50);
-        }
-        return false;
-    };
+    // Generous: a loaded machine may take a minute to map and frame a window.
+    auto until = [](const std::function<bool()>& ready) { return WaitUntil(ready, 120); };
     auto Output = CommandOutput;
 
     std::vector<std::string> places;
