@@ -29,8 +29,9 @@ string(REPLACE "\\" "\\\\" try_folder "${folder}")
 set(entries "")
 foreach(program IN LISTS TOLMARA_PROGRAMS)
   file(READ "${TOLMARA_DESKTOP_TEMPLATES}/${program}.desktop.in" text)
-  string(REPLACE "\nExec=@TOLMARA_PROGRAMS_FOLDER@/${program}\n"
-         "\nExec=${exec_quote}${exec_folder}/${program}${exec_quote}\n" text "${text}")
+  # The program's path, and the arguments (a file's field code) after it as they are.
+  string(REPLACE "\nExec=@TOLMARA_PROGRAMS_FOLDER@/${program}"
+         "\nExec=${exec_quote}${exec_folder}/${program}${exec_quote}" text "${text}")
   string(REPLACE "@TOLMARA_PROGRAMS_FOLDER@" "${try_folder}" text "${text}")
   file(WRITE "${TOLMARA_DESKTOP_ENTRIES}/${program}.desktop" "${text}")
   list(APPEND entries "${TOLMARA_DESKTOP_ENTRIES}/${program}.desktop")
