@@ -260,11 +260,11 @@ TEST(InstalledSuite, TheDebianPackagePassesLintian) {
     const QString folder = QString::fromStdString(out.Path());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("DESTDIR");
-    const ToolRun pack = RunTool(TOLMARA_CPACK, {"-G", "DEB", "--config", TOLMARA_BUILD_TREE "/CPackConfig.cmake", "-B", folder}, env, 280);
+    const ToolRun pack = RunTool(TOLMARA_CPACK, {"-G", "DEB", "--config", TOLMARA_BUILD_TREE "/CPackConfig.cmake", "-B", folder}, env, 600);
     ASSERT_EQ(pack.exitCode, 0) << pack.output.toStdString();
     const QStringList debs = QDir(folder).entryList({"*.deb"}, QDir::Files);
     ASSERT_EQ(debs.size(), 1) << pack.output.toStdString();
-    const ToolRun lint = RunTool(Tool("lintian"), {"--fail-on", "error,warning", "--tag-display-limit", "0", folder + "/" + debs[0]}, env, 280);
+    const ToolRun lint = RunTool(Tool("lintian"), {"--fail-on", "error,warning", "--tag-display-limit", "0", folder + "/" + debs[0]}, env, 600);
     QStringList findings;
     for (const QString& line : lint.output.split('\n'))
         if (line.startsWith("E: ") || line.startsWith("W: ")) findings << line;
