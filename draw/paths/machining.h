@@ -117,6 +117,9 @@ struct RunSettings {
     std::string KerfText;
 };
 
+// How a chain file is named to the user: "Chain 00003".
+inline std::string ChainName(const std::string& chainFile) { return "Chain " + chainFile.substr(0, chainFile.find('.')); }
+
 // The driver's values for the run.
 struct DriverState {
     double KerfOffset = 0;
@@ -128,7 +131,20 @@ struct DriverState {
     std::vector<std::string> LeftOutChains;
     // The chains whose cut bridged features narrower than the kerf, said the same way.
     std::vector<std::string> BridgedChains;
+    // The chains Auto Direction cut on the side their nesting gives where their layer gives
+    // the other (a hole drawn on the outsides layer): set before the run, said the same way.
+    std::vector<std::string> NestedChains;
+    // The chains whose lead did not fit into the hole they cut, and what was done instead.
+    std::vector<std::string> LeadChains;
 };
+
+// What the run says of its chains, on the status line and in the acceptance question.
+inline std::vector<std::string> ChainsToSay(const DriverState& d) {
+    std::vector<std::string> all;
+    for (const auto* said : {&d.NestedChains, &d.LeftOutChains, &d.BridgedChains, &d.LeadChains})
+        all.insert(all.end(), said->begin(), said->end());
+    return all;
+}
 
 // The chain reader's state: the chain read last.
 struct ChainReadState {
