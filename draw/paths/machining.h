@@ -133,18 +133,15 @@ struct DriverState {
     std::vector<std::string> BridgedChains;
     // The chains Auto Direction cut on the side their nesting gives where their layer gives
     // the other (a hole drawn on the outsides layer): set before the run, said the same way.
-    std::vector<std::string> NestedChains;
+    // Each is the chain file and what is said of it; chains with the same saying are named
+    // in one line, since a drawing on one layer turns dozens.
+    std::vector<std::pair<std::string, std::string>> NestedChains;
     // The chains whose lead did not fit into the hole they cut, and what was done instead.
-    std::vector<std::string> LeadChains;
+    std::vector<std::pair<std::string, std::string>> LeadChains;
 };
 
 // What the run says of its chains, on the status line and in the acceptance question.
-inline std::vector<std::string> ChainsToSay(const DriverState& d) {
-    std::vector<std::string> all;
-    for (const auto* said : {&d.NestedChains, &d.LeftOutChains, &d.BridgedChains, &d.LeadChains})
-        all.insert(all.end(), said->begin(), said->end());
-    return all;
-}
+std::vector<std::string> ChainsToSay(const DriverState& d);
 
 // The chain reader's state: the chain read last.
 struct ChainReadState {

@@ -54,9 +54,9 @@ TEST_F(DrawingRoad, APlateOnOneLayerCutsItsHolesInsideAndItsInsidesFirst) {
     const std::vector<std::string> asked = Profile("2");
     ASSERT_FALSE(asked.empty());
     // Said which chains the nesting turned, before accepting and on the status line.
-    EXPECT_NE(asked.front().find("cut inside by its nesting"), std::string::npos) << asked.front();
+    EXPECT_NE(asked.front().find("cut inside by the nesting, not by the layer"), std::string::npos) << asked.front();
     EXPECT_NE(asked.front().find("left out: no path is left at half the kerf"), std::string::npos) << asked.front();
-    EXPECT_NE(StatusText().find("cut inside by its nesting"), std::string::npos) << StatusText();
+    EXPECT_NE(StatusText().find("cut inside by the nesting, not by the layer"), std::string::npos) << StatusText();
 
     const auto loops = PostedLoops();
     int plate = 0, bore = 0, holes = 0, slot = 0, window = 0, island = 0;
@@ -132,9 +132,9 @@ TEST_P(HoleLeadRoad, EveryPierceAndLeadLiesInsideItsHole) {
     // What did not fit is said: an arc of 5 does not fit a cut of radius 3 or 4; a line of 5
     // reaches across the centre and fits.
     const bool arc = GetParam().style == 1;
-    for (const char* chain : {"Chain 00001: lead shortened to 2.5 to fit into the hole",
-                              "Chain 00002: lead shortened to 2.5 to fit into the hole"})
-        EXPECT_EQ(asked.front().find(chain) != std::string::npos, arc) << asked.front();
+    EXPECT_EQ(asked.front().find("Chains 00001, 00002: lead shortened to 2.5 to fit into the hole") != std::string::npos,
+              arc)
+        << asked.front();
     EXPECT_EQ(asked.front().find("Chain 00003:"), std::string::npos) << asked.front();
 }
 
@@ -142,16 +142,14 @@ INSTANTIATE_TEST_SUITE_P(EntryStyles, HoleLeadRoad,
                          ::testing::Values(LeadCase{"Radius", 1}, LeadCase{"Line", 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A spline's fit points chained as points: the same point twice in a row and corners that
-// turn back. Every point the torch passes lies within the kerf of the drawing.
+// A spline's fit points chained as points: the same point twice in a row, and spikes out of
+// the part that turn back by two degrees and less. Every point the torch passes lies within
+// the kerf of the drawing, where the sharp corners' offset lines would meet far outside it.
 TEST_F(DrawingRoad, AChainOfPointsThatTurnsBackStaysWithinTheKerf) {
-    const std::vector<Point> drawn = {{0, 0},   {10, 0},  {10, 0},   {20, 0},  {20, 5},    {20.2, 0.1},
-                                      {30, 0},  {30, 0},  {30, 20},  {16, 20}, {15.9, 12}, {15, 20},
+    const std::vector<Point> drawn = {{0, 0},   {10, 0},  {10, 0},   {20, 0},  {20, -5},   {20.2, -0.1},
+                                      {30, 0},  {30, 0},  {30, 20},  {16, 20}, {15.9, 28}, {15, 20},
                                       {15, 20}, {0, 20},  {0, 0}};
-    for (size_t i = 0; i + 1 < drawn.size(); ++i) {
-        if (drawn[i].x != drawn[i + 1].x || drawn[i].y != drawn[i + 1].y)
-            Line(drawn[i].x, drawn[i].y, drawn[i + 1].x, drawn[i + 1].y, 0);
-    }
+    for (const Point& p : drawn) PointAt(p.x, p.y);
     Fit();
     GroupEverythingToChains();
     ASSERT_EQ(ChainFiles(), 1u);

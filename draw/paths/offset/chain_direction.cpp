@@ -82,8 +82,8 @@ void OrientChains(Machining& m, bool leftCompensation) {
         if (nesting[k].depth > 0) {
             outside = nesting[k].depth % 2 == 0;
             if (outside != layerOutside)
-                m.Driver.NestedChains.push_back(ChainName(name) + (outside ? " cut outside" : " cut inside") +
-                                                " by its nesting, not by its layer");
+                m.Driver.NestedChains.push_back(
+                    {name, std::string(outside ? "cut outside" : "cut inside") + " by the nesting, not by the layer"});
         }
         const bool reverse = outside == leftCompensation ? before > after : before < after;
         if (reverse && ReadChainFile(m)) SaveChainReversed(m);

@@ -396,9 +396,8 @@ void ChainComposer::FitHoleLead(Lead& l, const PathPoint& s, double theta) {
         }
     }
     if (said.empty()) return;
-    const std::string text = ChainName(m_.Read.CurrentChainFile) + ": " + said;
-    m_.Driver.LeadChains.push_back(text);
-    m_.D.Host->ShowStatus(text);
+    m_.Driver.LeadChains.push_back({m_.Read.CurrentChainFile, said});
+    m_.D.Host->ShowStatus(ChainName(m_.Read.CurrentChainFile) + ": " + said);
 }
 
 void ChainComposer::LeadIn() {
