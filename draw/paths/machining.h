@@ -117,6 +117,9 @@ struct RunSettings {
     std::string KerfText;
 };
 
+// How a chain file is named to the user: "Chain 00003".
+inline std::string ChainName(const std::string& chainFile) { return "Chain " + chainFile.substr(0, chainFile.find('.')); }
+
 // The driver's values for the run.
 struct DriverState {
     double KerfOffset = 0;
@@ -128,7 +131,17 @@ struct DriverState {
     std::vector<std::string> LeftOutChains;
     // The chains whose cut bridged features narrower than the kerf, said the same way.
     std::vector<std::string> BridgedChains;
+    // The chains Auto Direction cut on the side their nesting gives where their layer gives
+    // the other (a hole drawn on the outsides layer): set before the run, said the same way.
+    // Each is the chain file and what is said of it; chains with the same saying are named
+    // in one line, since a drawing on one layer turns dozens.
+    std::vector<std::pair<std::string, std::string>> NestedChains;
+    // The chains whose lead did not fit into the hole they cut, and what was done instead.
+    std::vector<std::pair<std::string, std::string>> LeadChains;
 };
+
+// What the run says of its chains, on the status line and in the acceptance question.
+std::vector<std::string> ChainsToSay(const DriverState& d);
 
 // The chain reader's state: the chain read last.
 struct ChainReadState {

@@ -325,6 +325,7 @@ private:
         case 6: case 7: case 8: Wire(code); break;
         case 10: Tool(); break;
         case 14:
+            SameToolFeeds();
             if (runToNext_ && autoDelay_ == 0) {
                 toolChangeStop_ = true;
                 stepMode_ = true;
@@ -436,6 +437,14 @@ private:
         techFlag_ = v_[7];
         feed_ = v_[9] == 0 ? 1 : v_[9];
         plungeFeed_ = v_[18] == 0 ? 1 : v_[18];
+    }
+
+    // An operation with the tool already in use still cuts at its own feeds: without them the
+    // feed time of a job whose operations differ in feed is that of its first operation. A
+    // record that names no feed keeps the one in force.
+    void SameToolFeeds() {
+        if (v_[9] != 0) feed_ = v_[9];
+        if (v_[18] != 0) plungeFeed_ = v_[18];
     }
 
     void Tool() {

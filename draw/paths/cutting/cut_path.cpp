@@ -3,6 +3,7 @@
 #include "draw/geometry/chains/chain_files.h"
 #include "draw/geometry/drawing_host.h"
 #include "draw/geometry/toldraw_messages.h"
+#include "draw/paths/offset/chain_nesting.h"
 #include "draw/paths/offset/chain_reader.h"
 #include "draw/paths/offset/offset_engine.h"
 #include "draw/paths/toolpath/composition.h"
@@ -67,7 +68,6 @@ void EndRun(Machining& m) {
 
 // A chain that gives the composition nothing to cut is named on the status line at once and
 // again in the acceptance question.
-std::string ChainName(const std::string& chainFile) { return "Chain " + chainFile.substr(0, chainFile.find('.')); }
 
 void LeaveOut(Machining& m, const std::string& chainFile, const std::string& why) {
     const std::string text = ChainName(chainFile) + " left out: " + why;
@@ -146,30 +146,8 @@ bool LeaveGap(Machining& m, double gap) {
 }
 
 std::vector<std::string> InsidesFirst(const std::string& workFolder, const std::vector<std::string>& chainFiles) {
-    struct Contour {
-        bool read = false, closed = false;
-        Extents box;
-    };
-    std::vector<Contour> contours(chainFiles.size());
-    for (size_t i = 0; i < chainFiles.size(); ++i) {
-        ChainBuffer buffer;
-        std::string error;
-        Contour& c = contours[i];
-        c.read = ReadChainFile(workFolder + chainFiles[i], buffer, error) && buffer.Count() >= 2;
-        if (!c.read) continue;
-        c.closed = ChainIsClosed(buffer);
-        c.box = ChainBufferExtents(buffer);
-    }
-    // By the boxes: a part standing in another's notch is then cut first too, which costs a
-    // move and never a part.
-    auto holds = [&](size_t outer, size_t inner) {
-        const Contour &o = contours[outer], &n = contours[inner];
-        if (!o.read || !n.read || !o.closed) return false;
-        const Extents &a = o.box, &b = n.box;
-        const bool within = b.XMin >= a.XMin && b.XMax <= a.XMax && b.YMin >= a.YMin && b.YMax <= a.YMax;
-        const bool smaller = b.XMax - b.XMin < a.XMax - a.XMin || b.YMax - b.YMin < a.YMax - a.YMin;
-        return within && smaller;
-    };
+    const std::vector<NestedContour> contours = NestContours(workFolder, chainFiles, false);
+    auto holds = [&](size_t outer, size_t inner) { return BoxHolds(contours[outer], contours[inner]); };
     std::vector<std::string> order;
     order.reserve(chainFiles.size());
     std::vector<char> placed(chainFiles.size(), 0);
@@ -194,6 +172,7 @@ void MakeCutPath(Machining& m) {
     m.Read.ChainReadCancelled = 0;
     m.Driver.LeftOutChains.clear();
     m.Driver.BridgedChains.clear();
+    m.Driver.LeadChains.clear();
     if (m.State.ContinueToolpath == 0) m.Compose.LastToolWritten = 0;
     SetCutOffsets(m);
 
@@ -278,10 +257,10 @@ void MakeCutPath(Machining& m) {
     m.Driver.MachiningErrorCount = 0;
     m.D.Command.PromptText.clear();
     // What was left out stays on the status line after the run.
-    for (const auto* said : {&m.Driver.LeftOutChains, &m.Driver.BridgedChains}) {
-        for (const std::string& chain : *said) m.D.Command.PromptText += chain + "  ";
-    }
+    for (const std::string& chain : ChainsToSay(m.Driver)) m.D.Command.PromptText += chain + "  ";
     if (!m.D.Command.PromptText.empty()) m.D.Host->ShowStatus(m.D.Command.PromptText);
+    // Auto Direction sets its list before each run; a run without it says nothing of it.
+    m.Driver.NestedChains.clear();
 }
 
 }  // namespace draw

@@ -7,6 +7,7 @@
 #include "draw/geometry/drawing_host.h"
 #include "draw/geometry/geometry_support.h"
 #include "draw/geometry/toldraw_messages.h"
+#include "draw/paths/offset/chain_nesting.h"
 #include "draw/paths/offset/chain_records.h"
 #include "draw/paths/offset/offset_engine.h"
 #include "platform/number_format.h"
@@ -55,7 +56,11 @@ void OrientChains(Machining& m, bool leftCompensation) {
     ChainReadState& r = m.Read;
     const bool append = r.Append;
     r.Append = false;
-    for (const std::string& name : ChainFileNames(m.Settings.WorkFolder)) {
+    m.Driver.NestedChains.clear();
+    const std::vector<std::string> names = ChainFileNames(m.Settings.WorkFolder);
+    const std::vector<NestedContour> nesting = NestContours(m.Settings.WorkFolder, names);
+    for (size_t k = 0; k < names.size(); ++k) {
+        const std::string& name = names[k];
         r.CurrentChainFile = name;
         r.ChainReadMode = DirectionReadMode;
         const bool read = ReadChainFile(m);
@@ -68,9 +73,18 @@ void OrientChains(Machining& m, bool leftCompensation) {
         if (r.ChainReadCancelled != 0) break;
         const double after = XExtent(m.Buffer);
         // A positive offset lies to the left, so it grows a chain that runs clockwise. Under
-        // Left compensation outsides (even layers) must run clockwise and insides the other
-        // way; under Right the other way round.
-        const bool outside = r.ChainLayer % 2 == 0;
+        // Left compensation outsides must run clockwise and insides the other way; under
+        // Right the other way round. A contour inside an odd number of others is a hole
+        // whatever layer it was drawn on (most drawings come on one layer); one that nothing
+        // holds is cut on the side of its layer (even: outside).
+        const bool layerOutside = r.ChainLayer % 2 == 0;
+        bool outside = layerOutside;
+        if (nesting[k].depth > 0) {
+            outside = nesting[k].depth % 2 == 0;
+            if (outside != layerOutside)
+                m.Driver.NestedChains.push_back(
+                    {name, std::string(outside ? "cut outside" : "cut inside") + " by the nesting, not by the layer"});
+        }
         const bool reverse = outside == leftCompensation ? before > after : before < after;
         if (reverse && ReadChainFile(m)) SaveChainReversed(m);
         ReadChainFile(m);

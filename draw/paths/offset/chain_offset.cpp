@@ -30,6 +30,10 @@ constexpr double RollDistanceMinimum = 0.0001;
 constexpr int TangentTurnPlaces = 1;
 // A turn that rounds to 180 at this many places runs straight back.
 constexpr int HalfTurnPlaces = 3;
+// A sharp corner that turns more than this (degrees) is rolled all the same: its offset lines
+// would meet farther from the corner than twice the distance (1 / cos of half the turn), and
+// a corner that turns back on itself sends them off towards infinity.
+constexpr double SharpTurnLimit = 120;
 // Consecutive lines whose directions agree to this many places (degrees) are one line.
 constexpr int CollinearPlaces = 4;
 // An offset radius that rounds to 0 here has collapsed.
@@ -130,6 +134,7 @@ private:
                RoundsToZero(m_.Read.ChainStartY - m_.Read.ChainEndY, ChainClosePlaces);
     }
     void TakeElements();
+    bool RollsCorner(const ChainRecord& a, const ChainRecord& b, double side, double& g) const;
     void InsertRollArcs();
     bool OffsetRecords();
     bool JoinAll();
@@ -223,10 +228,44 @@ void OffsetEngine::TakeElements() {
     recs_.resize(w);
 }
 
+// Whether the corner from a to b is bridged by a roll arc, and with which arc (the sign of g
+// is the side it bends to); false where the offset elements meet without one.
+bool OffsetEngine::RollsCorner(const ChainRecord& a, const ChainRecord& b, double side, double& g) const {
+    const double outgoing = OutDirection(a), incoming = InDirection(b);
+    const double turn = Wrap360(incoming - outgoing);
+    if (RoundsToZero(turn, TangentTurnPlaces) || RoundsToZero(turn - 360, TangentTurnPlaces)) return false;
+    g = turn > 180 ? -RollArcRadius : RollArcRadius;
+    if (RoundsToZero(turn - 180, HalfTurnPlaces)) {
+        // Turning straight back: the arc's own bend decides, or the side of the offset.
+        const bool aArc = a.Kind == RecordArc, bArc = b.Kind == RecordArc;
+        if (aArc && bArc) {
+            g = -RollArcRadius * side;
+        } else if (aArc || bArc) {
+            g = -RollArcRadius * Sign(aArc ? a.Value[ArcRadius] : b.Value[ArcRadius]);
+        } else {
+            g = RollArcRadius;
+        }
+    }
+    if (Sign(g) == side) return false;
+    return roll_ || std::min(turn, 360 - turn) > SharpTurnLimit;
+}
+
 void OffsetEngine::InsertRollArcs() {
     TOLMARA_ASSERT(recs_.size() >= 2, "roll arcs are put between the elements after the start record");
     const size_t n = recs_.size() - 2;
     if (n == 0) return;
+    const double side = Sign(distance_);
+    // On a closed chain the corner between the last element and the first is rolled too.
+    const size_t junctions = closed_ ? n : n - 1;
+    const ChainRecord* elements = recs_.data() + 2;
+    if (!roll_) {
+        // Sharp corners keep the chain as it is unless one turns back: most chains pay only
+        // for this look.
+        bool any = false;
+        double g = 0;
+        for (size_t i = 0; i < junctions && !any; ++i) any = RollsCorner(elements[i], elements[(i + 1) % n], side, g);
+        if (!any) return;
+    }
     // The chain with its roll arcs is built in storage kept from the last call, and the old
     // buffer's storage is kept for the next: on long chains touching fresh memory costs more
     // than the offset itself.
@@ -236,31 +275,14 @@ void OffsetEngine::InsertRollArcs() {
     out.reserve(recs_.size() + n);
     out.push_back(recs_[0]);
     out.push_back(recs_[1]);
-    const ChainRecord* elements = recs_.data() + 2;
-    const double side = Sign(distance_);
-    // On a closed chain the corner between the last element and the first is rolled too.
-    const size_t junctions = closed_ ? n : n - 1;
     for (size_t i = 0; i < n; ++i) {
         out.push_back(elements[i]);
         if (i >= junctions) continue;
         const ChainRecord& a = elements[i];
         const ChainRecord& b = elements[(i + 1) % n];
+        double g = 0;
+        if (!RollsCorner(a, b, side, g)) continue;
         const double outgoing = OutDirection(a), incoming = InDirection(b);
-        const double turn = Wrap360(incoming - outgoing);
-        if (RoundsToZero(turn, TangentTurnPlaces) || RoundsToZero(turn - 360, TangentTurnPlaces)) continue;
-        double g = turn > 180 ? -RollArcRadius : RollArcRadius;
-        if (RoundsToZero(turn - 180, HalfTurnPlaces)) {
-            // Turning straight back: the arc's own bend decides, or the side of the offset.
-            const bool aArc = a.Kind == RecordArc, bArc = b.Kind == RecordArc;
-            if (aArc && bArc) {
-                g = -RollArcRadius * side;
-            } else if (aArc || bArc) {
-                g = -RollArcRadius * Sign(aArc ? a.Value[ArcRadius] : b.Value[ArcRadius]);
-            } else {
-                g = RollArcRadius;
-            }
-        }
-        if (Sign(g) == side) continue;
         // The corner lies where the offset elements part: bridge it with an arc around it.
         const ChainPoint corner = RecordEnd(a);
         ChainRecord arc;
@@ -750,7 +772,8 @@ void OffsetEngine::Run() {
     closed_ = ChainClosed();
     m_.Driver.ChainIsOpen = closed_ ? 0 : 1;
     TakeElements();
-    if (m_.Offset.ChainOffsetDone == 0 && roll_ && std::fabs(distance_) > RollDistanceMinimum) InsertRollArcs();
+    if (m_.Offset.ChainOffsetDone == 0 && (roll_ || !fillet_) && std::fabs(distance_) > RollDistanceMinimum)
+        InsertRollArcs();
     TakeOriginals();
     lost_.assign(recs_.size(), 0);
     merged_.assign(recs_.size(), 0);

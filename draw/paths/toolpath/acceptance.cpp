@@ -69,9 +69,7 @@ bool AskAcceptance(Machining& m, const std::string& path) {
     std::string leftOut;
     const std::string order = CutOrderWarning(m, path);
     if (!order.empty()) leftOut += order + "\r\n";
-    for (const auto* said : {&m.Driver.LeftOutChains, &m.Driver.BridgedChains}) {
-        for (const std::string& chain : *said) leftOut += chain + "\r\n";
-    }
+    for (const std::string& chain : ChainsToSay(m.Driver)) leftOut += chain + "\r\n";
     const bool yes = compose::AskYes(m, leftOut + question, title);
     m.Offset.OffsetIntersectionFault = 0;
     return yes;

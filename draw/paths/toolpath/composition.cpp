@@ -1,8 +1,10 @@
 #include "draw/paths/toolpath/composition.h"
 
 #include "draw/geometry/chains/chain_assembly.h"
+#include "draw/geometry/chains/chain_files.h"
 #include "draw/geometry/drawing_host.h"
 #include "draw/geometry/intersections.h"
+#include "draw/paths/offset/chain_nesting.h"
 #include "draw/paths/toolpath/compose_support.h"
 #include "draw/paths/toolpath/toolpath_format.h"
 #include "platform/fnlib.h"
@@ -10,6 +12,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 namespace draw {
 
@@ -28,6 +31,11 @@ constexpr double NoElementStartKind = -1;
 constexpr double SmoothEntryFrom = 90, SmoothEntryTo = 270;
 constexpr int AnglePlacesOfCornerTest = 3;
 constexpr int KerfPlacesOfCornerTest = 4;
+// A hole's lead that does not fit is halved at most this often (to a 64th) before the hole
+// is pierced at its centre.
+constexpr int LeadHalvings = 6;
+// Points tested along a lead for lying inside the hole's cut.
+constexpr int ScrapSamples = 16;
 
 double Degrees(double radians) { return fnlib::KFRADTODEG(radians); }
 double Cos(double degrees) { return std::cos(fnlib::KFDEGTORAD(degrees)); }
@@ -93,6 +101,20 @@ private:
     bool ForcedRapid(int i) const;
     void DrawHole(const PathPoint& p);
 
+    // A lead-in: its arc's centre and start, where it is pierced, and the values it was
+    // planned with; from the centre of the hole, or none, when no lead fits into a hole.
+    struct Lead {
+        PathPoint centre, arcStart, approach;
+        double r = 0, lineLength = 0;
+        bool lineStyle = false, atCentre = false, noLead = false;
+    };
+    Lead PlanLead(const PathPoint& s, double theta, double r, double lineLength, bool lineStyle) const;
+    bool InScrap(const PathPoint& from, const PathPoint& to) const;
+    bool LeadFits(const Lead& l, const PathPoint& s, double theta) const;
+    void FitHoleLead(Lead& l, const PathPoint& s, double theta);
+    PathPoint ExitPoint(const PathPoint& e, double phi, double r, const PathPoint& arcEnd, double along);
+    bool CutsHole();
+
     void Header();
     void LeadIn();
     void CornerTest(double& r, double theta, const PathPoint& s);
@@ -113,6 +135,9 @@ private:
     bool cornerCase_ = false;
     std::string chainComp_ = "0";
     PathPoint entryPoint_;
+    bool cutsHole_ = false;
+    std::vector<OutlinePoint> cutOutline_;  // the cut of a hole, for its lead to stay inside
+    double exitScale_ = 1;                  // how much of the asked lead-out fits the hole
 };
 
 std::string ChainComposer::N(double v) {
@@ -272,6 +297,109 @@ void ChainComposer::Header() {
     }
 }
 
+ChainComposer::Lead ChainComposer::PlanLead(const PathPoint& s, double theta, double r, double lineLength,
+                                            bool lineStyle) const {
+    Lead l;
+    l.lineStyle = lineStyle;
+    l.r = r;
+    l.lineLength = lineLength;
+    const double side = r > 0 ? 1 : -1;
+    l.centre = Toward(s, r, theta + 90);
+    l.arcStart = Toward(l.centre, std::fabs(r), theta + 180);
+    l.approach = Toward(l.arcStart, lineLength * side, theta + 90);
+    if (l.lineStyle) {
+        double turned = theta;
+        if (m_.Run.LeadAnglesEnabled != 0 && m_.Run.LeadInAngle != 0) {
+            turned += r < 0 ? -m_.Run.LeadInAngle : m_.Run.LeadInAngle;
+        }
+        l.centre = Toward(s, r, turned + 90);
+        l.approach = l.centre;
+    }
+    return l;
+}
+
+bool ChainComposer::InScrap(const PathPoint& from, const PathPoint& to) const {
+    for (int k = 0; k < ScrapSamples; ++k) {
+        const double t = static_cast<double>(k) / ScrapSamples;
+        if (!InsideOutline(cutOutline_, from.X + (to.X - from.X) * t, from.Y + (to.Y - from.Y) * t)) return false;
+    }
+    return true;
+}
+
+// Whether the pierce and the lead stay in the hole's scrap, inside the cut.
+bool ChainComposer::LeadFits(const Lead& l, const PathPoint& s, double theta) const {
+    if (l.atCentre || l.lineStyle) return InScrap(l.approach, s);
+    if (l.lineLength != 0 && !InScrap(l.approach, l.arcStart)) return false;
+    const double side = l.r > 0 ? 1 : -1;
+    for (int k = 0; k < ScrapSamples; ++k) {
+        const double a = theta + 180 + side * 90.0 * k / ScrapSamples;
+        const PathPoint p = Toward(l.centre, std::fabs(l.r), a);
+        if (!InsideOutline(cutOutline_, p.X, p.Y)) return false;
+    }
+    return true;
+}
+
+// A hole's lead as asked, else shortened, else from the centre of the hole, each only when
+// it stays in the hole: a lead that leaves it cuts the part, and a pierce outside it leaves
+// a crater in the part. The lead-out is fitted the same way (none when nothing fits).
+void ChainComposer::FitHoleLead(Lead& l, const PathPoint& s, double theta) {
+    const Lead asked = l;
+    bool fits = LeadFits(l, s, theta);
+    for (int k = 0; k < LeadHalvings && !fits; ++k) {
+        l = PlanLead(s, theta, l.r / 2, l.lineLength / 2, asked.lineStyle);
+        fits = LeadFits(l, s, theta);
+    }
+    std::string said;
+    if (!fits) {
+        const Extents box = ChainBufferExtents(m_.Buffer);
+        l = asked;
+        l.atCentre = true;
+        l.approach = {(box.XMin + box.XMax) / 2, (box.YMin + box.YMax) / 2, s.Z};
+        if (LeadFits(l, s, theta)) {
+            said = "pierced at the centre of the hole, the lead does not fit into it";
+        } else {
+            l.noLead = true;
+            said = "pierced on the cut, no lead fits into the hole";
+        }
+    } else if (l.r != asked.r) {
+        said = "lead shortened to " + N(std::fabs(l.r)) + " to fit into the hole";
+    }
+
+    entryPoint_ = l.atCentre ? l.approach : l.centre;
+    const double out = m_.Driver.LeadOutRadius;
+    if (l.noLead) m_.Driver.LeadOutRadius = 0;
+    if (out != 0 && Count() >= 2 && !l.noLead) {
+        const ChainRecord& lastRec = Rec(Count());
+        const PathPoint e = EndOf(lastRec);
+        const double phi = EndDirection(lastRec) + 180;
+        double r = out;
+        auto exitFits = [&](double radius) {
+            const double side = radius > 0 ? 1 : -1;
+            const PathPoint centre = Toward(e, radius, phi - 90);
+            const PathPoint arcEnd = Toward(centre, std::fabs(radius), phi + 180);
+            const double lineLength = m_.Run.LeadLineLength * (radius / out);
+            const PathPoint exit = ExitPoint(e, phi, radius, arcEnd, lineLength * side);
+            if (P(11) < 0) return InScrap(exit, e);
+            for (int k = 1; k <= ScrapSamples; ++k) {
+                const PathPoint p = Toward(centre, std::fabs(radius), phi + 90 * side + side * 90.0 * k / ScrapSamples);
+                if (!InsideOutline(cutOutline_, p.X, p.Y)) return false;
+            }
+            return lineLength == 0 || InScrap(exit, arcEnd);
+        };
+        int k = 0;
+        while (!exitFits(r) && k++ < LeadHalvings) r /= 2;
+        if (k > LeadHalvings) r = 0;
+        if (r != out) {
+            m_.Driver.LeadOutRadius = r;
+            exitScale_ = r / out;
+            if (said.empty()) said = r == 0 ? "no lead-out fits into the hole" : "lead-out shortened to fit into the hole";
+        }
+    }
+    if (said.empty()) return;
+    m_.Driver.LeadChains.push_back({m_.Read.CurrentChainFile, said});
+    m_.D.Host->ShowStatus(ChainName(m_.Read.CurrentChainFile) + ": " + said);
+}
+
 void ChainComposer::LeadIn() {
     const ChainRecord& start = Rec(1);
     const PathPoint s{start.Value[4], start.Value[5], start.Value[6]};
@@ -284,31 +412,35 @@ void ChainComposer::LeadIn() {
         return;
     }
     const double theta = StartDirection(Rec(2));
+    cutsHole_ = CutsHole();
     if (m_.Driver.ChainIsOpen == 0) CornerTest(r, theta, s);
     const bool lineStyle = P(10) < 0;
-    const double side = r > 0 ? 1 : -1;
-    const double lineLength = m_.Run.LeadLineLength;
-
-    PathPoint centre = Toward(s, r, theta + 90);
-    const PathPoint arcStart = Toward(centre, std::fabs(r), theta + 180);
-    PathPoint approach = Toward(arcStart, lineLength * side, theta + 90);
-    if (lineStyle) {
-        double turned = theta;
-        if (m_.Run.LeadAnglesEnabled != 0 && m_.Run.LeadInAngle != 0) {
-            turned += r < 0 ? -m_.Run.LeadInAngle : m_.Run.LeadInAngle;
-        }
-        centre = Toward(s, r, turned + 90);
-        approach = centre;
+    Lead lead = PlanLead(s, theta, r, m_.Run.LeadLineLength, lineStyle);
+    if (cutsHole_) {
+        cutOutline_ = ChainOutline(m_.Buffer);
+        FitHoleLead(lead, s, theta);
     }
-    entryPoint_ = centre;
+    if (lead.noLead) {
+        Move("0", std::nullopt, C(s.X), C(s.Y), c_.ClearanceText, false);
+        entryPoint_ = s;
+        return;
+    }
+    const double lineLength = lead.lineLength;
+    r = lead.r;
+    const PathPoint centre = lead.centre, arcStart = lead.arcStart, approach = lead.approach;
+    entryPoint_ = lead.atCentre ? approach : centre;
 
-    const Carry rapidComp = lineLength == 0 ? Carry{} : Carry{"0"};
+    const Carry rapidComp = lineLength == 0 && !lead.atCentre ? Carry{} : Carry{"0"};
     if (HasPickedStart()) {
         const PathPoint p = PickedStart();
         Move("0", rapidComp, C(p.X), C(p.Y), c_.ClearanceText, false);
         Move("1", Carry{"0"}, N(approach.X), N(approach.Y), c_.LevelText, false);
     } else {
         Move("0", rapidComp, N(approach.X), N(approach.Y), c_.ClearanceText, false);
+    }
+    if (lead.atCentre) {
+        Move("1", std::nullopt, C(s.X), C(s.Y), c_.LevelText, true);
+        return;
     }
     if (lineLength != 0 || lineStyle) {
         if (lineStyle) {
@@ -323,12 +455,22 @@ void ChainComposer::LeadIn() {
     }
 }
 
+// Whether the cut goes round the inside of a closed contour: the compensation side is its
+// inside (left of a counter-clockwise chain).
+bool ChainComposer::CutsHole() {
+    if (m_.Driver.ChainIsOpen != 0 || !CompensationOn() || Count() < 2) return false;
+    const bool counterClockwise = ChainTwiceArea(m_.Buffer) > 0;
+    return counterClockwise == (m_.Parameter(16) == CompensationLeft);
+}
+
 // A closed chain whose start lies in an inside corner is entered along the corner's
 // bisector: a lead arc there would cut into the neighbouring side.
 void ChainComposer::CornerTest(double& r, double theta, const PathPoint& s) {
     const ChainRecord& first = Rec(2);
     const ChainRecord& last = Rec(Count());
+    // Turned away from a small arc: but a hole's lead stays in the hole, fitted to it later.
     for (const ChainRecord* a : {&first, &last}) {
+        if (cutsHole_) break;
         if (a->Kind != TypeArc || std::fabs(a->Value[6]) > std::fabs(r)) continue;
         // A rolled corner's arc is the kerf's own and leaves the lead arc where it is.
         const bool rollArc = fnlib::KFROUND(std::fabs(a->Value[6]) - P(4) / 2, 4) == 0 && P(18) == RollCorner;
@@ -412,8 +554,21 @@ void ChainComposer::Element(int i) {
     if (!hole_ && last && noExit && CompensationOn()) w_.Write("4", "Comp.Off");
 }
 
+// Where the lead-out line ends: on from the arc's end by the line length, or for Line style
+// the lead's length from the cut's end (back at the entry after a corner's bisector).
+PathPoint ChainComposer::ExitPoint(const PathPoint& e, double phi, double r, const PathPoint& arcEnd, double along) {
+    if (P(11) >= 0) return Toward(arcEnd, along, phi - 90);
+    if (cornerCase_) return entryPoint_;
+    double turned = phi;
+    // Turned forwards, as the entry is turned backwards, so both lean with the cut.
+    if (m_.Run.LeadAnglesEnabled != 0 && m_.Run.LeadOutAngle != 0) {
+        turned += r < 0 ? m_.Run.LeadOutAngle : -m_.Run.LeadOutAngle;
+    }
+    return Toward(e, r, turned - 90);
+}
+
 void ChainComposer::LeadOut() {
-    const double lineLength = m_.Run.LeadLineLength;
+    const double lineLength = m_.Run.LeadLineLength * exitScale_;
     const double r = m_.Driver.LeadOutRadius;
     if (Count() >= 2 && r != 0) {
         const ChainRecord& lastRec = Rec(Count());
@@ -429,17 +584,7 @@ void ChainComposer::LeadOut() {
         if (CompensationOn()) w_.Write("4", "Comp.Off");
         w_.Write("99", "LastFeed");
         const bool lineStyle = P(11) < 0;
-        PathPoint exit = Toward(arcEnd, lineLength * side, phi - 90);
-        if (lineStyle && cornerCase_) {
-            exit = entryPoint_;
-        } else if (lineStyle) {
-            double turned = phi;
-            // Turned forwards, as the entry is turned backwards, so both lean with the cut.
-            if (m_.Run.LeadAnglesEnabled != 0 && m_.Run.LeadOutAngle != 0) {
-                turned += r < 0 ? m_.Run.LeadOutAngle : -m_.Run.LeadOutAngle;
-            }
-            exit = Toward(e, r, turned - 90);
-        }
+        const PathPoint exit = ExitPoint(e, phi, r, arcEnd, lineLength * side);
         if (lineLength != 0 || lineStyle) Move("1", std::nullopt, N(exit.X), N(exit.Y), c_.LevelText, true);
     }
     if (HasPickedStart() && m_.Settings.AllowPointEnd) {

@@ -308,6 +308,27 @@ TEST(Backplot, BurntHolesCountTheirCircleAndLeadIn) {
     std::filesystem::remove_all(dir);
 }
 
+// Each operation is timed at its own feed: a same-tool record carries the feed of the
+// operation it begins, as a tool record does (holes at F800, then a profile at F1200).
+TEST(Backplot, EachOperationIsTimedAtItsOwnFeed) {
+    const auto dir = std::filesystem::temp_directory_path() / "backplot_two_feeds";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "two_feeds.pst").string();
+    std::ofstream(path, std::ios::binary) << "10\r\n1 7 0 1 0 0 0 0 800 0 0 0 0 0 0 0 0 0\r\n"
+                                             "81\r\n0 30 20 0 18 800 0 2 0 0 0 2\r\n80\r\n\r\n"
+                                             "14\r\n1 7 0 1 0 0 0 0 1200 0 0 0 0 0 0 0 0 0\r\n"
+                                             "0\r\n0 0 0 0 0\r\n1\r\n0 120 0 0 1200\r\n"
+                                             "14\r\n1 7 0 1 0 0 0 0 250 0 0 0 0 0 0 0 0 0\r\n"
+                                             "1\r\n0 120 50 0 250\r\n";
+    Replay r;
+    r.options.HomeMoveOff = true;
+    r.host.waits = {KeyPlotToEnd, KeyPlotToEnd, KeyPlotToEnd, KeyPlotToEnd};
+    const BackplotResult res = r.Go(path);
+    const double hole = 3.14159265358979 * 16 * 1.25;
+    EXPECT_NEAR(res.Stats.FeedTime, hole / 800 + 120.0 / 1200 + 50.0 / 250, 1e-12);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Backplot, GarbageEndsCleanly) {
     const auto dir = std::filesystem::temp_directory_path() / "backplot_garbage";
     std::filesystem::create_directories(dir);

@@ -33,6 +33,12 @@ public:
                          std::to_string(colour) + ",0");
         return *this;
     }
+    // A point record: a chain of points (a spline's fit points) is cut along them.
+    ChainText& Point(double x, double y, int colour = 7) {
+        lines_.push_back("0," + N(x) + "," + N(y) + ",0.0," + std::to_string(colour) + ",0");
+        x_ = x, y_ = y;
+        return *this;
+    }
     const std::vector<std::string>& Lines() const { return lines_; }
 
 private:
