@@ -29,7 +29,9 @@ inline constexpr double PixelLimit = 32767;
 // Arcs, markers and pixel lines give up a little inside the 16-bit limit.
 inline constexpr double DrawLimit = 32757;
 inline constexpr float MaximumScale = 95400.0f;
-inline constexpr float MinimumScale = 0.0001f;
+// Small enough that Zoom Fit shows a drawing across the whole coordinate range, from
+// -ValueLimit to ValueLimit, in a canvas of 20 pixels.
+inline constexpr float MinimumScale = 1e-8f;
 // Dimensions vanish from the screen above this many pixels per unit (they still print).
 inline constexpr double DimensionScaleLimit = 2400;
 

@@ -160,8 +160,16 @@ void RestoreView(Renderer& r) {
 
 namespace {
 
+// The box starts beyond every coordinate a drawing holds, so that an element anywhere within
+// ValueLimit widens it from both sides (a start at 9999999 kept an x min there for a drawing
+// that lies farther out). A box nothing widened is reported with the values it always had.
+constexpr double NoExtent = 9999999;
 struct ExtentBox {
-    double xmax = -9999999, ymax = -9999999, xmin = 9999999, ymin = 9999999;
+    double xmax = -HUGE_VAL, ymax = -HUGE_VAL, xmin = HUGE_VAL, ymin = HUGE_VAL;
+    void Report(Extents& e) const {
+        const bool x = xmax >= xmin, y = ymax >= ymin;
+        e = {x ? xmax : -NoExtent, y ? ymax : -NoExtent, x ? xmin : NoExtent, y ? ymin : NoExtent};
+    }
 };
 
 class ExtentsWalker {
@@ -306,7 +314,7 @@ void FindExtents(Renderer& r) {
         if (x < w.box.xmin) w.box.xmin = x;
         if (y < w.box.ymin) w.box.ymin = y;
     }
-    d.DrawingExtents = {w.box.xmax, w.box.ymax, w.box.xmin, w.box.ymin};
+    w.box.Report(d.DrawingExtents);
 }
 
 }  // namespace draw

@@ -24,6 +24,16 @@ namespace {
 constexpr double GroupLabelHeight = 10;
 constexpr int SlotsBetweenYields = 17;
 
+// The box at the chain limit. Which groups were reached first follows the conversion order
+// (layer by layer from 9 down with WindowChainByLayer), so the user must learn that the limit
+// cut the run short, which setting holds it, and that what is left is not chained: a profile
+// run right after would cut only the chains made.
+std::string ChainLimitText(int maximum) {
+    return Msg(ToldrawText::MaximumNumberElementsExceeded) + "\n" + ChainLimitReachedText + ": " +
+           std::to_string(maximum) + " (key MaximumChains of section ToolPathBurn).\n" +
+           "The rest stays a window group and is not chained.";
+}
+
 bool Visible(const Drawing& d, int16_t layer) {
     return layer < 0 || layer >= LayerCount || d.Layers[layer].Visible == -1;
 }
@@ -263,7 +273,7 @@ struct Run {
                 --s.ChainCount;
             }
             if (!c.PointChainMode && s.ChainCount >= s.MaximumChains) {
-                ShowBox(d, ChainLimitReachedText, Msg(ToldrawText::ChainError), platform::MsgIcon::Information);
+                ShowBox(d, ChainLimitText(s.MaximumChains), Msg(ToldrawText::ChainError), platform::MsgIcon::Information);
                 ended = noMenus = true;
                 break;
             }

@@ -256,12 +256,14 @@ public:
         : w_(w), m_(m), datumFixed_(datumFixed), moveByMouse_(std::move(moveByMouse)) {}
     std::optional<std::string> AskAllowance(const std::string& caption, const std::string& label,
                                             const std::string& text) override {
-        // The single-value prompt in its allowance state; its Cancel sets the abort flag.
+        // The single-value prompt in its allowance state; its Cancel sets the abort flag. Esc
+        // and the close box only hide it, but they back out of Nest just as well: going on
+        // would turn every chain back into a group for a drag the user never asked for.
         Drawing& d = w_.TheDrawing();
         w_.ValueDialogsOf().Open({ValueRequest::Dialog::Single, NestAllowanceInput, caption, {label}, text});
-        if (d.Command.AbortFlag != 0) return std::nullopt;
         auto* prompt = w_.findChild<ValueDialog*>("frmSingle");
-        return prompt != nullptr ? prompt->Text(1) : text;
+        if (d.Command.AbortFlag != 0 || prompt == nullptr || !prompt->ClosedByOk()) return std::nullopt;
+        return prompt->Text(1);
     }
     bool ChainFilesExist() override { return !platform::ListFiles(w_.Chains().WorkFolder, "*.CB$").empty(); }
     void DeleteChainFiles() override { draw::DeleteChainFiles(w_.TheDrawing(), w_.Chains()); }

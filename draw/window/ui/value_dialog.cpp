@@ -139,6 +139,7 @@ void ValueDialog::Run() {
             setEnabled(true);
         }
     }
+    closedByOk_ = false;
     Activate();
     exec();
 }
@@ -151,6 +152,7 @@ void ValueDialog::Ok() {
     const PromptOutcome outcome = onOk ? onOk() : PromptOutcome{};
     acting_ = false;
     if (outcome.Close) {
+        closedByOk_ = true;
         hide();
         return;
     }

@@ -64,6 +64,8 @@ public:
 
     // Loads the place once, activates and shows modally until hidden.
     void Run();
+    // Whether the last Run ended by OK, not by Cancel, Esc or the close box.
+    bool ClosedByOk() const { return closedByOk_; }
     // Selects every field and places the focus as the activation says.
     void Activate();
 
@@ -89,6 +91,7 @@ private:
     QVBoxLayout* extras_ = nullptr;
     bool placed_ = false;
     bool acting_ = false;  // OK's handler runs
+    bool closedByOk_ = false;
 };
 
 }  // namespace draw

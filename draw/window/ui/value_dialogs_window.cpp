@@ -163,6 +163,27 @@ public:
         return true;
     }
 
+    bool MachiningTextFits(const MachiningTextRequest& request) override {
+        // The text is set once in a drawing of its own that nobody sees, with the settings
+        // the real load uses: the glyphs alone tell how far the letters reach.
+        Drawing trial;
+        DrawingFiles f = w_.Files();
+        f.Host = &SilentFilesHost();
+        f.Numbers = nullptr;
+        f.Chains = nullptr;
+        f.MachiningTextHeight = request.Height;
+        f.MachiningTextSpacing = request.Spacing;
+        f.ArcTextMode = 0;
+        f.TextAsGroup = 0;
+        f.CurrentChain = 0;
+        f.ElementsBeyondLimit = 0;
+        trial.CurrentElement.V[1] = request.X;
+        trial.CurrentElement.V[2] = request.Y;
+        std::string path = request.FontRequest;
+        LoadGeometryFile(trial, f, path);
+        return f.ElementsBeyondLimit == 0;
+    }
+
 private:
     ToldrawWindow& w_;
     platform::AppStore& store_;

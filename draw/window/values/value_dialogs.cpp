@@ -5,6 +5,7 @@
 #include "draw/geometry/chains/chain_files.h"
 #include "draw/geometry/drawing_host.h"
 #include "draw/geometry/geometry_support.h"
+#include "draw/geometry/intersections.h"
 #include "draw/geometry/picking.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/window/commands/command_codes.h"
@@ -331,6 +332,12 @@ PromptOutcome TextOk(ValueSession& v, const TextForm& f, MachiningTextRequest& r
         v.PendingText = request;
         ArmTextOnArc(s);
     } else {
+        // Letters that would end beyond the limit are refused before any is set: each one
+        // set would take its slots, and none could be drawn.
+        if (!v.Services->MachiningTextFits(request)) {
+            RefuseEntry(v, GeometryErrorOutsideRange);
+            return StayFor(std::fabs(request.Y) > std::fabs(request.X) ? TextPositionField + 1 : TextPositionField);
+        }
         request.AsGroup = true;
         d.CurrentElement.V[1] = request.X;
         d.CurrentElement.V[2] = request.Y;

@@ -34,7 +34,12 @@ EntryResult EvaluateEntry(ValueSession& v, const std::string& text) {
         d.GeometryErrorCode = status;
         return {value, true};
     }
-    const int16_t code = status > 0 ? GeometryErrorBadExpression : GeometryErrorOutsideRange;
+    RefuseEntry(v, status > 0 ? GeometryErrorBadExpression : GeometryErrorOutsideRange);
+    return {value, false};
+}
+
+void RefuseEntry(ValueSession& v, int16_t code) {
+    Drawing& d = v.D;
     d.GeometryErrorCode = code;
     d.Host->ErrorBeep();
     const std::string message = GeometryErrorText(code) + (code == GeometryErrorOutsideRange ? BeyondLimitText : "");
@@ -43,7 +48,6 @@ EntryResult EvaluateEntry(ValueSession& v, const std::string& text) {
         d.Speech->Speak(message);
     }
     ShowBox(d, message, Msg(ToldrawText::GeometryError), platform::MsgIcon::Exclamation);
-    return {value, false};
 }
 
 void FillEntryValues(ValueSession& v) {

@@ -30,6 +30,9 @@ struct EntryResult {
 // command stay, so that the dialog can stay open for the correction. A value beyond ValueLimit
 // is refused the same way as geometry error 9 ("Number outside Range").
 EntryResult EvaluateEntry(ValueSession& v, const std::string& text);
+// The refusal EvaluateEntry shows, for an entry whose value is valid but whose result is not
+// (GeometryErrorOutsideRange: what it builds would reach beyond ValueLimit).
+void RefuseEntry(ValueSession& v, int16_t code);
 
 // Entries 1 to 11 and the second and third analysis lines from the CurrentElement.
 void FillEntryValues(ValueSession& v);

@@ -87,6 +87,9 @@ public:
     virtual void WaitSeconds(double /*seconds*/) {}
     // The machining-font text loader; false when it is not there.
     virtual bool LoadMachiningText(const MachiningTextRequest& /*request*/) { return false; }
+    // Whether every element of the straight text the request names lies within ValueLimit,
+    // found without touching the drawing; true when there is no loader to ask.
+    virtual bool MachiningTextFits(const MachiningTextRequest& /*request*/) { return true; }
 };
 
 ValueServices& SilentValueServices();

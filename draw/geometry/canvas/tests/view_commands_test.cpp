@@ -41,6 +41,13 @@ struct CommandScene : testing::Scene {
     ViewCommands commands;
 };
 
+// Whether a world point lands inside the 800 x 600 canvas.
+bool ShownAt(const CommandScene& s, double x, double y) {
+    double px = 0, py = 0;
+    WorldToCanvas(s.r, x, y, 0, px, py);
+    return px >= 0 && px <= 800 && py >= 0 && py <= 600;
+}
+
 TEST(ZoomCommands, HalfThenDoubleIsNotQuiteTheFirstScale) {
     CommandScene s;
     Add(s.d, {TypeLine, {0, 0, 0, 100, 50, 0}});
@@ -85,6 +92,24 @@ TEST(ZoomCommands, DoubleStopsAtTheMaximumWithItsMessage) {
     EXPECT_FLOAT_EQ(s.Scale(), MaximumScale);
     ASSERT_EQ(s.ui.messages.size(), 1u);
     EXPECT_EQ(s.ui.messages[0].text, "Zoom is at Maximum");
+}
+
+// A text far out but within the limit, with a line beside it or at the origin: Zoom Fit shows
+// all of it, without "Zoom is at Minimum" (the extents kept an x min of 9999999 for a drawing
+// lying farther out, and the smallest scale could not span the distance to the origin).
+TEST(ZoomCommands, FitShowsAFarTextBesideAFarLineAndBesideTheOrigin) {
+    for (const bool withOrigin : {false, true}) {
+        SCOPED_TRACE(withOrigin ? "beside a line at the origin" : "beside a line far out");
+        CommandScene s;
+        const double x = withOrigin ? 0 : 899999800;
+        Add(s.d, {TypeLine, {x, 0, 0, x + 50, 50, 0}});
+        Add(s.d, {TypeText, {899999900, 0, 10}, 0, 0, 0, "AB"});
+        s.commands.ZoomFit();
+        EXPECT_TRUE(s.ui.messages.empty()) << s.ui.messages.front().text;
+        EXPECT_EQ(s.d.DrawingExtents.XMin, x);
+        EXPECT_TRUE(ShownAt(s, x, 0));
+        EXPECT_TRUE(ShownAt(s, 899999900, 0));
+    }
 }
 
 TEST(ZoomCommands, SizeShowsThePrinterScaleAcrossTheWindow) {

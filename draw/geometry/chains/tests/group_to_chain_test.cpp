@@ -299,14 +299,24 @@ TEST_F(GroupToChainTest, HiddenMemberKeepsGroupToChainEnabled) {
     EXPECT_NE(s.GroupCount, 0);
 }
 
-TEST_F(GroupToChainTest, RunningOutOfNumbersSaysSo) {
+// Layer by layer the holes (layer 1) come before the plate (layer 0): with numbers for the
+// holes only, the plate is left unchained, and the box must say so, with the limit and the
+// setting that holds it, or a profile run next cuts the holes and no plate unannounced.
+TEST_F(GroupToChainTest, RunningOutOfNumbersSaysWhichLimitAndThatTheRestStaysAGroup) {
     s.MaximumChains = 2;
     s.ResetTable();
-    Group(Join(Join(Square(0, 0, 10), Square(20, 0, 10)), Square(40, 0, 10)));
+    settings.WindowChainByLayer = 1;
+    const std::vector<int32_t> plate = Square(0, 0, 100, 0);
+    Group(Join(Join(plate, Square(20, 20, 10, 1)), Square(60, 20, 10, 1)));
     EXPECT_EQ(Run().ChainsMade, 2);
     EXPECT_EQ(ChainFiles(), 2);
+    for (int32_t j : plate) EXPECT_EQ(d.Elements[j].Group, -1) << "the plate stays a window group";
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, ChainLimitReachedText);
+    const std::string& text = ui.messages[0].text;
+    EXPECT_EQ(text.rfind(Msg(ToldrawText::MaximumNumberElementsExceeded), 0), 0u) << text;
+    EXPECT_NE(text.find(ChainLimitReachedText + std::string(": 2 ")), std::string::npos) << text;
+    EXPECT_NE(text.find("MaximumChains"), std::string::npos) << text;
+    EXPECT_NE(text.find("stays a window group"), std::string::npos) << text;
     EXPECT_EQ(ui.messages[0].title, Msg(ToldrawText::ChainError));
 }
 

@@ -370,6 +370,51 @@ TEST_F(GroupEditingTest, ReturnInTheAllowanceStartsTheNest) {
     EXPECT_NE(window->Session().DragActive, 0);
 }
 
+// Esc or the close box on the allowance backs out of Nest as Cancel does: the two chains keep
+// their numbers and their files, and no drag starts.
+TEST_F(GroupEditingTest, BackingOutOfTheAllowanceChangesNothing) {
+    const std::pair<const char*, std::function<void(QWidget*)>> ways[] = {
+        {"Esc", [](QWidget* dlg) { QTest::keyClick(dlg->findChild<QLineEdit*>("Text1"), Qt::Key_Escape); }},
+        {"close box", [](QWidget* dlg) { dlg->close(); }},
+    };
+    const std::string folder = window->Chains().WorkFolder;
+    auto chainFiles = [&] {
+        std::vector<std::string> out;
+        for (const std::string& name : platform::ListFiles(folder, "*.CB$")) {
+            std::string bytes;
+            EXPECT_TRUE(platform::ReadFileBytes(folder + name, bytes));
+            out.push_back(name + "\n" + bytes);
+        }
+        return out;
+    };
+    auto groups = [this] {
+        std::vector<int16_t> out;
+        for (int32_t i = FirstDrawingSlot; i <= D().LastElementIndex; ++i) out.push_back(D().Elements[i].Group);
+        return out;
+    };
+    const std::vector<std::string> files = chainFiles();
+    ASSERT_EQ(files.size(), 2u);
+    const std::vector<int16_t> before = groups();
+    for (const auto& [name, backOut] : ways) {
+        SCOPED_TRACE(name);
+        bool asked = false;
+        WhenShown("frmSingle", [&, backOut = backOut](QWidget* dlg) {
+            asked = true;
+            Shot(name == std::string("Esc") ? "group20-nest-esc" : "group20-nest-close", dlg);
+            backOut(dlg);
+        });
+        window->Action("mnuMNest")->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(groups(), before);
+        EXPECT_EQ(chainFiles(), files);
+        EXPECT_EQ(window->Session().DragActive, 0);
+        EXPECT_EQ(window->Session().NestKerf, 0);
+        auto* palette = window->findChild<QWidget*>("frmMove");
+        EXPECT_TRUE(palette == nullptr || !palette->isVisible());
+    }
+}
+
 TEST_F(GroupEditingTest, NestTwoPartsWithAKerf) {
     window->TheDrawing().CopyMode = 0;
     window->Action("mnuWZoomHalf")->trigger();

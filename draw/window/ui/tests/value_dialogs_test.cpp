@@ -446,6 +446,42 @@ TEST_F(MachiningTextTest, StraightFromTheShippedFont) {
     EXPECT_TRUE(window->Action("mnuMWindowToFileChain")->isEnabled());
 }
 
+// "AB" from X 899999999: the position is in range but the letters would end beyond the
+// limit. Refused as any value beyond it, with the dialog kept for the correction and nothing
+// of the drawing used up (each try took the slots of its letters before). A little nearer
+// the letters fit and are set.
+TEST_F(MachiningTextTest, LettersThatWouldEndBeyondTheLimitAreRefusedAndTheDialogStays) {
+    Drawing& d = window->TheDrawing();
+    const int32_t last = d.LastElementIndex;
+    const int16_t modified = d.DrawingModified;
+    const int16_t numbers = window->Chains().ChainCount;
+    bool stillOpen = false;
+    std::string selected;
+    Fill("frmText", {"AB", "10", "20", "899999999", "0"});
+    Then("frmText", [&](ValueDialog& dialog) {
+        stillOpen = dialog.isVisible();
+        selected = dialog.Field(4)->selectedText().toStdString();
+        Shot(dialog, "value-text-refused");
+    });
+    Fill("frmText", {"", "", "", "899999900"});
+    window->Action("mnuDTolmaraFonts")->trigger();
+    ASSERT_TRUE(steps.empty());
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(selected, "899999999");
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0], "Number outside Range: beyond 900000000, the largest coordinate a drawing holds");
+    EXPECT_EQ(messages.size(), 1u);
+    // Only the second try set letters: one group number, every slot a live glyph element.
+    EXPECT_EQ(window->Chains().ChainCount, numbers + 1);
+    EXPECT_NE(d.DrawingModified, modified);
+    ASSERT_GT(d.LastElementIndex, last);
+    for (int32_t i = last + 1; i <= d.LastElementIndex; ++i) {
+        EXPECT_GE(d.Elements[i].Type(), 0) << i;
+        EXPECT_GE(d.Elements[i].V[1], 899999900) << i;
+        EXPECT_LE(d.Elements[i].V[1], ValueLimit) << i;
+    }
+}
+
 }  // namespace
 
 namespace {
