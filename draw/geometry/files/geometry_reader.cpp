@@ -3,6 +3,7 @@
 #include "draw/geometry/drawing_host.h"
 #include "draw/geometry/files/arc_angles.h"
 #include "draw/geometry/files/chain_blocks.h"
+#include "draw/geometry/files/dxf_import.h"
 #include "draw/geometry/files/geometry_records.h"
 #include "draw/geometry/geometry_support.h"
 #include "draw/geometry/toldraw_messages.h"
@@ -64,6 +65,8 @@ constexpr RecordLength WrittenLengths[] = {
 // file that stops without a line end is asked: the writer ends every record with one.
 bool RecordComplete(const std::string& s) {
     if (StartsWith(s, "TEXT")) return s.find(';') != std::string::npos;
+    // The writer puts a value after every comma; a record ending in one lost its last value.
+    if (!s.empty() && s.back() == ',') return false;
     for (const RecordLength& r : WrittenLengths) {
         if (!StartsWith(s, r.key)) continue;
         const std::string_view body = std::string_view(s).substr(std::strlen(r.key));
@@ -143,11 +146,11 @@ struct Reader {
 
     bool Store() {
         const int32_t index = d.LastElementIndex;
-        for (size_t i = 1; i <= 6; ++i) {
-            if (std::fabs(d.CurrentElement.V[i]) > ValueLimit) {
-                ++f.ElementsBeyondLimit;
-                break;
-            }
+        // Stored, a point would move to the origin and a line vanish: neither is the file's.
+        if (HoldsValueBeyondLimit(d.CurrentElement.V)) {
+            ++f.ElementsBeyondLimit;
+            --d.LastElementIndex;
+            return false;
         }
         if (SaveElem(d, index)) return true;
         if (d.LastElementIndex == index) --d.LastElementIndex;
@@ -170,6 +173,11 @@ struct Reader {
         ElementBuffer& e = d.CurrentElement;
         e.V.fill(0);
         for (int i = 1; i <= 6; ++i) e.V[static_cast<size_t>(i)] = F[static_cast<size_t>(i)];
+        // Asked of the file's own values too: an arc's angles are brought into range below.
+        if (HoldsValueBeyondLimit(e.V)) {
+            ++f.ElementsBeyondLimit;
+            return;
+        }
         ++d.LastElementIndex;
         switch (kind) {
         case TypePoint: {
