@@ -322,6 +322,10 @@ void LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path) {
     } else if (!d.Command.AbortFlag && !f.QuietLoad) {
         d.Command.PromptText = Msg(ToldrawText::LoadedFile) + BaseFileName(path) + "]";
         d.Host->ShowStatus(d.Command.PromptText);
+    } else if (d.Command.AbortFlag && !f.ThumbnailBase) {
+        // The reading text must not stay as if the file were still being read.
+        d.Command.PromptText = "Import of [" + path + "] stopped";
+        d.Host->ShowStatus(d.Command.PromptText);
     }
     if (chains) chains->EndFile(d);
     if (!f.ThumbnailBase && f.ElementsBeyondLimit > 0) {

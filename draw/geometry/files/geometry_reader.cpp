@@ -20,6 +20,8 @@ namespace {
 
 enum class Layout { Current, B, A };
 
+constexpr size_t ProgressKilobyte = 1024;
+
 int16_t OlderColour(int16_t c) {
     switch (c) {
     case 1: return 0;
@@ -401,10 +403,17 @@ struct Reader {
         std::string_view raw;
         bool anyText = false;
         int32_t lineNumber = 0;
+        // A file without an element count (a chain export, a shape) shows how much of it is
+        // read, so that a long read is seen to go on and can be ended with Esc.
+        const bool byteProgress = !font && !f.ThumbnailBase && bytes.size() > ProgressKilobyte;
+        if (byteProgress) f.Host->ShowProgress(0, static_cast<int32_t>(std::min<size_t>(bytes.size() / ProgressKilobyte, 2000000000)));
         while (lines.Next(raw)) {
             ++lineNumber;
             d.CurrentElement.Extra = 0.0;
-            if (!f.QuietLoad && ++lineCount % 17 == 0) d.Host->YieldEvents();
+            if (!f.QuietLoad && ++lineCount % 17 == 0) {
+                if (byteProgress && !progressOn) f.Host->SetProgress(static_cast<int32_t>(std::min<size_t>(lines.Position() / ProgressKilobyte, 2000000000)));
+                d.Host->YieldEvents();
+            }
             if (d.Command.AbortFlag) break;
             // What comes after the damage is not read: a garbled line could be any record.
             if (HoldsControlBytes(raw)) {
