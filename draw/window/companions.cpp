@@ -14,8 +14,6 @@ namespace draw {
 namespace {
 
 constexpr const char* TechnologySection = "ToolPathBurn";
-constexpr const char* ShapeBeyondLimitText =
-    " element(s) of the shape lie beyond 900000000, the largest coordinate a drawing holds, and were not loaded";
 
 // Ids whose running copy is found by its program title rather than by the task this run
 // started: the suite's programs the user may have started themselves.
@@ -174,13 +172,6 @@ bool AcceptShape(CompanionContext& ctx, DrawingFiles& files, const std::string& 
     d.Host->UpdateGeometryMenus();
     files.QuietLoad = 0;
     if (d.ViewFitted) d.Host->ZoomFit();
-    if (files.ElementsBeyondLimit > 0) {
-        // The shape arrived without them: the user must know it is not the shape asked for.
-        d.Host->ErrorBeep();
-        ShowBox(d,
-                std::to_string(files.ElementsBeyondLimit) + ShapeBeyondLimitText,
-                Msg(ToldrawText::ImportInformation), platform::MsgIcon::Exclamation);
-    }
     ctx.host.FocusCanvas();
     return true;
 }

@@ -1,11 +1,13 @@
 #include "draw/geometry/files/chain_blocks.h"
 
 #include "draw/geometry/drawing_host.h"
+#include "draw/geometry/files/dxf_import.h"
 #include "draw/geometry/files/file_errors.h"
 #include "draw/geometry/geometry_support.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -97,6 +99,13 @@ void ChainBlockSink::JoinDrawing(Drawing& d, int16_t type, int16_t layer) {
 
 void ChainBlockSink::Record(Drawing& d, int16_t kind, const GeoFields& g) {
     const auto& F = g.F;
+    // Neither the chain file nor the drawing may hold what the table cannot.
+    std::array<double, 7> values{};
+    std::copy(F.begin() + 1, F.begin() + 7, values.begin() + 1);
+    if (HoldsValueBeyondLimit(values)) {
+        ++f.ElementsBeyondLimit;
+        return;
+    }
     ElementBuffer& e = d.CurrentElement;
     const int16_t colour = d.CurrentColour > 0 ? d.CurrentColour : 0;
     auto endText = [&](double x, double y) {

@@ -56,6 +56,8 @@ struct Entity {
     double ColumnSpacing = 0, RowSpacing = 0;      // groups 44 and 45
     double ExtrusionX = 0, ExtrusionY = 0, ExtrusionZ = 1;
     int16_t MirrorX = 0, MirrorY = 0;
+    // A text's height (group 40) apart from V4: its alignment point (group 11) often follows.
+    double TextHeight = 0;
     bool HeightBeforeText = false;
     bool HasText = false;
     bool Tangent = false;
@@ -214,7 +216,7 @@ private:
             case 21: e.V[5] = Number(p.Value); break;
             case 31: e.V[6] = Number(p.Value); break;
             case 40:
-                e.V[4] = Number(p.Value);
+                e.V[4] = e.TextHeight = Number(p.Value);
                 if (!e.HasText) e.HeightBeforeText = true;
                 break;
             case 50:
@@ -428,7 +430,7 @@ private:
                 text += e.Text[i];
             }
             if (text.empty()) return;
-            if (e.HeightBeforeText) d.TextHeight = e.V[4] * 1.5;
+            if (e.HeightBeforeText) d.TextHeight = e.TextHeight * 1.5;
             Entity t = e;
             t.V[3] = d.TextHeight;
             t.V[4] = 0;
@@ -654,7 +656,7 @@ private:
     }
 
     void EndReport() {
-        ReportIgnoredElements(d, zeroRadius);
+        ReportIgnoredElements(d, zeroRadius, f.ElementsBeyondLimit);
         std::vector<std::string> parts;
         auto say = [&parts](int count, const std::string& text) {
             if (count > 0) parts.push_back(std::to_string(count) + text);
@@ -688,6 +690,7 @@ public:
 
 void DxfImport::Run(std::string_view bytes) {
     full = f.DXFPolyline || f.DXFText;
+    f.ElementsBeyondLimit = 0;
     loadGroup = d.CurrentElement.Group;
     const int32_t before = d.LastElementIndex;
     bool truncated = false;
@@ -831,6 +834,11 @@ ImportedElement AddImportedElement(Drawing& d, DrawingFiles& f, int16_t mirrorX,
         v[3] = 0;
         if (e.Type == TypePoint || e.Type == TypeLine) v[6] = 0;
     }
+    // Stored, a point would move to the origin and a line vanish: neither is the file's.
+    if (HoldsValueBeyondLimit(v)) {
+        ++f.ElementsBeyondLimit;
+        return ImportedElement::BeyondLimit;
+    }
     const int32_t index = ++d.LastElementIndex;
     if (!SaveElem(d, index)) {
         if (d.LastElementIndex == index) --d.LastElementIndex;
@@ -850,9 +858,11 @@ std::string ReportText(const std::vector<std::string>& parts) {
     return text;
 }
 
+bool IsBlankFile(std::string_view bytes) { return bytes.find_first_not_of(" \t\r\n\x1a") == std::string_view::npos; }
+
 void ReportNothingRead(Drawing& d, const std::string& path, std::string_view bytes, bool formatSeen,
                        const std::string& format) {
-    const bool blank = bytes.find_first_not_of(" \t\r\n\x1a") == std::string_view::npos;
+    const bool blank = IsBlankFile(bytes);
     const std::string why = blank         ? "the file is empty"
                             : !formatSeen ? "it holds no " + format + " data"
                                           : "it holds no element of a kind that is read";
@@ -865,10 +875,16 @@ void ReportNothingRead(Drawing& d, const std::string& path, std::string_view byt
                 MsgIcon::Exclamation);
 }
 
-void ReportIgnoredElements(Drawing& d, int32_t zeroRadiusArcs) {
+bool HoldsValueBeyondLimit(const std::array<double, 7>& v) {
+    return std::any_of(v.begin() + 1, v.end(), [](double x) { return !std::isfinite(x) || std::fabs(x) > ValueLimit; });
+}
+
+void ReportIgnoredElements(Drawing& d, int32_t zeroRadiusArcs, int32_t beyondLimit) {
     std::string text;
-    if (d.ZeroLengthCount > 0) text = std::to_string(d.ZeroLengthCount) + Msg(ToldrawText::ZeroLengthLineSIgnored);
-    if (zeroRadiusArcs > 0) text += (text.empty() ? "" : "\r\n") + std::to_string(zeroRadiusArcs) + " Zero Radius Arc(s) Ignored";
+    auto add = [&text](const std::string& line) { text += (text.empty() ? "" : "\r\n") + line; };
+    if (d.ZeroLengthCount > 0) add(std::to_string(d.ZeroLengthCount) + Msg(ToldrawText::ZeroLengthLineSIgnored));
+    if (zeroRadiusArcs > 0) add(std::to_string(zeroRadiusArcs) + " Zero Radius Arc(s) Ignored");
+    if (beyondLimit > 0) add(std::to_string(beyondLimit) + " Element(s) Ignored" + BeyondLimitText);
     if (!text.empty()) ShowBox(d, text, Msg(ToldrawText::ImportInformation), MsgIcon::Exclamation);
 }
 

@@ -20,7 +20,12 @@ enum class ImportedElement {
     ZeroRadius,   // an arc or circle without radius: no element can stand for it
     OutOfPlane,   // an arc the placement tilts out of the drawing plane
     Uneven,       // an arc the placement scales unevenly: it would be an ellipse
+    BeyondLimit,  // a value beyond ValueLimit: the table would move or drop it; counted in
+                  // DrawingFiles::ElementsBeyondLimit
 };
+
+// Whether any of V1..V6 is not a number a drawing can hold (beyond ValueLimit, or not finite).
+bool HoldsValueBeyondLimit(const std::array<double, 7>& v);
 
 // Places CurrentElement (a point, line, arc or text in its entity's own coordinates) into
 // the drawing: the extrusion mirror, the block placement and flattening, then stored and
@@ -29,8 +34,11 @@ ImportedElement AddImportedElement(Drawing& d, DrawingFiles& f, int16_t mirrorX,
                                    const Placement& placement);
 
 // The box that tells how many elements were ignored because no element can hold them:
-// zero-length lines (counted by the store) and zero-radius arcs.
-void ReportIgnoredElements(Drawing& d, int32_t zeroRadiusArcs);
+// zero-length lines (counted by the store), zero-radius arcs and elements beyond the limit.
+void ReportIgnoredElements(Drawing& d, int32_t zeroRadiusArcs, int32_t beyondLimit);
+
+// A file of nothing but blanks, line ends and an end-of-file mark: a file emptied or never written.
+bool IsBlankFile(std::string_view bytes);
 
 // An import that added no element says so and why, on the prompt line and in a box, in
 // place of "Loaded File": an empty file, one that holds nothing of the format (formatSeen

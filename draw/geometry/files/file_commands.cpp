@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 namespace draw {
 
@@ -76,6 +77,33 @@ std::string FileToRead(const std::string& name, int16_t type) {
     return name;
 }
 
+// A file that exists but holds nothing a reader could take: read, it would replace the
+// drawing by nothing. Only small files are looked at; a large one is never all blanks.
+bool HoldsNothing(const std::string& path, std::string& bytes) {
+    constexpr std::uintmax_t LookedAtBytes = 1 << 16;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > LookedAtBytes) return false;
+    return platform::ReadFileBytes(path, bytes) && IsBlankFile(bytes);
+}
+
+// Whether the drawing may be given up for this file: it is there and holds something. When
+// not, the user is told why and nothing else happens.
+bool WorthReading(Drawing& d, const std::string& name) {
+    const std::string resolved = platform::ResolvePath(name);
+    if (!platform::FileExists(resolved)) {
+        d.Command.PromptText = Msg(ToldrawText::FileBracket) + name + Msg(ToldrawText::NotFound);
+        d.Host->ShowStatus(d.Command.PromptText);
+        return false;
+    }
+    std::string bytes;
+    if (HoldsNothing(resolved, bytes)) {
+        ReportNothingRead(d, name, bytes, false, "");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool FileMenuWindow::TraceBitmap(const std::string& bitmap, const std::string& output) {
@@ -114,7 +142,9 @@ void FileCommands::ClearForReplace() {
     d.CurrentElement.Group = 0;
     w.ClearCanvas();
     f.Host->DrawAxesGrid();
-    w.EndChain();
+    // The chains of the drawing that goes are no chains of the one that comes: a chain file
+    // left behind would be cut, curved through and exported as if it were still drawn.
+    w.KillChains();
 }
 
 bool FileCommands::ReplaceOrMerge(bool) {
@@ -180,6 +210,7 @@ void FileCommands::Open() {
     const std::string job = w.ChooseJob(0);
     if (job.empty()) return;
     const std::string openName = JobPath(f, job);
+    if (!WorthReading(d, openName)) return;
     d.DrawingModified = -1;
     f.SilentOverwrite = 0;
     ReplaceOrMerge(true);
@@ -252,9 +283,7 @@ void FileCommands::RecentFileClick(int index) {
         if (!EndsWithGeo(name)) name += ".geo";
     }
     if (platform::FileExists(platform::ResolvePath(name))) {
-        s.DirectImport = true;
-        s.CurrentFileName = name;
-        Import();
+        ImportNamed(name);
         return;
     }
     s.RecentCaptions[static_cast<size_t>(index)].clear();
@@ -271,13 +300,19 @@ void FileCommands::RecentFileClick(int index) {
     Open();
 }
 
-void FileCommands::DropFile(const std::string& path) {
+void FileCommands::DropFile(const std::string& path) { ImportNamed(path); }
+
+void FileCommands::ImportNamed(const std::string& path) {
+    const std::string kept = s.CurrentFileName;
     s.DirectImport = true;
     s.CurrentFileName = path;
-    Import();
+    if (!ImportFile()) s.CurrentFileName = kept;
+    s.DirectImport = false;
 }
 
-void FileCommands::Import() {
+void FileCommands::Import() { ImportFile(); }
+
+bool FileCommands::ImportFile() {
     d.Command.CommandCode = 0;
     const bool fromDialog = !(s.DirectImport && !s.CurrentFileName.empty());
     int filter = w.LastImportFilter();
@@ -308,7 +343,7 @@ void FileCommands::Import() {
         choice.defaultName = s.ImportName;
         choice.filterIndex = filter;
         const std::optional<ChosenFile> chosen = w.ChooseFile(false, choice);
-        if (!chosen) return;
+        if (!chosen) return false;
         filter = chosen->FilterIndex;
         w.StoreImportFilter(filter);
         s.ImportName = chosen->Path;
@@ -320,7 +355,7 @@ void FileCommands::Import() {
         const std::string problem = w.ToolpathImportProblem(s.ImportName);
         if (!problem.empty()) {
             ShowBox(d, problem, FileErrorTitle(ErrorPathFileAccess), MsgIcon::Information);
-            return;
+            return false;
         }
     }
     std::string name = s.ImportName;
@@ -335,18 +370,12 @@ void FileCommands::Import() {
             name = stem;
         }
     }
-    // A file that is not there must cost neither the drawing nor the caption. (A toolpath
-    // was asked about above, by the reader that knows its problems.)
+    // A file that is not there, or holds nothing, must cost neither the drawing nor the
+    // caption. (A toolpath was asked about above, by the reader that knows its problems.)
     const bool readsNothing = s.ImportType == 8 || s.ImportType == 9 || s.ImportType == 6;
-    const std::string toRead = FileToRead(name, s.ImportType);
-    if (!readsNothing && !platform::FileExists(platform::ResolvePath(toRead))) {
-        d.Command.PromptText = Msg(ToldrawText::FileBracket) + toRead + Msg(ToldrawText::NotFound);
-        d.Host->ShowStatus(d.Command.PromptText);
-        return;
-    }
+    if (!readsNothing && !WorthReading(d, FileToRead(name, s.ImportType))) return false;
     d.DrawingModified = -1;
     ReplaceOrMerge(false);
-    if (!merging_) w.KillChains();
     s.CurrentFileName = name;
     ++d.Counters.WeightedTotal;
     std::string path = name;
@@ -356,7 +385,7 @@ void FileCommands::Import() {
         if (!w.TraceBitmap(name, output)) {
             ShowBox(d, Msg(ToldrawText::TraceDLLNotAvailable), FileErrorTitle(429), MsgIcon::Information);
             --d.Counters.WeightedTotal;
-            return;
+            return true;
         }
         f.QuietLoad = 1;
         std::string traced = output;
@@ -400,6 +429,7 @@ void FileCommands::Import() {
     --d.Counters.WeightedTotal;
     d.Host->UpdateGeometryMenus();
     PushRecentFile();
+    return true;
 }
 
 void FileCommands::Export() {
@@ -423,17 +453,20 @@ void FileCommands::Export() {
     choice.filterIndex = chains ? 3 : 1;
     const std::optional<ChosenFile> chosen = w.ChooseFile(true, choice);
     if (!chosen) return;
-    s.CurrentFileName = chosen->Path;
+    // The export is a copy: the drawing keeps its own file, which Ctrl+S and Save As go on
+    // writing, and the exported file is never taken for it.
+    std::string target = chosen->Path;
     // A name typed without extension gets the chosen filter's, so that Import finds it again.
-    if (!HasExtension(s.CurrentFileName)) s.CurrentFileName += FilterExtension(choice.filter, chosen->FilterIndex);
+    if (!HasExtension(target)) target += FilterExtension(choice.filter, chosen->FilterIndex);
     if (chosen->FilterIndex == 2) {
-        SaveGeometryFile(d, f, s.CurrentFileName);
+        SaveGeometryFile(d, f, target);
+        f.SilentOverwrite = 0;
     } else if (chosen->FilterIndex == 1) {
         // Read at each export: the Settings dialog may have changed it since the start.
         f.SuppressHeader = ReadsTrue(ini.ReadIni("Options", "SuppressHeader"));
-        ExportDxf(d, f, s.CurrentFileName);
+        ExportDxf(d, f, target);
     } else {
-        w.ExportChains(s.CurrentFileName);
+        w.ExportChains(target);
     }
 }
 

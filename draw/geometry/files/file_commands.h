@@ -53,7 +53,6 @@ public:
     virtual void ResetView() {}                // File New: default scale, offsets at the centre
     virtual void ResetMachiningState() {}      // File New: toolpath, backplot, analysis
     virtual void ShowRecentMenu(const FileMenuState&) {}
-    virtual void EndChain() {}
     virtual void KillChains() {}               // every chain number free
     virtual int16_t NewChain() { return 0; }   // lowest free chain number, 0 when none
     virtual bool ChainFilesExist() { return false; }
@@ -92,6 +91,11 @@ struct FileCommands {
 
 private:
     bool AskToSave();
+    // Import; false when it ended before anything was read and the drawing was touched.
+    bool ImportFile();
+    // Import of the file that a drop or the recent list names: the drawing keeps its own
+    // name when the file is not read.
+    void ImportNamed(const std::string& path);
     // true: replace, false: merge into one new window group.
     bool ReplaceOrMerge(bool speak);
     void ClearForReplace();

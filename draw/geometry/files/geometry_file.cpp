@@ -3,6 +3,7 @@
 #include "draw/geometry/drawing_host.h"
 #include "draw/geometry/files/arc_angles.h"
 #include "draw/geometry/files/chain_blocks.h"
+#include "draw/geometry/files/dxf_import.h"
 #include "draw/geometry/files/file_errors.h"
 #include "draw/geometry/files/geometry_reader.h"
 #include "draw/geometry/files/geometry_records.h"
@@ -170,8 +171,8 @@ bool SaveGeometryFile(Drawing& d, DrawingFiles& f, const std::string& givenPath)
                          Msg(ToldrawText::FileBracket) + givenPath + Msg(ToldrawText::Exists), MsgIcon::Critical,
                          MsgButtons::YesNo);
         if (a != platform::MsgAnswer::Yes) return false;
+        // The caption is the callers': an export under another name is no new name of the drawing.
         backup = true;
-        f.Host->SetCaption(f.TitlePrefix + "[" + BaseFileName(givenPath) + "]");
     }
     if (!f.Host->EnsureWritable(path)) {
         FileErrorBox(d, "Permission denied", ErrorPathFileAccess);
@@ -316,11 +317,21 @@ void LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path) {
                 Msg(ToldrawText::FileBracket) + path + "] is damaged: " + r.Damage +
                     ".\nOnly what comes before the damage was loaded.",
                 Msg(ToldrawText::Error437), MsgIcon::Exclamation);
+    } else if (!f.ThumbnailBase && !d.Command.AbortFlag && IsBlankFile(bytes)) {
+        ReportNothingRead(d, path, bytes, false, "drawing");
     } else if (!d.Command.AbortFlag && !f.QuietLoad) {
         d.Command.PromptText = Msg(ToldrawText::LoadedFile) + BaseFileName(path) + "]";
         d.Host->ShowStatus(d.Command.PromptText);
+    } else if (d.Command.AbortFlag && !f.ThumbnailBase) {
+        // The reading text must not stay as if the file were still being read.
+        d.Command.PromptText = "Import of [" + path + "] stopped";
+        d.Host->ShowStatus(d.Command.PromptText);
     }
     if (chains) chains->EndFile(d);
+    if (!f.ThumbnailBase && f.ElementsBeyondLimit > 0) {
+        d.Host->ErrorBeep();
+        ReportIgnoredElements(d, 0, f.ElementsBeyondLimit);
+    }
 
     // End steps.
     bool hatch = false;

@@ -3,6 +3,7 @@
 #include "draw/geometry/drawing_host.h"
 #include "draw/geometry/files/arc_angles.h"
 #include "draw/geometry/files/chain_blocks.h"
+#include "draw/geometry/files/dxf_import.h"
 #include "draw/geometry/files/geometry_records.h"
 #include "draw/geometry/geometry_support.h"
 #include "draw/geometry/toldraw_messages.h"
@@ -18,6 +19,8 @@ namespace draw {
 namespace {
 
 enum class Layout { Current, B, A };
+
+constexpr size_t ProgressKilobyte = 1024;
 
 int16_t OlderColour(int16_t c) {
     switch (c) {
@@ -64,6 +67,8 @@ constexpr RecordLength WrittenLengths[] = {
 // file that stops without a line end is asked: the writer ends every record with one.
 bool RecordComplete(const std::string& s) {
     if (StartsWith(s, "TEXT")) return s.find(';') != std::string::npos;
+    // The writer puts a value after every comma; a record ending in one lost its last value.
+    if (!s.empty() && s.back() == ',') return false;
     for (const RecordLength& r : WrittenLengths) {
         if (!StartsWith(s, r.key)) continue;
         const std::string_view body = std::string_view(s).substr(std::strlen(r.key));
@@ -143,11 +148,11 @@ struct Reader {
 
     bool Store() {
         const int32_t index = d.LastElementIndex;
-        for (size_t i = 1; i <= 6; ++i) {
-            if (std::fabs(d.CurrentElement.V[i]) > ValueLimit) {
-                ++f.ElementsBeyondLimit;
-                break;
-            }
+        // Stored, a point would move to the origin and a line vanish: neither is the file's.
+        if (HoldsValueBeyondLimit(d.CurrentElement.V)) {
+            ++f.ElementsBeyondLimit;
+            --d.LastElementIndex;
+            return false;
         }
         if (SaveElem(d, index)) return true;
         if (d.LastElementIndex == index) --d.LastElementIndex;
@@ -170,6 +175,11 @@ struct Reader {
         ElementBuffer& e = d.CurrentElement;
         e.V.fill(0);
         for (int i = 1; i <= 6; ++i) e.V[static_cast<size_t>(i)] = F[static_cast<size_t>(i)];
+        // Asked of the file's own values too: an arc's angles are brought into range below.
+        if (HoldsValueBeyondLimit(e.V)) {
+            ++f.ElementsBeyondLimit;
+            return;
+        }
         ++d.LastElementIndex;
         switch (kind) {
         case TypePoint: {
@@ -393,10 +403,17 @@ struct Reader {
         std::string_view raw;
         bool anyText = false;
         int32_t lineNumber = 0;
+        // A file without an element count (a chain export, a shape) shows how much of it is
+        // read, so that a long read is seen to go on and can be ended with Esc.
+        const bool byteProgress = !font && !f.ThumbnailBase && bytes.size() > ProgressKilobyte;
+        if (byteProgress) f.Host->ShowProgress(0, static_cast<int32_t>(std::min<size_t>(bytes.size() / ProgressKilobyte, 2000000000)));
         while (lines.Next(raw)) {
             ++lineNumber;
             d.CurrentElement.Extra = 0.0;
-            if (!f.QuietLoad && ++lineCount % 17 == 0) d.Host->YieldEvents();
+            if (!f.QuietLoad && ++lineCount % 17 == 0) {
+                if (byteProgress && !progressOn) f.Host->SetProgress(static_cast<int32_t>(std::min<size_t>(lines.Position() / ProgressKilobyte, 2000000000)));
+                d.Host->YieldEvents();
+            }
             if (d.Command.AbortFlag) break;
             // What comes after the damage is not read: a garbled line could be any record.
             if (HoldsControlBytes(raw)) {

@@ -57,10 +57,10 @@ const char* IgesTypeName(int type) {
 // The directory names every entity of the file, two records each: the types the import
 // does not read, with their counts, so that a file of curves does not load as nothing
 // without a word.
-std::map<int, int> SkippedTypes(const std::vector<std::string_view>& records) {
+template <typename Visit>
+void ForEachDirectoryType(const std::vector<std::string_view>& records, Visit visit) {
     constexpr size_t SectionColumn = 72;
     constexpr size_t TypeColumns = 8;
-    std::map<int, int> skipped;
     for (std::string_view r : records) {
         if (r.size() <= SectionColumn || r[SectionColumn] != 'D') continue;
         // An entry's first record has the odd sequence number.
@@ -68,9 +68,15 @@ std::map<int, int> SkippedTypes(const std::vector<std::string_view>& records) {
         if (std::fmod(sequence, 2.0) != 1) continue;
         const double type = LeadingNumber(RemoveBlanks(r.substr(0, TypeColumns)));
         if (!(type >= 0 && type < 10000)) continue;
-        const int t = static_cast<int>(type);
-        if (t != 100 && t != 110 && t != 116 && CarriesGeometry(t)) ++skipped[t];
+        visit(static_cast<int>(type));
     }
+}
+
+std::map<int, int> SkippedTypes(const std::vector<std::string_view>& records) {
+    std::map<int, int> skipped;
+    ForEachDirectoryType(records, [&skipped](int t) {
+        if (t != 100 && t != 110 && t != 116 && CarriesGeometry(t)) ++skipped[t];
+    });
     return skipped;
 }
 
@@ -83,6 +89,15 @@ void ReportSkippedTypes(Drawing& d, const std::map<int, int>& skipped) {
     }
     if (!parts.empty())
         ShowBox(d, ReportText(parts), Msg(ToldrawText::ImportInformation), platform::MsgIcon::Exclamation);
+}
+
+// The directory's entries of the kinds the import reads: as many parameter entries must follow.
+int32_t DirectoryEntriesRead(const std::vector<std::string_view>& records) {
+    int32_t count = 0;
+    ForEachDirectoryType(records, [&count](int type) {
+        if (type == 100 || type == 110 || type == 116) ++count;
+    });
+    return count;
 }
 
 bool BeginsEntry(const std::string& text) {
@@ -122,11 +137,13 @@ void ImportIges(Drawing& d, DrawingFiles& f, std::string& path) {
     f.Host->ShowProgress(0, static_cast<int32_t>(std::min<size_t>(bytes.size() + 1, 2000000000)));
     d.ZeroLengthCount = 0;
     d.ZeroLengthMode = 3;
+    f.ElementsBeyondLimit = 0;
 
     const std::vector<std::string_view> records = IgesRecords(bytes);
     const int32_t before = d.LastElementIndex;
     bool entries = false;
     bool truncated = false;
+    int32_t entriesRead = 0;
     int32_t zeroRadius = 0;
     for (size_t i = 0; i < records.size(); ++i) {
         if ((i + 1) % ProgressRecords == 0) {
@@ -137,7 +154,10 @@ void ImportIges(Drawing& d, DrawingFiles& f, std::string& path) {
         std::string text = RemoveBlanks(records[i].substr(0, IgesParameterColumns));
         if (!BeginsEntry(text)) continue;
         entries = true;
-        while (text.empty() || text.back() != ';') {
+        ++entriesRead;
+        // The entry ends at its terminator; what follows it on the record is a comment, and
+        // the next entry begins on the next record.
+        while (text.find(';') == std::string::npos) {
             if (++i >= records.size()) {
                 truncated = true;
                 break;
@@ -145,7 +165,7 @@ void ImportIges(Drawing& d, DrawingFiles& f, std::string& path) {
             text += RemoveBlanks(records[i].substr(0, IgesParameterColumns));
         }
         if (truncated) break;
-        text.pop_back();
+        text.erase(text.find(';'));
         std::array<double, IgesParameterCount + 1> p{};
         const int type = text.rfind("116,", 0) == 0 ? 116 : (text.rfind("110,", 0) == 0 ? 110 : 100);
         size_t start = text.find(',') + 1;
@@ -184,6 +204,9 @@ void ImportIges(Drawing& d, DrawingFiles& f, std::string& path) {
     }
 
     f.Host->HideProgress();
+    // A file cut between two entries ends without a broken one: the directory still names
+    // the entries that never came.
+    if (!d.Command.AbortFlag && entriesRead < DirectoryEntriesRead(records)) truncated = true;
     if (truncated) {
         d.Command.PromptText = Msg(ToldrawText::EndFileReachedUnexpectedly);
         d.Host->ShowStatus(d.Command.PromptText);
@@ -196,7 +219,7 @@ void ImportIges(Drawing& d, DrawingFiles& f, std::string& path) {
     }
     const bool aborted = d.Command.AbortFlag != 0;
     d.Command.AbortFlag = 0;
-    ReportIgnoredElements(d, zeroRadius);
+    ReportIgnoredElements(d, zeroRadius, f.ElementsBeyondLimit);
     if (!aborted) ReportSkippedTypes(d, SkippedTypes(records));
     d.ZeroLengthCount = 0;
     d.ZeroLengthMode = 0;

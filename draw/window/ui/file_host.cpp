@@ -84,7 +84,6 @@ void WindowFileHost::ResetMachiningState() {
 }
 void WindowFileHost::ZoomFit() { w_.View().ZoomFit(); }
 void WindowFileHost::CancelCommand() { draw::CancelCommand(w_.Session()); }
-void WindowFileHost::EndChain() { draw::EndChain(w_.TheDrawing(), w_.Chains()); }
 void WindowFileHost::KillChains() { draw::KillChains(w_.TheDrawing(), w_.Chains()); }
 int16_t WindowFileHost::NewChain() {
     draw::NewChain(w_.TheDrawing(), w_.Chains());

@@ -33,7 +33,6 @@ public:
     void ResetMachiningState() override;
     void ZoomFit() override;
     void CancelCommand() override;
-    void EndChain() override;
     void KillChains() override;
     int16_t NewChain() override;
     bool ChainFilesExist() override;

@@ -77,6 +77,58 @@ TEST(DamagedFilesTest, ReadersSurviveDamagedFixtures) {
     }
 }
 
+// A value no drawing can hold is neither moved (a point to the origin) nor dropped without a
+// word: the element stays out, and the reader counts it in the end report.
+TEST(DamagedFilesTest, ValuesBeyondTheLimitAreLeftOutAndCounted) {
+    // One parameter record in its 80 columns.
+    auto Padded = [](std::string text) {
+        text.resize(72, ' ');
+        return text + "P      1\r\n";
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int32_t kept, ignored;
+    };
+    const Case cases[] = {
+        {"far.dxf",
+         "  0\nSECTION\n  2\nENTITIES\n"
+         "  0\nPOINT\n  8\n0\n 10\n1e300\n 20\n5\n  0\nPOINT\n  8\n0\n 10\n7\n 20\n1e12\n"
+         "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n2e9\n 21\n0\n"
+         "  0\nARC\n  8\n0\n 10\n0\n 20\n0\n 40\n1e10\n 50\n0\n 51\n90\n"
+         "  0\nCIRCLE\n  8\n0\n 10\n-1e10\n 20\n0\n 40\n5\n"
+         "  0\nPOINT\n  8\n0\n 10\n1\n 20\n1\n  0\nENDSEC\n  0\nEOF\n",
+         1, 5},
+        {"far.igs", Padded("116,1E300,5.,0.;") + Padded("110,0.,0.,0.,7.,1E12,0.;") + Padded("116,1.,1.,0.;"), 1, 2},
+        {"far.tlm",
+         "POINT    1E+300,  5,  0, 7, 0, 1,  0\r\nLINE     0,  0,  0,  7,  1E+12,  0, 7, 0, 1,  0\r\n"
+         "CIRCLE   0,  0,  0,  2E+09,  0,  0, 1, 7, 0, 1\r\nPOINT    1,  1,  0, 7, 0, 1,  0\r\n",
+         1, 3},
+    };
+    platform::testing::TempFolder tmp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::testing::ScriptedUiHost ui;
+        Drawing d;
+        d.Ui = &ui;
+        DrawingFiles f;
+        f.WorkFolder = tmp.Path();
+        tmp.Write(c.name, c.bytes);
+        std::string path = tmp.File(c.name);
+        const std::string name = c.name;
+        if (name.ends_with(".dxf")) ImportDxf(d, f, path);
+        else if (name.ends_with(".igs")) ImportIges(d, f, path);
+        else LoadGeometryFile(d, f, path);
+        ASSERT_EQ(d.LastElementIndex, CandidateSlotLast + c.kept);
+        EXPECT_EQ(d.Elements[FirstDrawingSlot].Type(), TypePoint);
+        EXPECT_EQ(d.Elements[FirstDrawingSlot].V[1], 1);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, std::to_string(c.ignored) +
+                                           " Element(s) Ignored: beyond 900000000, the largest coordinate a drawing holds");
+        EXPECT_EQ(ui.messages[0].title, "Import Information");
+    }
+}
+
 // The fuzzers' corpus, crash inputs included, read the way each fuzz target reads it.
 TEST(DamagedFilesTest, FuzzCorpusReadsCleanly) {
     struct Reader {

@@ -213,6 +213,27 @@ TEST_F(DxfImportTest, TextsControlCodesAndTheEndReport) {
     EXPECT_EQ(noText.Elements[11].Type(), TypePoint);
 }
 
+// A text's height is its group 40, wherever its alignment point (group 11) stands.
+TEST_F(DxfImportTest, ATextsHeightIsGroup40WhereverItsAlignmentPointStands) {
+    f.DXFText = true;
+    const char* orders[] = {
+        " 10\n1\n 20\n2\n 40\n0.2\n  1\nA\n 72\n1\n 11\n5\n 21\n2\n",
+        " 10\n1\n 20\n2\n 40\n0.2\n  1\nA\n 72\n1\n 11\n0\n 21\n2\n",
+        " 10\n1\n 20\n2\n 11\n10\n 21\n2\n 40\n0.2\n  1\nA\n",
+    };
+    for (const char* groups : orders) {
+        SCOPED_TRACE(groups);
+        d.Reset();
+        tmp.Write("text.dxf", std::string("  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  8\n0\n") + groups +
+                                  "  0\nENDSEC\n  0\nEOF\n");
+        std::string path = tmp.File("text.dxf");
+        ImportDxf(d, f, path);
+        ASSERT_EQ(d.LastElementIndex, 11);
+        EXPECT_NEAR(At(11).V[3], 0.3, 1e-9);
+        EXPECT_NEAR(d.TextHeight, 0.3, 1e-9);
+    }
+}
+
 TEST_F(DxfImportTest, FlatImportPutsEverythingAtZero) {
     f.FlatDXF = true;
     tmp.Write("z.dxf", "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 30\n4\n 11\n1\n 21\n1\n 31\n7\n  0\nPOINT\n  8\n0\n 10\n1\n 30\n3\n  0\nEOF\n");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 namespace draw {
 namespace {
@@ -34,6 +35,8 @@ struct FakeWindow : FileMenuWindow {
         return f;
     }
     int16_t NewChain() override { return nextChain++; }
+    void KillChains() override { ++chainsKilled; }
+    int chainsKilled = 0;
     void ZoomFit() override { ++zoomFits; }
     void ListSavedFile(const std::string& job) override { listed.push_back(job); }
     std::string ToolpathImportProblem(const std::string&) override { return toolpathProblem; }
@@ -116,6 +119,88 @@ TEST_F(FileCommandsTest, OpenReplacesOrMergesAsOneNewGroup) {
     EXPECT_EQ(state.GroupCount, 5);
     // The combined drawing is saved nowhere yet.
     EXPECT_EQ(d.DrawingModified, -1);
+}
+
+// The chains of a replaced drawing would otherwise be cut, curved through and exported as
+// if they were still drawn.
+TEST_F(FileCommandsTest, OpenAndImportForgetTheChainsOfTheDrawingTheyReplace) {
+    WriteJob("PLATE", "LINE 0,0,0,5,5,0,1,0,1,0\r\n");
+    Put(d, TypeArc, 0, 7, 1, {0, 0, 0, 5, 0, 360});
+    d.DrawingModified = 0;
+    window.jobs = {"PLATE"};
+    ui.answers = {MsgAnswer::Yes};
+    commands.Open();
+    EXPECT_EQ(window.chainsKilled, 1);
+    // Merged, the drawing keeps its chains.
+    window.jobs = {"PLATE"};
+    ui.answers = {MsgAnswer::No};
+    commands.Open();
+    EXPECT_EQ(window.chainsKilled, 1);
+    window.files = {ChosenFile{DataFile("layers.dxf"), 1}};
+    ui.answers = {MsgAnswer::Yes};
+    commands.Import();
+    EXPECT_EQ(window.chainsKilled, 2);
+}
+
+// An export writes a copy: the drawing's own file stays the one Ctrl+S and Save As write.
+TEST_F(FileCommandsTest, AnExportLeavesTheDrawingItsOwnFile) {
+    WriteJob("AX1", "LINE 0,0,0,5,5,0,1,0,1,0\r\n");
+    window.jobs = {"AX1"};
+    commands.Open();
+    const std::string own = f.GeometryFolder + "/AX1.Geo";
+    ASSERT_EQ(state.CurrentFileName, own);
+    window.chainFiles = true;
+    const std::pair<const char*, int> exports[] = {{"PARTX.dxf", 1}, {"NEWPART.chn", 3}, {"COPY.tlm", 2}};
+    for (const auto& [name, filter] : exports) {
+        window.files = {ChosenFile{tmp.File(name), filter}};
+        commands.Export();
+        EXPECT_TRUE(platform::FileExists(tmp.File(name))) << name;
+        EXPECT_EQ(state.CurrentFileName, own) << name;
+    }
+    // A native export over an existing file asks again: the first one's agreement was for it alone.
+    ui.answers = {MsgAnswer::No};
+    window.files = {ChosenFile{tmp.File("COPY.tlm"), 2}};
+    commands.Export();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Replace File?");
+}
+
+// An empty or missing file is reported before anything the user had is given up for it.
+TEST_F(FileCommandsTest, AnEmptyOrMissingFileCostsNeitherTheDrawingNorItsName) {
+    Put(d, TypePoint, 0, 7, 3, {1, 1, 0});
+    d.DrawingModified = 0;
+    state.CurrentFileName = f.GeometryFolder + "/KEPT.Geo";
+    const auto before = testing::TableText(d);
+    WriteJob("EMPTY", "");
+    tmp.Write("empty.chn", "\r\n");
+    tmp.Write("empty.dxf", "");
+    struct Case {
+        std::function<void()> run;
+        std::string path, prompt;
+    };
+    const Case cases[] = {
+        {[&] { window.jobs = {"EMPTY"}; commands.Open(); }, f.GeometryFolder + "/EMPTY.Geo", "the file is empty"},
+        {[&] { window.jobs = {"GONE"}; commands.Open(); }, f.GeometryFolder + "/GONE.Geo", ""},
+        {[&] { commands.DropFile(tmp.File("empty.chn")); }, tmp.File("empty.chn"), "the file is empty"},
+        {[&] { window.files = {ChosenFile{tmp.File("empty.dxf"), 1}}; commands.Import(); }, tmp.File("empty.dxf"),
+         "the file is empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ui.messages.clear();
+        c.run();
+        if (c.prompt.empty()) {
+            EXPECT_EQ(d.Command.PromptText, "File [" + c.path + "] not found");
+            EXPECT_TRUE(ui.messages.empty());
+        } else {
+            EXPECT_EQ(d.Command.PromptText, "Nothing read from [" + c.path + "]: " + c.prompt);
+            ASSERT_EQ(ui.messages.size(), 1u);  // no "Delete Current Geometry"
+            EXPECT_EQ(ui.messages[0].text, "Nothing was read from [" + c.path + "]: " + c.prompt + ".");
+        }
+        EXPECT_EQ(testing::TableText(d), before);
+        EXPECT_EQ(state.CurrentFileName, f.GeometryFolder + "/KEPT.Geo");
+        EXPECT_EQ(d.DrawingModified, 0);
+    }
 }
 
 TEST_F(FileCommandsTest, RecentListKeepsFourNewestFirst) {

@@ -316,8 +316,8 @@ TEST_F(GeometryFileTest, BadFilesLeaveTheDrawingAsItWas) {
         {"garbage", std::string("\x00\xff\x13garbage\r\x1a\n\n", 14), 11},
         {"truncated record", "LIN", 11},
         {"lone CR line ends", "POINT 1,1,0,7,0,1,0\rPOINT 2,2,0,7,0,1,0", 13},
-        // Beyond the drawable range: stored as an invalid element, never as a real one.
-        {"huge numbers", "LINE 1E999,0,0,-1E999,0,0,7,0,1,0\r\nARC 0,0,0,5,1E300,-1E300,1,7,0,1\r\n", 13},
+        // Beyond the drawable range: left out (and counted), never stored as a real element.
+        {"huge numbers", "LINE 1E999,0,0,-1E999,0,0,7,0,1,0\r\nARC 0,0,0,5,1E300,-1E300,1,7,0,1\r\n", 11},
     };
     for (const Case& c : cases) {
         Drawing fresh;
@@ -349,17 +349,19 @@ TEST_F(GeometryFileTest, DamagedFilesAreReportedAndKeepWhatCameBeforeTheDamage) 
         const char* why;  // in the warning; none: no warning
     };
     const Case cases[] = {
-        {"record cut in the middle", line + "\r\nLINE     0,  60,  0", 1, "End of File reached unexpectedly"},
-        {"view record cut", "WINDOW## 0, 100, 0, 50, 40", 0, "End of File reached unexpectedly"},
-        {"text cut before its text", line + "\r\nTEXT     1,  2,  0, 7, 0", 1, "End of File reached unexpectedly"},
+        {"record cut in the middle", line + "\r\nLINE     0,  60,  0", 1, "] is damaged: End of File reached unexpectedly"},
+        {"view record cut", "WINDOW## 0, 100, 0, 50, 40", 0, "] is damaged: End of File reached unexpectedly"},
+        {"text cut before its text", line + "\r\nTEXT     1,  2,  0, 7, 0", 1, "] is damaged: End of File reached unexpectedly"},
+        {"record cut before its last field", line + "\r\nLINE     0,  60,  0,  5,  5,  0, 3, 0, 1,", 1,
+         "] is damaged: End of File reached unexpectedly"},
         {"binary after a record", line + "\r\n" + std::string("LINE\x00\x01\x02", 7) + "\r\n" + line + "\r\n", 1,
-         "unreadable data in line 2"},
-        {"binary", std::string("\x89PNG\r\n\x1a\n\x00\x00", 10), 0, "unreadable data in line 2"},
-        {"text without records", "Dear sir,\r\nplease find the part attached.\r\n", 0, "no drawing records"},
+         "] is damaged: unreadable data in line 2"},
+        {"binary", std::string("\x89PNG\r\n\x1a\n\x00\x00", 10), 0, "] is damaged: unreadable data in line 2"},
+        {"text without records", "Dear sir,\r\nplease find the part attached.\r\n", 0, "] is damaged: no drawing records"},
         {"last record whole without a line end", line, 1, nullptr},
-        {"empty", "", 0, nullptr},
+        {"empty", "", 0, "]: the file is empty"},
         {"end-of-file mark", line + "\r\n\x1a", 1, nullptr},
-        {"blank lines only", "\r\n  \r\n", 0, nullptr},
+        {"blank lines only", "\r\n  \r\n", 0, "]: the file is empty"},
     };
     for (const Case& c : cases) {
         Drawing fresh;
@@ -377,7 +379,7 @@ TEST_F(GeometryFileTest, DamagedFilesAreReportedAndKeepWhatCameBeforeTheDamage) 
             continue;
         }
         ASSERT_EQ(ui.messages.size(), 1u) << c.what;
-        EXPECT_NE(ui.messages[0].text.find("[" + path + "] is damaged: " + c.why), std::string::npos)
+        EXPECT_NE(ui.messages[0].text.find("[" + path + c.why), std::string::npos)
             << c.what << ": " << ui.messages[0].text;
     }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace draw {
 namespace {
 
@@ -85,6 +87,45 @@ TEST_F(IgesImportTest, RecordsWithoutLineEndsReadAlike) {
 
 TEST_F(IgesImportTest, FileEndingInsideAnEntryKeepsWhatWasRead) {
     Import(d, "truncated.igs");
+    EXPECT_EQ(d.LastElementIndex, 11);
+    EXPECT_EQ(d.Command.PromptText, "End of File reached unexpectedly");
+}
+
+// Fixed-column records as an IGES writer lays them out.
+std::string IgesRecord(std::string text, char section, int sequence) {
+    text.resize(72, ' ');
+    const std::string number = std::to_string(sequence);
+    return text + section + std::string(7 - number.size(), ' ') + number + "\r\n";
+}
+
+// Three points, each named by the directory; params[i] is the parameter record of point i.
+std::string ThreePoints(const std::vector<std::string>& params) {
+    std::string file = IgesRecord("three points", 'S', 1) + IgesRecord("1H,,1H;;", 'G', 1);
+    for (int i = 0; i < 3; ++i) {
+        file += IgesRecord("     116" + std::string(7, ' ') + std::to_string(i + 1), 'D', 2 * i + 1);
+        file += IgesRecord("     116       0", 'D', 2 * i + 2);
+    }
+    for (size_t i = 0; i < params.size(); ++i) file += IgesRecord(params[i], 'P', static_cast<int>(i + 1));
+    return file;
+}
+
+// What follows an entry's terminator on its record is a comment; the next entry is read.
+TEST_F(IgesImportTest, TextAfterTheTerminatorDoesNotSwallowTheNextEntries) {
+    tmp.Write("comments.igs", ThreePoints({"116,1.,2.,0.;  first point", "116,3.,4.,0.;Point 2, near the hole",
+                                           "116,5.,6.,0.; last"}));
+    std::string path = tmp.File("comments.igs");
+    ImportIges(d, f, path);
+    ASSERT_EQ(d.LastElementIndex, 13);
+    EXPECT_EQ(LineStart(d.Elements[12]).X, 3);
+    EXPECT_EQ(LineStart(d.Elements[13]).Y, 6);
+    EXPECT_EQ(d.Command.PromptText, "Loaded File [" + path + "]");
+}
+
+// A file cut between two entries holds no broken entry: the directory tells what is missing.
+TEST_F(IgesImportTest, AFileCutBetweenEntriesSaysItEndedEarly) {
+    tmp.Write("cut.igs", ThreePoints({"116,1.,2.,0.;"}));
+    std::string path = tmp.File("cut.igs");
+    ImportIges(d, f, path);
     EXPECT_EQ(d.LastElementIndex, 11);
     EXPECT_EQ(d.Command.PromptText, "End of File reached unexpectedly");
 }

@@ -143,6 +143,38 @@ TEST_F(MachiningTextTest, ChainExportBlocksBecomeChainFilesAgain) {
     EXPECT_EQ(d.Elements[15].Group, 2);
 }
 
+// A long chain export shows how far it has read, and Esc (the abort flag the window's event
+// loop sets) ends the read there, without "Loaded File".
+TEST_F(MachiningTextTest, ALongChainExportShowsItsProgressAndEndsOnEsc) {
+    struct Progress : FilesHost {
+        Drawing* d = nullptr;
+        int32_t maximum = 0;
+        std::vector<int32_t> values;
+        void ShowProgress(int32_t, int32_t m) override { maximum = m; }
+        void SetProgress(int32_t v) override {
+            values.push_back(v);
+            if (values.size() == 3) d->Command.AbortFlag = -1;
+        }
+    } progress;
+    progress.d = &d;
+    f.Host = &progress;
+    f.WorkFolder = tmp.Path();
+    SimpleChainNumbers numbers(99);
+    ChainBlockSink sink(f, numbers);
+    f.Chains = &sink;
+    std::string text = "CHAIN 00001\r\n";
+    for (int i = 0; i < 2000; ++i) text += "LINE    " + std::to_string(i) + ".,0.,0.," + std::to_string(i + 1) + ".,0.,0., 7, 0, 1\r\n";
+    tmp.Write("long.chn", text);
+    std::string path = tmp.File("long.chn");
+    LoadGeometryFile(d, f, path);
+    EXPECT_EQ(progress.maximum, static_cast<int32_t>(text.size() / 1024));
+    ASSERT_EQ(progress.values.size(), 3u);
+    EXPECT_LT(progress.values[0], progress.values[2]);
+    EXPECT_LT(d.LastElementIndex, CandidateSlotLast + 100);
+    EXPECT_EQ(d.Command.PromptText, "Import of [" + path + "] stopped");
+    EXPECT_EQ(d.Command.AbortFlag, 0);
+}
+
 // A chain export read first leaves no block open: the plain drawing read after it keeps its
 // elements free and in their colours, and no chain file describes them.
 TEST_F(MachiningTextTest, APlainDrawingAfterAChainExportLoadsUnchained) {

@@ -12,7 +12,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -133,6 +136,69 @@ TEST_F(DrawingFileWindowTest, ACutDrawingIsReportedAndKeepsWhatCameBefore) {
     const QString status = window->findChild<QLabel*>("MessageBox")->text();
     EXPECT_TRUE(status.contains("is damaged")) << status.toStdString();
     EXPECT_FALSE(status.contains("Loaded File")) << status.toStdString();
+}
+
+// File > Open over a chained drawing: the chains go with the drawing they were made of, so
+// that neither the profile, a curve nor an export finds them in the job opened after it.
+TEST_F(DrawingFileWindowTest, OpeningAJobForgetsTheChainsOfTheDrawingItReplaces) {
+    draw::Drawing& d = window->TheDrawing();
+    double z = 0;
+    AddLine(d, 0, 0, z, 40, 0, 0);
+    AddLine(d, 40, 0, z, 40, 30, 0);
+    AddLine(d, 40, 30, z, 0, 0, 0);
+    WaitForPendingRedraw();
+    window->Action("mnuWZoomFit")->trigger();
+    WindowGroupEverything();
+    window->Action("mnuMWindowToFileChain")->trigger();
+    ASSERT_EQ(platform::ListFiles(state.WorkFolder, "*.CB$").size(), 1u);
+    ASSERT_TRUE(platform::WriteFileAtomically(state.GeometryFolder + "/Part.Geo", Drawing("0, 0", "True")));
+    d.DrawingModified = 0;
+    ModalScript script({
+        {"frmFiles", [](QWidget* w) {
+             w->findChild<QLineEdit*>("txtFilename")->setText("Part");
+             Click(w, "cmdOk");
+         }},
+        {"QMessageBox", [](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click(); }},
+    });
+    window->Action("mnuFOpen")->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(d.LastElementIndex, FirstDrawingSlot);
+    EXPECT_EQ(d.Elements[FirstDrawingSlot].V[4], 90);
+    EXPECT_TRUE(platform::ListFiles(state.WorkFolder, "*.CB$").empty());
+    EXPECT_EQ(window->Chains().GroupCount, 0);
+}
+
+// Ctrl+S after an export saves the drawing's own file, never the exported one.
+TEST_F(DrawingFileWindowTest, CtrlSAfterAnExportSavesTheDrawingsOwnFile) {
+    ASSERT_TRUE(platform::WriteFileAtomically(state.GeometryFolder + "/AX1.Geo", Drawing("0, 0", "True")));
+    {
+        ModalScript open({{"frmFiles", [](QWidget* w) {
+                               w->findChild<QLineEdit*>("txtFilename")->setText("AX1");
+                               Click(w, "cmdOk");
+                           }}});
+        window->Action("mnuFOpen")->trigger();
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(window->TheDrawing().LastElementIndex, FirstDrawingSlot);
+    const std::string exported = home.Path() + "PARTX.dxf";
+    ModalScript save({{"QFileDialog", [&exported](QWidget* w) {
+                           auto* dialog = static_cast<QFileDialog*>(w);
+                           dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(exported));
+                           static_cast<QDialog*>(dialog)->accept();
+                       }}});
+    window->Action("mnuFExport")->trigger();
+    std::string dxf;
+    ASSERT_TRUE(platform::ReadFileBytes(exported, dxf));
+    double z = 0;
+    AddLine(window->TheDrawing(), 100, 100, z, 130, 100, 0);
+    QTest::keyClick(window->DrawWindow(), Qt::Key_S, Qt::ControlModifier);
+    std::string after;
+    ASSERT_TRUE(platform::ReadFileBytes(exported, after));
+    EXPECT_EQ(after, dxf);
+    std::string own;
+    ASSERT_TRUE(platform::ReadFileBytes(state.GeometryFolder + "/AX1.Geo", own));
+    EXPECT_NE(own.find("130"), std::string::npos);
+    EXPECT_TRUE(window->windowTitle().endsWith("[AX1]")) << window->windowTitle().toStdString();
 }
 
 }  // namespace

@@ -447,8 +447,7 @@ TEST_F(MainWindowTest, AShapeElementBeyondTheLimitIsReportedNotDroppedSilently) 
                          }}});
     window->HandleInstanceMessage("LoadShape|");
     EXPECT_EQ(window->TheDrawing().Counters.Lines, 1);
-    EXPECT_EQ(text, "1 element(s) of the shape lie beyond 900000000, the largest coordinate a drawing holds, and were "
-                    "not loaded");
+    EXPECT_EQ(text, "1 Element(s) Ignored: beyond 900000000, the largest coordinate a drawing holds");
 }
 
 // The rotation dialog offers the four views, ZY among them: its angles are 270 and 90 degrees.
