@@ -20,11 +20,11 @@ std::string BlockNumber(const std::string& line) {
     return line.substr(1, end - 1);
 }
 
-// A part of 30 x 20 with two windows on the Insides layer, profiled, then laid out 30 by 30:
-// 900 parts, 2,700 contours, more than 30,000 blocks. The program ends with its program end,
+// A part of 30 x 20 with two windows on the Insides layer, profiled, then laid out 30 by 40:
+// 1,200 parts, 3,600 contours, more than 30,000 blocks. The program ends with its program end,
 // every contour is there and closed with its insides cut first, no question came up, and no
 // block number is longer than the five digits an ISO control reads: they begin again.
-TEST_F(LongPlate, NineHundredPartsMakeOneWholeProgramWithReadableBlockNumbers) {
+TEST_F(LongPlate, TwelveHundredPartsMakeOneWholeProgramWithReadableBlockNumbers) {
     Rectangle(0, 0, 30, 20, 0);
     Rectangle(5, 5, 8, 10, 1);
     Rectangle(17, 5, 8, 10, 1);
@@ -36,13 +36,13 @@ TEST_F(LongPlate, NineHundredPartsMakeOneWholeProgramWithReadableBlockNumbers) {
     draw::LayoutWindow layout(window->TheMachining(), store.get());
     layout.show();
     layout.SetInput(JobToolpath());
-    const std::string output = state.ToolpathFolder + "/Plate900.pst";
+    const std::string output = state.ToolpathFolder + "/Plate1200.pst";
     layout.SetOutput(output);
     layout.findChild<QLineEdit*>("txtTool_1")->setText("1000");
     layout.findChild<QLineEdit*>("txtTool_2")->setText("2000");
     layout.findChild<QPushButton*>("cmdProcess")->click();
     layout.findChild<QLineEdit*>("txtX")->setText("30");
-    layout.findChild<QLineEdit*>("txtY")->setText("30");
+    layout.findChild<QLineEdit*>("txtY")->setText("40");
     ModalScript script({{"QMessageBox", [](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click(); }}});
     layout.findChild<QPushButton*>("cmdOK")->click();
 
@@ -81,7 +81,7 @@ TEST_F(LongPlate, NineHundredPartsMakeOneWholeProgramWithReadableBlockNumbers) {
     EXPECT_GE(wraps, 1);
 
     const auto loops = PostedLoops(nc);
-    EXPECT_EQ(loops.size(), 900u * 3);
+    EXPECT_EQ(loops.size(), 1200u * 3);
     EXPECT_EQ(InsideCutAfterItsOutside(loops), "");
 }
 
