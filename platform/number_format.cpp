@@ -134,7 +134,7 @@ std::string NumberForm(double value, int digits) {
     return s;
 }
 
-double Val(const std::string& text) {
+std::optional<double> ValWithinRange(const std::string& text) {
     std::string t;
     t.reserve(text.size());
     for (char c : text)
@@ -175,9 +175,12 @@ double Val(const std::string& text) {
         while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) ex += t[j++];
         if (ex.size() > before) num += ex;
     }
-    double v = std::strtod(num.c_str(), nullptr);
-    return std::isfinite(v) ? v : 0;
+    const double v = std::strtod(num.c_str(), nullptr);
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
 }
+
+double Val(const std::string& text) { return ValWithinRange(text).value_or(0); }
 
 bool IsNumeric(const std::string& text) {
     std::string t = Trim(text);

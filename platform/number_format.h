@@ -1,6 +1,7 @@
 #pragma once
 // Locale-independent number text. Qt calls setlocale(), so nothing here goes through the C
 // locale: the point is always the decimal separator.
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -28,6 +29,9 @@ std::string NumberForm(double value, int digits = 15);
 // parsing stops at the first character that does not fit. No number gives 0. "&H" and "&O"
 // prefixes read hexadecimal and octal integers.
 double Val(const std::string& text);
+// Val for a reader that must refuse what it cannot hold: empty for a number beyond the range
+// of a double ("1E400"), which Val reads as 0.
+std::optional<double> ValWithinRange(const std::string& text);
 
 // Whether text holds a number and nothing else but blanks (the "is it numeric" test).
 bool IsNumeric(const std::string& text);

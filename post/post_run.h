@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace post {
 
@@ -78,7 +80,8 @@ private:
     void ReadValues();
     void TrimComment();
     void ReadRecordStart();
-    [[noreturn]] void ToolpathFault(const std::string& what);
+    [[noreturn]] void ToolpathFault(const std::string& what);  // at the line read last
+    [[noreturn]] void RefuseToolpath(const std::string& why);
     void Lookahead();
     void MainPass();
     void EndOfToolpathSteps();
@@ -166,6 +169,7 @@ private:
     void Evaluate();
     void FormatNumber();
     void WriteBlockNumber();
+    void WrapBlockNumber();
 
     // output
     void WriteChar(char c);
@@ -198,6 +202,7 @@ private:
     RunHost& host_;
     RunOutcome outcome_;
     int errorsShown_ = 0;
+    std::vector<std::pair<int, int>> passedKinds_;  // code and post error number, as in outcome_.passedErrors
 
     // post model and tables
     PostModel m;
@@ -227,6 +232,9 @@ private:
     int ADigits = 0, XDigits = 0, YDigits = 0, ZDigits = 0;
     double HalfPi = 0, AngleFactor = 1, ArcRoundFactor = 0.1;
     bool OpcodeMode = false, IncrementalOff = false;
+    // "&NWRAP" in setting 9: block numbers that outgrow the N format begin again.
+    bool BlockNumbersWrap = false;
+    bool formattingBlockNumber_ = false;  // the number FormatNumber formats is the block number
     double PreScanPass = 0;
     bool ToolingOnly = false, CountBytes = false, DebugInfo = false;
 
@@ -245,7 +253,6 @@ private:
     bool toStore_ = false;          // output goes to the subroutine store
     std::string outputError_;       // the system's text of a failed output write
     std::string outputErrorFile_;   // and the file it was to go to
-    bool replacesOld_ = false;      // the user agreed to replace a program that was there
     bool discardOutput_ = false;    // the run wrote nothing worth keeping (an unreadable toolpath)
     long long toolpathLine_ = 0;    // the toolpath line read last, 1-based
 

@@ -36,7 +36,13 @@ struct RunOutcome {
     bool exitProgram = false;    // the user chose to end the program (or closed the window)
     bool subroutineOpen = false; // the run ended while a subroutine was being stored
     bool wroteOutput = false;    // an NC file was written (complete or not)
-    std::string partialPath;     // a failed run over an old program: where its part went
+    std::string partialPath;     // a failed run: where the part it wrote went
+    // Errors the user let pass, each asked once: its text and in how many blocks it came.
+    struct PassedError {
+        std::string text;
+        long count = 0;
+    };
+    std::vector<PassedError> passedErrors;
 };
 
 struct TolpostState {

@@ -262,10 +262,18 @@ void PostRun::WriteBlockNumber() {
     FormatValue = BlockStart;
     FormatText = m.VariableFormats[1];
     LetterIndex = 1;
+    struct Scope {
+        bool& flag;
+        ~Scope() { flag = false; }
+    } scope{formattingBlockNumber_ = true};
     FormatNumber();
     NoteProgramBlock();
     if (reset) BlockResetPending = 0;
 }
+
+// The block numbers begin again at the start number where the next one would outgrow the N
+// format, so that every block keeps a number of the width the control reads.
+void PostRun::WrapBlockNumber() { BlockStart = static_cast<float>(platform::Val(m.PostSettings[1])); }
 
 void PostRun::ReadVariableNumber() {
     NextChar();
@@ -510,6 +518,11 @@ void PostRun::FormatNumber() {
     double* zCurrent = &Var(Z, 2);
     const double addend = (li >= 0 && li <= 25) ? formatter_.FormatAddends[static_cast<size_t>(li)] : 0;
     FormatResult result = formatter_.Format(FormatText, FormatValue, FormatPrevious, li, zCurrent);
+    if (result.error == 115 && formattingBlockNumber_ && BlockNumbersWrap) {
+        WrapBlockNumber();
+        FormatValue = BlockStart;
+        result = formatter_.Format(FormatText, FormatValue, FormatPrevious, li, zCurrent);
+    }
     if (result.error == 5) RaiseRunError(5);
     if (result.error == 115) {
         PostErrorDetail = std::string(1, CurrentChar ? CurrentChar : ' ') + "[" + std::to_string(li) + "] " + FormatText +

@@ -220,6 +220,10 @@ void PostRun::InsertSubroutines(char mode) {
             NoteProgramBlock();
             double saved = formatter_.FormatAddends[1];
             FormatResult r = formatter_.Format(m.VariableFormats[1], BlockStart, 0, 1, &Var(Z, 2));
+            if (r.error == 115 && BlockNumbersWrap) {
+                WrapBlockNumber();
+                r = formatter_.Format(m.VariableFormats[1], BlockStart, 0, 1, &Var(Z, 2));
+            }
             formatter_.FormatAddends[1] = saved;
             std::string number = r.text;
             if (number.empty() || number[0] != 'N') number = "N" + number;

@@ -169,8 +169,7 @@ bool PostRun::ChooseOutput(const std::string& folder) {
     // An existing file is named as it is on disk, whatever case the user typed: the question,
     // the status line and the write all mean that one file.
     path = platform::ResolvePath(path);
-    replacesOld_ = platform::FileExists(path);
-    if (replacesOld_) {
+    if (platform::FileExists(path)) {
         auto answer = host_.Ui().MessageBox(Msg(TolpostText::Overwrite) + path + "]", Msg(TolpostText::FileExists),
                                             platform::MsgButtons::YesNo, platform::MsgIcon::Question);
         if (answer != platform::MsgAnswer::Yes) return false;
@@ -223,6 +222,9 @@ void PostRun::ReadPostHeaderFile() {
 void PostRun::OpenToolpath(const std::string& path) {
     toolpathLine_ = 0;
     if (!platform::FileExists(path) || !toolpath_.Open(path, OpcodeMode)) RaiseRunError(153, true);
+    // An empty file holds no record at all: "Past End of File" would blame the post for it
+    // and leave an empty program.
+    if (toolpath_.AtEnd()) RefuseToolpath("the file is empty");
 }
 
 void PostRun::CloseFiles() {
@@ -242,16 +244,16 @@ void PostRun::FinishOutput() {
         // A write that fails here fails the Commit below, which says so.
         if (!ncPending_.empty()) nc_.Write(ncPending_);
         ncPending_.clear();
-        // A complete program replaces the old one. A failed run never does: the machine
-        // would cut half a part from what the operator takes for yesterday's program, so the
-        // old one stays byte for byte and the part written goes beside it under a name that
-        // says what it is. With no old program the part takes the name (its status says so).
-        // A program that lost bytes on the way (a full disk) is never kept.
-        const bool keepOld = outcome_.status == RunStatus::Failed && replacesOld_;
-        const std::string partial = keepOld ? PartialPathOf(nc_.TargetPath()) : std::string();
-        if (keepOld) nc_.Retarget(partial);
+        // A complete program replaces the old one. A failed run never writes under the
+        // program's name: the machine would cut half a part from what the operator takes
+        // for a program, whether yesterday's or today's, so an old one stays byte for byte
+        // and the part written goes beside it under a name that says what it is. A program
+        // that lost bytes on the way (a full disk) is never kept.
+        const bool failed = outcome_.status == RunStatus::Failed;
+        const std::string partial = failed ? PartialPathOf(nc_.TargetPath()) : std::string();
+        if (failed) nc_.Retarget(partial);
         if (nc_.Commit()) {
-            if (keepOld) outcome_.partialPath = partial;
+            if (failed) outcome_.partialPath = partial;
             else outcome_.wroteOutput = true;
         } else if (outputError_.empty()) {
             // Every write went through but the program could not be put in place.
@@ -281,6 +283,14 @@ void PostRun::RaiseRunError(int code, bool endsRun) { throw RunErrorSignal{code,
 // Shows the message of run error `code`; false when the user chose to end the program.
 bool PostRun::AskAfterError(int code) {
     ++errorsShown_;
+    // An error the user let pass is not asked again in this run: a word the post cannot write
+    // comes back in every block, thousands of times. The run's end says how often it came.
+    const std::pair<int, int> kind{code, code == 156 || code == 157 ? PostErrorNumber : 0};
+    for (size_t i = 0; i < passedKinds_.size(); ++i)
+        if (passedKinds_[i] == kind) {
+            ++outcome_.passedErrors[i].count;
+            return true;
+        }
     std::string message;
     switch (code) {
     case 5: message = Msg(TolpostText::InvalidMathFunction); break;
@@ -333,7 +343,10 @@ bool PostRun::AskAfterError(int code) {
     auto answer = host_.Ui().MessageBox(message + "\r\n" + Msg(TolpostText::ExitProgram),
                                         Msg(TolpostText::Warning) + platform::StrNumber(code),
                                         platform::MsgButtons::YesNo, platform::MsgIcon::Critical);
-    return answer != platform::MsgAnswer::Yes;
+    if (answer == platform::MsgAnswer::Yes) return false;
+    passedKinds_.push_back(kind);
+    outcome_.passedErrors.push_back({message.substr(0, message.find_first_of("\r\n")), 1});
+    return true;
 }
 
 void PostRun::HandleRunError(int code, bool endsRun) {
@@ -391,16 +404,24 @@ RunOutcome PostRun::Run(const std::string& toolpathPath) {
         }
         Guarded([&] {
             ++state_.RunCounter;
-            if (!nc_.Open(state_.OutputPath)) OutputFailed(nc_.ErrorNumber());
             const std::string run = "-" + std::to_string(state_.RunCounter) + ".$$$";
             storePath_ = state_.TempFolder + platform::PerProcessName("POST-S", run);
             writingMarkPath_ = state_.TempFolder + platform::PerProcessName(WritingMarkStem, run);
-            const std::string& temp = nc_.TemporaryPath();
+            // The mark names the program's folder before its temporary is made there: a run
+            // killed at any moment after leaves nothing the next start does not look for.
             // Without the mark only a later start that looks in that folder anyway would find
             // the temporary; the program itself is no less safe.
-            if (!platform::WriteFileAtomically(writingMarkPath_, temp.substr(0, temp.find_last_of('/') + 1), nullptr,
-                                               platform::FileDurability::Scratch))
-                writingMarkPath_.clear();
+            auto markFolder = [&](const std::string& path) {
+                const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+                if (!platform::WriteFileAtomically(writingMarkPath_, folder, nullptr, platform::FileDurability::Scratch))
+                    writingMarkPath_.clear();
+                return folder;
+            };
+            const std::string marked = markFolder(state_.OutputPath);
+            if (!nc_.Open(state_.OutputPath)) OutputFailed(nc_.ErrorNumber());
+            // A program reached through a link is written beside the file the link names.
+            const std::string& temp = nc_.TemporaryPath();
+            if (!writingMarkPath_.empty() && temp.compare(0, temp.find_last_of('/') + 1, marked) != 0) markFolder(temp);
         });
         Guarded([&] { ReadPostHeaderFile(); });
         const std::string& s9 = m.PostSettings[9];
@@ -408,6 +429,7 @@ RunOutcome PostRun::Run(const std::string& toolpathPath) {
         evaluator_.AngleFactor = AngleFactor;
         OpcodeMode = s9.find("&OPCODE") != std::string::npos;
         IncrementalOff = s9.find("&INCROFF") != std::string::npos;
+        BlockNumbersWrap = s9.find("&NWRAP") != std::string::npos;
         formatter_.IncrementalOff = IncrementalOff;
         PreScanPass = 1;
         Guarded([&] { OpenToolpath(toolpathPath); });

@@ -33,8 +33,11 @@ void PostRun::ReadLine() {
 // at its first fault, once, by its name and line: going on would read every later line as
 // another record and blame the post for each of them.
 void PostRun::ToolpathFault(const std::string& what) {
-    const std::string text = "Toolpath [" + toolpathPath_ + "] cannot be read: line " + std::to_string(toolpathLine_) +
-                             " " + what + ".";
+    RefuseToolpath("line " + std::to_string(toolpathLine_) + " " + what);
+}
+
+void PostRun::RefuseToolpath(const std::string& why) {
+    const std::string text = "Toolpath [" + toolpathPath_ + "] cannot be read: " + why + ".";
     FlushDisplay();
     host_.Ui().MessageBox(text + "\r\nNo NC file was written.", "Toolpath Error", platform::MsgButtons::Ok,
                           platform::MsgIcon::Exclamation);
@@ -62,14 +65,13 @@ void PostRun::ParseValue() {
     while (end > from && blank(s[end - 1])) --end;
     size_t p = from;
     while (p < end && s[p] != ' ') ++p;
-    if (p < end) {
-        ParsedValue = FieldValue(InputLine.data() + from, p - from);
-        inputPos_ = p;
-    } else {
-        ParsedValue = FieldValue(InputLine.data() + from, end - from);
-        inputPos_ = end;
-        LineExhausted = true;
-    }
+    const size_t fieldEnd = p < end ? p : end;
+    bool outOfRange = false;
+    ParsedValue = FieldValue(InputLine.data() + from, fieldEnd - from, &outOfRange);
+    // Read as 0, such a number would send the torch to the origin of the plate.
+    if (outOfRange) ToolpathFault("holds a number no coordinate can be (" + InputLine.substr(from, fieldEnd - from) + ")");
+    inputPos_ = fieldEnd;
+    if (p >= end) LineExhausted = true;
     if (ExpectCode) {
         ExpectCode = false;
         RecordCode = CInt(ParsedValue);

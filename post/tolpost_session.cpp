@@ -210,6 +210,9 @@ std::string StatusAfterRun(const TolpostState& state) {
     if (state.OutputByteCount < 48000) {
         if (state.OutputByteCount > 0)
             text = " " + state.OutputName + "  [" + std::to_string(state.OutputByteCount) + " bytes]";
+    } else if (state.LastRun.status == RunStatus::Cancelled) {
+        // The box's size says nothing of a program that was not kept.
+        text = " " + state.OutputName;
     } else if (state.AllowDisplay) {
         text = " " + state.OutputName + msg[TolpostText::WarningDisplaySizeExceeded];
     }
@@ -222,10 +225,19 @@ std::string StatusAfterRun(const TolpostState& state) {
     case RunStatus::Failed: {
         std::string why = state.LastRun.detail.substr(0, state.LastRun.detail.find_first_of("\r\n"));
         if (!state.LastRun.partialPath.empty())
-            text += "  (failed: " + state.OutputPath + " was kept as it was, the part written is " +
-                    state.LastRun.partialPath;
+            text += "  (failed: " + state.OutputPath +
+                    (platform::FileExists(state.OutputPath) ? " was kept as it was" : " was not written") +
+                    ", the part written is " + state.LastRun.partialPath;
         else
             text += state.LastRun.wroteOutput ? "  (failed: the NC file is incomplete" : "  (failed: no NC file was written";
+        // Each error let pass was asked once; how often it came tells a slip from a fault
+        // that runs through the whole program.
+        std::string passed;
+        for (const RunOutcome::PassedError& e : state.LastRun.passedErrors)
+            passed += (passed.empty() ? "" : "; ") + e.text + " (" + std::to_string(e.count) +
+                      (e.count == 1 ? " block)" : " blocks)");
+        if (!passed.empty() && (why.empty() || passed.find(why) != std::string::npos)) why = passed;
+        else if (!passed.empty()) why += "; " + passed;
         text += (why.empty() ? "" : ", " + why) + ")";
         break;
     }

@@ -54,7 +54,7 @@ void ToolpathReader::Seek(long long position) {
     if (file_) std::fseek(file_, static_cast<long>(position), SEEK_SET);
 }
 
-double FieldValue(const char* text, size_t size) {
+double FieldValue(const char* text, size_t size, bool* outOfRange) {
     static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     size_t i = 0;
@@ -76,7 +76,11 @@ double FieldValue(const char* text, size_t size) {
         }
     }
     const bool anyDigit = size > (negative || (size > 0 && text[0] == '+') ? 1u : 0u) + (fraction >= 0 ? 1u : 0u);
-    if (i != size || !anyDigit) return platform::Val(std::string(text, size));
+    if (i != size || !anyDigit) {
+        const std::optional<double> v = platform::ValWithinRange(std::string(text, size));
+        if (!v && outOfRange) *outOfRange = true;
+        return v.value_or(0);
+    }
     double v = static_cast<double>(digits);
     if (fraction > 0) v /= kPowers[fraction];
     return negative ? -v : v;

@@ -38,7 +38,8 @@ private:
 // The value of one field of a data line, as NumericValue reads it. The toolpath writer's plain
 // decimals (a sign, up to 15 digits, a point) are read directly, which gives the same double
 // as the general reading: the digits make an exact whole number and one division by an exact
-// power of ten rounds once. Everything else goes the general way.
-double FieldValue(const char* text, size_t size);
+// power of ten rounds once. Everything else goes the general way; a number beyond the range
+// of a double reads as 0 and sets outOfRange, so that the reader can refuse it.
+double FieldValue(const char* text, size_t size, bool* outOfRange = nullptr);
 
 }  // namespace post

@@ -1,4 +1,5 @@
 #include "post/tests/post_fixture.h"
+#include "post/tolpost_session.h"
 
 namespace post::testing {
 namespace {
@@ -144,10 +145,54 @@ TEST(Forms, ABlockCutShortByAnErrorStillEnds) {
         post.functions[3] = "?N!M?X?q?Y?F!^";  // a feed move fails after its X word
         bench.LoadPlainPost(post.Plain());
         bench.Run(CrLf({"1", "0 1 1 0 100", "0", "0 5 5 0 0", "1", "0 6 6 0 0"}) + EndRecord);
-        EXPECT_EQ(bench.ui.messages.size(), 2u);
+        EXPECT_EQ(bench.ui.messages.size(), 1u);  // the same error again is not asked again
         const std::string e = c.lineEnd;
-        EXPECT_EQ(bench.Output(), "N10G01X1." + e + "N20G00X5.Y5." + e + "N30G01X6." + e);
+        EXPECT_EQ(bench.Partial(), "N10G01X1." + e + "N20G00X5.Y5." + e + "N30G01X6." + e);
     }
+}
+
+// Twelve comment records, each one block "?N" of a post whose block numbers have two digits:
+// the tenth number (100) outgrows them.
+RunOutcome TwelveNumberedBlocks(PostBench& bench, const std::string& setting9, const std::string& lastLine = "") {
+    PostText post;
+    post.settings[8] = setting9;
+    post.variables[0] = "2000NNNNNN(0)N";
+    post.functions[13] = "?N!^";
+    post.functions[12] = lastLine;
+    bench.LoadPlainPost(post.Plain());
+    std::string toolpath;
+    for (int i = 0; i < 12; ++i) toolpath += "15\r\nC\r\n";
+    return bench.Run(toolpath + EndRecord);
+}
+
+// "&NWRAP" in setting 9: where the next block number would outgrow the N format, the numbers
+// begin again at the start number, and the program goes on without a question.
+TEST(Forms, BlockNumbersBeginAgainWhereThePostSaysSo) {
+    PostBench bench;
+    RunOutcome outcome = TwelveNumberedBlocks(bench, "N&NWRAP");
+    EXPECT_EQ(outcome.status, RunStatus::Completed) << outcome.detail;
+    EXPECT_TRUE(bench.ui.messages.empty());
+    EXPECT_EQ(bench.Output(), CrLf({"N10", "N20", "N30", "N40", "N50", "N60", "N70", "N80", "N90", "N10", "N20", "N30"}));
+}
+
+// An error the user let pass comes back in block after block: it is asked once, the run goes
+// on, and its end says in how many blocks it came. Another error is still asked.
+TEST(Forms, AnErrorLetPassIsAskedOnceAndCounted) {
+    PostBench bench;
+    bench.ui.answers = {platform::MsgAnswer::No, platform::MsgAnswer::No};
+    RunOutcome outcome = TwelveNumberedBlocks(bench, "N", "?q");
+    EXPECT_EQ(outcome.status, RunStatus::Failed);
+    ASSERT_EQ(bench.ui.messages.size(), 2u);
+    EXPECT_EQ(bench.ui.messages[0].text.rfind("115 Number too big to format.", 0), 0u) << bench.ui.messages[0].text;
+    EXPECT_EQ(bench.ui.messages[1].text.rfind("110 Bad character after question mark.", 0), 0u);
+    EXPECT_EQ(bench.Partial(), CrLf({"N10", "N20", "N30", "N40", "N50", "N60", "N70", "N80", "N90"}));
+    ASSERT_EQ(outcome.passedErrors.size(), 2u);
+    EXPECT_EQ(outcome.passedErrors[0].count, 3);
+    EXPECT_EQ(outcome.passedErrors[1].count, 1);
+    const std::string status = StatusAfterRun(bench.state);
+    EXPECT_NE(status.find(", 115 Number too big to format. (3 blocks); 110 Bad character after question mark. (1 block))"),
+              std::string::npos)
+        << status;
 }
 
 TEST(Forms, YesToAPostErrorEndsTheProgram) {

@@ -1,6 +1,7 @@
 #include "bench/post_toolpath.h"
 #include "post/tests/post_fixture.h"
 
+#include <cctype>
 #include <cstdint>
 
 namespace post::testing {
@@ -90,6 +91,27 @@ TEST(GoldenRun, TheBenchmarksToolpathGivesTheSameProgram) {
     const std::string program = bench.Output();
     EXPECT_EQ(program.size(), 566774u);
     EXPECT_EQ(Fnv1a(program), 1863144775284214336ull);
+}
+
+// The shipped post as it ships, over 30,000 records: no question, the whole program to its
+// end, and block numbers that begin again at N10 after N99990 rather than outgrow five digits.
+TEST(GoldenRun, TheShippedPostWritesAProgramOfAnyLength) {
+    PostBench bench;
+    bench.LoadPlainPost(ShippedPostPlain("ISO Burn.CFG"));
+    bench.state.ToolFileUsed = bench.folder.File("long.pst");
+    post_bench::WriteToolpath(bench.state.ToolFileUsed, 30000);
+    bench.ui.inputs.push_front(bench.folder.File("out.nc"));
+    RunOutcome outcome = RunPost(bench.state, bench.state.ToolFileUsed, bench.host);
+    EXPECT_EQ(outcome.status, RunStatus::Completed) << outcome.detail;
+    EXPECT_TRUE(bench.ui.messages.empty());
+    const std::string program = bench.Output();
+    const size_t last = program.find("\r\nN99990");
+    ASSERT_NE(last, std::string::npos);
+    const size_t next = program.find("\r\n", last + 2) + 2;
+    EXPECT_EQ(program.substr(next, 3), "N10");
+    EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(program[next + 3]))) << program.substr(next, 20);
+    EXPECT_EQ(program.find("N100000"), std::string::npos);
+    EXPECT_EQ(program.substr(program.size() - 5), "M30\r\n");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <cerrno>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace post::testing {
 namespace {
@@ -148,6 +150,23 @@ TEST(OutputFailure, CancelledRunKeepsTheOldProgram) {
     }
 }
 
+// A run cancelled after the output box was full says it was cancelled, not that the box
+// could not show the program: there is no program to show.
+TEST(OutputFailure, ACancelledLongRunSaysNothingOfTheDisplaySize) {
+    PostBench bench;
+    bench.LoadPlainPost(ReadData("iso_burn.plain"));
+    bench.folder.Write("part.pst", LongToolpath());
+    bench.state.ToolFileUsed = bench.folder.File("part.pst");
+    bench.ui.inputs.push_front(bench.folder.File("out.nc"));
+    bench.ui.answers = {platform::MsgAnswer::Yes};  // cancel
+    CancellingHost host(bench.ui, bench.state, 3000);
+    RunOutcome outcome = RunPost(bench.state, bench.state.ToolFileUsed, host);
+    ASSERT_EQ(outcome.status, RunStatus::Cancelled);
+    ASSERT_GE(bench.state.OutputByteCount, 48000);
+    const std::string status = StatusAfterRun(bench.state);
+    EXPECT_EQ(status, " out  (cancelled: no NC file was written)");
+}
+
 // A run that fails after the user agreed to replace a program (here the toolpath ends in an
 // empty line: "Past End of File") keeps the old program byte for byte, whether the user goes
 // on or ends the program; what the run wrote goes beside it under a name that says it is
@@ -180,6 +199,82 @@ TEST(OutputFailure, AFailedRunKeepsTheOldProgramAndPutsItsPartBeside) {
             << status;
         EXPECT_NE(CommsWarning(bench.state).find("is the one from before"), std::string::npos);
     }
+}
+
+// A failed run over no old program (a new NC name) leaves nothing under that name either,
+// whether the user ends the program or goes on: the part it wrote is kept as
+// "<stem>.partial<ext>", and the status line says the program was not written.
+TEST(OutputFailure, AFailedRunNeverLeavesAProgramUnderItsName) {
+    const std::string plate = ReadData("burn_plate.pst");
+    const size_t cut = plate.find("40 10 0 0 0\r\n") + 13;
+    const struct {
+        const char* what;
+        std::string toolpath;
+        const char* error;
+    } cases[] = {
+        {"a toolpath cut short", plate + "\r\n", "101 Past End of File."},
+        {"a number too big to format", plate.substr(0, cut) + "1\r\n41 1000000 0 0 500\r\n" + plate.substr(cut),
+         "115 Number too big to format."},
+    };
+    for (const auto& c : cases) {
+        for (platform::MsgAnswer exitProgram : {platform::MsgAnswer::No, platform::MsgAnswer::Yes}) {
+            SCOPED_TRACE(std::string(c.what) + (exitProgram == platform::MsgAnswer::Yes ? ", exit" : ", go on"));
+            PostBench bench;
+            bench.LoadPlainPost(ReadData("iso_burn.plain"));
+            bench.ui.answers = {exitProgram, platform::MsgAnswer::No, platform::MsgAnswer::No};
+            RunOutcome outcome = bench.Run(c.toolpath);
+            EXPECT_EQ(outcome.status, RunStatus::Failed);
+            EXPECT_EQ(outcome.exitProgram, exitProgram == platform::MsgAnswer::Yes);
+            EXPECT_FALSE(outcome.wroteOutput);
+            ASSERT_FALSE(bench.ui.messages.empty());
+            EXPECT_EQ(bench.ui.messages[0].text.rfind(c.error, 0), 0u) << bench.ui.messages[0].text;
+            EXPECT_EQ(FilesIn(bench), (QStringList{"TEST.CFG", "out.partial.nc", "part.pst"}));
+            EXPECT_EQ(bench.Partial().rfind("(PLATE 1)\r\nN10G21\r\n", 0), 0u) << bench.Partial();
+            EXPECT_EQ(outcome.partialPath, bench.folder.File("out.partial.nc"));
+            const std::string status = StatusAfterRun(bench.state);
+            EXPECT_NE(status.find("failed: " + bench.folder.File("out.nc") + " was not written, the part written is " +
+                                  bench.folder.File("out.partial.nc") + ", " + c.error),
+                      std::string::npos)
+                << status;
+            EXPECT_NE(CommsWarning(bench.state).find("was not written"), std::string::npos);
+        }
+    }
+}
+
+// A run killed at any moment after its program's temporary is made leaves a mark naming that
+// folder, so that the next start looks there however far the user wrote from the usual
+// folders: the mark is complete before the temporary exists. One inotify queue holds the
+// events of both folders in the order they happened.
+TEST(OutputFailure, TheWritingMarkNamesTheFolderBeforeTheTemporaryIsMade) {
+    PostBench bench;
+    bench.LoadPlainPost(ReadData("iso_burn.plain"));
+    bench.folder.Write("part.pst", ReadData("burn_plate.pst"));
+    platform::testing::TempFolder elsewhere;
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const int marks = inotify_add_watch(fd, bench.folder.Path().c_str(), IN_MOVED_TO);
+    const int programs = inotify_add_watch(fd, elsewhere.Path().c_str(), IN_CREATE);
+    ASSERT_GE(marks, 0);
+    ASSERT_GE(programs, 0);
+    bench.state.ToolFileUsed = bench.folder.File("part.pst");
+    bench.ui.inputs.push_front(elsewhere.File("out.nc"));
+    RunOutcome outcome = RunPost(bench.state, bench.state.ToolFileUsed, bench.host);
+    ASSERT_EQ(outcome.status, RunStatus::Completed) << outcome.detail;
+    std::vector<std::string> order;
+    alignas(inotify_event) char buffer[64 * 1024];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+        for (char* p = buffer; p < buffer + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(p);
+            const std::string name = e->len ? e->name : "";
+            if (e->wd == marks && name.rfind(WritingMarkStem, 0) == 0) order.push_back("mark");
+            if (e->wd == programs && name.rfind("out.nc.", 0) == 0) order.push_back("temporary");
+            p += sizeof(inotify_event) + e->len;
+        }
+    }
+    ::close(fd);
+    EXPECT_EQ(order, (std::vector<std::string>{"mark", "temporary"}));
+    EXPECT_EQ(elsewhere.Read("out.nc"), ReadData("burn_plate.nc"));
 }
 
 TEST(OutputFailure, AFolderInPlaceOfTheProgramIsAPathError) {

@@ -84,6 +84,8 @@ struct PostBench {
     }
 
     std::string Output() const { return folder.Read("out.nc"); }
+    // What a failed run wrote: it goes beside the program's name, never under it.
+    std::string Partial() const { return folder.Read("out.partial.nc"); }
 };
 
 }  // namespace post::testing

@@ -95,7 +95,11 @@ TEST(Session, FailedRunSaysSoInTheStatus) {
     inst.bench.ui.answers = {platform::MsgAnswer::No};
     RunOutcome outcome = StartRun(state, inst.bench.host);
     EXPECT_EQ(outcome.status, RunStatus::Failed);
-    EXPECT_NE(StatusAfterRun(state).find("incomplete"), std::string::npos);
+    const std::string status = StatusAfterRun(state);
+    EXPECT_NE(status.find("(failed: " + inst.bench.folder.File("Pst/plate.nc") + " was not written, the part written is " +
+                          inst.bench.folder.File("Pst/plate.partial.nc") + ", 101 Past End of File. (1 block))"),
+              std::string::npos)
+        << status;
 }
 
 }  // namespace

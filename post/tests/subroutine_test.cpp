@@ -24,6 +24,23 @@ TEST(Subroutines, StoredLinesAreInsertedAsStoredOrRenumbered) {
     EXPECT_EQ(RunStore("?=[1000]V15?h?NM30!^"), CrLf({"N1010G00X1.", "N1020X2.", "N1040M30"}));
 }
 
+// Renumbered stored lines begin again at the start number too, where the post says its block
+// numbers wrap: an N word with no number would be no N word a control reads.
+TEST(Subroutines, RenumberedLinesWrapWithTheProgramsBlockNumbers) {
+    PostBench bench;
+    PostText post;
+    post.settings[8] = "N&NWRAP";
+    post.variables[0] = "2000NNNNNN(0)N";
+    post.functions[2] = "?N!M?X!^";
+    post.functions[12] = "?=[80]V15?h?NM30!^";
+    post.macros = {"20:02?o", "21:03?c"};
+    bench.LoadPlainPost(post.Plain());
+    RunOutcome outcome = bench.Run(CrLf({"20", "0 0", "0", "0 1 0 0 0", "0", "0 2 0 0 0", "21", "0 0 0"}) + EndRecord);
+    EXPECT_EQ(outcome.status, RunStatus::Completed) << outcome.detail;
+    EXPECT_TRUE(bench.ui.messages.empty());
+    EXPECT_EQ(bench.Output(), CrLf({"N90G00X1.", "N10X2.", "N30M30"}));
+}
+
 // Lines written after the store was closed keep their numbers: the inserted lines are
 // numbered after the program's last block, so no N word stands in the program twice.
 TEST(Subroutines, RenumberedInsertionFollowsTheProgramsLastBlock) {

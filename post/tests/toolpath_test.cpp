@@ -29,7 +29,7 @@ struct BadToolpath {
 // A damaged toolpath gives a numbered error and an incomplete run, never a hang.
 TEST(ToolpathRead, DamagedFilesGiveNumberedErrors) {
     const BadToolpath cases[] = {
-        {"empty", "", "101 Past End of File."},
+        {"empty", "", "Toolpath [*] cannot be read: the file is empty."},
         {"code without data", "0\r\n", "101 Past End of File."},
         {"trailing empty line", "15\r\nA\r\n" + EndRecord + "\r\n", "101 Past End of File."},
         {"last record not an end", "15\r\nA\r\n", "101 Past End of File."},
@@ -62,6 +62,12 @@ TEST(ToolpathRead, AnUnreadableToolpathIsRefusedOnceAndWritesNothing) {
          "line 4 holds too few values for a record 1"},
         {"a program in place of a record", "1\r\n40 10 0 0 0\r\nG01 X10\r\n40 10 0 0 0\r\n" + EndRecord,
          "line 3 holds no record code"},
+        // Read as 0, the value would send the torch to the origin of the plate.
+        {"a number no double holds", "1\r\n40 10 0 0 0\r\n1\r\n40 1e400 0 0 0\r\n" + EndRecord,
+         "line 4 holds a number no coordinate can be (1e400)"},
+        {"a code no double holds", "1E999\r\n40 10 0 0 0\r\n" + EndRecord,
+         "line 1 holds a number no coordinate can be (1E999)"},
+        {"an empty file", "", "the file is empty"},
     };
     const std::string oldProgram = "%\r\nN1 G00 X0 Y0\r\n%\r\n";
     for (bool hadProgram : {true, false}) {

@@ -1,3 +1,4 @@
+#include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
 #include "platform/launcher.h"
 #include "platform/ui/qt_ui_host.h"
@@ -198,6 +199,42 @@ TEST(Window, WithoutTheDisplayTheWindowIsItsBars) {
     t.window.Refresh();
     QApplication::processEvents();
     EXPECT_LT(below(), 60) << "only the status line under the bars";
+}
+
+// A failed run on a toolpath in a folder with a long name gives a long status line, and the
+// files' panels hold long paths: the window still fits a screen 1,280 wide, with Start and
+// Tool Path on it; each panel keeps its whole text in its tool tip.
+TEST(Window, LongPathsAndStatusTextsKeepTheWindowOnTheScreen) {
+    platform::testing::TempFolder top;
+    const std::string deep = top.File(std::string(100, 'd') + "/");
+    QDir().mkpath(QString::fromStdString(deep));
+    platform::testing::TempFolder folder;
+    WriteJob(folder, 2);
+    folder.Write("Tolmara 2000.INI", "[PostProcessor]\r\nToolFileUsed=" + deep +
+                                         "plate.pst\r\nPostProcessorUsed=Posts/ISO.CFG\r\n");
+    platform::WriteFileAtomically(deep + "plate.pst", ReadData("burn_plate.pst") + "\r\n");  // cut short
+    StartedWindow t(folder.Path());
+    ASSERT_TRUE(t.started);
+    t.window.resize(640, 480);
+    t.window.show();
+    t.ui.script.inputs.push_back(deep + "out.nc");
+    t.ui.script.answers = {platform::MsgAnswer::No};
+    t.window.findChild<QPushButton*>("Command2")->click();
+    QApplication::processEvents();
+    ASSERT_EQ(t.state.LastRun.status, RunStatus::Failed);
+    auto* status = t.window.findChild<QLabel*>("Label1");
+    ASSERT_GT(status->text().size(), 300);
+    EXPECT_EQ(status->toolTip(), status->text());
+    EXPECT_EQ(t.window.findChild<QLabel*>("Label3")->toolTip().toStdString(), deep + "plate.pst");
+    EXPECT_LE(t.window.minimumSizeHint().width(), 1280);
+    EXPECT_LE(t.window.minimumWidth(), 1280);
+    t.window.resize(1280, 800);
+    QApplication::processEvents();
+    EXPECT_LE(t.window.width(), 1280);
+    for (const char* name : {"Command2", "Command4", "Command5"}) {
+        auto* b = t.window.findChild<QPushButton*>(name);
+        EXPECT_LE(b->mapTo(&t.window, QPoint(b->width(), 0)).x(), t.window.width()) << name;
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -35,6 +36,34 @@ using platform::FromWindows1252;
 std::string S(const QString& s) { return platform::ToWindows1252(s); }
 constexpr int kOutputBoxLimit = 24000;  // characters the output box keeps
 constexpr int kOutputBoxCut = 3999;     // the oldest characters dropped when it is full
+
+// A panel of one line whose text may be longer than the window is wide (a path, a failed
+// run's status): it shows what fits, elided, and the whole text in its tool tip. Sized to its
+// text, a panel would widen the window past the screen and push the buttons off it.
+class ElidingPanel : public QLabel {
+public:
+    ElidingPanel(Qt::TextElideMode mode, QWidget* parent) : QLabel(parent), mode_(mode) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        drawFrame(&painter);
+        const QRect area = contentsRect().adjusted(margin(), 0, -margin(), 0);
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), mode_, area.width()));
+    }
+
+private:
+    Qt::TextElideMode mode_;
+};
+
+void SetPanelText(QLabel* panel, const QString& text) {
+    panel->setText(text);
+    panel->setToolTip(text);
+}
 }  // namespace
 
 // The output box as the run fills it. Lines are kept here as they come and reach the widget
@@ -74,7 +103,7 @@ public:
         cut_ = false;
         w_.Term->clear();
     }
-    void SetStatus(const std::string& text) override { w_.Label1->setText(FromWindows1252(text)); }
+    void SetStatus(const std::string& text) override { SetPanelText(w_.Label1, FromWindows1252(text)); }
 
 private:
     PostWindow& w_;
@@ -110,11 +139,11 @@ PostWindow::PostWindow(TolpostState& state, platform::QtUiHost& ui, platform::La
     Panel3D1 = new QWidget(central);
     Panel3D1->setObjectName("Panel3D1");
     auto* grid = new QGridLayout(Panel3D1);
-    Label2 = new QLabel(Panel3D1);
+    Label2 = new ElidingPanel(Qt::ElideMiddle, Panel3D1);
     Label2->setObjectName("Label2");
     Label2->setFrameShape(QFrame::Panel);
     Label2->installEventFilter(this);
-    Label3 = new QLabel(Panel3D1);
+    Label3 = new ElidingPanel(Qt::ElideMiddle, Panel3D1);
     Label3->setObjectName("Label3");
     Label3->setFrameShape(QFrame::Panel);
     Command5 = new QPushButton(FromWindows1252(msg[TolpostText::Processor]), Panel3D1);
@@ -140,7 +169,7 @@ PostWindow::PostWindow(TolpostState& state, platform::QtUiHost& ui, platform::La
     layout->addWidget(Panel3D1);
 
     auto* statusRow = new QHBoxLayout;
-    Label1 = new QLabel(central);
+    Label1 = new ElidingPanel(Qt::ElideRight, central);
     Label1->setObjectName("Label1");
     Label1->setFrameShape(QFrame::Panel);
     Check2 = new QCheckBox("Bytes", central);
@@ -184,8 +213,8 @@ PostWindow::~PostWindow() = default;
 RunHost& PostWindow::Host() { return *host_; }
 
 void PostWindow::Refresh() {
-    Label2->setText(FromWindows1252(state_.PostProcessorUsed));
-    Label3->setText(FromWindows1252(state_.ToolFileUsed));
+    SetPanelText(Label2, FromWindows1252(state_.PostProcessorUsed));
+    SetPanelText(Label3, FromWindows1252(state_.ToolFileUsed));
     const std::string bytes = state_.Ini.ReadIni("PostProcessor", "Bytes");
     Check2->setVisible(!bytes.empty() && platform::Val(bytes) != 0);
     Term->setVisible(state_.AllowDisplay != 0);
@@ -214,7 +243,7 @@ void PostWindow::OnStart() {
     state_.DebugInfo = Check1->isChecked();
     SetRunning(true);
     RunOutcome outcome = StartRun(state_, *host_);
-    Label1->setText(FromWindows1252(StatusAfterRun(state_)));
+    SetPanelText(Label1, FromWindows1252(StatusAfterRun(state_)));
     SetRunning(false);
     Refresh();
     if (outcome.exitProgram) {
