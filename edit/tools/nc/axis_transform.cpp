@@ -129,6 +129,10 @@ bool FormatAxisValue(double& v, const AxisSettings& settings, bool exampleMode, 
     PlainDecimal(r, integer, decimals);
     if (decimals.size() > static_cast<size_t>(maxDec)) decimals.resize(static_cast<size_t>(maxDec));
     while (!decimals.empty() && decimals.back() == '0') decimals.pop_back();
+    // A value that rounds to zero is written as a zero is, without a sign: "X-0.0" would
+    // read as a value the machine never moves to.
+    const bool zero = decimals.empty() && integer.find_first_not_of('0') == std::string::npos;
+    if (zero) integer = "0";
     if (!exampleMode && integer.size() > static_cast<size_t>(maxInt) && warn && !warn()) {
         text.clear();
         return false;
@@ -136,8 +140,8 @@ bool FormatAxisValue(double& v, const AxisSettings& settings, bool exampleMode, 
     while (integer.size() < static_cast<size_t>(std::min(maxInt, minInt))) integer.insert(integer.begin(), '0');
     while (decimals.size() < static_cast<size_t>(std::min(maxDec, minDec))) decimals += '0';
     text.clear();
-    if (v < 0 && f.HasMinus) text = "-";
-    else if (v > 0 && f.HasPlus) text = "+";
+    if (!zero && v < 0 && f.HasMinus) text = "-";
+    else if (!zero && v > 0 && f.HasPlus) text = "+";
     text += integer + separator + decimals;
     return true;
 }
