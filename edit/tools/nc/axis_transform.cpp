@@ -122,6 +122,10 @@ bool FormatAxisValue(double& v, const AxisSettings& settings, bool exampleMode, 
         default: break;
         }
     }
+    if (!std::isfinite(v)) {
+        text.clear();
+        return false;
+    }
     // Rounding half away from zero to the decimals kept.
     const double half = 0.5 * std::pow(10.0, -maxDec);
     const double r = v > 0 ? v + half : v < 0 ? v - half : v;
@@ -197,7 +201,8 @@ AxisResult ApplyAxisTransform(std::string_view text, const AxisSettings& setting
             }
             double value = platform::Val(number.substr(0, number.find(',')));
             if (!FormatAxisValue(value, settings, false, warn, formatted)) {
-                result = AxisResult{AxisOutcome::Refused, {}, lineNumber, letter};
+                const AxisOutcome why = std::isfinite(value) ? AxisOutcome::Refused : AxisOutcome::TooLarge;
+                result = AxisResult{why, {}, lineNumber, letter};
                 return result;
             }
             line.replace(f + 1, stop - f - 1, formatted);

@@ -246,6 +246,15 @@ TEST(ApplyAxisTransform, BadInputChangesNothing) {
     s.AxisLetters = "Y";
     s.format.MaxIntDigits = 0;
     EXPECT_EQ(TransformDocument(doc, s, [] { return false; }).outcome, AxisOutcome::Refused);
+    // A factor that takes a coordinate beyond any number stops at that coordinate, named.
+    AxisSettings huge;
+    huge.AxisFactor = 1e300;
+    toledit::ByteDocument big("G00 X2 Y3\r\nG01 X5 Y2000000000\r\n");
+    const AxisResult tooLarge = TransformDocument(big, huge, [] { return true; });
+    EXPECT_EQ(tooLarge.outcome, AxisOutcome::TooLarge);
+    EXPECT_EQ(tooLarge.badLine, 2u);
+    EXPECT_EQ(tooLarge.badLetter, 'Y');
+    EXPECT_EQ(big.Bytes(), "G00 X2 Y3\r\nG01 X5 Y2000000000\r\n");
     EXPECT_EQ(doc.Bytes(), program);
     EXPECT_FALSE(doc.CanUndo());
 }
