@@ -1,6 +1,7 @@
 #include "platform/atomic_file.h"
 
 #include "platform/path_lookup.h"
+#include "platform/process_alive.h"
 
 #include <atomic>
 #include <cerrno>
@@ -58,9 +59,8 @@ void SyncFolder(const std::string& folder) {
 }
 
 bool ProcessGone(long pid) {
-    if (pid <= 0 || pid > INT_MAX) return true;
     if (pid == ::getpid()) return true;  // a new run cannot have made it yet
-    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    return ProcessEnded(pid);
 }
 
 // The digits that follow mark in name, as a process id; -1 when there are none.

@@ -1,6 +1,7 @@
 #include "platform/launcher.h"
 
 #include "platform/instance.h"
+#include "platform/process_alive.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -48,13 +49,13 @@ qint64 Launcher::Start(const QString& program, const QStringList& arguments) {
 
 bool Launcher::IsRunning(qint64 taskId) const {
     if (!tasks_.count(taskId)) return false;
-    return ::kill(static_cast<pid_t>(taskId), 0) == 0;
+    return !ProcessEnded(taskId);
 }
 
 void Launcher::Close(qint64 taskId, const QString& programTitle) {
     if (!tasks_.count(taskId)) return;
     tasks_.erase(taskId);
-    if (::kill(static_cast<pid_t>(taskId), 0) != 0) return;  // the user closed it meanwhile
+    if (ProcessEnded(taskId)) return;  // the user closed it meanwhile
     if (!programTitle.isEmpty() && Instance::Send(programTitle, CloseMessage, 1000)) return;
     ::kill(static_cast<pid_t>(taskId), SIGTERM);
 }

@@ -1,12 +1,11 @@
 #include "edit/editor/temp_files.h"
 
 #include "platform/atomic_file.h"
+#include "platform/process_alive.h"
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -53,7 +52,7 @@ long IdAfter(const std::string& name, const std::string& prefix) {
 bool RunGone(long pid, const std::string& path) {
     if (pid <= 0 || pid > INT_MAX) return false;
     if (pid == ::getpid()) return !IsOwn(path);
-    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    return platform::ProcessEnded(pid);
 }
 
 std::string Absolute(const std::string& folder) {

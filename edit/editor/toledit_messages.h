@@ -33,6 +33,8 @@ inline constexpr const char* MirrorScaleNote =
     " The factor also scales: an arc keeps its shape only where both axes of its plane are scaled alike, "
     "and R words are not scaled.";
 inline constexpr const char* PrintToPdf = "Print to File (PDF)";
+inline constexpr const char* FactorRefused =
+    "\"%1\" is no factor: the factor must be a number other than 0. It is 1 again.";
 }  // namespace ToleditText
 
 // A fresh table holding the built-in texts.

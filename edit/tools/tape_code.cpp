@@ -127,21 +127,52 @@ std::optional<CodeTable> LoadCodeTable(const std::string& programFolder, const s
 
 std::string RepairTildes(const std::string& text) { return fnlib::REPLACEALL(text, "~", "\r\n"); }
 
+namespace {
+// A run of line-end characters read as the line ends it holds, each "CR LF" or "LF CR" pair
+// one line end, a lone CR or LF another. A CR LF program's blank line ("CR LF CR LF") holds
+// the bytes LF CR at its seam but no LF CR line end.
+bool RunHoldsLfCr(const std::string& text, size_t begin, size_t end) {
+    for (size_t i = begin; i + 1 < end; ++i) {
+        if (text[i] == text[i + 1]) continue;
+        if (text[i] == '\n') return true;
+        ++i;  // a CR LF pair
+    }
+    return false;
+}
+
+size_t RunEnd(const std::string& text, size_t begin) {
+    while (begin < text.size() && IsLineEnd(text[begin])) ++begin;
+    return begin;
+}
+}  // namespace
+
+bool HoldsLfCrLineEnds(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        if (!IsLineEnd(text[i])) {
+            ++i;
+            continue;
+        }
+        const size_t end = RunEnd(text, i);
+        if (RunHoldsLfCr(text, i, end)) return true;
+        i = end;
+    }
+    return false;
+}
+
 std::string RepairLfCr(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '\n' && i + 1 < text.size() && text[i + 1] == '\r') {
-            size_t end = i;
-            while (end < text.size() && IsLineEnd(text[end])) ++end;
-            // LFs just before the run would pair with the new CR: they join the run.
-            while (!out.empty() && out.back() == '\n') out.pop_back();
-            out += "\r\n";
-            i = end;
-        } else {
+    for (size_t i = 0; i < text.size();) {
+        if (!IsLineEnd(text[i])) {
             out += text[i++];
+            continue;
         }
+        // A run that holds an LF CR line end becomes one CR LF as a whole: a part of it left
+        // beside the new pair would make "CR CR LF" or a new LF CR. Other runs stay.
+        const size_t end = RunEnd(text, i);
+        if (RunHoldsLfCr(text, i, end)) out += "\r\n";
+        else out.append(text, i, end - i);
+        i = end;
     }
     return out;
 }
@@ -152,11 +183,14 @@ std::optional<std::string> ConvertToEia(const std::string& text, const CodeConve
         Warn(run, 188);
         return std::nullopt;
     }
-    // CR LF is one block end on tape: the LF goes, the CR becomes the end-of-block code.
+    // Every line end is one block end on tape: CR LF goes to its CR, a lone LF becomes a CR,
+    // and the table turns each CR into the end-of-block code.
     std::string work;
     work.reserve(text.size());
-    for (char c : text)
-        if (c != '\n') work += c;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n') work += text[i];
+        else if (i == 0 || text[i - 1] != '\r') work += '\r';
+    }
     return ThroughTable(std::move(work), AsciiToEiaFileName, AsciiToEiaTable(), run);
 }
 
@@ -173,7 +207,7 @@ std::optional<std::string> ConvertToIso(const std::string& text, const CodeConve
     if (!result) return result;
     if (result->find('~') != std::string::npos) {
         if (Ask(run, 110)) *result = RepairTildes(*result);
-    } else if (result->find("\n\r") != std::string::npos) {
+    } else if (HoldsLfCrLineEnds(*result)) {
         if (Ask(run, 140)) *result = RepairLfCr(*result);
     }
     return result;

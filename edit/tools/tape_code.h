@@ -33,9 +33,13 @@ std::optional<CodeTable> LoadCodeTable(const std::string& programFolder, const s
                                        const CodeTable& builtIn, std::string* error);
 
 // The repairs offered after the library's ISO conversion: every tilde becomes CR LF; every
-// run of line-end characters that starts with an LF CR pair becomes one CR LF.
+// run of line-end characters that holds an LF CR line end becomes one CR LF. Read as line
+// ends, a run pairs its characters from the left: CR LF and LF CR are one line end each.
 std::string RepairTildes(const std::string& text);
 std::string RepairLfCr(const std::string& text);
+// Whether the text holds an LF CR line end, the one RepairLfCr mends; a CR LF program with
+// blank lines holds none, though its bytes show LF CR between two line ends.
+bool HoldsLfCrLineEnds(const std::string& text);
 
 struct CodeConversionRun {
     bool realEia = false;      // through the code tables rather than the library

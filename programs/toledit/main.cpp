@@ -93,8 +93,7 @@ int main(int argc, char** argv) {
 
     toledit::EditorFrame frame(state, ui);
     ui.SetParent(&frame);
-    frame.resize(1200, 800);
-    frame.show();
+    frame.ShowWithinScreen();
     frame.Load(commandLine);
     return app.exec();
 }

@@ -6,6 +6,7 @@
 #include "platform/testing/scripted_ui_host.h"
 #include "platform/testing/temp_folder.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace toledit {
 namespace {
@@ -103,6 +105,51 @@ TEST(TempFiles, AKilledSavesTemporariesGoAtTheNextStart) {
     request.noteFolder = notes.File("store");
     ASSERT_EQ(SaveDocumentFile(request, doc, ui, messages), SaveOutcome::Saved);
     EXPECT_TRUE(fs::is_empty(notes.File("store"))) << "a save that ended leaves no note";
+}
+
+// A copy killed in the middle of a save stays a zombie until its parent collects it, and a
+// start in that time takes what it left as a dead copy's: its own folder, its save's note and
+// the save's temporary go, and the program it was saving keeps its old bytes.
+TEST(TempFiles, ACopyKilledMidSaveIsDeadWhileStillAZombie) {
+    TempFolder base, notes, programs;
+    programs.Write("BIG.NC", "old program\r\n");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        OwnTempFolder own(base.Path());
+        std::ofstream(own.Path() + "/~POST.TMP") << "[Post]\r\n";
+        SaveNote note(notes.Path(), {programs.Path()});
+        platform::AtomicFileWriter writer;
+        bool ok = !own.Path().empty() && !note.NotePath().empty() && writer.Open(programs.File("BIG.NC"));
+        ok = ok && writer.Write(std::string(1 << 20, 'x'));
+        const char c = ok ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        for (;;) ::pause();
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_EQ(c, 'y');
+    ::kill(child, SIGKILL);
+    // Not collected: the killed copy is a zombie now, as it is after a kill until its parent
+    // takes notice.
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
+    ASSERT_EQ(::kill(child, 0), 0) << "a zombie still answers a signal test";
+    ASSERT_EQ(std::distance(fs::directory_iterator(programs.Path()), fs::directory_iterator()), 2)
+        << "the save's temporary stands beside its program";
+
+    EXPECT_EQ(ClearKilledSaves(notes.Path()).size(), 1u);
+    EXPECT_EQ(RemoveDeadTempFolders(base.Path()).size(), 1u);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(fs::is_empty(base.Path())) << "the killed copy's folder is left";
+    EXPECT_TRUE(fs::is_empty(notes.Path())) << "the killed save's note is left";
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(programs.Path())) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"BIG.NC"}) << "the killed save's temporary is left";
+    EXPECT_EQ(programs.Read("BIG.NC"), "old program\r\n");
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ AxisTransformWindow::AxisTransformWindow(NcToolHost& tools, QWidget* parent) : Q
     const suite::MessageTable& m = tools.Frame().State().Messages;
     setObjectName("frmScale");
     setWindowTitle(FromWindows1252(m[113]));
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A tool window floats over the frame by itself; one that stayed on top of every window
+    // would hide the questions and refusals that the transform asks over the frame.
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* top = new QGridLayout(this);
 
     auto* axis = new QGroupBox(FromWindows1252(m[130]), this);
@@ -113,6 +115,10 @@ AxisTransformWindow::AxisTransformWindow(NcToolHost& tools, QWidget* parent) : Q
     Command1->setObjectName("Command1");
     Command2 = new QPushButton(FromWindows1252(m[114]), this);
     Command2->setObjectName("Command2");
+    // Enter in a field takes that field's value, as leaving it does; it presses no button, so
+    // a factor refused on Enter is not followed by a run.
+    Command1->setAutoDefault(false);
+    Command2->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);
@@ -160,17 +166,22 @@ void AxisTransformWindow::UpdateMirrorNote() {
     lblMirror->setVisible(!axes.empty());
 }
 
-void AxisTransformWindow::TakeFactor() {
-    const double v = FieldNumber(Text2);
+bool AxisTransformWindow::TakeFactor() {
+    const std::string typed = platform::ToWindows1252(Text2->text());
+    const double v = platform::Val(typed);
     if (v == 0) {
-        // Dividing by 0 is never asked for: the factor field refuses it.
-        tools_.Frame().Ui().Beep(0);
+        // Dividing by 0 is never asked for: the factor field refuses it, and says why.
+        platform::UiHost& ui = tools_.Frame().Ui();
+        ui.Beep(0);
         AxisFactor = 1;
         Text2->setText("1");
+        ui.MessageBox(platform::ToWindows1252(QString(ToleditText::FactorRefused).arg(FromWindows1252(typed))),
+                      tools_.Frame().State().Messages[113], platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
         Text2->setFocus();
-        return;
+        return false;
     }
     AxisFactor = v;
+    return true;
 }
 
 edit_tools::AxisSettings AxisTransformWindow::Settings() const {
@@ -198,9 +209,10 @@ void AxisTransformWindow::UpdateExamples() {
 void AxisTransformWindow::Apply() {
     // Apply again while a run lets events through would start a second run over the first.
     if (!Command1->isEnabled()) return;
+    // A refused factor was said and set back to 1: the user sees it before anything runs.
+    if (!TakeFactor()) return;
     Command1->setEnabled(false);
     AxisLetters = platform::ToWindows1252(Text1->text());
-    TakeFactor();
     AxisCancel_ = false;
     EditorWindow* doc = tools_.Active();
     if (doc) {
@@ -222,6 +234,9 @@ void AxisTransformWindow::Apply() {
         if (r.outcome == edit_tools::AxisOutcome::TwoDecimalPoints)
             tools_.Failure(" the number after " + std::string(1, r.badLetter) + " in line " + std::to_string(r.badLine) +
                            " has two decimal points; the program is unchanged");
+        if (r.outcome == edit_tools::AxisOutcome::TooLarge)
+            tools_.Failure(" the number after " + std::string(1, r.badLetter) + " in line " + std::to_string(r.badLine) +
+                           " grows too large to be written; the program is unchanged");
         if (r.outcome == edit_tools::AxisOutcome::DivideByZero)
             tools_.Failure(" a division by 0; the program is unchanged");
     }

@@ -52,7 +52,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void TakeFactor();
+    // The factor field's value into AxisFactor; false after refusing it (0, or no number).
+    bool TakeFactor();
     // Says which axes a negative factor mirrors, and that arcs then change direction.
     void UpdateMirrorNote();
     NcToolHost& tools_;

@@ -9,8 +9,11 @@
 #include "edit/editor/ui/tape_window.h"
 #include "edit/tools/post_config_codec.h"
 #include "platform/app_store.h"
+#include "platform/fnlib.h"
 #include "platform/instance.h"
 #include "platform/text8.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QApplication>
@@ -24,12 +27,24 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 using platform::FromWindows1252;
 
 namespace toledit {
+
+namespace {
+// The frame's usual size, in pixels: two programs side by side with room for long lines.
+constexpr int FrameWidth = 1200;
+constexpr int FrameHeight = 800;
+// The window manager draws the title bar and borders only after the frame is shown; until
+// then this much room is kept for them, about what the common window managers take.
+constexpr int ExpectedBorderWidth = 16;
+constexpr int ExpectedBorderHeight = 48;
+}  // namespace
 
 EditorFrame::EditorFrame(EditorState& state, platform::UiHost& ui)
     : state_(state), ui_(ui), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
@@ -236,9 +251,48 @@ bool EditorFrame::LoadDocument(const std::string& path) {
     return true;
 }
 
+void EditorFrame::ShowWithinScreen() {
+    FitWithinScreen(QSize(ExpectedBorderWidth, ExpectedBorderHeight));
+    show();
+    // The window manager frames the window some time after it is shown, at the latest when
+    // it first makes it active; then its real borders decide.
+    fitWhenActive_ = true;
+    QTimer::singleShot(0, this, &EditorFrame::FitToBorder);
+}
+
+void EditorFrame::FitToBorder() {
+    if (isMaximized() || isMinimized()) return;
+    // A border not drawn yet reads as none: the expected room stays kept until it is.
+    FitWithinScreen((frameGeometry().size() - size()).expandedTo(QSize(ExpectedBorderWidth, ExpectedBorderHeight)));
+}
+
+QRect FramePlacement(const QRect& area, const QSize& border, const std::optional<QPoint>& corner) {
+    const QSize inside = QSize(FrameWidth, FrameHeight).boundedTo(area.size() - border);
+    const QSize outside = inside + border;
+    // A frame not yet shown opens in the middle of the area; a shown one moves only as far
+    // as it must to lie whole on it.
+    QPoint at = corner ? *corner : area.center() + QPoint(1, 1) - QPoint(outside.width() / 2, outside.height() / 2);
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outside.width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outside.height())));
+    return QRect(at, inside);
+}
+
+void EditorFrame::FitWithinScreen(const QSize& border) {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(FrameWidth, FrameHeight);
+        return;
+    }
+    const QRect place = FramePlacement(screen->availableGeometry(), border,
+                                       isVisible() ? std::optional<QPoint>(pos()) : std::nullopt);
+    resize(place.size());
+    move(place.topLeft());
+}
+
 void EditorFrame::ShowOpenDialog() {
     platform::FileChoice choice;
-    choice.title = state_.Messages[17];
+    // A dialog's title is no menu: the access-key mark of the caption it shares goes.
+    choice.title = fnlib::KFREMOVE(state_.Messages[17], '&');
     choice.folder = state_.LastFolder;
     choice.filter = state_.Messages[84];
     std::optional<std::string> path = ui_.ChooseOpenFile(choice);
@@ -249,7 +303,7 @@ void EditorFrame::ShowOpenDialog() {
 
 std::string EditorFrame::ShowSaveAsDialog() {
     platform::FileChoice choice;
-    choice.title = state_.Messages[42];
+    choice.title = fnlib::KFREMOVE(state_.Messages[42], '&');
     choice.folder = state_.LastFolder;
     choice.filter = state_.Messages[84];
     if (!state_.SaveAsSuggestion.empty()) {
@@ -387,8 +441,13 @@ void EditorFrame::CheckDiskChangeLater(EditorWindow* document) {
 
 void EditorFrame::changeEvent(QEvent* event) {
     // Coming back to the editor from another program, or another copy of it.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (fitWhenActive_) {
+            fitWhenActive_ = false;
+            FitToBorder();
+        }
         if (EditorWindow* d = ActiveDocument()) CheckDiskChangeLater(d);
+    }
     QMainWindow::changeEvent(event);
 }
 

@@ -14,9 +14,11 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QPrinter>
+#include <QRect>
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -33,6 +35,11 @@ class TapeWindow;
 class EditorWindow;
 class NcTools;
 
+// Where the frame goes on a screen whose free area is area, with the window manager's border
+// of that size around its inside: the frame's corner (the border's outer corner) and the
+// size of its inside. corner is where a shown frame stands now.
+QRect FramePlacement(const QRect& area, const QSize& border, const std::optional<QPoint>& corner);
+
 class EditorFrame : public QMainWindow, public FrameHost {
     Q_OBJECT
 public:
@@ -42,6 +49,9 @@ public:
     // The start-up: captions from the message table, the first "Untitled" window, and the file
     // named by the command line (the whole text is one path).
     void Load(const std::string& commandLine);
+    // Shows the frame at its usual size, or at the size of the screen's free area where that
+    // is smaller, whole on that area: the panels at its foot stay in view.
+    void ShowWithinScreen();
 
     void NewDocument() override;
     // Opens the file in a new document window; false (after telling the user) when it could
@@ -107,6 +117,10 @@ private:
     void ActiveChanged(QMdiSubWindow* window);
     // The document's file may have changed on disk while another window was active.
     void CheckDiskChangeLater(EditorWindow* document);
+    // Size and place within the screen's free area, keeping room for the window manager's
+    // border of the given size around the frame's inside.
+    void FitWithinScreen(const QSize& border);
+    void FitToBorder();
 
     EditorState& state_;
     platform::UiHost& ui_;
@@ -124,6 +138,7 @@ private:
     QPointer<AsciiTableWindow> frmAscii_;
     QPointer<TapeWindow> frmTape_;
     QAction* mnuOToolbar_ = nullptr;
+    bool fitWhenActive_ = false;
 };
 
 }  // namespace toledit

@@ -122,6 +122,10 @@ bool FormatAxisValue(double& v, const AxisSettings& settings, bool exampleMode, 
         default: break;
         }
     }
+    if (!std::isfinite(v)) {
+        text.clear();
+        return false;
+    }
     // Rounding half away from zero to the decimals kept.
     const double half = 0.5 * std::pow(10.0, -maxDec);
     const double r = v > 0 ? v + half : v < 0 ? v - half : v;
@@ -129,6 +133,10 @@ bool FormatAxisValue(double& v, const AxisSettings& settings, bool exampleMode, 
     PlainDecimal(r, integer, decimals);
     if (decimals.size() > static_cast<size_t>(maxDec)) decimals.resize(static_cast<size_t>(maxDec));
     while (!decimals.empty() && decimals.back() == '0') decimals.pop_back();
+    // A value that rounds to zero is written as a zero is, without a sign: "X-0.0" would
+    // read as a value the machine never moves to.
+    const bool zero = decimals.empty() && integer.find_first_not_of('0') == std::string::npos;
+    if (zero) integer = "0";
     if (!exampleMode && integer.size() > static_cast<size_t>(maxInt) && warn && !warn()) {
         text.clear();
         return false;
@@ -136,8 +144,8 @@ bool FormatAxisValue(double& v, const AxisSettings& settings, bool exampleMode, 
     while (integer.size() < static_cast<size_t>(std::min(maxInt, minInt))) integer.insert(integer.begin(), '0');
     while (decimals.size() < static_cast<size_t>(std::min(maxDec, minDec))) decimals += '0';
     text.clear();
-    if (v < 0 && f.HasMinus) text = "-";
-    else if (v > 0 && f.HasPlus) text = "+";
+    if (!zero && v < 0 && f.HasMinus) text = "-";
+    else if (!zero && v > 0 && f.HasPlus) text = "+";
     text += integer + separator + decimals;
     return true;
 }
@@ -193,7 +201,8 @@ AxisResult ApplyAxisTransform(std::string_view text, const AxisSettings& setting
             }
             double value = platform::Val(number.substr(0, number.find(',')));
             if (!FormatAxisValue(value, settings, false, warn, formatted)) {
-                result = AxisResult{AxisOutcome::Refused, {}, lineNumber, letter};
+                const AxisOutcome why = std::isfinite(value) ? AxisOutcome::Refused : AxisOutcome::TooLarge;
+                result = AxisResult{why, {}, lineNumber, letter};
                 return result;
             }
             line.replace(f + 1, stop - f - 1, formatted);

@@ -37,7 +37,7 @@ struct AxisSettings {
 using FormatWarning = std::function<bool()>;
 
 // The value v changed by the operation (not in example mode) and written in the format;
-// false when the user refused the warning.
+// false when the user refused the warning, or when v became too large for any number.
 bool FormatAxisValue(double& v, const AxisSettings& settings, bool exampleMode, const FormatWarning& warn,
                      std::string& text);
 // The window's four example values (1.0, 1.2345, -0.005, 0.5) in the format, unchanged.
@@ -53,7 +53,9 @@ std::string MirroredAxes(const AxisSettings& settings);
 // that every arc keeps its centre on the mirrored part.
 std::string FollowingOffsets(const AxisSettings& settings);
 
-enum class AxisOutcome { Done, NoLetters, Refused, Cancelled, DivideByZero, TwoDecimalPoints };
+// TooLarge: a value the operation takes beyond any number (a factor such as 1e300 on a
+// large coordinate); badLine and badLetter name it.
+enum class AxisOutcome { Done, NoLetters, Refused, Cancelled, DivideByZero, TwoDecimalPoints, TooLarge };
 struct AxisResult {
     AxisOutcome outcome = AxisOutcome::Done;
     std::string text;    // the new text when Done

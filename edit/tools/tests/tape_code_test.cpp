@@ -204,14 +204,55 @@ TEST(TapeCode, LineEndRepairs) {
         {"A\n\r\n\rB", "A\n\r\n\rB", "A\r\nB"},
         {"~~x~", "\r\n\r\nx\r\n", "~~x~"},
         {"A\n\n\rB", "A\n\n\rB", "A\r\nB"},     // the LF before the pair joins it
-        {"A\r\n\n\rB", "A\r\n\n\rB", "A\r\r\nB"},
+        {"A\r\n\n\rB", "A\r\n\n\rB", "A\r\nB"},    // the CR LF before the pair joins it too
+        {"A\r\n\r\nB\r\n", "A\r\n\r\nB\r\n", "A\r\n\r\nB\r\n"},  // a blank line of CR LF: no LF CR line end
         {"A\n\r", "A\n\r", "A\r\n"},              // the run reaches the last character
         {"A\r\nB\n", "A\r\nB\n", "A\r\nB\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RepairTildes(c.in), c.tildes) << c.in;
         EXPECT_EQ(RepairLfCr(c.in), c.lfcr) << c.in;
+        EXPECT_EQ(HoldsLfCrLineEnds(c.in), c.lfcr != c.in) << c.in;
     }
+}
+
+// Every line end of the program is one block end on tape, whichever way it is written, and
+// the blocks come back one a line.
+TEST(TapeCode, EveryLineEndBecomesABlockEnd) {
+    struct Case {
+        const char* name;
+        std::string program;
+        std::string tape;
+        std::string back;
+    } cases[] = {
+        {"LF only", "N1 X1\nN2 Y2\n", Bytes({69, 1, 16, 55, 1, 128, 69, 2, 16, 56, 2, 128}), "N1 X1\nN2 Y2\n"},
+        {"mixed", "A\r\nB\nC\rD\n\nE", Bytes({97, 128, 98, 128, 115, 128, 100, 128, 128, 117}),
+         "A\nB\nC\nD\n\nE"},
+        {"LF CR is two line ends", "A\n\rB", Bytes({97, 128, 128, 98}), "A\n\nB"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        const std::optional<std::string> eia = ConvertToEia(c.program, f.Run(true));
+        ASSERT_TRUE(eia) << c.name;
+        EXPECT_EQ(*eia, c.tape) << c.name;
+        const std::optional<std::string> iso = ConvertToIso(*eia, f.Run(true));
+        ASSERT_TRUE(iso) << c.name;
+        EXPECT_EQ(*iso, c.back) << c.name;
+        EXPECT_TRUE(f.ui.messages.empty()) << c.name;
+    }
+}
+
+// Through the library, a CR LF program with blank lines comes back as it went, with no offer
+// to mend LF CR line ends it does not have.
+TEST(TapeCode, LibraryRoundTripOfCrLfWithBlankLinesAsksNothing) {
+    Fixture f;
+    const std::string program = "%\r\nN1 X1\r\n\r\nN2 Y2\r\n\r\n\r\nM30\r\n";
+    const std::optional<std::string> eia = ConvertToEia(program, f.Run(false));
+    ASSERT_TRUE(eia);
+    const std::optional<std::string> iso = ConvertToIso(*eia, f.Run(false));
+    ASSERT_TRUE(iso);
+    EXPECT_EQ(*iso, program);
+    EXPECT_TRUE(f.ui.messages.empty());
 }
 
 TEST(TapeCode, TextWithATildeGoesThroughTheLibrary) {

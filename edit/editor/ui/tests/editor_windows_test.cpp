@@ -21,12 +21,14 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPrinter>
+#include <QScreen>
 #include <QStatusBar>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 
 namespace toledit {
@@ -108,6 +110,62 @@ TEST(EditorFrame, FrameTakenDownWhileShownEndsQuietly) {
     QApplication::processEvents();
     frame.reset();
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// The frame opens at its usual size where the screen has room, smaller where it has not, and
+// always whole on the screen's free area with the window manager's border around it: the
+// panels at its foot (progress, size) stay in view.
+TEST(EditorFrame, OpensWholeOnTheScreensFreeArea) {
+    struct Case {
+        const char* name;
+        QRect area;
+        QSize border;
+        std::optional<QPoint> corner;
+        QRect expected;
+    } cases[] = {
+        {"1280 x 800", QRect(0, 0, 1280, 800), QSize(16, 48), std::nullopt, QRect(32, 0, 1200, 752)},
+        {"room to spare", QRect(0, 0, 1920, 1080), QSize(16, 48), std::nullopt, QRect(352, 116, 1200, 800)},
+        {"panel at the top", QRect(0, 30, 1024, 570), QSize(16, 48), std::nullopt, QRect(0, 30, 1008, 522)},
+        {"second screen", QRect(1920, 0, 1280, 800), QSize(2, 24), std::nullopt, QRect(1959, 0, 1200, 776)},
+        {"shown, hanging over the edge", QRect(0, 0, 1280, 800), QSize(2, 24), QPoint(500, 400),
+         QRect(78, 0, 1200, 776)},
+        {"shown, on the screen", QRect(0, 0, 1920, 1080), QSize(2, 24), QPoint(10, 10), QRect(10, 10, 1200, 800)},
+    };
+    for (const Case& c : cases) {
+        const QRect place = FramePlacement(c.area, c.border, c.corner);
+        EXPECT_EQ(place, c.expected) << c.name;
+        EXPECT_TRUE(c.area.contains(QRect(place.topLeft(), place.size() + c.border))) << c.name;
+    }
+
+    EditorState state;
+    ScriptedUiHost ui;
+    EditorFrame frame(state, ui);
+    frame.Load("");
+    frame.ShowWithinScreen();
+    QApplication::processEvents();
+    const QRect area = frame.screen()->availableGeometry();
+    ASSERT_FALSE(area.contains(QRect(area.topLeft(), QSize(1200, 800)))) << "the test screen is smaller than the usual frame";
+    EXPECT_TRUE(area.contains(frame.frameGeometry())) << "frame at " << frame.frameGeometry().x() << ","
+                                                       << frame.frameGeometry().y() << " size "
+                                                       << frame.frameGeometry().width() << " x "
+                                                       << frame.frameGeometry().height();
+    for (const char* panel : {"pnlProgress", "kSize"}) {
+        const QWidget* w = frame.findChild<QWidget*>(panel);
+        ASSERT_TRUE(w) << panel;
+        EXPECT_TRUE(area.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << panel;
+    }
+}
+
+// The file dialogs are titled by their menu items' captions without the access-key mark.
+TEST(EditorFrame, FileDialogTitlesShowNoAccessKeyMark) {
+    Editor editor;
+    EditorWindow* w = editor.frame.ActiveDocument();
+    for (const auto& [item, title] : {std::pair{"mnuFSaveAs", "Save As"}, std::pair{"mnuFOpen", "Open"}}) {
+        editor.ui.fileChoices.clear();
+        w->findChild<QAction*>(item)->trigger();
+        ASSERT_EQ(editor.ui.fileChoices.size(), 1u) << item;
+        EXPECT_EQ(editor.ui.fileChoices[0].title, title);
+    }
 }
 
 TEST(EditorFrame, FirstFileTakesTheStartupWindowAndOpensUnchanged) {

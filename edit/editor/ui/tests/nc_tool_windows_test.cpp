@@ -342,6 +342,55 @@ TEST(ScaleWindow, ShiftsXAndScalesYInTheWindowsFormat) {
               "Error: the number after X in line 1 has two decimal points; the program is unchanged");
 }
 
+// A factor the field refuses (0, "-0", no number) is said, set back to 1 and nothing runs;
+// the next Apply runs with the 1 the field shows. A factor that makes values too long for the
+// format asks the format warning, above the window, and Cancel leaves the program.
+TEST(ScaleWindow, ARefusedFactorSaysWhyAndChangesNothing) {
+    Editor e;
+    e.Trigger("mnuScale");
+    AxisTransformWindow* w = e.frame.Tools().ScaleWindow();
+    ASSERT_TRUE(w && w->isVisible());
+    for (const char* typed : {"abc", "-0", "0", ""}) {
+        SCOPED_TRACE(typed);
+        e.ui.messages.clear();
+        w->Text2->setText(typed);
+        w->Command1->click();
+        ASSERT_EQ(e.ui.messages.size(), 1u);
+        EXPECT_EQ(e.ui.messages[0].text,
+                  "\"" + std::string(typed) + "\" is no factor: the factor must be a number other than 0. It is 1 again.");
+        EXPECT_EQ(e.ui.messages[0].title, "Axis Xform");
+        EXPECT_EQ(w->Text2->text(), "1");
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->Command1->isEnabled());
+        EXPECT_EQ(e.Bytes(), kProgram);
+    }
+    // Enter in the field refuses it the same way, and runs nothing.
+    e.ui.messages.clear();
+    w->Text2->setText("-0");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(w->Text2, &enter);
+    ASSERT_EQ(e.ui.messages.size(), 1u);
+    EXPECT_EQ(w->Text2->text(), "1");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(e.Bytes(), kProgram);
+    w->Command1->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_NE(e.Bytes().find("N0030 G01 X60.0 Y-3.0 F200"), std::string::npos) << e.Bytes();
+
+    e.doc->SetText(kProgram);
+    e.Trigger("mnuScale");
+    EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        << "a window above every other one hides the warning asked over the frame";
+    e.ui.messages.clear();
+    w->Text2->setText("1e300");
+    e.ui.answers = {MsgAnswer::Cancel};
+    w->Command1->click();
+    ASSERT_EQ(e.ui.messages.size(), 1u);
+    EXPECT_EQ(e.ui.messages[0].text, "Integer Value Larger than Specified");
+    EXPECT_EQ(e.ui.messages[0].title, "WARNING! Format Error");
+    EXPECT_EQ(e.Bytes(), kProgram);
+}
+
 // "XI" times -1 mirrors the part in X: the arcs change direction with it, the comment stays,
 // and the window says so before Apply.
 TEST(ScaleWindow, MirrorSwapsTheArcsAndLeavesComments) {

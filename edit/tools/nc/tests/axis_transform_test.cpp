@@ -42,6 +42,11 @@ TEST(FormatAxisValue, NumberFormatsOfTheWindow) {
         {12, pointKept, "12."},     {-2.5, signs, "2,5"},         {2.5, signs, "+2,5"},
         {1.5, padded, "001.500"},   {-1.0005, defaults, "-1.001"}, {0, defaults, "0.0"},
         {1e-9, defaults, "0.0"},    {123456789.25, padded, "123456789.250"},
+        // A value that rounds to zero is written as a zero: no sign, the zero's own digits.
+        {-1e-9, defaults, "0.0"},   {-3e-300, defaults, "0.0"},   {-0.0004, defaults, "0.0"},
+        {0.0004, signs, "0,0"},     {-0.0, defaults, "0.0"},      {0, bareFraction, "0.0"},
+        {-1e-9, bareFraction, "0.0"}, {-1e-9, padded, "000.000"}, {-1e-9, noPoint, "0"},
+        {-0.0005, defaults, "-0.001"},
     };
     for (const auto& c : cases) {
         double v = c.value;
@@ -53,6 +58,18 @@ TEST(FormatAxisValue, NumberFormatsOfTheWindow) {
     AxisSettings twice;
     twice.AxisFactor = 2;
     EXPECT_EQ(ExampleText(1.0, twice), "1.0") << "the examples are never transformed";
+    AxisSettings oneDecimal;
+    oneDecimal.format.MaxDecimals = 1;
+    EXPECT_EQ(ExampleText(-0.005, oneDecimal), "0.0");
+}
+
+// A factor so small that every value rounds to zero writes each as the zero it is.
+TEST(ApplyAxisTransform, AVanishingFactorWritesPlainZeros) {
+    AxisSettings tiny;
+    tiny.AxisFactor = 1e-300;
+    const AxisResult r = ApplyAxisTransform("G01 X-10.5 Y3\r\nX0\r\n", tiny, kNeverAsked);
+    ASSERT_EQ(r.outcome, AxisOutcome::Done);
+    EXPECT_EQ(r.text, "G01 X0.0 Y0.0\r\nX0.0\r\n");
 }
 
 TEST(FormatAxisValue, TooManyIntegerDigitsAsks) {
@@ -229,6 +246,15 @@ TEST(ApplyAxisTransform, BadInputChangesNothing) {
     s.AxisLetters = "Y";
     s.format.MaxIntDigits = 0;
     EXPECT_EQ(TransformDocument(doc, s, [] { return false; }).outcome, AxisOutcome::Refused);
+    // A factor that takes a coordinate beyond any number stops at that coordinate, named.
+    AxisSettings huge;
+    huge.AxisFactor = 1e300;
+    toledit::ByteDocument big("G00 X2 Y3\r\nG01 X5 Y2000000000\r\n");
+    const AxisResult tooLarge = TransformDocument(big, huge, [] { return true; });
+    EXPECT_EQ(tooLarge.outcome, AxisOutcome::TooLarge);
+    EXPECT_EQ(tooLarge.badLine, 2u);
+    EXPECT_EQ(tooLarge.badLetter, 'Y');
+    EXPECT_EQ(big.Bytes(), "G00 X2 Y3\r\nG01 X5 Y2000000000\r\n");
     EXPECT_EQ(doc.Bytes(), program);
     EXPECT_FALSE(doc.CanUndo());
 }
