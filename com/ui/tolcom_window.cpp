@@ -280,9 +280,12 @@ void TolcomWindow::StateChanged() {
     const WindowState& w = core_->window;
     setWindowTitle(platform::FromWindows1252(w.caption));
     lblFile_->setText(platform::FromWindows1252(w.fileLabel));
-    status_->setText(platform::FromWindows1252(w.statusPanel));
-    status_->setToolTip(status_->text());
-    FitStatusBar();
+    const QString note = platform::FromWindows1252(w.statusPanel);
+    if (note != status_->text()) {
+        status_->setText(note);
+        status_->setToolTip(note);
+        FitStatusBar();
+    }
     settings_->setText(platform::FromWindows1252(w.settingsPanel));
     settings_->setToolTip(settings_->text());
     connectTime_->setText(platform::FromWindows1252(w.connectPanel));
