@@ -4,7 +4,7 @@
 // to the last over baud / 10 (target: at least 0.98), the machine's XOFF pause left out and
 // the line time the port makes good after the start and after the pause added back;
 // text_complete 1 when the terminal showed the end of the file once the send was over.
-// At 115200 baud (and 9600 for comparison), each at one and ten seconds of line time.
+// At 9600, 38400 and 115200 baud, each at one and ten seconds of line time.
 #include "com/core/tolcom.h"
 #include "com/ui/tolcom_window.h"
 #include "platform/app_store.h"
@@ -97,7 +97,7 @@ void TextSend(benchmark::State& state, bool drawn) {
 void BM_TextSendWindow(benchmark::State& state) { TextSend(state, true); }
 void BM_TextSendNoWindow(benchmark::State& state) { TextSend(state, false); }
 
-#define SEND_SIZES ArgNames({"baud", "seconds"})->Args({9600, 1})->Args({115200, 1})->Args({115200, 10})
+#define SEND_SIZES ArgsProduct({{9600, 38400, 115200}, {1, 10}})->ArgNames({"baud", "seconds"})
 BENCHMARK(BM_TextSendNoWindow)->SEND_SIZES->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TextSendWindow)->SEND_SIZES->Unit(benchmark::kMillisecond)->Iterations(1);
 

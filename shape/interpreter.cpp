@@ -612,6 +612,10 @@ int Interpreter::Load(const std::string& name) {
         return 0;
     }
     s_.MacroLines = platform::SplitLines(bytes);
+    // A macro without a command would open the Command Input box with nothing said.
+    if (macro && std::all_of(s_.MacroLines.begin(), s_.MacroLines.end(),
+                             [](const std::string& line) { return WithoutBlanks(line).empty(); }))
+        ReportLine(M(msg::EmptyMacro) + " >> " + name);
     s_.MacroFile = path;
     s_.MacroOpen = true;
     s_.LineNo = 0;

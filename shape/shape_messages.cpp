@@ -9,7 +9,8 @@ namespace {
 // Entries 1 to 20 are the interpreter's numbered errors. Entry 21 tells of a file a LOAD
 // names that is not there (such a macro used to stop without a word), entry 22 names the
 // macro line an error comes from. Entries 24 and 25 tell of a shape that reaches beyond what
-// the drawing program keeps, which is then not handed over.
+// the drawing program keeps, which is then not handed over. Entry 34 tells of a macro file
+// with no command in it.
 constexpr suite::BuiltInText Texts[] = {
     {1, "Parallel Lines"},
     {2, "Line & Circle Not Intersecting"},
@@ -44,6 +45,7 @@ constexpr suite::BuiltInText Texts[] = {
     {31, "Select GEO File to Load"},
     {32, "Load"},
     {33, "GEO File ["},
+    {34, "The macro holds no commands"},
     {35, ""},
     {36, "DOC Files"},
     {37, "Load DOC File"},

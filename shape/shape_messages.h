@@ -25,6 +25,7 @@ inline constexpr int NoMacroFiles = 26;
 inline constexpr int SelectMacro = 27;
 inline constexpr int Run = 28;
 inline constexpr int MacroFile = 29;
+inline constexpr int EmptyMacro = 34;
 inline constexpr int DocFiles = 36;
 inline constexpr int LoadDocFile = 37;
 inline constexpr int Loop = 38;

@@ -11,6 +11,7 @@
 #include "shape/shape_messages.h"
 #include "shape/shape_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -168,6 +169,22 @@ std::string HandOverProgram(const std::string& mode) {
     return "Geometry Module TLM-V3-" + mode;
 }
 
+std::string InLinesOf(const std::string& text, size_t length) {
+    std::string out;
+    for (size_t start = 0; start < text.size();) {
+        // Whole values where they fit: the line ends after the last comma it can hold.
+        size_t end = std::min(text.size(), start + length);
+        if (end < text.size()) {
+            const size_t comma = text.rfind(',', end - 1);
+            if (comma != std::string::npos && comma >= start) end = comma + 1;
+        }
+        if (start > 0) out += '\n';
+        out.append(text, start, end - start);
+        start = end;
+    }
+    return out;
+}
+
 std::string FirstRecordBeyondLimit(const std::string& exchangeText) {
     // The values the drawing keeps of each record: x, y, z of a point; both ends of a line;
     // centre, z, radius and the angles of an arc. Colour and layer follow them.
@@ -194,7 +211,7 @@ HandOverResult HandOverShape(const ShapeState& s, HandOverChannel& channel, plat
     const std::string beyond = FirstRecordBeyondLimit(s.ExchangeText);
     if (!beyond.empty()) {
         ui.MessageBox(s.Messages[msg::BeyondDrawingLimit] + " " + platform::NumberForm(draw::ValueLimit) + ":\n\n" +
-                          beyond + "\n\n" + s.Messages[msg::CorrectAndRunAgain],
+                          InLinesOf(beyond, BoxLineLength) + "\n\n" + s.Messages[msg::CorrectAndRunAgain],
                       "Error", platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
         return HandOverResult::BeyondLimit;
     }

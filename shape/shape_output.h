@@ -57,6 +57,12 @@ enum class HandOverResult {
 // that element), or empty when every record fits.
 std::string FirstRecordBeyondLimit(const std::string& exchangeText);
 
+// The record of the beyond-limit box in lines of at most `length` characters, broken after a
+// comma where one falls in the line: a value of hundreds of digits would otherwise run past
+// the box's edge, where no one can read it.
+inline constexpr size_t BoxLineLength = 40;
+std::string InLinesOf(const std::string& text, size_t length);
+
 // Writes the files and tells the drawing program; a failure of either is shown. A failed
 // write is offered again (the user may free space meanwhile). A shape beyond the drawing's
 // limit is shown and neither written nor announced. After NotWritten and BeyondLimit the

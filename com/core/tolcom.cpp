@@ -365,9 +365,14 @@ void Tolcom::ShowReceivedData(std::string& data) {
         }
         bool written = capture_.Write(data);
         while (CaptureFileNumber != 0 && !written) {
+            // While the question is up the panel counts what reached the disk, part of this
+            // arrival included.
+            window.settingsPanel = "Bytes Received: " + std::to_string(CaptureLength());
+            Changed();
             writeQuestionUp_ = true;
-            const platform::MsgAnswer answer =
-                ui_.MessageBox(capture_.Error(), title, platform::MsgButtons::RetryCancel, platform::MsgIcon::Critical);
+            const platform::MsgAnswer answer = ui_.MessageBox(CaptureFileName + ": " + capture_.Error(), title,
+                                                              platform::MsgButtons::RetryCancel,
+                                                              platform::MsgIcon::Critical);
             writeQuestionUp_ = false;
             if (answer != platform::MsgAnswer::Retry) {
                 // What reached the file is kept; the rest of this arrival is given up.

@@ -3,16 +3,19 @@
 #include "com/ui/auto_baud_dialog.h"
 #include "com/ui/properties_dialog.h"
 #include "platform/text8.h"
+#include "platform/ui/wrapped_label.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -67,6 +70,14 @@ protected:
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && clicked) clicked();
     }
+};
+
+// The panel "Status": a long note wraps. The bar's height is asked at the width the panels
+// wish for, so this panel wishes for the width it has, where its lines are laid out.
+class StatusPanel : public platform::WrappedLabel {
+public:
+    using WrappedLabel::WrappedLabel;
+    QSize sizeHint() const override { return {width(), heightForWidth(width())}; }
 };
 
 // The terminal text as bytes with CR LF breaks, shown with one line break per CR LF.
@@ -206,17 +217,20 @@ TolcomWindow::TolcomWindow() {
     layout->addStretch(0);
     setCentralWidget(central);
 
-    status_ = new QLabel("Status:");
+    // A long note (where an interrupted capture is kept, why the port went away) wraps onto
+    // more lines and takes the room the other panels leave; the tool tip keeps it as well.
+    status_ = new StatusPanel("Status:");
     status_->setObjectName("Status");
     settings_ = new QLabel("Settings:");
     settings_->setObjectName("Settings");
     connectTime_ = new QLabel;
     connectTime_->setObjectName("ConnectTime");
     status_->setMinimumWidth(120);
+    status_->installEventFilter(this);
     connectTime_->setMinimumWidth(80);
     statusBar()->setObjectName("sbrStatus");
-    statusBar()->addWidget(status_);
-    statusBar()->addWidget(settings_, 1);
+    statusBar()->addWidget(status_, 1);
+    statusBar()->addWidget(settings_);
     statusBar()->addPermanentWidget(connectTime_);
     statusBar()->setSizeGripEnabled(true);
 
@@ -266,8 +280,12 @@ void TolcomWindow::StateChanged() {
     const WindowState& w = core_->window;
     setWindowTitle(platform::FromWindows1252(w.caption));
     lblFile_->setText(platform::FromWindows1252(w.fileLabel));
-    status_->setText(platform::FromWindows1252(w.statusPanel));
-    status_->setToolTip(status_->text());
+    const QString note = platform::FromWindows1252(w.statusPanel);
+    if (note != status_->text()) {
+        status_->setText(note);
+        status_->setToolTip(note);
+        FitStatusBar();
+    }
     settings_->setText(platform::FromWindows1252(w.settingsPanel));
     settings_->setToolTip(settings_->text());
     connectTime_->setText(platform::FromWindows1252(w.connectPanel));
@@ -320,6 +338,27 @@ void TolcomWindow::RefreshTerm() {
 void TolcomWindow::LayOut() {
     if (!core_) return;
     txtTerm_->setVisible(core_->window.textDisplay);
+}
+
+void TolcomWindow::FitStatusBar() {
+    // The bar is as tall as the note's lines: it grows for a long note and shrinks again.
+    // Its layout asks the panel afresh at once (not at the next pass of the event loop, when
+    // the main window would have laid the bar out already), and the main window is told that
+    // the bar's wish has changed.
+    status_->updateGeometry();
+    if (QLayout* bar = statusBar()->layout()) bar->activate();
+    statusBar()->updateGeometry();
+}
+
+bool TolcomWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The note's lines follow the panel's width, and the bar's height its lines; the main
+    // window asks the bar for its height only when told the bar's wish has changed.
+    if (watched == status_ && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (status_->heightForWidth(resize->size().width()) != status_->heightForWidth(resize->oldSize().width()))
+            FitStatusBar();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TolcomWindow::resizeEvent(QResizeEvent* event) {

@@ -54,6 +54,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* AddAction(QMenu* menu, const char* name, const QString& caption, std::function<void()> run);
@@ -61,6 +62,7 @@ private:
     void Exit();
     void RefreshTerm();
     void LayOut();
+    void FitStatusBar();
 
     Tolcom* core_ = nullptr;
     platform::SerialPort* detectorPort_ = nullptr;

@@ -105,6 +105,8 @@ TEST(ShippedMacros, ABadValueIsCorrectedAtItsOwnPrompt) {
         {"FLANGE.SHP", {"200", "100", "150", "12", "6"}, 4, "2.5", "Number of holes", "whole number"},
         {"FLANGE.SHP", {"200", "100", "150", "12", "6"}, 4, "600", "Number of holes", "overlap on the bolt circle"},
         {"FLANGE.SHP", {"200", "100", "150", "12", "6"}, 4, "2000", "Number of holes", "at most 990 holes"},
+        {"FLANGE.SHP", {"200", "100", "150", "12", "6"}, 4, "1e300", "Number of holes", "at most 990 holes"},
+        {"FLANGE.SHP", {"200", "100", "150", "12", "6"}, 4, "990.5", "Number of holes", "whole number"},
         {"GUSSET.SHP", {"200", "150", "20", "18", "15"}, 1, "0", "Height", "The height must be above 0"},
         {"GUSSET.SHP", {"200", "150", "20", "18", "15"}, 3, "-16", "Hole diameter", "must be above 0"},
         {"GUSSET.SHP", {"200", "150", "20", "18", "15"}, 3, "150", "Hole diameter", "does not fit"},

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace shape {
@@ -149,6 +150,31 @@ TEST(Interpreter, BadMacrosAreReportedWithTheirLine) {
             EXPECT_EQ(h.ui.messages[0].text, c.box) << c.what;
             EXPECT_EQ(h.ui.messages[0].title, "Unexpected Error") << c.what;
         }
+    }
+}
+
+// A macro with no command in it says so above the Command Input box that follows; one with
+// a command, or a geometry file, says nothing of the kind.
+TEST(Interpreter, AnEmptyMacroSaysSo) {
+    const struct {
+        const char* name;
+        const char* bytes;
+        const char* said;
+    } cases[] = {
+        {"EMPTY.SHP", "", "The macro holds no commands >> EMPTY.SHP"},
+        {"BLANK.SHP", "\r\n  \t\r\n\r\n", "The macro holds no commands >> BLANK.SHP"},
+        {"ONE.SHP", "P1X1Y1\r\n", ""},
+        {"EMPTY.GEO", "", "Finished Load"},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        h.folder.Write(c.name, c.bytes);
+        EXPECT_EQ(h.interpreter.RunCommand(std::string("LOAD ") + c.name), RunEnd::Returned) << c.name;
+        const bool said = std::find(h.host.label1.begin(), h.host.label1.end(),
+                                    "The macro holds no commands >> " + std::string(c.name)) != h.host.label1.end();
+        EXPECT_EQ(said, *c.said == 'T') << c.name;
+        if (*c.said) EXPECT_EQ(h.host.Last(), c.said) << c.name;
+        EXPECT_EQ(h.ui.prompts.size(), std::string(c.name).find(".SHP") != std::string::npos ? 1u : 0u) << c.name;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/text_lines.h"
 #include "shape/shape_text.h"
 #include "shape_harness.h"
 
@@ -228,10 +229,36 @@ TEST(ShapeOutput, AShapeBeyondTheDrawingsLimitIsShownAndNotHandedOver) {
     ASSERT_EQ(h.ui.messages.size(), 1u);
     EXPECT_EQ(h.ui.messages[0].text,
               "The shape was not handed over: the drawing program keeps no value beyond 900000000:\n\n"
-              "ARC     0.0,0.0,0.0,1000000000.0,0.0,0.0,1,12,1,1\n\n"
+              "ARC     0.0,0.0,0.0,1000000000.0,0.0,\n0.0,1,12,1,1\n\n"
               "Correct the values and run the macro again; the values typed are kept.");
     EXPECT_TRUE(channel.text.empty());
     EXPECT_EQ(h.Shape(), before);
+}
+
+// A value of hundreds of digits stands in the box whole, in lines short enough to be read:
+// the box would otherwise cut it at its edge.
+TEST(ShapeOutput, ARecordOfHundredsOfDigitsIsShownWholeInShortLines) {
+    Harness h;
+    h.state.TechnologyMode = "burn";
+    ASSERT_EQ(h.Run("C1X0Y0R(1E300)\nP2C1A0\nSTART P2\nMOVE C1 P2\nEND"), RunEnd::HandOver);
+    const std::string record = FirstRecordBeyondLimit(h.state.ExchangeText);
+    ASSERT_GT(record.size(), 250u) << record;
+    FakeChannel channel;
+    EXPECT_EQ(HandOverShape(h.state, channel, h.ui), HandOverResult::BeyondLimit);
+    ASSERT_EQ(h.ui.messages.size(), 1u);
+    const std::string& text = h.ui.messages[0].text;
+    const size_t from = text.find("\n\n") + 2, to = text.rfind("\n\n");
+    std::string joined;
+    for (const std::string& line : platform::SplitLines(text.substr(from, to - from))) {
+        EXPECT_LE(line.size(), BoxLineLength) << line;
+        joined += line;
+    }
+    EXPECT_EQ(joined, record);
+    // Short values are not split: the lines break after a comma where one falls in them.
+    EXPECT_EQ(InLinesOf("LINE    1.0,22.0,333.0", 14), "LINE    1.0,\n22.0,333.0");
+    EXPECT_EQ(InLinesOf("ARC     0.0,123456789", 14), "ARC     0.0,\n123456789");
+    EXPECT_EQ(InLinesOf("12345678901234567890", 8), "12345678\n90123456\n7890");
+    EXPECT_EQ(InLinesOf("POINT   1.0,2.0", 60), "POINT   1.0,2.0");
 }
 
 // The fillet of a corner whose upright edge the arc meets a hair below the centre's line:

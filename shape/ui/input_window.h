@@ -10,6 +10,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace shape {
 
@@ -30,7 +31,11 @@ protected:
 
 private:
     void Ok();
+    // Rows, buttons and the window's size and place for InputCount rows.
+    void LayOut();
     ShapeState& state_;
+    QScrollArea* rows_;
+    QWidget* rowPanel_;
     std::vector<QLabel*> pnlInput_;
     std::vector<QLineEdit*> txtInput_;
     QPushButton* cmdOK_;

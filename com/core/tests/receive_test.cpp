@@ -181,14 +181,18 @@ TEST(Receive, AFullDiskAsksAndKeepsWhatReachedTheDiskOnce) {
     rig.Open("full.txt");
     rig.port.PeerSend("head");
     const std::string chunk(200, 'c');
-    // The disk stays full through one Retry; Cancel then ends the capture.
+    // The disk stays full through one Retry; Cancel then ends the capture. While the question
+    // is up, the panel counts what is on the disk.
     rig.ui.answers = {platform::MsgAnswer::Retry, platform::MsgAnswer::Cancel};
+    std::vector<std::string> panels;
+    rig.ui.whileAsked = [&](const std::string&) { panels.push_back(rig.com->window.settingsPanel); };
     {
         platform::ScopedWriteFailure fault(96, ENOSPC);
         rig.port.PeerSend(chunk);
     }
     ASSERT_EQ(rig.ui.messages.size(), 2u);
-    EXPECT_EQ(rig.ui.messages[0].text, std::strerror(ENOSPC));
+    EXPECT_EQ(rig.ui.messages[0].text, rig.folder.File("full.txt") + ": " + std::strerror(ENOSPC));
+    EXPECT_EQ(panels, std::vector<std::string>(2, "Bytes Received: 100"));
     EXPECT_EQ(rig.ui.messages[0].buttons, platform::MsgButtons::RetryCancel);
     EXPECT_EQ(rig.com->CaptureFileNumber, 0);
     EXPECT_EQ(rig.folder.Read("full.txt"), "head" + chunk.substr(0, 96));

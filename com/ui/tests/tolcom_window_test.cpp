@@ -8,6 +8,7 @@
 #include "platform/app_store.h"
 #include "platform/serial/fake_serial_port.h"
 #include "platform/testing/scripted_ui_host.h"
+#include "platform/atomic_file.h"
 #include "platform/testing/temp_folder.h"
 
 #include <QAction>
@@ -26,6 +27,10 @@
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tolcom {
 namespace {
@@ -64,10 +69,12 @@ struct WindowRig {
     TolcomWindow window;
     std::unique_ptr<Tolcom> com;
 
-    WindowRig() {
+    // before: what the program folder holds before the start, beyond the profile Fanuc.
+    explicit WindowRig(std::function<void(platform::testing::TempFolder&)> before = {}) {
         qputenv("TOLMARA_STORE_DIR", QByteArray::fromStdString(storeDir.Path()));
         store = std::make_unique<platform::AppStore>(ApplicationTitle);
         folder.Write("Fanuc.tsd", "1\r\n4800,e,7,1\r\n0\r\nFalse\r\nFalse\r\nFalse\r\nFalse\r\nFalse\r\nFalse\r\nFanuc\r\n40\r\n1\r\n");
+        if (before) before(folder);
         com = std::make_unique<Tolcom>(port, clock, pump, ui, window, *store, folder.Path());
         window.Attach(com.get(), &detectorPort);
         com->Startup(false);
@@ -127,6 +134,38 @@ TEST(TolcomWindow, ShowsThePortAndWhatArrives) {
     EXPECT_FALSE(rig.port.PortOpen());
     EXPECT_EQ(lamp->currentWidget()->objectName(), "imgNotConnected");
     EXPECT_EQ(rig.Panel("lblFile"), "Port Closed");
+}
+
+// A long note in the status panel is shown whole, on more lines, in a window that stays
+// within the screen: where an interrupted capture is kept, and why the port went away.
+TEST(TolcomWindow, LongStatusNotesWrapWhole) {
+    const std::string captureName = "capture-of-the-long-plasma-table-program-from-the-second-shift.txt";
+    WindowRig rig([&](platform::testing::TempFolder& folder) {
+        // A copy killed while it captured: its part is recovered and named at the start.
+        const pid_t gone = ::fork();
+        if (gone == 0) ::_exit(0);
+        ::waitpid(gone, nullptr, 0);
+        folder.Write(captureName + "." + platform::TemporaryOwner() + "~" + std::to_string(gone) + ".part", "part");
+    });
+    auto* status = rig.window.findChild<QLabel*>("Status");
+    auto wholeOnScreen = [&](const char* what, bool moreLines) {
+        QCoreApplication::processEvents();
+        const QString text = status->text();
+        const QRect screen = rig.window.screen()->availableGeometry();
+        EXPECT_LE(rig.window.frameGeometry().width(), screen.width()) << what;
+        const QRect room = status->contentsRect();
+        const QRect needed = status->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000),
+                                                                Qt::TextWrapAnywhere, text);
+        EXPECT_LE(needed.height(), room.height()) << what << ": " << text.toStdString();
+        if (moreLines) EXPECT_GT(needed.height(), status->fontMetrics().height()) << what << ": on more lines";
+        Shot(rig.window, what);
+    };
+    ASSERT_TRUE(rig.Panel("Status").startsWith("Status: Interrupted capture kept in "));
+    ASSERT_TRUE(rig.Panel("Status").contains("recovered")) << rig.Panel("Status").toStdString();
+    wholeOnScreen("recovered-note", true);
+    rig.port.Unplug();
+    ASSERT_TRUE(rig.Panel("Status").startsWith("Status: Port COM1 is gone")) << rig.Panel("Status").toStdString();
+    wholeOnScreen("lost-port-note", false);
 }
 
 TEST(TolcomWindow, EveryMenuItemAndButtonDoesSomething) {

@@ -1,6 +1,7 @@
 // Tolshape's windows as a user meets them: the macro list, the prompt window and a run
 // that ends in the hand-over.
 #include "shape/ui/input_window.h"
+#include "shape/ui/shape_ui_host.h"
 #include "shape/ui/shape_window.h"
 
 #include "platform/atomic_file.h"
@@ -13,7 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -265,7 +270,7 @@ TEST(ShapeWindow, AShapeBeyondTheDrawingsLimitIsNotHandedOver) {
     f.Find<QPushButton>("Command1")->click();
     ASSERT_EQ(f.ui.messages.size(), 1u);
     EXPECT_NE(f.ui.messages[0].text.find("900000000"), std::string::npos) << f.ui.messages[0].text;
-    EXPECT_NE(f.ui.messages[0].text.find("LINE    0.0,0.0,0.0,2000000000.0,4.0,0.0, 12,1,1"), std::string::npos)
+    EXPECT_NE(f.ui.messages[0].text.find("LINE    0.0,0.0,0.0,2000000000.0,4.0,\n0.0, 12,1,1"), std::string::npos)
         << f.ui.messages[0].text;
     EXPECT_FALSE(f.ended);
     EXPECT_TRUE(f.channel.text.empty());
@@ -276,6 +281,72 @@ TEST(ShapeWindow, AShapeBeyondTheDrawingsLimitIsNotHandedOver) {
     EXPECT_TRUE(f.ended);
     EXPECT_EQ(f.channel.text, "LoadShape|");
     EXPECT_EQ(f.folder.Read("SHAPE.TLM"), "LINE    0.0,0.0,0.0,30.0,4.0,0.0, 12,1,1\r\n");
+}
+
+// A macro with the most prompts the window takes: the window stays on the screen with OK and
+// Exit in it, and every row can be scrolled to and answered.
+TEST(ShapeWindow, ALongPromptListKeepsTheWindowOnTheScreen) {
+    WindowFixture f;
+    std::string macro;
+    for (int k = 1; k <= MaxPromptRows; ++k) macro += "INPUT" + std::to_string(k) + " \"Value " + std::to_string(k) + "\"\r\n";
+    f.SelectBox(macro + "P1X(V1)Y(V100)\r\nMOVE P1\r\nEND\r\n");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        const QRect frame = dialog->frameGeometry();
+        EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                            << frame.height() << " on " << screen.width() << "x" << screen.height();
+        for (const char* name : {"cmdOK", "cmdCancel"}) {
+            auto* button = dialog->findChild<QPushButton*>(name);
+            EXPECT_TRUE(dialog->rect().contains(button->geometry())) << name;
+        }
+        // The last row, scrolled to as Tab takes the focus there, is in sight and takes a value.
+        auto* area = dialog->findChild<QScrollArea*>("rowArea");
+        auto* last = dialog->findChild<QLineEdit*>(QString("txtInput%1").arg(MaxPromptRows - 1));
+        ASSERT_NE(area, nullptr);
+        ASSERT_NE(last, nullptr);
+        area->ensureWidgetVisible(last);
+        const QRect inSight(last->mapTo(area->viewport(), QPoint(0, 0)), last->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(inSight));
+        dialog->findChild<QLineEdit*>("txtInput0")->setText("3");
+        last->setText("4");
+        checked = true;
+        dialog->findChild<QPushButton*>("cmdOK")->click();
+    });
+    f.Find<QPushButton>("Command1")->click();
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(f.ended);
+    EXPECT_EQ(f.folder.Read("SHAPE.TLM"), "LINE    0.0,0.0,0.0,3.0,4.0,0.0, 12,1,1\r\n");
+}
+
+// The box of a shape beyond the drawing's limit, as the program shows it: a value of hundreds
+// of digits is whole inside the box, and the box on the screen.
+TEST(ShapeWindow, TheBeyondLimitBoxShowsAHugeValueWhole) {
+    WindowFixture f;
+    f.Window().Start("", false);
+    f.state.ExchangeText = "ARC     0.0,0.0,0.0," + std::string(301, '9') + ".0,0.0,0.0,1,12,1,1\r\n";
+    ShapeUiHost host;
+    host.SetWindow(&f.Window());
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QCoreApplication::processEvents();
+        const QRect screen = box->screen()->availableGeometry();
+        EXPECT_LE(box->frameGeometry().width(), screen.width());
+        auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        ASSERT_NE(label, nullptr);
+        // The label wraps between words: only a word wider than the label is cut.
+        for (const QString& word : label->text().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(word), label->contentsRect().width()) << word.toStdString();
+        EXPECT_TRUE(label->text().remove('\n').contains(QString(301, '9')));
+        checked = true;
+        box->accept();
+    });
+    EXPECT_EQ(HandOverShape(f.state, f.channel, host), HandOverResult::BeyondLimit);
+    EXPECT_TRUE(checked);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/instance.h"
 #include "platform/number_format.h"
 #include "platform/text8.h"
+#include "platform/ui/wrapped_label.h"
 #include "term/settings/term_config.h"
 #include "term/ports/auto_baud.h"
 #include "term/ports/ui/port_windows.h"
@@ -37,56 +38,9 @@ namespace tolterm {
 // Every text the windows show is the suite's 8-bit text: one conversion, at the window.
 using platform::FromWindows1252;
 
-namespace {
 // The status line: a long text (a device path, where a received part is kept) wraps onto
-// more lines, anywhere in a word when it must, instead of being cut or widening the window;
-// the whole text is also the tool tip.
-class WrappedLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override {
-        const QMargins m = contentsMargins();
-        QTextLayout layout(Lines(text()), font());
-        const int lines = Lay(layout, width - m.left() - m.right());
-        return std::max(lines, fontMetrics().height()) + m.top() + m.bottom();
-    }
-    QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
-    QSize sizeHint() const override { return {0, heightForWidth(width())}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        drawFrame(&painter);
-        const QRect area = contentsRect();
-        QTextLayout layout(Lines(text()), font());
-        Lay(layout, area.width());
-        layout.draw(&painter, area.topLeft());
-    }
-
-private:
-    // The panel's two-line texts end their first line with LF CR.
-    static QString Lines(QString text) {
-        text.replace("\r\n", "\n").replace("\n\r", "\n").replace('\r', '\n');
-        return text.replace('\n', QChar::LineSeparator);
-    }
-    // Lines break between words, and inside a word only when it is longer than a line.
-    static int Lay(QTextLayout& layout, int width) {
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        qreal y = 0;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(std::max(1, width));
-            line.setPosition(QPointF(0, y));
-            y += line.height();
-        }
-        layout.endLayout();
-        return static_cast<int>(std::ceil(y));
-    }
-};
-}  // namespace
+// more lines instead of being cut or widening the window; the whole text is also the tool tip.
+using platform::WrappedLabel;
 
 namespace {
 
