@@ -40,4 +40,12 @@ void KeepTitleWhole(QWidget& window) {
     window.setMinimumWidth(std::max(window.minimumWidth(), width));
 }
 
+QMessageBox::StandardButton WholeTitleBox(QWidget* owner, QMessageBox::Icon icon, const QString& title,
+                                          const QString& text, QMessageBox::StandardButtons buttons) {
+    while (owner && !owner->isVisible()) owner = owner->parentWidget();
+    QMessageBox box(icon, title, text, buttons, owner);
+    KeepTitleWhole(box);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 }  // namespace platform

@@ -46,7 +46,13 @@ public:
         QSqlDatabase::removeDatabase(name_);
     }
 
-    bool Open(const std::string& path, bool mayCreate, std::string& error) {
+    // What the operation is for names what failed: a change that finds the file locked or
+    // unreadable says it cannot be changed, not that it cannot be read.
+    enum class Purpose { Read, Change, Create };
+
+    bool Open(const std::string& path, Purpose purpose, std::string& error) {
+        const bool mayCreate = purpose == Purpose::Create;
+        const char* failed = purpose == Purpose::Read ? "cannot be read" : "cannot be changed";
         if (!mayCreate && !QFileInfo::exists(QString::fromStdString(path))) {
             error = "Database [" + path + "] not found";
             return false;
@@ -61,7 +67,7 @@ public:
         // SQLite opens any file lazily; the first read tells a database from other bytes.
         QSqlQuery probe(db);
         if (!probe.exec("SELECT count(*) FROM sqlite_master")) {
-            error = "Database [" + path + "] cannot be read: " + ErrorText(probe.lastError());
+            error = "Database [" + path + "] " + failed + ": " + ErrorText(probe.lastError());
             return false;
         }
         return true;
@@ -162,7 +168,7 @@ bool PlateDatabase::Exists() const { return QFileInfo::exists(QString::fromStdSt
 
 PlateResult PlateDatabase::Create() {
     Session s;
-    if (!s.Open(path_, true, error_)) return PlateResult::Failed;
+    if (!s.Open(path_, Session::Purpose::Create, error_)) return PlateResult::Failed;
     QSqlDatabase db = s.Db();
     const QString table = QString(
         "CREATE TABLE IF NOT EXISTS Plates ("
@@ -200,7 +206,7 @@ PlateResult PlateDatabase::Create() {
 PlateResult PlateDatabase::List(std::vector<PlateRecord>& plates, PlateOrder order, bool descending) {
     plates.clear();
     Session s;
-    if (!s.Open(path_, false, error_)) return PlateResult::Failed;
+    if (!s.Open(path_, Session::Purpose::Read, error_)) return PlateResult::Failed;
     QSqlQuery q(s.Db());
     const QString direction = descending ? " DESC" : "";
     // The plate number keeps equal values in a stable order.
@@ -218,7 +224,7 @@ PlateResult PlateDatabase::Find(const PlateCriteria& c, std::vector<PlateRecord>
     plates.clear();
     const std::string material = c.Material.substr(0, c.Material.find(';'));
     Session s;
-    if (!s.Open(path_, false, error_)) return PlateResult::Failed;
+    if (!s.Open(path_, Session::Purpose::Read, error_)) return PlateResult::Failed;
     // The engine narrows the stock by status and the two texts (ASCII capitals, as the rule
     // below), so a large stock is not read whole; the rule below decides.
     const char* status = c.Which == PlateCriteria::Status::Plate     ? "coalesce(PlateStatus, 0) <> 1"
@@ -251,7 +257,7 @@ PlateResult PlateDatabase::Find(const PlateCriteria& c, std::vector<PlateRecord>
 
 PlateResult PlateDatabase::Get(int plateIndex, PlateRecord& plate) {
     Session s;
-    if (!s.Open(path_, false, error_)) return PlateResult::Failed;
+    if (!s.Open(path_, Session::Purpose::Read, error_)) return PlateResult::Failed;
     QSqlQuery q(s.Db());
     q.prepare(QString("SELECT %1 FROM Plates WHERE Plate_Index = :index").arg(Columns));
     q.bindValue(":index", plateIndex);
@@ -273,11 +279,11 @@ PlateResult PlateDatabase::Add(PlateRecord& plate) {
         return PlateResult::Refused;
     }
     Session s;
-    if (!s.Open(path_, false, error_)) return PlateResult::Failed;
+    if (!s.Open(path_, Session::Purpose::Change, error_)) return PlateResult::Failed;
     QSqlDatabase db = s.Db();
     QSqlQuery q(db);
     if (!q.exec("SELECT Plate_Index FROM Plates WHERE Plate_Index >= 1 ORDER BY Plate_Index")) {
-        error_ = "Database [" + path_ + "] cannot be read: " + ErrorText(q.lastError());
+        error_ = "Database [" + path_ + "] cannot be changed: " + ErrorText(q.lastError());
         return PlateResult::Failed;
     }
     int free = 1;
@@ -302,7 +308,7 @@ PlateResult PlateDatabase::Add(PlateRecord& plate) {
 
 PlateResult PlateDatabase::Update(int shownIndex, const PlateRecord& plate) {
     Session s;
-    if (!s.Open(path_, false, error_)) return PlateResult::Failed;
+    if (!s.Open(path_, Session::Purpose::Change, error_)) return PlateResult::Failed;
     QSqlQuery q(s.Db());
     q.prepare("UPDATE Plates SET Plate_Index = :index, PlateStatus = :status, PlateLength = :length, "
               "PlateWidth = :width, PlateThickness = :thickness, PlateMaterial = :material, "
@@ -323,7 +329,7 @@ PlateResult PlateDatabase::Update(int shownIndex, const PlateRecord& plate) {
 
 PlateResult PlateDatabase::Remove(int plateIndex) {
     Session s;
-    if (!s.Open(path_, false, error_)) return PlateResult::Failed;
+    if (!s.Open(path_, Session::Purpose::Change, error_)) return PlateResult::Failed;
     QSqlQuery q(s.Db());
     q.prepare("DELETE FROM Plates WHERE Plate_Index = :index");
     q.bindValue(":index", plateIndex);

@@ -5,6 +5,7 @@
 #include "platform/app_store.h"
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
+#include "platform/ui/window_title.h"
 
 #include "draw/geometry/drawing_host.h"
 #include "platform/atomic_file.h"
@@ -241,7 +242,7 @@ void LayoutWindow::RefreshPreview() {
     std::string error;
     const int records = PreviewToolpathFile(input_, extents, error);
     if (records < 0) {
-        QMessageBox::critical(this, "System Error", QString::fromStdString(error));
+        platform::WholeTitleBox(this, QMessageBox::Critical, "System Error", QString::fromStdString(error));
         cmdProcess_->setEnabled(false);
         return;
     }
@@ -273,8 +274,9 @@ void LayoutWindow::ChooseOutput() {
     const std::string path = dialog.selectedFiles().front().toStdString();
     m_.State.ContinueMark = 0;
     if (QFileInfo::exists(QString::fromStdString(path))) {
-        const auto answer = QMessageBox::question(this, "Auto Layout", "Add the layout to the end of the existing file?",
-                                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        const auto answer = platform::WholeTitleBox(this, QMessageBox::Question, "Auto Layout",
+                                                    "Add the layout to the end of the existing file?",
+                                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer == QMessageBox::Cancel) return;
         m_.State.ContinueMark = answer == QMessageBox::Yes ? 1 : 0;
     }
@@ -296,7 +298,7 @@ void LayoutWindow::Process() {
     }
     m_.D.Command.AbortFlag = 0;
     if (input_.empty() || output_.empty()) {
-        QMessageBox::warning(this, "Operation Error", "Toolpath Files Must be selected first");
+        platform::WholeTitleBox(this, QMessageBox::Warning, "Operation Error", "Toolpath Files Must be selected first");
         return;
     }
     LayoutPlate plate;
@@ -309,7 +311,7 @@ void LayoutWindow::Process() {
     plate.ProgramNumber = txtTool_[0]->isEnabled() ? platform::Val(txtTool_[0]->text().toStdString()) : 0;
     std::string error;
     if (!layout_.Prepare(input_, plate, error)) {
-        QMessageBox::critical(this, "NestError", QString::fromStdString(error));
+        platform::WholeTitleBox(this, QMessageBox::Critical, "NestError", QString::fromStdString(error));
         return;
     }
     txtX_->setText(QString::fromStdString(platform::FormatPicture("#####", layout_.ProposedX())));
@@ -338,13 +340,15 @@ void LayoutWindow::ConfirmNumbers() {
     const bool generated = layout_.Generate(output_, m_.State.ContinueMark == 1, nx, ny, *preview_, 1, prompt, error);
     generating_ = false;
     if (!generated) {
-        if (!error.empty()) QMessageBox::critical(this, "NestError", QString::fromStdString(error));
+        if (!error.empty())
+            platform::WholeTitleBox(this, QMessageBox::Critical, "NestError", QString::fromStdString(error));
         else RefreshPreview();  // stopped by Esc, Cancel or Ok
         return EndRun();
     }
     prompt_->setText(QString::fromStdString(prompt));
     const QString title = m_.State.ContinueMark < 1 ? "Machining Start" : "Machining Continued";
-    const auto answer = QMessageBox::question(this, title, "Accept Toolpath", QMessageBox::Yes | QMessageBox::No);
+    const auto answer = platform::WholeTitleBox(this, QMessageBox::Question, title, "Accept Toolpath",
+                                                QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes) {
         layout_.Decline();
         RefreshPreview();
@@ -353,7 +357,7 @@ void LayoutWindow::ConfirmNumbers() {
     }
     committing_ = true;
     if (!layout_.Accept(error)) {
-        QMessageBox::critical(this, "NestError", QString::fromStdString(error));
+        platform::WholeTitleBox(this, QMessageBox::Critical, "NestError", QString::fromStdString(error));
     } else {
         if (store_) {
             for (int i = 1; i <= 4; ++i) store_->Write("Plate", Fields[i].storeKey, txtTool_[i]->text().toStdString());
@@ -364,7 +368,7 @@ void LayoutWindow::ConfirmNumbers() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool saved = SaveThumbnail(error);
         QApplication::restoreOverrideCursor();
-        if (!saved) QMessageBox::critical(this, "SaveBMP", QString::fromStdString(error));
+        if (!saved) platform::WholeTitleBox(this, QMessageBox::Critical, "SaveBMP", QString::fromStdString(error));
     }
     committing_ = false;
     EndRun();

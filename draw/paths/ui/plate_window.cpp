@@ -35,22 +35,20 @@ namespace {
 // Message numbers of the grid's headings; 0 is the fixed "SG".
 const int Headings[11] = {748, 924, 48, 98, 959, 51, 25, 0, 282, 283, 344};
 const int Widths[11] = {1, 750, 850, 850, 850, 2580, 4290, 600, 750, 750, 600};  // twips
-const PlateOrder Orders[11] = {PlateOrder::Index,     PlateOrder::Status,     PlateOrder::Length, PlateOrder::Width,
-                               PlateOrder::Thickness, PlateOrder::Material,   PlateOrder::CastNumber,
-                               PlateOrder::SG,        PlateOrder::Index,      PlateOrder::Index, PlateOrder::Index};
+const PlateOrder Orders[11] = {PlateOrder::Index,     PlateOrder::Status,   PlateOrder::Length,     PlateOrder::Width,
+                               PlateOrder::Thickness, PlateOrder::Material, PlateOrder::CastNumber, PlateOrder::SG,
+                               PlateOrder::Index,     PlateOrder::Index,    PlateOrder::Index};
 constexpr const char* PositionSection = "PDDisplay";
 
 QString Text(ToldrawText n) { return platform::FromWindows1252(Msg(n)); }
 QString Heading(int c) { return Headings[c] == 0 ? QString("SG") : Text(ToldrawText{Headings[c]}); }
 QString Number(double v) { return QString::fromStdString(platform::NumberForm(v)); }
 
-// A message box whose title bar shows its whole title: the database's own error, such as the
-// one of a missing file, is the title of the question that offers a new database.
+// The database's own error, such as the one of a missing file, is the title of the question
+// that offers a new database: the box shows it whole.
 QMessageBox::StandardButton Box(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
                                 QMessageBox::StandardButtons buttons = QMessageBox::Ok) {
-    QMessageBox box(icon, title, text, buttons, parent);
-    platform::KeepTitleWhole(box);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return platform::WholeTitleBox(parent, icon, title, text, buttons);
 }
 std::string CellText(const QTableWidget* g, int row, int col) {
     const QTableWidgetItem* item = g->item(row, col);
@@ -130,7 +128,8 @@ PlateWindow::PlateWindow(Machining& m, platform::AppStore* store, QWidget* paren
         const double twips = TwipsPerPixel(this);
         const int topTwips = static_cast<int>(platform::Val(store_->Read(PositionSection, "Top")));
         const int leftTwips = static_cast<int>(platform::Val(store_->Read(PositionSection, "Left")));
-        if (topTwips > 0 && leftTwips > 0) move(static_cast<int>(leftTwips / twips), static_cast<int>(topTwips / twips));
+        if (topTwips > 0 && leftTwips > 0)
+            move(static_cast<int>(leftTwips / twips), static_cast<int>(topTwips / twips));
     }
 
     connect(grid_, &QTableWidget::cellClicked, this, [this] { ShowPlateWeight(); });
@@ -162,9 +161,8 @@ bool PlateWindow::FillPlateGrid() {
     // making the table in it loses nothing, as for a missing file.
     const bool nothingStored = !db_.Exists() || QFileInfo(QString::fromStdString(db_.Path())).size() == 0;
     if (result != PlateResult::Ok && nothingStored) {
-        const auto answer =
-            Box(this, QMessageBox::Question, QString::fromStdString(db_.Error()), Text(ToldrawText::CreateNewDatabase),
-                QMessageBox::Yes | QMessageBox::No);
+        const auto answer = Box(this, QMessageBox::Question, QString::fromStdString(db_.Error()),
+                                Text(ToldrawText::CreateNewDatabase), QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes) return false;
         result = db_.Create();
         if (result == PlateResult::Ok) result = db_.List(plates);
@@ -455,10 +453,11 @@ void PlateWindow::Corner() {
     }
     const int type = static_cast<int>(std::nearbyint(platform::Val(CellText(grid_, row, 10))));
     options[type >= 1 && type <= 4 ? type - 1 : 0]->setChecked(true);
-    auto* size = new QLabel(QString("Length %1  Width %2")
-                                .arg(QString::fromStdString(platform::FormatPicture("#######.0", platform::Val(CellText(grid_, row, 2)))),
-                                     QString::fromStdString(platform::FormatPicture("#######.0", platform::Val(CellText(grid_, row, 3))))),
-                            frame);
+    auto* size = new QLabel(
+        QString("Length %1  Width %2")
+            .arg(QString::fromStdString(platform::FormatPicture("#######.0", platform::Val(CellText(grid_, row, 2)))),
+                 QString::fromStdString(platform::FormatPicture("#######.0", platform::Val(CellText(grid_, row, 3))))),
+        frame);
     g->addWidget(size, 1, 1);
     auto* form = new QFormLayout;
     auto* text1 = new QLineEdit(QString::fromStdString(CellText(grid_, row, 8)), &dialog);

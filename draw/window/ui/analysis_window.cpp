@@ -7,6 +7,7 @@
 #include "draw/window/values/value_frame.h"
 #include "platform/number_format.h"
 #include "platform/text8.h"
+#include "platform/ui/window_title.h"
 
 #include <algorithm>
 
@@ -103,9 +104,11 @@ void AnalysisWindow::Show(const AnalysisText& text, const std::string& layerLine
     shown.replace("\r\n", "\n");
     panel_->setText(shown);
     // The layout's size is measured on the text alone; the window's margins come on top, so
-    // the text's own need wins where it is the larger.
+    // the text's own need wins where it is the larger, and the title bar's need over both
+    // ("Backplot Complete" over a short read-out).
     const QSize need = layout()->totalSizeHint();
-    setFixedSize(std::max(TwipsToPixels(l.FormWidth, this), need.width()),
+    const int titleWidth = platform::TitleFitWidth(windowTitle(), *this);
+    setFixedSize(std::max({TwipsToPixels(l.FormWidth, this), need.width(), titleWidth}),
                  std::max(TwipsToPixels(l.FormHeight, this), need.height()));
     if (!placed_) Place();
     if (!isVisible()) show();

@@ -136,8 +136,10 @@ void FolderPicker::SetFolder(const QString& path) {
     frame_->setTitle(QString::fromLocal8Bit(folder_.c_str()));
 }
 
-std::optional<std::string> FolderPicker::Choose(const std::string& start, bool languageLoaded, QWidget* parent) {
+std::optional<std::string> FolderPicker::Choose(const std::string& start, bool languageLoaded, const QString& caption,
+                                                QWidget* parent) {
     FolderPicker picker(start, languageLoaded, parent);
+    if (!caption.isEmpty()) picker.setWindowTitle(caption);
     picker.exec();
     if (picker.Aborted()) return std::nullopt;
     std::string f = picker.Folder();

@@ -22,8 +22,10 @@ public:
     std::string Folder() const { return folder_; }
     bool Aborted() const { return aborted_; }
 
-    // Shows the picker modally; the chosen folder with a trailing "/", or nullopt.
-    static std::optional<std::string> Choose(const std::string& start, bool languageLoaded, QWidget* parent = nullptr);
+    // Shows the picker modally under the caller's caption (the folder it chooses, such as
+    // "Toolpath Burn"); the chosen folder with a trailing "/", or nullopt.
+    static std::optional<std::string> Choose(const std::string& start, bool languageLoaded, const QString& caption,
+                                             QWidget* parent = nullptr);
 
 private:
     void SetFolder(const QString& path);

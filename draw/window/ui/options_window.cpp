@@ -169,11 +169,11 @@ public:
             auto* select = new QToolButton(pages[page]);
             select->setText("...");
             select->setObjectName("cmdSelect" + edit->objectName().mid(7));
-            connect(select, &QToolButton::clicked, this, [this, edit] {
+            connect(select, &QToolButton::clicked, this, [this, edit, caption] {
                 // A folder kept relative to the installation starts the picker there, not in the
                 // working folder.
                 const std::string start = AbsoluteFolder(platform::ToWindows1252(edit->text()), s_.ProgramFolder);
-                if (auto chosen = FolderPicker::Choose(start, s_.LanguageLoaded, this)) {
+                if (auto chosen = FolderPicker::Choose(start, s_.LanguageLoaded, caption, this)) {
                     std::string folder = *chosen;
                     if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
                     edit->setText(FromWindows1252(folder));

@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <unistd.h>
 
 namespace draw {
@@ -215,8 +217,20 @@ TEST_F(PlateDatabaseTest, ALockedDatabaseIsReportedAndKeepsItsPlates) {
         QSqlQuery lock(other);
         ASSERT_TRUE(lock.exec("BEGIN EXCLUSIVE"));
         PlateRecord p = Plate(100, 100, 3, "Copper", "C-500");
-        EXPECT_EQ(db.Add(p), PlateResult::Failed);
-        EXPECT_NE(db.Error().find("locked"), std::string::npos) << db.Error();
+        // Each change names itself as one, not as a read that failed.
+        const std::function<PlateResult()> changes[] = {
+            [&] { return db.Add(p); },
+            [&] { return db.Update(1, p); },
+            [&] { return db.Remove(1); },
+        };
+        for (const auto& change : changes) {
+            EXPECT_EQ(change(), PlateResult::Failed);
+            EXPECT_NE(db.Error().find("locked"), std::string::npos) << db.Error();
+            EXPECT_NE(db.Error().find("cannot be changed"), std::string::npos) << db.Error();
+        }
+        std::vector<PlateRecord> none;
+        EXPECT_EQ(db.List(none), PlateResult::Failed);
+        EXPECT_NE(db.Error().find("cannot be read"), std::string::npos) << db.Error();
         ASSERT_TRUE(lock.exec("ROLLBACK"));
         other.close();
     }

@@ -11,6 +11,7 @@
 #include "platform/file_lookup.h"
 #include "platform/testing/scripted_ui_host.h"
 #include "platform/testing/temp_folder.h"
+#include "platform/ui/window_title.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,53 @@ TEST_F(LayoutWindowsTest, DecliningTheLayoutLeavesNoOutput) {
     EXPECT_EQ(asked, "Accept Toolpath");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(work.File("Layout.pst"))));
     EXPECT_TRUE(m.State.JobName.empty());
+}
+
+// What a message box of these windows showed, and where, noted as it comes up.
+struct BoxSeen {
+    QString title;
+    QWidget* owner = nullptr;
+    bool titleWhole = false;
+};
+
+// Answers the next box with `button` once it is shown and laid out, noting what it was.
+void NoteNextBox(QMessageBox::StandardButton button, BoxSeen& seen) {
+    QTimer::singleShot(20, [button, &seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return NoteNextBox(button, seen);
+        seen.title = box->windowTitle();
+        seen.owner = box->parentWidget();
+        seen.titleWhole = box->width() >= platform::TitleFitWidth(box->windowTitle(), *box);
+        box->button(button)->click();
+    });
+}
+
+// The title bar cuts a title wider than its box ("Mach... Start" over "Accept Toolpath").
+TEST_F(LayoutWindowsTest, TheAcceptQuestionShowsItsWholeTitle) {
+    work.Write("part.pst", Fixture("plate_job_300x200.pst"));
+    LayoutWindow w(m, store.get());
+    w.SetInput(work.File("part.pst"));
+    w.SetOutput(work.File("Layout.pst"));
+    Get<QPushButton>(&w, "cmdProcess")->click();
+    BoxSeen seen;
+    NoteNextBox(QMessageBox::No, seen);
+    Get<QPushButton>(&w, "cmdOK")->click();
+    EXPECT_EQ(seen.title, "Machining Start");
+    EXPECT_TRUE(seen.titleWhole);
+}
+
+// The database is read before its window is shown: a box then opens over the window that
+// opened it, not at the screen's corner as a box over a hidden window does.
+TEST_F(LayoutWindowsTest, PlateDatabaseBoxesOpenOverTheShownOwner) {
+    QWidget main;
+    main.resize(800, 600);
+    main.show();
+    PlateWindow w(m, store.get(), &main);
+    BoxSeen seen;
+    NoteNextBox(QMessageBox::Yes, seen);
+    ASSERT_TRUE(w.FillPlateGrid());
+    EXPECT_EQ(seen.owner, &main);
+    EXPECT_TRUE(seen.titleWhole);
 }
 
 TEST_F(LayoutWindowsTest, PlateDatabaseOffersANewDatabaseThenListsTheStockWithWeights) {

@@ -4,6 +4,7 @@
 #include "draw/window/ui/backplot_window.h"
 #include "draw/window/ui/tests/window_fixture.h"
 #include "platform/number_format.h"
+#include "platform/ui/window_title.h"
 #include "suite/suite_settings.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,8 @@ TEST_F(BackplotWindowTest, PlusPlotsToTheEndAndShowsTheStatistics) {
     b.Backplot(path, false);
     ASSERT_TRUE(b.AnalyseWindow()->isVisible());
     EXPECT_EQ(b.AnalyseWindow()->windowTitle(), "Backplot Complete");
+    // The title bar shows it whole, not "Backp... plete" over a narrow read-out.
+    EXPECT_GE(b.AnalyseWindow()->width(), platform::TitleFitWidth("Backplot Complete", *b.AnalyseWindow()));
     EXPECT_TRUE(Readout(b).contains("Rapid distance:28.28")) << Readout(b).toStdString();
     EXPECT_TRUE(Readout(b).contains("Feed distance:160.0"));
     EXPECT_TRUE(Readout(b).contains("Feed Time:1.6"));

@@ -244,12 +244,13 @@ TEST_F(OptionsWindowTest, AFolderPickerStartsAtTheRelativeFolderInTheInstallatio
     state.Settings.AllowPathChanges = true;
     QDir().mkpath(QString::fromStdString(state.ProgramFolder + "Burn Toolpath"));
     state.Ini.WriteIni("ToolPathBurnBob", "ToolPathDirectory", "Burn Toolpath");
-    std::string shown;
+    std::string shown, caption;
     QTimer picker;
     QObject::connect(&picker, &QTimer::timeout, [&] {
         auto* dir = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (dir == nullptr || dir->objectName() != "frmDir") return;
         shown = dir->findChild<QGroupBox*>("fraDir")->title().toStdString();
+        caption = dir->windowTitle().toStdString();
         dir->findChild<QPushButton*>("Command3D2")->click();
     });
     picker.start(10);
@@ -258,4 +259,6 @@ TEST_F(OptionsWindowTest, AFolderPickerStartsAtTheRelativeFolderInTheInstallatio
         d.findChild<QPushButton*>("Command3D2")->click();
     });
     EXPECT_EQ(shown, QDir::cleanPath(QString::fromStdString(state.ProgramFolder + "Burn Toolpath")).toStdString());
+    // The picker says which folder it chooses: the field's frame and panel.
+    EXPECT_EQ(caption, "Toolpath Burn");
 }
