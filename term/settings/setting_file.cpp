@@ -55,16 +55,26 @@ bool IsYes(const std::string& v) { return !v.empty() && (v[0] == 'Y' || v[0] == 
 
 }  // namespace
 
-std::string SettingFileProblem(const std::string& path, std::string* bytes) {
-    const std::string resolved = platform::ResolvePath(path);
+namespace {
+std::string TooLarge(long long size) {
+    return "it is " + std::to_string(size) + " bytes long, and a setting file is a few hundred";
+}
+}  // namespace
+
+std::string SettingFileTooLarge(const std::string& path) {
     struct stat st {};
-    if (::stat(resolved.c_str(), &st) == 0 && st.st_size > SettingFileSizeLimit)
-        return "it is " + std::to_string(st.st_size) + " bytes long, and a setting file is a few hundred";
+    if (::stat(platform::ResolvePath(path).c_str(), &st) == 0 && st.st_size > SettingFileSizeLimit)
+        return TooLarge(st.st_size);
+    return "";
+}
+
+std::string SettingFileProblem(const std::string& path) {
+    if (std::string why = SettingFileTooLarge(path); !why.empty()) return why;
     std::string text;
-    if (!platform::ReadFileBytes(resolved, text)) return "it cannot be read: " + platform::SystemErrorText(errno);
-    if (text.size() > static_cast<size_t>(SettingFileSizeLimit))
-        return "it is " + std::to_string(text.size()) + " bytes long, and a setting file is a few hundred";
-    if (bytes) *bytes = text;
+    if (!platform::ReadFileBytes(platform::ResolvePath(path), text))
+        return "it cannot be read: " + platform::SystemErrorText(errno);
+    // It may have grown since it was measured.
+    if (text.size() > static_cast<size_t>(SettingFileSizeLimit)) return TooLarge(static_cast<long long>(text.size()));
     if (text.empty()) return "it is empty";
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) return "it holds only blank lines";
     // The profile reader ends lines at LF: a file from an old Macintosh is one long line.

@@ -6,7 +6,6 @@
 #include "term/settings/tolterm_messages.h"
 
 #include <algorithm>
-#include <sys/stat.h>
 #include <cctype>
 
 namespace term {
@@ -178,16 +177,7 @@ std::string TermConfig::SettingPath(const std::string& name) const {
 }
 
 bool TermConfig::UsableSettingFile(const std::string& path, bool legacy) {
-    lastRead_.clear();
-    std::string why;
-    if (legacy) {
-        // An older control file may be short or missing lines: only its size is checked.
-        struct stat st {};
-        if (::stat(platform::ResolvePath(path).c_str(), &st) == 0 && st.st_size > SettingFileSizeLimit)
-            why = "it is " + std::to_string(st.st_size) + " bytes long, and a setting file is a few hundred";
-    } else {
-        why = SettingFileProblem(path, &lastRead_);
-    }
+    const std::string why = legacy ? SettingFileTooLarge(path) : SettingFileProblem(path);
     if (why.empty()) return true;
     ShowMessage("Setting file [" + path + "] cannot be used: " + why + ".");
     return false;

@@ -160,7 +160,6 @@ private:
     };
     void Remember(const std::string& path);
     KnownFile known_;
-    std::string lastRead_;  // the bytes UsableSettingFile read
     void CheckLineSettings(bool clearFirst);  // load checks of settings 1 to 4
     void CheckHandshake();
     void ShowSettingValues();  // the text boxes and check boxes from the values
