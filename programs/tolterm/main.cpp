@@ -121,12 +121,14 @@ int main(int argc, char** argv) {
     std::string configuration = tolterm::ConfigurationName(name, messages[term::ToltermText::Default]);
     config.SettingValues[34] = configuration;
     std::string startNote;
-    if (platform::FileExists(programFolder + configuration + ".SET")) {
-        config.LoadSettingFile();
-    } else {
+    if (!platform::FileExists(programFolder + configuration + ".SET")) {
         config.LoadMissingSetting();
         startNote = messages[term::ToltermText::ConfigurationBracket] + configuration + "]" +
                     messages[term::ToltermText::NotFound] + " - defaults in use";
+    } else if (!config.LoadSettingFile()) {
+        // The box has said why the file cannot be used.
+        config.LoadMissingSetting();
+        startNote = "Setting file [" + configuration + ".SET] cannot be used - defaults in use";
     }
     config.SetText("Control", configuration);
     window.SetConfigurationLabel(messages[term::ToltermText::ConfigurationFile] + configuration + "]");

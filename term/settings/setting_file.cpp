@@ -3,10 +3,13 @@
 
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/atomic_file.h"
 #include "platform/profile_file.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <sys/stat.h>
 #include <vector>
 
 namespace term {
@@ -51,6 +54,49 @@ std::string LegacyValue(const std::vector<std::string>& lines, int n) {
 bool IsYes(const std::string& v) { return !v.empty() && (v[0] == 'Y' || v[0] == 'y'); }
 
 }  // namespace
+
+namespace {
+std::string TooLarge(long long size) {
+    return "it is " + std::to_string(size) + " bytes long, and a setting file is a few hundred";
+}
+}  // namespace
+
+std::string SettingFileTooLarge(const std::string& path) {
+    struct stat st {};
+    if (::stat(platform::ResolvePath(path).c_str(), &st) == 0 && st.st_size > SettingFileSizeLimit)
+        return TooLarge(st.st_size);
+    return "";
+}
+
+std::string SettingFileProblem(const std::string& path) {
+    if (std::string why = SettingFileTooLarge(path); !why.empty()) return why;
+    std::string text;
+    if (!platform::ReadFileBytes(platform::ResolvePath(path), text))
+        return "it cannot be read: " + platform::SystemErrorText(errno);
+    // It may have grown since it was measured.
+    if (text.size() > static_cast<size_t>(SettingFileSizeLimit)) return TooLarge(static_cast<long long>(text.size()));
+    if (text.empty()) return "it is empty";
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return "it holds only blank lines";
+    // The profile reader ends lines at LF: a file from an old Macintosh is one long line.
+    const size_t cr = text.find('\r');
+    if (text.find('\n') == std::string::npos && cr != std::string::npos && cr + 1 < text.size())
+        return "its lines end in CR alone, not CR LF";
+    bool section = false, inSection = false;
+    for (const Line& line : SplitTextLines(text)) {
+        if (auto name = SectionName(line.text)) {
+            inSection = Lower(*name) == Lower(SettingSection);
+            section |= inSection;
+            continue;
+        }
+        size_t eq = line.text.find('=');
+        if (!inSection || eq == std::string::npos) continue;
+        std::string key = Lower(platform::Trim(line.text.substr(0, eq)));
+        for (int k = 1; k <= SettingCount; ++k)
+            if (key == Lower(SettingKeys()[static_cast<size_t>(k)])) return "";
+    }
+    return section ? "its [" + SettingSection + "] section holds none of the settings"
+                   : "it has no [" + SettingSection + "] section";
+}
 
 void ReadSettingFile(const std::string& path, MachineSettings& values) {
     platform::ProfileFile file(platform::ResolvePath(path));

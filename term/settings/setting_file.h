@@ -14,6 +14,17 @@ namespace term {
 // Longest value a read returns (the old reader's 255-character buffer held one terminator).
 inline constexpr size_t SettingValueLimit = 254;
 
+// A setting file is a few hundred bytes (44 short keys): one far larger is not a setting
+// file, and reading it key by key would hold the window for many seconds.
+inline constexpr long long SettingFileSizeLimit = 1024 * 1024;
+
+// Why the existing file at path cannot be used as a setting file ("it is empty", "it has no
+// [Setting Data] section"), or "" when it can. Such a file would load as a missing one does,
+// with a box for every line setting and no word of why.
+std::string SettingFileProblem(const std::string& path);
+// The size part of that test alone, for the older control file, which may be short or empty.
+std::string SettingFileTooLarge(const std::string& path);
+
 // Every key; a missing key or file reads as "".
 void ReadSettingFile(const std::string& path, MachineSettings& values);
 

@@ -176,6 +176,34 @@ std::string TermConfig::SettingPath(const std::string& name) const {
     return folder_ + FileNamePart(name) + ".SET";
 }
 
+bool TermConfig::UsableSettingFile(const std::string& path, bool legacy) {
+    const std::string why = legacy ? SettingFileTooLarge(path) : SettingFileProblem(path);
+    if (why.empty()) return true;
+    ShowMessage("Setting file [" + path + "] cannot be used: " + why + ".");
+    return false;
+}
+
+void TermConfig::Remember(const std::string& path) {
+    known_ = KnownFile();
+    known_.path = platform::ResolvePath(path);
+    known_.exists = platform::FileExists(known_.path) && platform::ReadFileBytes(known_.path, known_.bytes);
+}
+
+bool TermConfig::ConfirmOverwrite(const std::string& name) {
+    const std::string path = platform::ResolvePath(SettingPath(name));
+    if (!platform::FileExists(path)) return true;
+    std::string now;
+    const bool changed = known_.path == path && (!known_.exists || !platform::ReadFileBytes(path, now) ||
+                                                 now != known_.bytes);
+    const std::string text = changed ? "Setting file [" + FileNamePart(path) +
+                                           "] was changed on disk since it was loaded or saved here, by another "
+                                           "copy of Tolterm or another program.\r\n\r\nWrite these settings over "
+                                           "it? (The changes on disk are lost.)"
+                                     : Msg(ToltermText::OverwriteFile) + name + "]?";
+    return ui_.MessageBox(text, Msg(ToltermText::FileExists), platform::MsgButtons::YesNo,
+                          platform::MsgIcon::Critical) == platform::MsgAnswer::Yes;
+}
+
 // ---- window life ----------------------------------------------------------------------
 
 void TermConfig::WindowLoad() {
@@ -398,14 +426,19 @@ int TermConfig::TransmitBufferSize(const std::string& baud) {
     return static_cast<int>(WholeNumber(NumericValue(baud) * Derived.BufferFactor));
 }
 
-void TermConfig::LoadSettings() {
+bool TermConfig::LoadSettings() {
     MachineSettings& v = SettingValues;
     // 1
     const std::string cf = v[kControlFile];
-    if (NamesLegacyFile(cf))
-        ImportLegacyControlFile(folder_ + FileNamePart(cf), cf, v);
-    else
-        ReadSettingFile(SettingPath(cf), v);
+    const bool legacy = NamesLegacyFile(cf);
+    const std::string path = legacy ? folder_ + FileNamePart(cf) : SettingPath(cf);
+    if (platform::FileExists(path) && !UsableSettingFile(path, legacy)) return false;
+    if (legacy) {
+        ImportLegacyControlFile(path, cf, v);
+    } else {
+        ReadSettingFile(path, v);
+        Remember(path);
+    }
     // The configuration is the file it was loaded from, whatever name a copied file carries.
     if (!NamesLegacyFile(cf)) v[kControlFile] = cf;
 
@@ -485,6 +518,7 @@ void TermConfig::LoadSettings() {
     LoadCodeTable(FileNameXlat, kFileNameTable, TableLoader::Dialog);
     UpdateTerminalVisibility();
     Changed();
+    return true;
 }
 
 void TermConfig::LoadMissingSetting() {
@@ -499,6 +533,14 @@ void TermConfig::LoadMissingSetting() {
     v[kStopBits] = "1";
     v[kParity] = "N";
     v[kHandshake] = "0";
+    // The port in use, which the window shows ticked, is the configuration's port: the
+    // caption names it, and a save stores it.
+    if (Comm.ManyPortsMode) {
+        if (port_.CommPort() >= 1) v[kCommPort] = std::to_string(port_.CommPort());
+    } else {
+        for (int n = 1; n <= 4; ++n)
+            if (IsSelected("Com" + std::to_string(n))) v[kCommPort] = std::to_string(n);
+    }
     CheckLineSettings(false);
     CheckHandshake();
     SetCheckFrom("ScreenText", v[kScreenText]);
@@ -507,13 +549,17 @@ void TermConfig::LoadMissingSetting() {
     ReadUseApi();
     UpdateTerminalVisibility();
     ComputeRemoteTexts();
+    Remember(SettingPath(cf));
     Changed();
 }
 
-void TermConfig::LoadSettingFile() {
+bool TermConfig::LoadSettingFile() {
     MachineSettings& v = SettingValues;
     const std::string cf = v[kControlFile];
-    ReadSettingFile(SettingPath(cf), v);
+    const std::string path = SettingPath(cf);
+    if (platform::FileExists(path) && !UsableSettingFile(path)) return false;
+    ReadSettingFile(path, v);
+    Remember(path);
     v[kControlFile] = cf;
 
     CheckLineSettings(false);
@@ -555,7 +601,7 @@ void TermConfig::LoadSettingFile() {
             if (!Controls.comEnabled[static_cast<size_t>(p[0] - '1')]) {
                 unavailable(realPort);
                 Changed();
-                return;
+                return true;
             }
             SelectOption("Com" + p);
         } else {
@@ -574,7 +620,7 @@ void TermConfig::LoadSettingFile() {
         if (!found) {
             unavailable(portNumber);
             Changed();
-            return;
+            return true;
         }
         SetPortCaption(portNumber);
     }
@@ -586,16 +632,17 @@ void TermConfig::LoadSettingFile() {
     Derived.BufferMultiplier = remote ? 10 : 1;
     if (port_.PortOpen() || (!remote && !Comm.PortOpen)) {
         Changed();
-        return;
+        return true;
     }
     if (!SetUpPort(remote)) {
         unavailable(realPort);
         Changed();
-        return;
+        return true;
     }
     window_.TogglePort(port_, ui_);
     window_.ProcessEvents();
     Changed();
+    return true;
 }
 
 // ---- collecting, applying, saving -----------------------------------------------------
@@ -681,10 +728,7 @@ bool TermConfig::ApplyPendingPort() {
 bool TermConfig::SaveSettings() {
     MachineSettings& v = SettingValues;
     v[kControlFile] = CutAtFirstDot(v[kControlFile]);
-    if (platform::FileExists(SettingPath(v[kControlFile])) &&
-        ui_.MessageBox(Msg(ToltermText::OverwriteFile) + v[kControlFile] + "]?", Msg(ToltermText::FileExists),
-                       platform::MsgButtons::YesNo, platform::MsgIcon::Critical) != platform::MsgAnswer::Yes)
-        return false;
+    if (!ConfirmOverwrite(v[kControlFile])) return false;
     return WriteSettings();
 }
 
@@ -701,6 +745,7 @@ bool TermConfig::WriteSettings() {
                        Msg(ToltermText::Tolterm), platform::MsgButtons::Ok, platform::MsgIcon::None);
         return false;
     }
+    Remember(path);
     return true;
 }
 
@@ -719,19 +764,15 @@ void TermConfig::RebuildFlowFlags() {
 }
 
 void TermConfig::Save() {
-    // The overwrite question comes first, so that No leaves everything as it was.
-    std::string name = CutAtFirstDot(platform::Trim(Text("Control")));
-    if (platform::FileExists(SettingPath(name)) &&
-        ui_.MessageBox(Msg(ToltermText::OverwriteFile) + name + "]?", Msg(ToltermText::FileExists),
-                       platform::MsgButtons::YesNo, platform::MsgIcon::Critical) != platform::MsgAnswer::Yes)
-        return;
     if (!ApplyPendingPort()) return;
     CollectSettings();
     // The flow flags follow the saved choice at once, so DSR flow works before Exit.
     RebuildFlowFlags();
     SettingValues[kDSRFlow] = Derived.FlowDsr ? "1" : "0";
     SettingValues[kControlFile] = CutAtFirstDot(SettingValues[kControlFile]);
-    if (!WriteSettings()) return;  // the window stays open: nothing was stored
+    // No to the overwrite question writes nothing, and the name is still taken as the one in
+    // use; a write that fails keeps the window open, as nothing was stored.
+    if (ConfirmOverwrite(SettingValues[kControlFile]) && !WriteSettings()) return;
     AddRecentFile(SettingValues[kControlFile]);
     window_.SetConfigurationLabel(Msg(ToltermText::ConfigurationFile) + SettingValues[kControlFile] + "]");
     suite::CheckIniWrite(ini_.WriteIni(kControlFiles, "ControlUsed", SettingValues[kControlFile]), ini_, ui_);
@@ -754,11 +795,17 @@ void TermConfig::LoadCombo() {
         if (platform::FileExists(path) &&
             ui_.MessageBox(Msg(ToltermText::LoadFile) + text + "]", Msg(ToltermText::ControlChanged),
                            platform::MsgButtons::YesNo, platform::MsgIcon::Question) == platform::MsgAnswer::Yes) {
+            const std::string before = SettingValues[kControlFile];
             SettingValues[kControlFile] = text;
-            window_.SetConfigurationLabel(Msg(ToltermText::ConfigurationFile) + SettingValues[kControlFile] + "]");
-            LoadSettings();
-            Controls.caption = Msg(ToltermText::CommunicationSettings) + " [" + Text("Control") + "]";
-            AddRecentFile(SettingValues[kControlFile]);
+            if (LoadSettings()) {
+                window_.SetConfigurationLabel(Msg(ToltermText::ConfigurationFile) + SettingValues[kControlFile] + "]");
+                Controls.caption = Msg(ToltermText::CommunicationSettings) + " [" + Text("Control") + "]";
+                AddRecentFile(SettingValues[kControlFile]);
+            } else {
+                // The configuration in force stays, under its own name.
+                SettingValues[kControlFile] = before;
+                Controls.texts["Control"] = before;
+            }
         }
     }
     CollectSettings();
@@ -777,9 +824,15 @@ void TermConfig::OpenRecentSetting(int index) {
         window_.RecentMenuChanged();
         return;
     }
+    // A file that cannot be used changes nothing: the port stays as it is too.
+    if (!UsableSettingFile(SettingPath(name))) return;
+    const std::string before = SettingValues[kControlFile];
     SettingValues[kControlFile] = name;
     if (port_.PortOpen()) port_.SetPortOpen(false);
-    LoadSettingFile();
+    if (!LoadSettingFile()) {
+        SettingValues[kControlFile] = before;
+        return;
+    }
     if (!Derived.RemoteMode && !Comm.PortOpen) {
         MachineSettings& v = SettingValues;
         bool ok = port_.SetSettings(v[kBaudRate] + "," + v[kParity] + "," + v[kDataBits] + "," + v[kStopBits]);
@@ -814,6 +867,10 @@ void TermConfig::LoadRecentMenu() {
         std::string bare = CutAtFirstDot(FileNamePart(value));
         if (!platform::FileExists(SettingPath(bare))) {
             ini_.WriteIni(kControlFiles, "RecentFile" + std::to_string(i), "");
+            // What the entry showed before belongs to another slot now (the list moved down
+            // for a new name, one without a setting file such as an imported ".CON"): a
+            // click on it would name a configuration that is not there.
+            entry.visible = false;
             continue;
         }
         // A name shown above is not shown twice.

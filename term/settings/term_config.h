@@ -121,8 +121,10 @@ public:
     void FocusConfiguration();           // "Configuration"
 
     // Loading, collecting, applying.
-    void LoadSettings();     // the dialog's loader (imports ".CON" files)
-    void LoadSettingFile();  // the main window's loader
+    // The two loaders; false, after one box that names the file and says why, when the file
+    // cannot be used: then nothing changed.
+    bool LoadSettings();     // the dialog's loader (imports ".CON" files)
+    bool LoadSettingFile();  // the main window's loader
     // The configuration named at start has no file: every setting as a missing file reads,
     // with the line settings' replacements (9600, 8, 1, N, no handshake, no echo, the port
     // driver's flow control) in the dialog, and the port left as it is.
@@ -145,6 +147,19 @@ public:
 private:
     enum class TableLoader { Dialog, StartUp, Collect };
     bool WriteSettings();
+    // The overwrite question before the configuration `name` is written; a file that changed
+    // on disk since this copy loaded or wrote it (another Tolterm saved it) is named as such.
+    bool ConfirmOverwrite(const std::string& name);
+    // False, after saying why, when the file at path cannot be loaded.
+    bool UsableSettingFile(const std::string& path, bool legacy = false);
+    // The setting file as this copy last loaded or wrote it.
+    struct KnownFile {
+        std::string path;
+        bool exists = false;
+        std::string bytes;
+    };
+    void Remember(const std::string& path);
+    KnownFile known_;
     void CheckLineSettings(bool clearFirst);  // load checks of settings 1 to 4
     void CheckHandshake();
     void ShowSettingValues();  // the text boxes and check boxes from the values

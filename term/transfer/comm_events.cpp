@@ -4,6 +4,7 @@
 #include "term/transfer/machine_request.h"
 #include "term/transfer/terminal.h"
 
+#include <unistd.h>
 
 namespace tolterm {
 
@@ -109,6 +110,7 @@ void Terminal::OnComm(int code) {
                                   platform::MsgIcon::None) == platform::MsgAnswer::Cancel) {
             port_.SetPortOpen(false);
             CancelFlag = -1;
+            cancelCause_ = "ended after " + error;
         }
     }
 }
@@ -200,8 +202,15 @@ void Terminal::ServeRequest(int kind, std::string name) {
         }
         failed = *target;
         std::FILE* created = OpenRequestedFile(*target, RequestOpen::Create);
-        if (created) std::fclose(created);
-        else target.reset();
+        if (created) {
+            // The empty file only proves the name can be made. The program takes the name
+            // when it has arrived whole; an empty file under it would stay beside the part
+            // of a receive that was cut short or killed, and be sent for the next request.
+            std::fclose(created);
+            ::unlink(target->c_str());
+        } else {
+            target.reset();
+        }
     }
     if (!target) {
         target = FallbackUploadTarget(path.folder);

@@ -106,7 +106,12 @@ void Terminal::ReceiveWriteFailed() {
     CancelFlag = -1;
 }
 
-void Terminal::FinishReceivedFile() {
+namespace {
+std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('/') + 1); }
+}  // namespace
+
+void Terminal::FinishReceivedFile(bool cut) {
     if (!receiveFile_.IsOpen()) return;
     const std::string target = receiveFile_.TargetPath();
     std::string error, kept;
@@ -114,6 +119,15 @@ void Terminal::FinishReceivedFile() {
     if (receiveWriteFailed_) {
         error = receiveFile_.Error();
         kept = receiveFile_.KeepPart();
+    } else if (cut) {
+        // A program cut short never takes the name the machine or the operator gave: a
+        // later request for that name would send the machine half a program.
+        kept = receiveFile_.KeepPart();
+        receiveEnded_ = " - ";
+        receiveEnded_ += kept.empty() ? "nothing stored"
+                                      : std::to_string(size) + " bytes kept as " + NameOf(kept) + " in " + FolderOf(kept);
+        receiveEnded_ += ", " + NameOf(target) + " not written";
+        return;
     } else {
         if (!receiveFile_.Commit()) {
             error = receiveFile_.Error();
@@ -124,11 +138,9 @@ void Terminal::FinishReceivedFile() {
     if (error.empty()) return;
     // What arrived stays on disk under the part's name, and the operator learns where: the
     // outcome code alone would read as a cancel.
-    const size_t slash = kept.find_last_of('/');
     receiveEnded_ = "Receive stopped: " + error;
     if (!kept.empty())
-        receiveEnded_ += " - " + std::to_string(size) + " bytes kept as " + kept.substr(slash + 1) + " in " +
-                         kept.substr(0, slash + 1);
+        receiveEnded_ += " - " + std::to_string(size) + " bytes kept as " + NameOf(kept) + " in " + FolderOf(kept);
     ui_.MessageBox("Cannot write " + target + ": " + error +
                        (kept.empty() ? std::string() : "\r\nWhat arrived is kept in " + kept),
                    Msg(term::ToltermText::Tolterm), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
@@ -154,11 +166,13 @@ void Terminal::BeginReceive(ReceiveRun& run) {
     CancelFlag = 0;
     portLost_.clear();
     receiveEnded_.clear();
+    cancelCause_.clear();
     wdEnabled_ = false;
     run.suppress = DecodeCharSpec(s_.Value(key::Suppress));
     s_.suppressChars = run.suppress;
     run.start = DecodeCharSpec(s_.Value(key::SaveStart));
     run.end = DecodeCharSpec(s_.Value(key::SaveEnd));
+    receiveAwaitsEnd_ = !run.end.empty();
     run.waitText = DecodeCharSpec(s_.Value(key::SendWaitText));
     run.eofString = DecodeCharSpec(s_.Value(key::EOFString));
 }
@@ -341,7 +355,11 @@ void Terminal::ReceiveData(ReceiveRun& run) {
 void Terminal::FinishReceive(ReceiveRun& run) {
     if (run.openedPort && port_.PortOpen()) TogglePort();
     host_.SetLamp(Lamp::RX, false);
-    FinishReceivedFile();
+    // Cut short: the line went away, or the receive was ended before the end string that
+    // closes every program of this machine arrived.
+    const bool cut = !portLost_.empty() || (!run.end.empty() && run.filter && !run.filter->EndFound());
+    const bool failedBefore = receiveWriteFailed_;
+    FinishReceivedFile(cut);
     std::string outcome;
     switch (run.status) {
     case Found:
@@ -354,7 +372,15 @@ void Terminal::FinishReceive(ReceiveRun& run) {
     case NoEnd: outcome = Msg(term::ToltermText::CancelledWhileWaitingEndCharacter); break;
     default: outcome = Msg(term::ToltermText::UndefinedError); break;
     }
-    Status(WithPortLost(receiveEnded_.empty() ? outcome : receiveEnded_) + requestNote_);
+    if (cut && !failedBefore) {
+        // Why it ended, then where what arrived went; the note of a numbered name would
+        // say the program was stored.
+        std::string why = WithPortLost(outcome);
+        if (portLost_.empty() && !cancelCause_.empty()) why += " - " + cancelCause_;
+        Status(why + receiveEnded_);
+    } else {
+        Status(WithPortLost(receiveEnded_.empty() ? outcome : receiveEnded_) + requestNote_);
+    }
     Yield();
     CancelFlag = -1;
     host_.SetBytes("");

@@ -180,6 +180,7 @@ void Terminal::KickWatchdog() {
 void Terminal::WatchdogTick() {
     // Ends the stalled transfer and resets the line, so machine and terminal can start over.
     CancelFlag = -1;
+    cancelCause_ = "no data for " + platform::NumberForm(wdInterval_) + " s (Reset Time)";
     port_.SetPortOpen(!port_.PortOpen());
     port_.SetRThreshold(1);
     port_.SetRTSEnable(false);
@@ -190,6 +191,7 @@ void Terminal::WatchdogTick() {
 
 void Terminal::CancelTransfer() {
     CancelFlag = -1;
+    cancelCause_ = "ended by Cancel";
     host_.SetLamp(Lamp::TX, false);
     wdEnabled_ = false;
 }
@@ -265,7 +267,8 @@ bool Terminal::RequestClose() {
 }
 
 void Terminal::Shutdown() {
-    FinishReceivedFile();
+    // A receive that waits for its end string when Tolterm closes is cut short.
+    FinishReceivedFile(receiveAwaitsEnd_ || !portLost_.empty());
     if (TransferKind != 0) CancelFlag = -1;
 }
 

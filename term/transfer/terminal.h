@@ -200,10 +200,12 @@ private:
     bool SendTableOn() const;
     void ReceiveFlowCheck();
     void WriteReceived(const std::string& bytes);
-    // Ends the received file: what arrived replaces the target unless a write failed; after a
-    // failure the target stays as it was, what reached the disk is kept as the part the next
-    // start recovers, and the operator is told the system's text and where the part is.
-    void FinishReceivedFile();
+    // Ends the received file: what arrived replaces the target unless a write failed or the
+    // receive was cut short; then the target stays as it was and what reached the disk is
+    // kept as the part the next start would recover ("O1234.recovered.NC"). After a failed
+    // write the operator is told the system's text and where the part is; after a cut,
+    // receiveEnded_ holds where it went for the status line.
+    void FinishReceivedFile(bool cut);
     void ReceiveWriteFailed();
     // Looks for a machine's request in RxBuffer; a request found is served after the
     // current event, and until then nothing more is read from the port.
@@ -234,6 +236,7 @@ private:
     // killed, the new file stays on disk too, for the next start to recover.
     platform::AtomicFileWriter receiveFile_;
     bool receiveWriteFailed_ = false;
+    bool receiveAwaitsEnd_ = false;  // the running receive ends whole only with its end string
     std::string pendingEvent_, pendingError_;
     int requestQueued_ = 0;  // the kind of a recognised request not yet served
     std::string portLost_;   // why the port went away during the current transfer
@@ -241,6 +244,7 @@ private:
     // asked for (an upload under a numbered name, the ".err" program sent for a missing one).
     std::string requestNote_;
     std::string receiveEnded_;  // why a receive stopped that no outcome code tells
+    std::string cancelCause_;   // who ended the current transfer: Cancel, the watchdog, a port error
     double lastReceiveAt_ = -1;  // when the comm handler last read data
     int chunkSize_ = 0;
     long bytesLeft_ = 0;

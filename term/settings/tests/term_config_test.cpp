@@ -108,17 +108,137 @@ TEST_F(TermConfigTest, BadValuesAreReportedAndReplaced) {
     EXPECT_TRUE(config.IsSelected("Baud96"));
 }
 
-TEST_F(TermConfigTest, MissingOrGarbageFileGivesTheDefaults) {
-    dir.Write("JUNK.SET", std::string("\0\xff[\x80==\x1a\n", 9));
-    for (const char* name : {"NOSUCH", "JUNK"}) {
+TEST_F(TermConfigTest, AMissingFileGivesTheDefaults) {
+    LoadByDialog("NOSUCH");
+    EXPECT_EQ(ui.messages.size(), 6u);
+    MachineSettings& v = config.SettingValues;
+    EXPECT_EQ(v[kBaudRate] + v[kDataBits] + v[kStopBits] + v[kParity] + v[kHandshake] + v[kEcho] + v[kUseAPI],
+              "960081N001");
+    EXPECT_FALSE(config.Derived.SoftwareFlow);
+}
+
+// A file that is there but is no setting file is named once, with what is wrong with it, by
+// every road that loads one; the configuration in force, the port and the file stay as they
+// were.
+TEST_F(TermConfigTest, AFileThatIsNoSettingFileIsNamedOnceAndChangesNothing) {
+    std::string huge = "[Setting Data]\r\nBaudRate=2400\r\n";
+    while (huge.size() <= 2 * 1024 * 1024) huge += "; " + std::string(1000, 'x') + "\r\n";
+    const struct {
+        const char* name;
+        std::string bytes, why;
+    } cases[] = {
+        {"Empty", "", "it is empty"},
+        {"Blank", "\r\n  \r\n\r\n", "it holds only blank lines"},
+        {"Junk", std::string("\0\xff[\x80==\x1a\n", 9), "it has no [Setting Data] section"},
+        {"Cronly", "[Setting Data]\rBaudRate=2400\rDataBits=7\r", "its lines end in CR alone, not CR LF"},
+        {"Nosection", "BaudRate=2400\r\nDataBits=7\r\n", "it has no [Setting Data] section"},
+        {"Other", "[Setting Data]\r\nColour=1\r\n[Machine]\r\nBaudRate=2400\r\n",
+         "its [Setting Data] section holds none of the settings"},
+        {"Huge", huge, "it is " + std::to_string(huge.size()) + " bytes long, and a setting file is a few hundred"},
+    };
+    LoadByDialog("FANUC");
+    config.SetText("Control", "FANUC");
+    config.LoadCombo();  // the window collected, as after any pick
+    ASSERT_TRUE(ui.messages.empty());
+    const MachineSettings before = config.SettingValues;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string(c.name) + ".SET";
+        dir.Write(file, c.bytes);
+        const std::string said = "Setting file [" + dir.File(file) + "] cannot be used: " + c.why + ".";
+
+        // Picked in the settings window.
         ui.messages.clear();
-        LoadByDialog(name);
-        EXPECT_EQ(ui.messages.size(), 6u) << name;
-        MachineSettings& v = config.SettingValues;
-        EXPECT_EQ(v[kBaudRate] + v[kDataBits] + v[kStopBits] + v[kParity] + v[kHandshake] + v[kEcho] + v[kUseAPI],
-                  "960081N001");
-        EXPECT_FALSE(config.Derived.SoftwareFlow);
+        config.SetText("Control", c.name);
+        ui.answers = {MsgAnswer::Yes};
+        config.LoadCombo();
+        EXPECT_EQ(Texts(), (std::vector<std::string>{std::string("Load File [") + c.name + "]", said}));
+        EXPECT_EQ(config.SettingValues, before);
+        EXPECT_EQ(config.Text("Control"), "FANUC");
+        EXPECT_NE(Ini("RecentFile1"), c.name);
+
+        // Picked from the recent list, with the port open.
+        ui.messages.clear();
+        ini.WriteIni("Control Files", "RecentFile1", c.name);
+        config.LoadRecentMenu();
+        ASSERT_TRUE(port.SetPortOpen(true));
+        config.OpenRecentSetting(1);
+        EXPECT_EQ(Texts(), std::vector<std::string>{said});
+        EXPECT_EQ(config.SettingValues, before);
+        EXPECT_TRUE(port.PortOpen());
+        EXPECT_NE(Ini("ControlUsed"), c.name);
+        ASSERT_TRUE(port.SetPortOpen(false));
+
+        // Named at start.
+        ui.messages.clear();
+        config.SettingValues[kControlFile] = c.name;
+        EXPECT_FALSE(config.LoadSettingFile());
+        EXPECT_EQ(Texts(), std::vector<std::string>{said});
+        config.SettingValues[kControlFile] = before[kControlFile];
+        EXPECT_EQ(config.SettingValues, before);
+
+        EXPECT_EQ(dir.Read(file), c.bytes);
     }
+}
+
+// Two copies of Tolterm on one installation folder: a save made from the older copy of a
+// setting file asks before it writes over the newer one, and No leaves the other copy's save.
+TEST_F(TermConfigTest, ASaveFromAnOlderCopyAsksBeforeItWritesOverTheNewer) {
+    platform::FakeSerialPort portB{clock};
+    platform::testing::ScriptedUiHost uiB;
+    RecordingWindow windowB;
+    TermConfig b{dir.Path(), ini, portB, uiB, windowB};
+    b.FillLists();
+    b.WindowLoad();
+    b.SettingValues[kControlFile] = "FANUC";
+    b.LoadSettings();
+    LoadByDialog("FANUC");
+
+    // A saves Echo on; its own next save asks only the usual question.
+    for (int save = 0; save < 2; ++save) {
+        ui.messages.clear();
+        config.Activate();
+        config.SetText("Control", "FANUC");
+        config.SelectOption("EchoOn");
+        ui.answers = {MsgAnswer::Yes};
+        config.Save();
+        EXPECT_EQ(Texts(), std::vector<std::string>{"Overwrite File [FANUC]?"});
+    }
+    const std::string savedByA = dir.Read("FANUC.SET");
+    ASSERT_NE(savedByA.find("Echo=1"), std::string::npos);
+
+    // B, loaded before, saves 9600 baud.
+    b.Activate();
+    b.SetText("Control", "FANUC");
+    b.SelectOption("Baud96");
+    uiB.answers = {MsgAnswer::No};
+    b.Save();
+    ASSERT_EQ(uiB.messages.size(), 1u);
+    EXPECT_EQ(uiB.messages[0].text.rfind("Setting file [FANUC.SET] was changed on disk since it was loaded or saved "
+                                          "here, by another copy of Tolterm or another program.",
+                                          0),
+              0u)
+        << uiB.messages[0].text;
+    EXPECT_EQ(uiB.messages[0].title, "File Exists");
+    EXPECT_EQ(dir.Read("FANUC.SET"), savedByA) << "No leaves the other copy's save";
+
+    uiB.messages.clear();
+    uiB.answers = {MsgAnswer::Yes};
+    b.Activate();
+    b.Save();
+    EXPECT_EQ(uiB.messages.size(), 1u);
+    MachineSettings saved;
+    ReadSettingFile(dir.File("FANUC.SET"), saved);
+    EXPECT_EQ(saved[kBaudRate], "9600");
+    EXPECT_EQ(saved[kEcho], "0") << "Yes writes B's settings, as asked";
+
+    // The dialog's other save asks the same.
+    ui.messages.clear();
+    ui.answers = {MsgAnswer::No};
+    config.SettingValues[kControlFile] = "FANUC";
+    EXPECT_FALSE(config.SaveSettings());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("was changed on disk"), std::string::npos);
 }
 
 TEST_F(TermConfigTest, CheckBoxRuleAndRemoteTexts) {
@@ -389,11 +509,14 @@ TEST_F(TermConfigTest, OverwriteQuestion) {
     EXPECT_EQ(ui.messages[0].text, "Overwrite File [FANUC]?");
     EXPECT_EQ(ui.messages[0].title, "File Exists");
     EXPECT_EQ(dir.Read("FANUC.SET"), before);
-    EXPECT_TRUE(config.Controls.visible) << "No keeps the window open";
-    EXPECT_EQ(Ini("ControlUsed"), "");
-    EXPECT_EQ(Ini("RecentFile1"), "");
+    // No writes nothing; the name is still the one in use, and the window closes.
+    EXPECT_FALSE(config.Controls.visible);
+    EXPECT_EQ(Ini("ControlUsed"), "FANUC");
+    EXPECT_EQ(Ini("RecentFile1"), "FANUC");
+    EXPECT_EQ(window.label, "Configuration File [FANUC]");
 
     ui.answers = {MsgAnswer::Yes};
+    config.Activate();
     config.Save();
     EXPECT_FALSE(config.Controls.visible);
     MachineSettings saved;
@@ -524,6 +647,48 @@ TEST_F(TermConfigTest, RecentMenuAndOpeningARecentMachine) {
     EXPECT_EQ(Texts(), std::vector<std::string>{"Configuration [C:\\tol\\heid.set] not found!"});
     EXPECT_FALSE(config.RecentMenu[4].visible);
     EXPECT_EQ(config.SettingValues[kControlFile], "Fanuc 0m");
+}
+
+// A switch to an older ".CON" configuration puts a name without a setting file at the top of
+// the list: the entry that showed another name there before is hidden, not left to answer a
+// click with "not found".
+TEST_F(TermConfigTest, ASwitchToAnOlderControlFileLeavesNoStaleRecentEntry) {
+    ini.WriteIni("Control Files", "RecentFile1", "Fanuc");
+    config.LoadRecentMenu();
+    ASSERT_TRUE(config.RecentMenu[1].visible);
+    config.SetText("Control", "ROUTER.CON");
+    ui.answers = {MsgAnswer::Yes};
+    config.LoadCombo();
+    EXPECT_EQ(Ini("RecentFile2"), "Fanuc");
+    for (int i = 1; i <= 24; ++i) {
+        const RecentEntry& entry = config.RecentMenu[static_cast<size_t>(i)];
+        if (!entry.visible) continue;
+        SCOPED_TRACE(i);
+        ui.messages.clear();
+        config.OpenRecentSetting(i);
+        EXPECT_TRUE(ui.messages.empty()) << Texts().front();
+        EXPECT_EQ(config.SettingValues[kControlFile], entry.caption);
+    }
+    EXPECT_FALSE(config.RecentMenu[1].visible);
+    EXPECT_TRUE(config.RecentMenu[2].visible);
+    EXPECT_EQ(config.RecentMenu[2].caption, "Fanuc");
+}
+
+// A configuration without a file keeps the port the window shows ticked: the caption names it
+// and a save stores it.
+TEST_F(TermConfigTest, AMissingConfigurationKeepsThePortInUse) {
+    ASSERT_TRUE(config.IsSelected("Com1"));
+    config.SettingValues[kControlFile] = "LATHE9";
+    config.LoadMissingSetting();
+    EXPECT_TRUE(config.IsSelected("Com1"));
+    EXPECT_EQ(config.SettingValues[kCommPort], "1");
+    ui.answers = {MsgAnswer::Yes};
+    config.Activate();
+    config.SetText("Control", "LATHE9");
+    config.Save();
+    MachineSettings saved;
+    ReadSettingFile(dir.File("LATHE9.SET"), saved);
+    EXPECT_EQ(saved[kCommPort], "1");
 }
 
 TEST_F(TermConfigTest, WindowLoadFollowsThePort) {

@@ -388,5 +388,83 @@ TEST(PtyTransfer, AFullDiskStopsTheReceiveAndKeepsWhatReachedTheDisk) {
     EXPECT_EQ(rig.term->TransferKind, 0);
 }
 
+// A program cut short on a real line, by the operator's Cancel or by the adapter pulled out,
+// before its end string: the old program keeps its name and its bytes, what arrived is kept
+// beside it, the status line says why, and the machine's next request for the program gets the
+// old one, never the part.
+TEST(PtyTransfer, AProgramCutShortKeepsTheOldOneForTheNextRequest) {
+    for (bool pulled : {false, true}) {
+        SCOPED_TRACE(pulled ? "adapter pulled out" : "Cancel");
+        PtyRig rig(false, pulled);
+        ASSERT_FALSE(rig.peer.device.empty());
+        TransferSettings& s = rig.settings;
+        testing::AsksAndAnnounces(s, rig.temp.Path());
+        s.Value(key::SaveStart) = "%";
+        s.Value(key::SaveEnd) = "%";
+        s.Value(key::WaitReset) = "600";
+        s.Derive();
+        const std::string old = "%\r\nO1 old program\r\nM30\r\n%";
+        std::ofstream(rig.temp.File("LOST.NC"), std::ios::binary) << old;
+        // 14,692 bytes of a program whose closing "%" never comes.
+        std::string part = "%\r\n";
+        for (long n = 0; part.size() < 14692; ++n) part += "N" + std::to_string(n) + " G1 X1\r\n";
+        part.resize(14692);
+        ASSERT_TRUE(rig.term->TogglePort());
+        std::thread machine([&] { rig.peer.WriteAll(part); });
+        // The operator (or the adapter) ends the receive once every byte has reached the disk,
+        // however long the line takes; a minute at most.
+        QElapsedTimer wall;
+        wall.start();
+        bool ended = false;
+        rig.pump.script = [&] {
+            QCoreApplication::processEvents();
+            if (ended) return;
+            const std::vector<std::string> parts = platform::ListFiles(rig.temp.Path(), "LOST.NC.*.part");
+            if ((parts.size() == 1 && rig.Read(parts[0]).size() == part.size()) || wall.elapsed() > 60000) {
+                ended = true;
+                if (!pulled) {
+                    rig.term->CancelTransfer();
+                    return;
+                }
+                ::close(rig.peer.master);
+                ::close(rig.peer.slave);
+                rig.peer.master = rig.peer.slave = -1;
+                ::unlink(rig.portPath.c_str());
+            }
+        };
+        rig.ui.inputs.push_back(rig.temp.File("LOST.NC"));
+        rig.ui.answers.push_back(platform::MsgAnswer::Yes);  // overwrite it
+        rig.term->ReceiveFile();
+        machine.join();
+        EXPECT_LT(wall.elapsed(), 60000);
+
+        EXPECT_EQ(platform::ListFiles(rig.temp.Path(), "*.NC"),
+                  (std::vector<std::string>{"LOST.NC", "LOST.recovered.NC"}));
+        EXPECT_EQ(rig.Read("LOST.NC"), old);
+        EXPECT_TRUE(rig.Read("LOST.recovered.NC") == part) << rig.Read("LOST.recovered.NC").size() << " bytes kept";
+        const std::string status = rig.host.statusLines.back();
+        const std::string why = pulled ? "Cancelled while Waiting for End Character! - Port COM1 (" + rig.portPath + ") is gone"
+                                       : "Cancelled while Waiting for End Character! - ended by Cancel";
+        const std::string where = " - 14692 bytes kept as LOST.recovered.NC in " +
+                                  platform::WithTrailingSeparator(rig.temp.Path()) + ", LOST.NC not written";
+        EXPECT_EQ(status.rfind(why, 0), 0u) << status;
+        ASSERT_GE(status.size(), where.size());
+        EXPECT_EQ(status.substr(status.size() - where.size()), where) << status;
+        if (pulled) continue;
+
+        // The machine asks for the program: it gets the old one.
+        rig.pump.script = [&] {
+            QCoreApplication::processEvents();
+            rig.peer.Drain();
+        };
+        rig.peer.received.clear();
+        rig.peer.Write("%LOST\r");
+        EXPECT_TRUE(rig.RunUntil([&] { return rig.peer.received.find("old program") != std::string::npos &&
+                                              rig.term->TransferKind == 0; }, 60000))
+            << rig.peer.received.size() << " bytes sent";
+        EXPECT_EQ(rig.peer.received.find("N1 G1"), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace tolterm

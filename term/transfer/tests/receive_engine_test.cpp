@@ -59,7 +59,7 @@ TEST(ReceiveEngine, OutcomeCodes) {
     } cases[] = {
         {"no strings, cancelled", "", "", {"O1\r\n", "G1"}, "O1\r\nG1", "Receive Cancelled"},
         {"start never came", "%", "", {"O1"}, "", "Cancelled while Waiting for Start Character!"},
-        {"end never came", "%", "M30", {"%O1"}, "%O1", "Cancelled while Waiting for End Character!"},
+        {"end never came", "%", "M30", {"%O1"}, "", "Cancelled while Waiting for End Character! - ended by Cancel"},
         {"short program in the first block", "", "M30", {"O1 M30 x"}, "O1 M30", "Receive Completed"},
         {"nothing arrived", "", "", {}, "", "Receive Cancelled"},
     };
@@ -76,7 +76,7 @@ TEST(ReceiveEngine, OutcomeCodes) {
         rig.ui.inputs.push_back(rig.temp.File("IN.NC"));
         rig.term->ReceiveFile();
         EXPECT_EQ(rig.Read("IN.NC"), c.stored);
-        EXPECT_EQ(rig.LastStatus(), c.status);
+        EXPECT_EQ(rig.LastStatus().substr(0, c.status.size()), c.status);
     }
 
     Rig failed;
@@ -214,6 +214,101 @@ TEST(ReceiveEngine, AFailedReceiveLeavesTheOldFileWholeAndKeepsWhatArrived) {
         }
         EXPECT_EQ(rig.term->TransferKind, 0);
         EXPECT_EQ(rig.term->CancelFlag, -1);
+    }
+}
+
+// A program cut short before its end string (Cancel, the watchdog, the line gone, Tolterm
+// closed) never takes the program's name: a later request for it would send the machine half a
+// program. The old program stays byte for byte, what arrived is kept beside it as
+// ".recovered", and the status line says why the receive ended and where the bytes went.
+TEST(ReceiveEngine, AProgramCutShortNeverTakesItsName) {
+    enum class End { Cancel, Watchdog, Unplug, Shutdown };
+    const struct {
+        const char* what;
+        End end;
+        std::string why;
+    } cases[] = {
+        {"Cancel", End::Cancel, "Cancelled while Waiting for End Character! - ended by Cancel"},
+        {"watchdog", End::Watchdog, "Cancelled while Waiting for End Character! - no data for 3 s (Reset Time)"},
+        {"line gone", End::Unplug, "Cancelled while Waiting for End Character! - Port COM1 is gone: "},
+        {"Tolterm closed", End::Shutdown, "Cancelled while Waiting for End Character!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        const std::string old = "O9 old program\r\nM30\r\n";
+        rig.Write("IN.NC", old);
+        rig.settings.Value(key::SaveEnd) = "M30";
+        rig.settings.Value(key::WaitReset) = "3";
+        Script(rig, {"O1 G1", " X1\r\n"}, c.end == End::Cancel ? 1 : -1);
+        auto machine = rig.pump.script;
+        bool ended = false;
+        rig.pump.script = [&] {
+            machine();
+            if (ended || rig.term->TransferKind != 2 || rig.clock.Seconds() < 1002) return;
+            if (c.end == End::Unplug) {
+                ended = true;
+                rig.port.Unplug();
+            } else if (c.end == End::Shutdown) {
+                ended = true;
+                rig.term->Shutdown();
+            }
+        };
+        rig.ui.inputs.push_back(rig.temp.File("IN.NC"));
+        rig.ui.answers.push_back(platform::MsgAnswer::Yes);  // overwrite it
+        rig.term->ReceiveFile();
+        EXPECT_EQ(rig.Read("IN.NC"), old);
+        EXPECT_EQ(rig.Read("IN.recovered.NC"), "O1 G1 X1\r\n");
+        EXPECT_EQ(platform::ListFiles(rig.temp.Path(), "*"), (std::vector<std::string>{"IN.NC", "IN.recovered.NC"}));
+        const std::string status = rig.LastStatus();
+        const std::string where = " - 10 bytes kept as IN.recovered.NC in " +
+                                  platform::WithTrailingSeparator(rig.temp.Path()) + ", IN.NC not written";
+        EXPECT_EQ(status.substr(0, c.why.size()), c.why) << status;
+        ASSERT_GE(status.size(), where.size());
+        EXPECT_EQ(status.substr(status.size() - where.size()), where) << status;
+        EXPECT_EQ(rig.ui.messages.size(), 1u) << "only the overwrite question: the status line tells the rest";
+        EXPECT_EQ(rig.term->TransferKind, 0);
+    }
+}
+
+// A machine's upload cut short leaves no file under the program's name: not the part, and not
+// the empty file that showed the name can be made, neither after a Cancel nor after a kill.
+TEST(ReceiveEngine, AnUploadCutShortLeavesNothingUnderItsName) {
+    for (bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "cancelled");
+        Rig rig;
+        TransferSettings& s = rig.settings;
+        testing::AsksAndAnnounces(s, rig.temp.Path());
+        s.Value(key::SaveEnd) = "M30";
+        s.Value(key::WaitReset) = "30";
+        s.Derive();
+        ASSERT_TRUE(rig.term->TogglePort());
+        std::vector<std::string> whileRunning;
+        rig.pump.script = [&] {
+            if (rig.term->TransferKind != 2 || rig.clock.Seconds() < 1002 || !whileRunning.empty()) return;
+            whileRunning = platform::ListFiles(rig.temp.Path(), "*");
+            if (killed) {
+                // The run is killed here: its part stays as it is, under a process that is gone.
+                const std::vector<std::string> parts = platform::ListFiles(rig.temp.Path(), "*.part");
+                ASSERT_EQ(parts.size(), 1u);
+                pid_t gone = ::fork();
+                if (gone == 0) ::_exit(0);
+                ::waitpid(gone, nullptr, 0);
+                rig.Write("KILLME.NC." + platform::TemporaryOwner() + "~" + std::to_string(gone) + ".part",
+                          rig.Read(parts[0]));
+            }
+            rig.term->CancelTransfer();
+        };
+        rig.port.PeerSend("UP KILLME\nO1 G1\r\n");
+        rig.host.RunPosted();
+        ASSERT_EQ(whileRunning.size(), 1u) << "only the part while the program arrives";
+        EXPECT_NE(whileRunning[0].find(".part"), std::string::npos) << whileRunning[0];
+        if (killed) {
+            ::unlink(rig.temp.File("KILLME.recovered.NC").c_str());  // what this live run kept itself
+            EXPECT_NE(RecoverInterruptedReceives({rig.temp.Path()}), "");
+        }
+        EXPECT_EQ(platform::ListFiles(rig.temp.Path(), "*"), std::vector<std::string>{"KILLME.recovered.NC"});
+        EXPECT_EQ(rig.Read("KILLME.recovered.NC"), "O1 G1\r\n");
     }
 }
 

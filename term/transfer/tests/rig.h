@@ -58,6 +58,17 @@ public:
     bool skipEnabled = false, skipEverEnabled = false;
 };
 
+// A control that asks for a program with "%" name CR and announces one with "UP " name LF,
+// sending from and storing into folder.
+inline void AsksAndAnnounces(TransferSettings& s, const std::string& folder) {
+    s.Value(key::DownloadIdent) = "%";
+    s.Value(key::DownloadStart) = "<cr>";
+    s.Value(key::UploadIdent) = "UP<sp>";
+    s.Value(key::UploadStart) = "<lf>";
+    s.Value(key::SendPath) = folder + "*.NC";
+    s.Value(key::ReceivePath) = folder + "*.NC";
+}
+
 struct Rig {
     platform::VirtualClock clock;
     platform::FakeSerialPort port{clock};

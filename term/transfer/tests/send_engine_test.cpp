@@ -1,4 +1,5 @@
 #include "rig.h"
+#include "platform/file_lookup.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -472,7 +473,10 @@ TEST(SendEngine, AVanishedPortEndsTheTransferAndIsReportedNextTime) {
             rig.Send("P.NC");
         }
         std::string outcome = receive ? "Receive Cancelled" : "Send Cancelled";
-        EXPECT_EQ(rig.LastStatus(), outcome + " - Port COM1 is gone: the device was disconnected");
+        // A receive cut by the lost line writes no file under the name it was to take.
+        EXPECT_EQ(rig.LastStatus(), outcome + " - Port COM1 is gone: the device was disconnected" +
+                                        (receive ? " - nothing stored, IN.NC not written" : ""));
+        EXPECT_FALSE(platform::FileExists(rig.temp.File("IN.NC")));
         EXPECT_EQ(rig.term->TransferKind, 0);
         EXPECT_LT(rig.clock.Seconds(), 1002);
         // The next send names the missing device.

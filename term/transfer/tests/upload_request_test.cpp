@@ -17,12 +17,7 @@ using testing::Rig;
 // name.
 void RemoteSetup(Rig& rig, const std::string& folder) {
     TransferSettings& s = rig.settings;
-    s.Value(key::DownloadIdent) = "%";
-    s.Value(key::DownloadStart) = "<cr>";
-    s.Value(key::UploadIdent) = "UP<sp>";
-    s.Value(key::UploadStart) = "<lf>";
-    s.Value(key::SendPath) = folder + "*.NC";
-    s.Value(key::ReceivePath) = folder + "*.NC";
+    testing::AsksAndAnnounces(s, folder);
     s.Value(key::SaveEnd) = "M30";
     s.Value(key::ControlFile) = "FANUC";
     s.Derive();
