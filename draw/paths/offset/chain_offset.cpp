@@ -415,6 +415,10 @@ bool OffsetEngine::LinesMeet(int32_t ia, int32_t ib, double& jx, double& jy) con
 }
 
 bool OffsetEngine::Bevel(int32_t ia, int32_t ib) {
+    const ChainRecord& a = At(ia);
+    const ChainRecord& b = At(ib);
+    // Already meeting: nothing to link.
+    if (Length(b.Value[1] - a.Value[4], b.Value[2] - a.Value[5]) < NoLength) return true;
     const int32_t count = static_cast<int32_t>(recs_.size());
     int32_t link = -1;
     for (int32_t i = ia + 1;; ++i) {
@@ -423,14 +427,13 @@ bool OffsetEngine::Bevel(int32_t ia, int32_t ib) {
             i = 2;
         }
         if (i == ib || i == ia) break;
-        if (recs_[static_cast<size_t>(i)].Kind <= 0) {
+        // A slot is a link once at most, so that linking and dropping cannot go round for ever.
+        if (recs_[static_cast<size_t>(i)].Kind <= 0 && !link_[static_cast<size_t>(i)]) {
             link = i;
             break;
         }
     }
     if (link < 0) return false;
-    const ChainRecord& a = At(ia);
-    const ChainRecord& b = At(ib);
     ChainRecord& r = At(link);
     r.Kind = RecordLine;
     r.Colour = b.Colour;
