@@ -154,7 +154,13 @@ private:
     // element's own end (ex, ey), or on a tie the one clear of the chain.
     bool PreferSecond(double px, double py, double qx, double qy, double ex, double ey) const;
     Junction JoinPair(int32_t a, int32_t b);
-    void JoinLines(ChainRecord& a, ChainRecord& b);
+    // Where two lines' offsets meet: false when that lies farther than the kerf from the
+    // chain they stand for (both lines and what vanished between them), past their ends.
+    bool LinesMeet(int32_t a, int32_t b, double& jx, double& jy) const;
+    void JoinLines(ChainRecord& a, ChainRecord& b, double jx, double jy);
+    // Links a's end with b's start by a straight line in a dropped record between them;
+    // false when there is none.
+    bool Bevel(int32_t a, int32_t b);
     bool JoinLineArc(ChainRecord& line, ChainRecord& arc, bool lineFirst);
     Junction JoinArcs(ChainRecord& a, ChainRecord& b);
     bool Valid(const ChainRecord& r) const;
@@ -197,6 +203,8 @@ private:
     // By record: lost (vanished in the offset, not taken into a neighbour), merged into the
     // arc before it.
     std::vector<char> lost_, merged_;
+    // By record: a straight link that a bevel put in place of a vanished element.
+    std::vector<char> link_;
     // The chain before the offset, in cells of the distance's size.
     const std::vector<OriginalElement>* originals_ = nullptr;
     ClearanceGrid grid_;
@@ -375,11 +383,13 @@ bool OffsetEngine::OffsetRecords() {
     return Progress();
 }
 
-void OffsetEngine::JoinLines(ChainRecord& a, ChainRecord& b) {
+bool OffsetEngine::LinesMeet(int32_t ia, int32_t ib, double& jx, double& jy) const {
+    const ChainRecord& a = recs_[static_cast<size_t>(ia)];
+    const ChainRecord& b = recs_[static_cast<size_t>(ib)];
     const double ax = a.Value[4] - a.Value[1], ay = a.Value[5] - a.Value[2];
     const double bx = b.Value[4] - b.Value[1], by = b.Value[5] - b.Value[2];
     const double la = Length(ax, ay), lb = Length(bx, by);
-    double jx = a.Value[4], jy = a.Value[5];
+    jx = a.Value[4], jy = a.Value[5];
     // Lines within the geometric tolerance of parallel meet at the end of the first.
     const double cross = ax * by - ay * bx;
     if (la > 0 && lb > 0 && std::fabs(cross / (la * lb)) >= epsilon_) {
@@ -387,6 +397,63 @@ void OffsetEngine::JoinLines(ChainRecord& a, ChainRecord& b) {
         jx = a.Value[1] + t * ax;
         jy = a.Value[2] + t * ay;
     }
+    // A corner of the chain turns at most SharpTurnLimit unrolled, so its offset lines meet
+    // within twice the distance of it: only a junction made across vanished elements, where
+    // the lines turn back on each other, lands farther. It stands for the two lines and what
+    // vanished between them.
+    const double kerf = 2 * std::fabs(distance_) + tolerance_;
+    const int32_t count = static_cast<int32_t>(recs_.size());
+    for (int32_t i = ia;; ++i) {
+        if (i == count) {
+            if (!closed_) break;
+            i = 2;
+        }
+        if (DistanceToOriginal((*originals_)[static_cast<size_t>(i - 2)], jx, jy) <= kerf) return true;
+        if (i == ib) break;
+    }
+    return false;
+}
+
+bool OffsetEngine::Bevel(int32_t ia, int32_t ib) {
+    const ChainRecord& a = At(ia);
+    const ChainRecord& b = At(ib);
+    // Already meeting: nothing to link.
+    if (Length(b.Value[1] - a.Value[4], b.Value[2] - a.Value[5]) < NoLength) return true;
+    const int32_t count = static_cast<int32_t>(recs_.size());
+    int32_t link = -1;
+    for (int32_t i = ia + 1;; ++i) {
+        if (i == count) {
+            if (!closed_) break;
+            i = 2;
+        }
+        if (i == ib || i == ia) break;
+        // A slot is a link once at most, so that linking and dropping cannot go round for ever.
+        if (recs_[static_cast<size_t>(i)].Kind <= 0 && !link_[static_cast<size_t>(i)]) {
+            link = i;
+            break;
+        }
+    }
+    if (link < 0) return false;
+    ChainRecord& r = At(link);
+    r.Kind = RecordLine;
+    r.Colour = b.Colour;
+    r.Value = {0, a.Value[4], a.Value[5], a.Value[6], b.Value[1], b.Value[2], b.Value[3], 0, 0};
+    r.Value[Ref] = Direction(r.Value[4] - r.Value[1], r.Value[5] - r.Value[2]);
+    link_[static_cast<size_t>(link)] = 1;
+    next_[static_cast<size_t>(ia)] = link, prev_[static_cast<size_t>(link)] = ia;
+    next_[static_cast<size_t>(link)] = ib, prev_[static_cast<size_t>(ib)] = link;
+    ++live_;
+    if (recordTouched_) {
+        touched_.push_back(link);
+        validated_[static_cast<size_t>(link)] = 0;
+        closeCount_[static_cast<size_t>(link)] = -1;
+    }
+    return true;
+}
+
+void OffsetEngine::JoinLines(ChainRecord& a, ChainRecord& b, double jx, double jy) {
+    const double ax = a.Value[4] - a.Value[1], ay = a.Value[5] - a.Value[2];
+    const double la = Length(ax, ay);
     double z = a.Value[6];
     if (m_.Run.ProfileRun != 1) {
         const double ratio = Length(jx - a.Value[1], jy - a.Value[2]) / (la > 0 ? la : ZeroLengthForZ);
@@ -479,7 +546,10 @@ Junction OffsetEngine::JoinPair(int32_t ia, int32_t ib) {
         closeCount_[static_cast<size_t>(ia)] = closeCount_[static_cast<size_t>(ib)] = -1;
     }
     if (a.Kind == RecordLine && b.Kind == RecordLine) {
-        JoinLines(a, b);
+        double jx, jy;
+        // Lines that turn back on each other are linked straight across, not sent off to
+        // meet far outside the chain.
+        if (LinesMeet(ia, ib, jx, jy) || !Bevel(ia, ib)) JoinLines(a, b, jx, jy);
         return Junction::Joined;
     }
     if (a.Kind == RecordLine || b.Kind == RecordLine) {
@@ -676,6 +746,9 @@ void OffsetEngine::TakeOriginals() {
 bool OffsetEngine::TooClose(const ChainRecord& r, Clearing clearing) {
     const double limit = std::fabs(distance_) - tolerance_;
     if (limit <= 0) return false;
+    // A bevel's link runs across where the chain is narrower than the kerf: dropping it for
+    // that would only make it again.
+    if (link_[static_cast<size_t>(&r - recs_.data())]) return false;
     // Both clearing passes ask about most records, and a record the first pass left alone
     // is asked about again unchanged: the answer is kept with the record it was for.
     signed char& kept = closeCount_[static_cast<size_t>(&r - recs_.data())];
@@ -777,6 +850,7 @@ void OffsetEngine::Run() {
     TakeOriginals();
     lost_.assign(recs_.size(), 0);
     merged_.assign(recs_.size(), 0);
+    link_.assign(recs_.size(), 0);
     if (!OffsetRecords() || !JoinAll()) {
         // Stopped part way: the buffer keeps a chain of what is left, partly offset.
         recs_.erase(std::remove_if(recs_.begin() + 2, recs_.end(), [](const ChainRecord& r) { return r.Kind < 0; }),
@@ -797,7 +871,8 @@ int OffsetEngine::BridgedFeatures() const {
         const ChainRecord& r = recs_[i];
         const OriginalElement& o = (*originals_)[k];
         const bool rollArc = o.Arc && o.A[2] < epsilon_;
-        if (r.Kind > 0 || merged_[i]) return Kept;
+        // A bevel's link stands where an element vanished.
+        if ((r.Kind > 0 && !link_[i]) || merged_[i]) return Kept;
         if (rollArc) return Corner;  // a corner of the drawing, not an element of it
         return lost_[i] ? Lost : Kept;
     };
