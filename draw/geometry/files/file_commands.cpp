@@ -201,6 +201,8 @@ bool FileCommands::SettleRead(bool read) {
         w.ForgetKeptChains();
         return false;
     }
+    // What the reader said about the read stays on the status line.
+    const std::string said = d.Command.PromptText;
     KeptDrawing& k = *kept_;
     if (k.Replaced) {
         d.Elements = std::move(k.Elements);
@@ -251,7 +253,8 @@ bool FileCommands::SettleRead(bool read) {
     w.ClearCanvas();
     d.Host->RefreshView();
     d.Host->UpdateGeometryMenus();
-    d.Host->ShowStatus(d.Command.PromptText);
+    d.Command.PromptText = said;
+    d.Host->ShowStatus(said);
     return true;
 }
 
