@@ -10,6 +10,7 @@
 #include "platform/number_format.h"
 #include "platform/whole_number.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -293,6 +294,69 @@ void KillChains(Drawing& d, ChainState& s) {
     s.ResetTable();
     DeleteChainFiles(d, s);
 }
+
+namespace {
+constexpr const char* KeptChainsFolder = "KeptChains";
+std::vector<std::string> ChainFileNames(const ChainState& s) {
+    if (s.WorkFolder.empty()) return {};
+    return platform::ListFiles(s.WorkFolder, std::string("*") + ChainFileExtension);
+}
+void RemoveKeptFolder(KeptChains& kept) {
+    std::error_code error;
+    if (!kept.Folder.empty()) std::filesystem::remove_all(kept.Folder, error);
+    kept = KeptChains{};
+}
+}  // namespace
+
+void KeepChains(Drawing& d, ChainState& s, KeptChains& kept, bool replacing) {
+    RemoveKeptFolder(kept);
+    if (replacing) EndChain(d, s);
+    kept.Kept = true;
+    kept.Replaced = replacing;
+    kept.State = s;
+    kept.Files = ChainFileNames(s);
+    if (!replacing) return;
+    if (!kept.Files.empty()) {
+        kept.Folder = s.WorkFolder + KeptChainsFolder + "/";
+        std::error_code error;
+        std::filesystem::remove_all(kept.Folder, error);
+        std::filesystem::create_directories(kept.Folder, error);
+        std::vector<std::string> moved;
+        for (const std::string& name : kept.Files) {
+            std::filesystem::rename(s.WorkFolder + name, kept.Folder + name, error);
+            if (!error) moved.push_back(name);
+        }
+        // A file that could not be set aside is deleted below, as a replace always did.
+        kept.Files = moved;
+    }
+    s.ResetTable();
+    DeleteChainFiles(d, s);
+}
+
+void RestoreKeptChains(Drawing& d, ChainState& s, KeptChains& kept) {
+    if (!kept.Kept) return;
+    EndChain(d, s);
+    for (const std::string& name : ChainFileNames(s)) {
+        const bool had = !kept.Replaced && std::find(kept.Files.begin(), kept.Files.end(), name) != kept.Files.end();
+        if (!had && !platform::RemoveFile(s.WorkFolder + name))
+            ReportChainError(d, ChainFileNotDeletedText + s.WorkFolder + name + "]");
+    }
+    if (kept.Replaced) {
+        std::error_code error;
+        for (const std::string& name : kept.Files) std::filesystem::rename(kept.Folder + name, s.WorkFolder + name, error);
+    }
+    // The events and the index belong to whatever runs now.
+    platform::EventPump* pump = s.Pump;
+    platform::Clock* clock = s.Clock;
+    ChainIndex* index = s.Index;
+    s = kept.State;
+    s.Pump = pump;
+    s.Clock = clock;
+    s.Index = index;
+    RemoveKeptFolder(kept);
+}
+
+void ForgetKeptChains(KeptChains& kept) { RemoveKeptFolder(kept); }
 
 void DropChainFiles(Drawing& d, ChainState& s, int16_t movedGroup) {
     s.GroupCount = movedGroup;

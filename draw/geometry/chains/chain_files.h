@@ -5,6 +5,7 @@
 #include "draw/geometry/chains/chain_state.h"
 
 #include <string>
+#include <vector>
 
 namespace draw {
 
@@ -48,6 +49,23 @@ bool CloseChainFile(Drawing& d, ChainState& s);
 
 // Forgets every chain and deletes every chain file.
 void KillChains(Drawing& d, ChainState& s);
+// The chains of a drawing that a file read may still have to give back (the read can be
+// ended with Esc). Chain files cannot be copied cheaply, so the ones a replace would drop are
+// moved into Folder and moved back or deleted when the read is over.
+struct KeptChains {
+    bool Kept = false;
+    bool Replaced = false;
+    ChainState State;
+    std::vector<std::string> Files;  // names of the chain files there were
+    std::string Folder;              // where the replaced drawing's chain files wait
+};
+// Replacing: what KillChains does, with the chain files set aside instead of deleted.
+// Merging: notes the chains there are; nothing changes.
+void KeepChains(Drawing& d, ChainState& s, KeptChains& kept, bool replacing);
+// The chains as they were at KeepChains: the chain files the read wrote are deleted.
+void RestoreKeptChains(Drawing& d, ChainState& s, KeptChains& kept);
+// The read is kept: the chain files set aside are deleted.
+void ForgetKeptChains(KeptChains& kept);
 // After a transform or mirror of chained elements: deletes every chain file; the group
 // number the transform recorded (0 when none) becomes the group count of Modify Group.
 void DropChainFiles(Drawing& d, ChainState& s, int16_t movedGroup);

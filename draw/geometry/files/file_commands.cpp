@@ -138,13 +138,124 @@ bool FileCommands::AskToSave() {
 }
 
 void FileCommands::ClearForReplace() {
+    if (kept_) {
+        // The table goes aside whole; the read fills a fresh one.
+        kept_->Replaced = true;
+        kept_->Elements = std::move(d.Elements);
+        d.Elements = ElementTable();
+    }
     d.Reset();
     d.CurrentElement.Group = 0;
     w.ClearCanvas();
     f.Host->DrawAxesGrid();
     // The chains of the drawing that goes are no chains of the one that comes: a chain file
     // left behind would be cut, curved through and exported as if it were still drawn.
-    w.KillChains();
+    if (kept_) {
+        w.KeepChains(true);
+    } else {
+        w.KillChains();
+    }
+}
+
+void FileCommands::KeepDrawing() {
+    KeptDrawing& k = kept_.emplace();
+    k.CurrentElement = d.CurrentElement;
+    k.Layers = d.Layers;
+    k.Counters = d.Counters;
+    k.LastElementIndex = d.LastElementIndex;
+    k.ParkedLastIndex = d.ParkedLastIndex;
+    k.BuildParkedIndex = d.BuildParkedIndex;
+    k.CandidateCount = d.CandidateCount;
+    k.CandidateMode = d.CandidateMode;
+    k.DrawingModified = d.DrawingModified;
+    k.CurrentLayer = d.CurrentLayer;
+    k.CurrentColour = d.CurrentColour;
+    k.FirstPick = d.FirstPick;
+    k.SecondPick = d.SecondPick;
+    k.ViewScale = d.ViewScale;
+    k.ViewAngle1 = d.ViewAngle1;
+    k.ViewAngle2 = d.ViewAngle2;
+    k.PickRadius = d.PickRadius;
+    k.DrawingExtents = d.DrawingExtents;
+    k.Deleted = d.Deleted;
+    k.Oops = d.Oops;
+    k.GroupMarkedSlots = d.GroupMarkedSlots;
+    k.CurrentFileName = s.CurrentFileName;
+    k.JobName = s.JobName;
+    k.Caption = f.Host->Caption();
+    k.GroupCount = s.GroupCount;
+    k.SilentOverwrite = f.SilentOverwrite;
+    k.HatchGroupCounter = f.HatchGroupCounter;
+    k.OlderLayoutLoaded = f.OlderLayoutLoaded;
+    k.ViewOffsetX = f.ViewOffsetX;
+    k.ViewOffsetY = f.ViewOffsetY;
+    k.AxisVisible = f.AxisVisible;
+    k.View = RecordView{f.ViewOffsetX, f.ViewOffsetY, d.ViewScale, f.AxisVisible};
+    f.Host->ReadCanvasView(k.View);
+}
+
+bool FileCommands::SettleRead(bool read) {
+    if (!kept_) return false;
+    if (read) {
+        kept_.reset();
+        w.ForgetKeptChains();
+        return false;
+    }
+    // What the reader said about the read stays on the status line.
+    const std::string said = d.Command.PromptText;
+    KeptDrawing& k = *kept_;
+    if (k.Replaced) {
+        d.Elements = std::move(k.Elements);
+    } else {
+        const int32_t last = std::max(d.LastElementIndex, d.ParkedLastIndex);
+        for (int32_t i = k.LastElementIndex + 1; i <= last && d.Elements.Holds(i); ++i) d.Elements[i] = ElementRecord{};
+    }
+    d.CurrentElement = k.CurrentElement;
+    d.Layers = k.Layers;
+    d.Counters = k.Counters;
+    d.LastElementIndex = k.LastElementIndex;
+    d.ParkedLastIndex = k.ParkedLastIndex;
+    d.BuildParkedIndex = k.BuildParkedIndex;
+    d.CandidateCount = k.CandidateCount;
+    d.CandidateMode = k.CandidateMode;
+    d.DrawingModified = k.DrawingModified;
+    d.CurrentLayer = k.CurrentLayer;
+    d.CurrentColour = k.CurrentColour;
+    d.FirstPick = k.FirstPick;
+    d.SecondPick = k.SecondPick;
+    d.ViewScale = k.ViewScale;
+    d.ViewAngle1 = k.ViewAngle1;
+    d.ViewAngle2 = k.ViewAngle2;
+    d.PickRadius = k.PickRadius;
+    d.DrawingExtents = k.DrawingExtents;
+    d.Deleted = std::move(k.Deleted);
+    d.Oops = k.Oops;
+    d.GroupMarkedSlots = std::move(k.GroupMarkedSlots);
+    s.CurrentFileName = k.CurrentFileName;
+    s.JobName = k.JobName;
+    s.GroupCount = k.GroupCount;
+    f.SilentOverwrite = k.SilentOverwrite;
+    f.HatchGroupCounter = k.HatchGroupCounter;
+    f.OlderLayoutLoaded = k.OlderLayoutLoaded;
+    f.ViewOffsetX = k.ViewOffsetX;
+    f.ViewOffsetY = k.ViewOffsetY;
+    f.AxisVisible = k.AxisVisible;
+    if (!k.Caption.empty()) f.Host->SetCaption(k.Caption);
+    f.Host->ShowView(k.View.OffsetX, k.View.OffsetY, k.View.Scale);
+    f.Host->ShowAxes(k.View.AxesVisible);
+    f.Host->SetViewAngles(k.ViewAngle1, k.ViewAngle2);
+    const bool xy = d.ViewAngle1 == 0 && d.ViewAngle2 == 0;
+    f.Host->CheckMenu("mnuWXY", xy);
+    f.Host->CheckMenu("mnuWISO", !xy);
+    f.Host->LayersChanged();
+    w.RestoreChains();
+    kept_.reset();
+    w.ClearCanvas();
+    d.Host->RefreshView();
+    d.Host->UpdateGeometryMenus();
+    d.Command.PromptText = said;
+    d.Host->ShowStatus(said);
+    return true;
 }
 
 bool FileCommands::ReplaceOrMerge(bool) {
@@ -160,6 +271,7 @@ bool FileCommands::ReplaceOrMerge(bool) {
         return true;
     }
     merging_ = true;
+    if (kept_) w.KeepChains(false);
     const int16_t n = w.NewChain();
     s.GroupCount = n;
     d.CurrentElement.Group = static_cast<int16_t>(-n);
@@ -211,6 +323,7 @@ void FileCommands::Open() {
     if (job.empty()) return;
     const std::string openName = JobPath(f, job);
     if (!WorthReading(d, openName)) return;
+    KeepDrawing();
     d.DrawingModified = -1;
     f.SilentOverwrite = 0;
     ReplaceOrMerge(true);
@@ -219,7 +332,7 @@ void FileCommands::Open() {
     s.JobName = s.CurrentFileName;
     f.Host->SetCaption(f.TitlePrefix + "[" + BaseFileName(s.JobName) + "]");
     std::string path = s.CurrentFileName;
-    LoadGeometryFile(d, f, path);
+    if (SettleRead(LoadGeometryFile(d, f, path))) return;
     f.SilentOverwrite = 0;
     FinishMerge(merging_);
     d.BuildParkedIndex = CandidateSlotLast;
@@ -374,17 +487,20 @@ bool FileCommands::ImportFile() {
     // caption. (A toolpath was asked about above, by the reader that knows its problems.)
     const bool readsNothing = s.ImportType == 8 || s.ImportType == 9 || s.ImportType == 6;
     if (!readsNothing && !WorthReading(d, FileToRead(name, s.ImportType))) return false;
+    KeepDrawing();
     d.DrawingModified = -1;
     ReplaceOrMerge(false);
     s.CurrentFileName = name;
     ++d.Counters.WeightedTotal;
     std::string path = name;
+    bool read = true;
     switch (s.ImportType) {
     case 4: {
         const std::string output = platform::WithTrailingSeparator(f.ProgramFolder) + "Shape.tlm";
         if (!w.TraceBitmap(name, output)) {
             ShowBox(d, Msg(ToldrawText::TraceDLLNotAvailable), FileErrorTitle(429), MsgIcon::Information);
             --d.Counters.WeightedTotal;
+            SettleRead(true);
             return true;
         }
         f.QuietLoad = 1;
@@ -399,7 +515,8 @@ bool FileCommands::ImportFile() {
     case 3:
     case 5:
         f.Host->SetCaption(f.TitlePrefix + "[" + BaseFileName(s.ImportName) + "]");
-        LoadGeometryFile(d, f, path);
+        read = LoadGeometryFile(d, f, path);
+        if (!read) break;
         if (f.OlderLayoutLoaded == 2) w.ZoomFit();
         f.SilentOverwrite = 0;
         FinishMerge(merging_);
@@ -409,7 +526,8 @@ bool FileCommands::ImportFile() {
     case 7:
         if (s.ImportType == 1) ImportDxf(d, f, path);
         else if (s.ImportType == 2) ImportIges(d, f, path);
-        else LoadGeometryFile(d, f, path);
+        else read = LoadGeometryFile(d, f, path);
+        if (!read) break;
         w.ZoomFit();
         f.Host->SetCaption(f.TitlePrefix + "[" + s.CurrentFileName + "]");
         f.SilentOverwrite = 0;
@@ -425,6 +543,8 @@ bool FileCommands::ImportFile() {
     default:
         break;
     }
+    // Esc during the read: the drawing, its name and its chains are as before the import.
+    if (SettleRead(read)) return true;
     d.BuildParkedIndex = CandidateSlotLast;
     --d.Counters.WeightedTotal;
     d.Host->UpdateGeometryMenus();

@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 namespace draw {
 
@@ -54,6 +55,15 @@ public:
     virtual void ResetMachiningState() {}      // File New: toolpath, backplot, analysis
     virtual void ShowRecentMenu(const FileMenuState&) {}
     virtual void KillChains() {}               // every chain number free
+    // A read the user may end with Esc must be able to give the chains back. Replacing:
+    // what KillChains does, with the chain files set aside; merging: the chains are noted.
+    // RestoreChains puts them back as they were (the read's chain files go), and
+    // ForgetKeptChains lets what was set aside go.
+    virtual void KeepChains(bool replacing) {
+        if (replacing) KillChains();
+    }
+    virtual void RestoreChains() {}
+    virtual void ForgetKeptChains() {}
     virtual int16_t NewChain() { return 0; }   // lowest free chain number, 0 when none
     virtual bool ChainFilesExist() { return false; }
     virtual void DeleteChainFiles() {}
@@ -67,6 +77,30 @@ public:
     virtual bool TraceBitmap(const std::string& bitmap, const std::string& output);
     virtual int LastImportFilter() { return 0; }  // 0: none stored
     virtual void StoreImportFilter(int) {}
+};
+
+// What Open and Import change of the drawing before and while they read, kept so that a
+// read ended with Esc leaves the drawing as it was.
+struct KeptDrawing {
+    bool Replaced = false;
+    ElementTable Elements;  // the table a replace gave up; merging, the table stays
+    ElementBuffer CurrentElement;
+    LayerTable Layers;
+    ElementCounters Counters;
+    int32_t LastElementIndex = 0, ParkedLastIndex = 0, BuildParkedIndex = 0, CandidateCount = 0;
+    int16_t CandidateMode = 0, DrawingModified = 0, CurrentLayer = 0, CurrentColour = 0;
+    int32_t FirstPick = 0, SecondPick = 0;
+    double ViewScale = 1, ViewAngle1 = 0, ViewAngle2 = 0, PickRadius = 1;
+    Extents DrawingExtents;
+    DeleteStack Deleted;
+    OopsState Oops;
+    std::unordered_set<int32_t> GroupMarkedSlots;
+    // The file state and the window's view.
+    std::string CurrentFileName, JobName, Caption;
+    int16_t GroupCount = 0, SilentOverwrite = 0, HatchGroupCounter = 0, OlderLayoutLoaded = 0;
+    double ViewOffsetX = 0, ViewOffsetY = 0;
+    bool AxisVisible = true;
+    RecordView View;
 };
 
 struct FileCommands {
@@ -100,7 +134,13 @@ private:
     bool ReplaceOrMerge(bool speak);
     void ClearForReplace();
     void FinishMerge(bool merged);
+    // Before the replace or merge: what the read may have to give back.
+    void KeepDrawing();
+    // After the read: a read ended with Esc gives everything back; any other lets it go.
+    // True when it gave back.
+    bool SettleRead(bool read);
     bool merging_ = false;
+    std::optional<KeptDrawing> kept_;
 };
 
 // What an import reads a file as, from its extension (table of the Import dialog).

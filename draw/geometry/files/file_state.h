@@ -31,6 +31,8 @@ public:
     virtual void SetProgress(int32_t /*value*/) {}
     virtual void HideProgress() {}
     virtual void SetCaption(const std::string& /*caption*/) {}
+    // The caption shown now; "" when the host does not know it.
+    virtual std::string Caption() { return {}; }
     // Before a file is created or replaced; false when the user refused to clear a
     // read-only mark.
     virtual bool EnsureWritable(const std::string& /*path*/) { return true; }

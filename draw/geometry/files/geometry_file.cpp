@@ -264,7 +264,7 @@ std::string Upper(std::string s) {
 
 }  // namespace
 
-void LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path) {
+bool LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path) {
     d.CurrentElement.Colour = d.CurrentColour;
     if (!f.ThumbnailBase) {
         for (int i = 0; i < 10; ++i) d.Layers[static_cast<size_t>(i)].Visible = -1;
@@ -278,24 +278,24 @@ void LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path) {
     if (!f.ThumbnailBase) {
         if (Upper(path).find("FONT:") != std::string::npos) {
             LoadMachiningText(d, f, path);
-            return;
+            return true;
         }
         if (upper.find(".DOC") != std::string::npos && platform::FileExists(platform::ResolvePath(path))) {
             LoadDocument(d, f, path);
-            return;
+            return true;
         }
     }
     const std::string resolved = platform::ResolvePath(path);
     if (!f.ThumbnailBase && !platform::FileExists(resolved)) {
         d.Command.PromptText = Msg(ToldrawText::FileBracket) + path + Msg(ToldrawText::NotFound);
         d.Host->ShowStatus(d.Command.PromptText);
-        return;
+        return true;
     }
     std::string bytes;
     if (!platform::ReadFileBytes(resolved, bytes)) {
         // A job whose drawing cannot be read simply gets an empty thumbnail.
         if (!f.ThumbnailBase) FileErrorBox(d, "File not found", ErrorFileNotFound);
-        return;
+        return true;
     }
     if (!f.QuietLoad) {
         d.Command.PromptText = Msg(ToldrawText::ReadingFileBracket805) + path + "]";
@@ -309,6 +309,9 @@ void LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path) {
     ChainBlockSink* chains = f.ThumbnailBase ? nullptr : f.Chains;
     f.ElementsBeyondLimit = 0;
     const GeometryReadResult r = ReadGeometryText(d, f, bytes, nullptr, chains);
+    // A full table ends the read as Esc does; the user did not ask for that end.
+    const bool tableFull = d.Command.AbortFlag && d.LastElementIndex >= d.ElementLimit;
+    const bool stopped = d.Command.AbortFlag && !tableFull;
     if (!r.Damage.empty() && !f.ThumbnailBase) {
         // What was read before the damage stays in the drawing; the user must know the rest is missing.
         d.Command.PromptText = Msg(ToldrawText::FileBracket) + path + "] is damaged";
@@ -322,8 +325,12 @@ void LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path) {
     } else if (!d.Command.AbortFlag && !f.QuietLoad) {
         d.Command.PromptText = Msg(ToldrawText::LoadedFile) + BaseFileName(path) + "]";
         d.Host->ShowStatus(d.Command.PromptText);
-    } else if (d.Command.AbortFlag && !f.ThumbnailBase) {
-        // The reading text must not stay as if the file were still being read.
+    } else if (tableFull && !f.ThumbnailBase) {
+        // What fitted stays in the drawing; the reading text must not stay as if the file
+        // were still being read.
+        d.Command.PromptText = Msg(ToldrawText::MaximumGeometryItemsExceeded) + " [" + path + "]";
+        d.Host->ShowStatus(d.Command.PromptText);
+    } else if (stopped && !f.ThumbnailBase) {
         d.Command.PromptText = "Import of [" + path + "] stopped";
         d.Host->ShowStatus(d.Command.PromptText);
     }
@@ -347,6 +354,7 @@ void LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path) {
     f.Host->CheckMenu("mnuWISO", !xy);
     f.Host->HideProgress();
     d.Host->UpdateGeometryMenus();
+    return !stopped;
 }
 
 }  // namespace draw

@@ -28,7 +28,8 @@ bool SaveGeometryFile(Drawing& d, DrawingFiles& f, const std::string& path);
 std::string GeometryFileText(const Drawing& d, const DrawingFiles& f);
 
 // Appends the elements of path (".tlm" appended where the name has no "."); machining-font
-// requests and documents go to the machining text reader.
-void LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path);
+// requests and documents go to the machining text reader. False when the user ended the read
+// with Esc (what was read so far stays in the drawing; the caller decides what to keep).
+bool LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path);
 
 }  // namespace draw

@@ -21,6 +21,7 @@
 namespace draw {
 
 void WindowFileHost::SetCaption(const std::string& caption) { w_.setWindowTitle(platform::FromWindows1252(caption)); }
+std::string WindowFileHost::Caption() { return platform::ToWindows1252(w_.windowTitle()); }
 void WindowFileHost::DrawAxesGrid() { draw::DrawAxesGrid(w_.TheRenderer()); }
 void WindowFileHost::CheckMenu(const std::string& name, bool checked) {
     if (QAction* a = w_.Action(name)) a->setChecked(checked);
@@ -85,6 +86,9 @@ void WindowFileHost::ResetMachiningState() {
 void WindowFileHost::ZoomFit() { w_.View().ZoomFit(); }
 void WindowFileHost::CancelCommand() { draw::CancelCommand(w_.Session()); }
 void WindowFileHost::KillChains() { draw::KillChains(w_.TheDrawing(), w_.Chains()); }
+void WindowFileHost::KeepChains(bool replacing) { draw::KeepChains(w_.TheDrawing(), w_.Chains(), kept_, replacing); }
+void WindowFileHost::RestoreChains() { RestoreKeptChains(w_.TheDrawing(), w_.Chains(), kept_); }
+void WindowFileHost::ForgetKeptChains() { draw::ForgetKeptChains(kept_); }
 int16_t WindowFileHost::NewChain() {
     draw::NewChain(w_.TheDrawing(), w_.Chains());
     return w_.Chains().Cursor.CurrentChain;

@@ -1,6 +1,7 @@
 #pragma once
 // What the drawing files and the File menu ask of the main window: jobs are chosen in the job
 // window, thumbnails drawn from the window's renderer.
+#include "draw/geometry/chains/chain_files.h"
 #include "draw/geometry/chains/chain_state.h"
 #include "draw/geometry/files/chain_blocks.h"
 #include "draw/geometry/files/file_commands.h"
@@ -16,6 +17,7 @@ public:
 
     // FilesHost
     void SetCaption(const std::string& caption) override;
+    std::string Caption() override;
     void DrawAxesGrid() override;
     void CheckMenu(const std::string& name, bool checked) override;
     void ReadCanvasView(RecordView& view) override;
@@ -34,6 +36,9 @@ public:
     void ZoomFit() override;
     void CancelCommand() override;
     void KillChains() override;
+    void KeepChains(bool replacing) override;
+    void RestoreChains() override;
+    void ForgetKeptChains() override;
     int16_t NewChain() override;
     bool ChainFilesExist() override;
     void DeleteChainFiles() override;
@@ -48,6 +53,7 @@ public:
 
 private:
     ToldrawWindow& w_;
+    KeptChains kept_;
 };
 
 // A chain export read back numbers its chains from the window's chain table, so the chain

@@ -1,5 +1,8 @@
 #include "draw/geometry/files/file_commands.h"
 
+#include "draw/geometry/chains/chain_files.h"
+#include "draw/geometry/files/chain_blocks.h"
+
 #include "draw/geometry/files/geometry_file.h"
 #include "draw/geometry/files/tests/file_fixtures.h"
 
@@ -365,6 +368,159 @@ TEST(ImportTypeTest, ExtensionsAndFilterPositions) {
         {"noext", true, 5, 1},  {"noext", false, 5, 3}, {"a.xyz", true, 2, 2}, {"a.xyz", true, 8, 8},
     };
     for (const Case& c : cases) EXPECT_EQ(ImportTypeFor(c.name, c.fromDialog, c.filter), c.type) << c.name << " " << c.filter;
+}
+
+// Esc during a long read: the drawing, its name, its caption and its chains are as they were
+// before the command, whether the read was to replace the drawing or to merge into it.
+struct StoppedReadTest : FileCommandsTest {
+    // The chains as the main window keeps them: real chain files in a work folder.
+    struct ChainWindow : FakeWindow {
+        Drawing* d = nullptr;
+        ChainState chains;
+        KeptChains kept;
+        void KillChains() override { draw::KillChains(*d, chains); }
+        void KeepChains(bool replacing) override { draw::KeepChains(*d, chains, kept, replacing); }
+        void RestoreChains() override { RestoreKeptChains(*d, chains, kept); }
+        void ForgetKeptChains() override { draw::ForgetKeptChains(kept); }
+        int16_t NewChain() override {
+            draw::NewChain(*d, chains);
+            return chains.Cursor.CurrentChain;
+        }
+    };
+    struct Numbers : ChainNumbers {
+        ChainWindow* w = nullptr;
+        int16_t NewChain() override { return w->NewChain(); }
+        void SetChainStart(int16_t, double, double, double) override {}
+    };
+    // Ends the read with Esc (the abort flag the window's event loop sets) at the third
+    // progress step; records the caption.
+    struct Host : FilesHost {
+        Drawing* d = nullptr;
+        int steps = 0;
+        std::string caption;
+        void SetProgress(int32_t) override {
+            if (++steps == 3) d->Command.AbortFlag = -1;
+        }
+        void SetCaption(const std::string& c) override { caption = c; }
+        std::string Caption() override { return caption; }
+    };
+    ChainWindow chainWindow;
+    Numbers numbers;
+    Host host;
+    std::unique_ptr<ChainBlockSink> sink;
+    FileCommands chainCommands{d, f, state, ini, chainWindow};
+    std::string chainFile;
+    StoppedReadTest() {
+        chainWindow.d = &d;
+        chainWindow.chains.WorkFolder = tmp.Path() + "work/";
+        QDir().mkpath(QString::fromStdString(chainWindow.chains.WorkFolder));
+        numbers.w = &chainWindow;
+        sink = std::make_unique<ChainBlockSink>(f, numbers);
+        f.Chains = sink.get();
+        host.d = &d;
+        f.Host = &host;
+        f.WorkFolder = chainWindow.chains.WorkFolder;
+        // The drawing: a job of three elements, one of them chain 1, whose chain file is there.
+        WriteJob("PLATE", "LAYER    1011111111,1,2,3,4,5,6,7,8,9,10,Cut\r\n"
+                          "LINE 0,0,0,5,5,0,1,0,1,0\r\nARC 0,0,0,5,0,90,1,3,1,1,0\r\nPOINT 1,2,0,2,0,1,0\r\n");
+        chainWindow.jobs = {"PLATE"};
+        chainCommands.Open();
+        chainWindow.NewChain();
+        chainFile = chainWindow.chains.WorkFolder + ChainFileName(1);
+        platform::WriteFileAtomically(chainFile, "chain one\r\n");
+        d.Elements[11].Group = 1;
+        d.DrawingModified = -1;
+        host.caption = "Toldraw[PLATE]";
+        std::string text = "CHAIN 00001\r\n";
+        for (int i = 0; i < 4000; ++i) {
+            if (i % 500 == 0) text += "CHAIN\r\n";
+            text += "LINE    " + std::to_string(i) + ".,0.,0.," + std::to_string(i + 1) + ".,0.,0., 7, 0, 1\r\n";
+        }
+        tmp.Write("long.chn", text);
+    }
+    std::vector<std::string> ChainFiles() {
+        return platform::ListFiles(chainWindow.chains.WorkFolder, std::string("*") + ChainFileExtension);
+    }
+};
+
+TEST_F(StoppedReadTest, EscDuringAnImportLeavesTheDrawingAsItWas) {
+    const std::vector<std::string> table = testing::TableText(d);
+    ASSERT_EQ(table.size(), 3u);
+    const LayerTable layers = d.Layers;
+    ASSERT_EQ(layers[1].Visible, 0);
+    const std::string name = state.CurrentFileName;
+    const std::string recent = ini.ReadIni("ToolPathBurn", "Recent");
+    for (const MsgAnswer answer : {MsgAnswer::Yes, MsgAnswer::No}) {
+        SCOPED_TRACE(answer == MsgAnswer::Yes ? "replace" : "merge");
+        host.steps = 0;
+        chainWindow.files = {ChosenFile{tmp.File("long.chn"), 9}};
+        ui.answers = {answer};
+        chainCommands.Import();
+        ASSERT_EQ(host.steps, 3);
+        EXPECT_EQ(testing::TableText(d), table);
+        EXPECT_EQ(d.Layers[1].Visible, 0);
+        EXPECT_EQ(d.Layers[2].Colour, layers[2].Colour);
+        EXPECT_EQ(d.DrawingModified, -1);
+        EXPECT_EQ(state.CurrentFileName, name);
+        EXPECT_EQ(host.caption, "Toldraw[PLATE]");
+        EXPECT_EQ(ini.ReadIni("ToolPathBurn", "Recent"), recent);
+        EXPECT_EQ(ChainFiles(), std::vector<std::string>{ChainFileName(1)});
+        std::string bytes;
+        EXPECT_TRUE(platform::ReadFileBytes(chainFile, bytes));
+        EXPECT_EQ(bytes, "chain one\r\n");
+        // Chain 1 is still taken, the numbers the read took are free again.
+        EXPECT_EQ(chainWindow.chains.ChainTable.LowestFree(chainWindow.chains.MaximumChains), 2);
+        EXPECT_EQ(chainWindow.chains.ChainCount, 1);
+        EXPECT_EQ(d.Command.PromptText, "Import of [" + tmp.File("long.chn") + "] stopped");
+    }
+    // Read to its end, the import replaces the drawing and its chains.
+    host.steps = -1000000;
+    chainWindow.files = {ChosenFile{tmp.File("long.chn"), 9}};
+    ui.answers = {MsgAnswer::Yes};
+    chainCommands.Import();
+    EXPECT_GT(d.LastElementIndex, 4000);
+    EXPECT_EQ(state.CurrentFileName, tmp.File("long.chn"));
+    EXPECT_EQ(ChainFiles().size(), 8u);
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadFileBytes(chainFile, bytes));
+    EXPECT_NE(bytes, "chain one\r\n");
+}
+
+TEST_F(StoppedReadTest, EscDuringAnOpenLeavesTheDrawingAsItWas) {
+    const std::vector<std::string> table = testing::TableText(d);
+    std::string text;
+    for (int i = 0; i < 4000; ++i) text += "LINE " + std::to_string(i) + ",1,0," + std::to_string(i + 1) + ",1,0,1,0,1,0\r\n";
+    WriteJob("LONG", text);
+    chainWindow.jobs = {"LONG"};
+    ui.answers = {MsgAnswer::Yes};
+    const std::string name = state.CurrentFileName;
+    d.DrawingModified = 0;
+    chainCommands.Open();
+    ASSERT_EQ(host.steps, 3);
+    EXPECT_EQ(d.DrawingModified, 0);
+    EXPECT_EQ(testing::TableText(d), table);
+    EXPECT_EQ(state.CurrentFileName, name);
+    EXPECT_EQ(host.caption, "Toldraw[PLATE]");
+    EXPECT_EQ(ChainFiles(), std::vector<std::string>{ChainFileName(1)});
+    EXPECT_EQ(d.Command.PromptText, "Import of [" + f.GeometryFolder + "/LONG.Geo] stopped");
+}
+
+// A full table ends the read too, but the user did not ask for that: what fitted stays, and
+// the status line says why the read ended instead of still saying it reads.
+TEST_F(StoppedReadTest, AFullTableKeepsWhatFittedAndSaysSo) {
+    host.steps = -1000000;
+    d.ElementLimit = InitialElementCapacity;
+    std::string text;
+    for (int i = 0; i < InitialElementCapacity; ++i) text += "LINE " + std::to_string(i) + ",1,0," + std::to_string(i + 1) + ",1,0,1,0,1,0\r\n";
+    tmp.Write("big.tlm", text);
+    chainWindow.files = {ChosenFile{tmp.File("big.tlm"), 3}};
+    ui.answers = {MsgAnswer::Yes};
+    chainCommands.Import();
+    EXPECT_EQ(d.LastElementIndex, InitialElementCapacity);
+    EXPECT_EQ(state.CurrentFileName, tmp.File("big.tlm"));
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text, "Maximum Geometry Items Exceeded");
+    EXPECT_EQ(d.Command.PromptText, "Maximum Geometry Items Exceeded [" + tmp.File("big.tlm") + "]");
 }
 
 }  // namespace
