@@ -13,6 +13,7 @@
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/text8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -320,7 +321,7 @@ void LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path) {
     } else if (!f.ThumbnailBase && !d.Command.AbortFlag && IsBlankFile(bytes)) {
         ReportNothingRead(d, path, bytes, false, "drawing");
     } else if (!d.Command.AbortFlag && !f.QuietLoad) {
-        d.Command.PromptText = Msg(ToldrawText::LoadedFile) + BaseFileName(path) + "]";
+        d.Command.PromptText = Msg(ToldrawText::LoadedFile) + platform::PathInText(BaseFileName(path)) + "]";
         d.Host->ShowStatus(d.Command.PromptText);
     } else if (d.Command.AbortFlag && !f.ThumbnailBase) {
         // The reading text must not stay as if the file were still being read.
