@@ -27,7 +27,8 @@ public:
     static QString ProgramPath(const QString& name);
 
     // Starts the program; returns a task id above 0, or 0 when it could not be started.
-    qint64 Start(const QString& program, const QStringList& arguments);
+    // Virtual so that a test can see what a window hands its companions.
+    virtual qint64 Start(const QString& program, const QStringList& arguments);
     bool IsRunning(qint64 taskId) const;
     // Asks the task to close the way its close box would (through its instance socket, so
     // its own save question runs); a task that has no socket to ask is ended. Does not wait

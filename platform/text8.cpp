@@ -35,4 +35,10 @@ std::string ToWindows1252(const QString& text) {
     return out;
 }
 
+QString FromLocalPath(const std::string& path) { return QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())); }
+
+std::string ToLocalPath(const QString& path) { return path.toLocal8Bit().toStdString(); }
+
+std::string PathInText(const std::string& path) { return ToWindows1252(FromLocalPath(path)); }
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/text8.h"
 
 #include <cstdio>
 
@@ -76,7 +77,7 @@ bool RenumberNcFile(TolpostState& state, const std::string& source, const Renumb
     std::fclose(in);
     if (!out.Commit()) return failed(OutputErrorCode(out.ErrorNumber()));
     if (state.OutputByteCount > 0 && state.OutputByteCount < 58000) state.LastOutputPath = source;
-    host.SetStatus(" " + source + "  [" + std::to_string(state.OutputByteCount) + " bytes]");
+    host.SetStatus(" " + platform::PathInText(source) + "  [" + std::to_string(state.OutputByteCount) + " bytes]");
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/text8.h"
 #include "post/post_run.h"
 
 #include <cerrno>
@@ -120,7 +121,7 @@ bool PostRun::DisplayDue() {
 
 void PostRun::FlushDisplay() {
     if (statusPending_)
-        host_.SetStatus(" " + state_.OutputName + "  [" + std::to_string(state_.OutputByteCount) + " bytes]");
+        host_.SetStatus(" " + platform::PathInText(state_.OutputName) + "  [" + std::to_string(state_.OutputByteCount) + " bytes]");
     statusPending_ = false;
     if (state_.AllowDisplay != 0) host_.FlushOutput();
 }

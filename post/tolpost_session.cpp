@@ -4,6 +4,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/text8.h"
 #include "platform/whole_number.h"
 #include "post/post_loader.h"
 #include "post/post_processor.h"
@@ -206,15 +207,16 @@ RunOutcome StartRun(TolpostState& state, RunHost& host) {
 
 std::string StatusAfterRun(const TolpostState& state) {
     const auto& msg = state.MessageTable;
+    const std::string name = platform::PathInText(state.OutputName);
     std::string text;
     if (state.OutputByteCount < 48000) {
         if (state.OutputByteCount > 0)
-            text = " " + state.OutputName + "  [" + std::to_string(state.OutputByteCount) + " bytes]";
+            text = " " + name + "  [" + std::to_string(state.OutputByteCount) + " bytes]";
     } else if (state.LastRun.status == RunStatus::Cancelled) {
         // The box's size says nothing of a program that was not kept.
-        text = " " + state.OutputName;
+        text = " " + name;
     } else if (state.AllowDisplay) {
-        text = " " + state.OutputName + msg[TolpostText::WarningDisplaySizeExceeded];
+        text = " " + name + msg[TolpostText::WarningDisplaySizeExceeded];
     }
     switch (state.LastRun.status) {
     case RunStatus::Cancelled:
@@ -225,9 +227,9 @@ std::string StatusAfterRun(const TolpostState& state) {
     case RunStatus::Failed: {
         std::string why = state.LastRun.detail.substr(0, state.LastRun.detail.find_first_of("\r\n"));
         if (!state.LastRun.partialPath.empty())
-            text += "  (failed: " + state.OutputPath +
+            text += "  (failed: " + platform::PathInText(state.OutputPath) +
                     (platform::FileExists(state.OutputPath) ? " was kept as it was" : " was not written") +
-                    ", the part written is " + state.LastRun.partialPath;
+                    ", the part written is " + platform::PathInText(state.LastRun.partialPath);
         else
             text += state.LastRun.wroteOutput ? "  (failed: the NC file is incomplete" : "  (failed: no NC file was written";
         // Each error let pass was asked once; how often it came tells a slip from a fault
@@ -249,7 +251,7 @@ std::string StatusAfterRun(const TolpostState& state) {
 std::string CommsWarning(const TolpostState& state) {
     const RunStatus status = state.LastRun.status;
     if (status != RunStatus::Failed && status != RunStatus::Cancelled) return "";
-    std::string text = "The last run did not complete: the NC file [" + state.OutputPath + "] ";
+    std::string text = "The last run did not complete: the NC file [" + platform::PathInText(state.OutputPath) + "] ";
     if (state.LastRun.wroteOutput) text += "is incomplete.";
     else if (platform::FileExists(state.OutputPath)) text += "is the one from before that run.";
     else text += "was not written.";

@@ -132,14 +132,14 @@ std::optional<ChosenFileAndFilter> QtUiHost::ChooseFileAndFilter(bool save, cons
     if (c.filterIndex >= 1 && c.filterIndex <= filters.size()) selected = filters[c.filterIndex - 1];
     // The start folder and the proposed name are two things: a folder given without its
     // final separator must not run into the name.
-    QString start = FromWindows1252(c.folder);
-    if (!c.defaultName.empty()) start = start.isEmpty() ? FromWindows1252(c.defaultName) : QDir(start).filePath(FromWindows1252(c.defaultName));
+    QString start = FromLocalPath(c.folder);
+    if (!c.defaultName.empty()) start = start.isEmpty() ? FromLocalPath(c.defaultName) : QDir(start).filePath(FromLocalPath(c.defaultName));
     const QFileDialog::Options options = FileDialogOptions(c);
     const QString f = save ? ChooseSaveName(parent_, FromWindows1252(c.title), start, filter, &selected, options)
                            : QFileDialog::getOpenFileName(parent_, FromWindows1252(c.title), start, filter, &selected, options);
     if (f.isEmpty()) return std::nullopt;
     const int index = static_cast<int>(filters.indexOf(selected));
-    return ChosenFileAndFilter{f.toLocal8Bit().toStdString(), index < 0 ? 1 : index + 1};
+    return ChosenFileAndFilter{ToLocalPath(f), index < 0 ? 1 : index + 1};
 }
 
 std::optional<std::string> QtUiHost::ChooseOpenFile(const FileChoice& c) {
@@ -155,9 +155,9 @@ std::optional<std::string> QtUiHost::ChooseSaveFile(const FileChoice& c) {
 }
 
 std::optional<std::string> QtUiHost::ChooseFolder(const std::string& title, const std::string& start) {
-    QString f = QFileDialog::getExistingDirectory(parent_, FromWindows1252(title), FromWindows1252(start));
+    QString f = QFileDialog::getExistingDirectory(parent_, FromWindows1252(title), FromLocalPath(start));
     if (f.isEmpty()) return std::nullopt;
-    return f.toLocal8Bit().toStdString() + "/";
+    return ToLocalPath(f) + "/";
 }
 
 void QtUiHost::Beep(int soundType) {

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -234,6 +236,58 @@ TEST(Window, LongPathsAndStatusTextsKeepTheWindowOnTheScreen) {
     for (const char* name : {"Command2", "Command4", "Command5"}) {
         auto* b = t.window.findChild<QPushButton*>(name);
         EXPECT_LE(b->mapTo(&t.window, QPoint(b->width(), 0)).x(), t.window.width()) << name;
+    }
+}
+
+
+// What Edit and Comms hand their companions, instead of starting them.
+class RecordingLauncher : public platform::Launcher {
+public:
+    std::vector<std::pair<QString, QStringList>> started;
+    qint64 Start(const QString& program, const QStringList& arguments) override {
+        started.emplace_back(program, arguments);
+        return 1;
+    }
+};
+
+// A file name in the user's own letters is UTF-8 on disk, as the dialogs return it: the
+// panels show those letters, and Toledit and Tolterm get the very name the file has.
+TEST(Window, FileNamesInTheUsersLettersReachTheCompanionsAsTheyAre) {
+    platform::testing::TempFolder folder;
+    WriteJob(folder, 1);
+    const std::string toolpath = "Blech \xC3\xA4\xC3\xB6\xC3\xBC.pst";  // "Blech äöü.pst"
+    folder.Write(toolpath, folder.Read("plate.pst"));
+    folder.Write("Tolmara 2000.INI", "[PostProcessor]\r\nToolFileUsed=" + toolpath +
+                                         "\r\nPostProcessorUsed=Posts/ISO.CFG\r\n");
+    platform::testing::TempFolder bin;
+    for (const char* name : {"toledit", "tolterm"}) {
+        bin.Write(name, "#!/bin/sh\n");
+        QFile::setPermissions(QString::fromStdString(bin.File(name)), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    qputenv("TOLMARA_BIN_DIR", QByteArray::fromStdString(bin.Path()));
+    TolpostState state;
+    ScriptedQtUi ui;
+    RecordingLauncher launcher;
+    PostWindow window(state, ui, launcher);
+    ASSERT_TRUE(StartTolpost(state, window.Host(), folder.Path(), ""));
+    window.Refresh();
+    EXPECT_EQ(window.findChild<QLabel*>("Label3")->text(), QString::fromUtf8("Blech äöü.pst"));
+
+    const std::string program = folder.File("Blech \xC3\xA4\xC3\xB6\xC3\xBC.nc");
+    ui.script.inputs.push_back(program);
+    window.findChild<QPushButton*>("Command2")->click();
+    ASSERT_EQ(state.LastRun.status, RunStatus::Completed) << state.LastRun.detail;
+    ASSERT_TRUE(QFileInfo::exists(QString::fromUtf8(program.c_str())));
+    EXPECT_TRUE(window.findChild<QLabel*>("Label1")->text().startsWith(QString::fromUtf8(" Blech äöü  [")))
+        << window.findChild<QLabel*>("Label1")->text().toStdString();
+
+    window.findChild<QPushButton*>("Command6")->click();
+    window.findChild<QPushButton*>("Command8")->click();
+    qunsetenv("TOLMARA_BIN_DIR");
+    ASSERT_EQ(launcher.started.size(), 2u);
+    for (const auto& [companion, arguments] : launcher.started) {
+        ASSERT_EQ(arguments.size(), 1) << companion.toStdString();
+        EXPECT_EQ(arguments[0].toStdString(), program) << companion.toStdString();
     }
 }
 

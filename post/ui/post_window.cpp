@@ -33,7 +33,6 @@ namespace post {
 
 namespace {
 using platform::FromWindows1252;
-std::string S(const QString& s) { return platform::ToWindows1252(s); }
 constexpr int kOutputBoxLimit = 24000;  // characters the output box keeps
 constexpr int kOutputBoxCut = 3999;     // the oldest characters dropped when it is full
 
@@ -213,8 +212,8 @@ PostWindow::~PostWindow() = default;
 RunHost& PostWindow::Host() { return *host_; }
 
 void PostWindow::Refresh() {
-    SetPanelText(Label2, FromWindows1252(state_.PostProcessorUsed));
-    SetPanelText(Label3, FromWindows1252(state_.ToolFileUsed));
+    SetPanelText(Label2, platform::FromLocalPath(state_.PostProcessorUsed));
+    SetPanelText(Label3, platform::FromLocalPath(state_.ToolFileUsed));
     const std::string bytes = state_.Ini.ReadIni("PostProcessor", "Bytes");
     Check2->setVisible(!bytes.empty() && platform::Val(bytes) != 0);
     Term->setVisible(state_.AllowDisplay != 0);
@@ -263,11 +262,11 @@ void PostWindow::OnEdit() {
         return;
     }
     if (Check3->isChecked()) {
-        launcher_.Start(editor, {FromWindows1252(ProgramPath(state_, state_.PostProcessorUsed) + "/C")});
+        launcher_.Start(editor, {platform::FromLocalPath(ProgramPath(state_, state_.PostProcessorUsed) + "/C")});
         state_.Post.PostReloadNeeded = true;
     } else {
         if (state_.LastOutputPath.empty()) state_.LastOutputPath = state_.ToolFileUsed;
-        launcher_.Start(editor, {FromWindows1252(state_.LastOutputPath)});
+        launcher_.Start(editor, {platform::FromLocalPath(state_.LastOutputPath)});
     }
     host_->ClearOutput();
     Refresh();
@@ -283,7 +282,7 @@ void PostWindow::OnComms() {
     if (platform::Instance::Send("Tolterm", platform::RaiseMessage)) return;
     QString terminal = platform::Launcher::ProgramPath("Tolterm.EXE");
     QStringList args;
-    if (!state_.OutputPath.empty()) args << FromWindows1252(state_.OutputPath);
+    if (!state_.OutputPath.empty()) args << platform::FromLocalPath(state_.OutputPath);
     if (!terminal.isEmpty() && launcher_.Start(terminal, args) != 0) return;
     ui_.MessageBox("[" + state_.ProgramFolder + "Tolterm.EXE" + state_.MessageTable[TolpostText::NotFound], "",
                    platform::MsgButtons::Ok, platform::MsgIcon::None);
@@ -383,7 +382,7 @@ void PostWindow::HandleInstanceMessage(const QString& message) {
 }
 
 void PostWindow::DropMe(const QString& path) {
-    TakeFileArgument(state_, *host_, S(path));
+    TakeFileArgument(state_, *host_, platform::ToLocalPath(path));
     Refresh();
 }
 

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &platform::Instance::MessageReceived, &window, &post::PostWindow::HandleInstanceMessage);
     window.show();
     QApplication::processEvents();
-    if (!post::StartTolpost(state, window.Host(), suite::InstallationFolder(), platform::ToWindows1252(commandLine)))
+    if (!post::StartTolpost(state, window.Host(), suite::InstallationFolder(), platform::ToLocalPath(commandLine)))
         return 0;
     window.Refresh();
     return app.exec();

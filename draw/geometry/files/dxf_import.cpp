@@ -11,6 +11,7 @@
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/file_lookup.h"
 #include "platform/fnlib.h"
+#include "platform/text8.h"
 
 #include <QFile>
 
@@ -110,6 +111,9 @@ private:
     bool aborted = false;
     bool truncatedEntity = false;
     bool scanDone = false;
+    // A drawing of release 2007 (AC1021) or later stores its texts in UTF-8; older ones in the
+    // code page of their header, which the suite's Windows-1252 texts take as they are.
+    bool textsInUtf8 = false;
 
     std::array<std::string, 10> layerNames;
     int usedLayerSlots = 0;
@@ -154,8 +158,23 @@ private:
         if (d.Command.AbortFlag) aborted = true;
     }
 
+    std::string DrawingText(std::string_view raw) const {
+        if (!textsInUtf8) return std::string(raw);
+        return platform::ToWindows1252(QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())));
+    }
+
+    void ReadTextEncoding() {
+        for (size_t i = 0; i + 1 < pairs.size(); ++i) {
+            if (pairs[i].Code == 0 && DxfValueIs(pairs[i].Value, "ENDSEC")) return;
+            if (pairs[i].Code != 9 || !DxfValueIs(pairs[i].Value, "$ACADVER")) continue;
+            const std::string version = Squeezed(pairs[i + 1].Value);
+            textsInUtf8 = version.size() == 6 && version.compare(0, 2, "AC") == 0 && version >= "AC1021";
+            return;
+        }
+    }
+
     void MapLayer(std::string_view rawName) {
-        const std::string name(rawName);
+        const std::string name = DrawingText(rawName);
         if (havePreviousLayer && name == previousLayerName) return;
         previousLayerName = name;
         havePreviousLayer = true;
@@ -242,7 +261,7 @@ private:
                 e.MirrorX = std::llround(std::clamp(e.ExtrusionZ, -9.0, 9.0)) == -1 ? -1 : 0;
                 break;
             case 1:
-                e.Text = std::string(p.Value);
+                e.Text = DrawingText(p.Value);
                 e.HasText = true;
                 break;
             case 2: e.BlockName = std::string(p.Value); break;
@@ -695,8 +714,9 @@ void DxfImport::Run(std::string_view bytes) {
     const int32_t before = d.LastElementIndex;
     bool truncated = false;
     pairs = TokenizeDxf(bytes, truncated);
+    ReadTextEncoding();
     f.Host->ShowProgress(0, static_cast<int32_t>(std::min<size_t>(bytes.size(), 2000000000)));
-    d.Command.PromptText = Msg(ToldrawText::ProcessingFile) + path + "]";
+    d.Command.PromptText = Msg(ToldrawText::ProcessingFile) + platform::PathInText(path) + "]";
     d.Host->ShowStatus(d.Command.PromptText);
     d.ZeroLengthCount = 0;
     d.ZeroLengthMode = 3;
@@ -714,11 +734,11 @@ void DxfImport::Run(std::string_view bytes) {
         });
         ReportNothingRead(d, path, bytes, sections, "DXF");
     } else if (!aborted) {
-        d.Command.PromptText = Msg(ToldrawText::LoadedFile) + path + "]";
+        d.Command.PromptText = Msg(ToldrawText::LoadedFile) + platform::PathInText(path) + "]";
         d.Host->ShowStatus(d.Command.PromptText);
     } else {
         // The progress text must not stay as if the file were still being read.
-        d.Command.PromptText = "Import of [" + path + "] stopped";
+        d.Command.PromptText = "Import of [" + platform::PathInText(path) + "] stopped";
         d.Host->ShowStatus(d.Command.PromptText);
     }
     d.Host->SetNotXorPen();
@@ -866,12 +886,13 @@ void ReportNothingRead(Drawing& d, const std::string& path, std::string_view byt
     const std::string why = blank         ? "the file is empty"
                             : !formatSeen ? "it holds no " + format + " data"
                                           : "it holds no element of a kind that is read";
-    d.Command.PromptText = "Nothing read from [" + path + "]: " + why;
+    const std::string shown = platform::PathInText(path);
+    d.Command.PromptText = "Nothing read from [" + shown + "]: " + why;
     d.Host->ShowStatus(d.Command.PromptText);
     d.Host->ErrorBeep();
     // Entities of kinds not read are named by the import's own report.
     if (blank || !formatSeen)
-        ShowBox(d, "Nothing was read from [" + path + "]: " + why + ".", Msg(ToldrawText::ImportInformation),
+        ShowBox(d, "Nothing was read from [" + shown + "]: " + why + ".", Msg(ToldrawText::ImportInformation),
                 MsgIcon::Exclamation);
 }
 

@@ -10,6 +10,7 @@
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/text8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,6 +31,11 @@ bool ReadsTrue(const std::string& text) {
 using platform::MsgAnswer;
 using platform::MsgButtons;
 using platform::MsgIcon;
+
+// The window's caption for a drawing file: the name in the caption's own letters.
+std::string FileCaption(const DrawingFiles& f, const std::string& name) {
+    return f.TitlePrefix + "[" + platform::PathInText(name) + "]";
+}
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -330,7 +336,7 @@ void FileCommands::Open() {
     s.CurrentFileName = openName;
     ++d.Counters.WeightedTotal;
     s.JobName = s.CurrentFileName;
-    f.Host->SetCaption(f.TitlePrefix + "[" + BaseFileName(s.JobName) + "]");
+    f.Host->SetCaption(FileCaption(f, BaseFileName(s.JobName)));
     std::string path = s.CurrentFileName;
     if (SettleRead(LoadGeometryFile(d, f, path))) return;
     f.SilentOverwrite = 0;
@@ -348,7 +354,7 @@ void FileCommands::SaveAs() {
     f.SilentOverwrite = 0;
     s.CurrentFileName = JobPath(f, job);
     SaveGeometryFile(d, f, s.CurrentFileName);
-    f.Host->SetCaption(f.TitlePrefix + "[" + BaseFileName(s.CurrentFileName) + "]");
+    f.Host->SetCaption(FileCaption(f, BaseFileName(s.CurrentFileName)));
     f.SilentOverwrite = 0;
     PushRecentFile(true);
 }
@@ -507,14 +513,14 @@ bool FileCommands::ImportFile() {
         std::string traced = output;
         LoadGeometryFile(d, f, traced);
         f.QuietLoad = 0;
-        f.Host->SetCaption(f.TitlePrefix + "[" + s.CurrentFileName + "]");
+        f.Host->SetCaption(FileCaption(f, s.CurrentFileName));
         f.SilentOverwrite = 0;
         break;
     }
     case 0:
     case 3:
     case 5:
-        f.Host->SetCaption(f.TitlePrefix + "[" + BaseFileName(s.ImportName) + "]");
+        f.Host->SetCaption(FileCaption(f, BaseFileName(s.ImportName)));
         read = LoadGeometryFile(d, f, path);
         if (!read) break;
         if (f.OlderLayoutLoaded == 2) w.ZoomFit();
@@ -529,7 +535,7 @@ bool FileCommands::ImportFile() {
         else read = LoadGeometryFile(d, f, path);
         if (!read) break;
         w.ZoomFit();
-        f.Host->SetCaption(f.TitlePrefix + "[" + s.CurrentFileName + "]");
+        f.Host->SetCaption(FileCaption(f, s.CurrentFileName));
         f.SilentOverwrite = 0;
         break;
     case 6:
@@ -537,7 +543,7 @@ bool FileCommands::ImportFile() {
         d.PathImport = 1;
         w.BackplotImport(path);
         d.PathImport = 0;
-        f.Host->SetCaption(f.TitlePrefix + "[" + s.CurrentFileName + "]");
+        f.Host->SetCaption(FileCaption(f, s.CurrentFileName));
         w.ZoomFit();
         break;
     default:

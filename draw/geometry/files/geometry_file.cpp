@@ -13,6 +13,7 @@
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/text8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -323,7 +324,7 @@ bool LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path) {
     } else if (!f.ThumbnailBase && !d.Command.AbortFlag && IsBlankFile(bytes)) {
         ReportNothingRead(d, path, bytes, false, "drawing");
     } else if (!d.Command.AbortFlag && !f.QuietLoad) {
-        d.Command.PromptText = Msg(ToldrawText::LoadedFile) + BaseFileName(path) + "]";
+        d.Command.PromptText = Msg(ToldrawText::LoadedFile) + platform::PathInText(BaseFileName(path)) + "]";
         d.Host->ShowStatus(d.Command.PromptText);
     } else if (tableFull && !f.ThumbnailBase) {
         // What fitted stays in the drawing; the reading text must not stay as if the file

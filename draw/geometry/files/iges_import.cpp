@@ -8,6 +8,7 @@
 #include "draw/geometry/geometry_support.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/file_lookup.h"
+#include "platform/text8.h"
 
 #include <algorithm>
 #include <array>
@@ -214,7 +215,7 @@ void ImportIges(Drawing& d, DrawingFiles& f, std::string& path) {
     } else if (!d.Command.AbortFlag && d.LastElementIndex == before) {
         ReportNothingRead(d, path, bytes, entries || !SkippedTypes(records).empty(), "IGES");
     } else if (!d.Command.AbortFlag) {
-        d.Command.PromptText = Msg(ToldrawText::LoadedFile) + path + "]";
+        d.Command.PromptText = Msg(ToldrawText::LoadedFile) + platform::PathInText(path) + "]";
         d.Host->ShowStatus(d.Command.PromptText);
     }
     const bool aborted = d.Command.AbortFlag != 0;

@@ -234,6 +234,41 @@ TEST_F(DxfImportTest, ATextsHeightIsGroup40WhereverItsAlignmentPointStands) {
     }
 }
 
+// A drawing of release 2007 or later holds its texts in UTF-8, an older one in the code page
+// its header names: either way the drawing gets the Windows-1252 bytes of the same letters,
+// in a text of its own and in one of a block; what Windows-1252 cannot hold becomes "?".
+TEST_F(DxfImportTest, TextsAreReadInTheEncodingOfTheFilesRelease) {
+    f.DXFText = true;
+    const std::string utf8 = "Ma\xC3\x9F" "e \xC3\x98" "20 \xC2\xB1" "0,1\xC2\xB0 \xC3\xA4 \xE2\x88\x85";
+    const std::string ansi = "Ma\xDF" "e \xD8" "20 \xB1" "0,1\xB0 \xE4 ?";
+    struct Case {
+        const char* header;
+        std::string text;
+        std::string drawn;
+    } cases[] = {
+        {"  9\n$ACADVER\n  1\nAC1032\n  9\n$DWGCODEPAGE\n  3\nANSI_1252\n", utf8, ansi},
+        {"  9\n$ACADVER\n  1\nAC1021\n", utf8, ansi},
+        {"  9\n$ACADVER\n  1\nAC1009\n  9\n$DWGCODEPAGE\n  3\nANSI_1252\n", ansi, ansi},
+        {"", ansi, ansi},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        d.Reset();
+        const std::string text = "  0\nTEXT\n  8\n0\n 10\n1\n 20\n2\n 40\n2\n  1\n" + c.text + "\n";
+        tmp.Write("texts.dxf", std::string("  0\nSECTION\n  2\nHEADER\n") + c.header +
+                                   "  0\nENDSEC\n  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nB\n 10\n0\n 20\n0\n" +
+                                   text + "  0\nENDBLK\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n" + text +
+                                   "  0\nINSERT\n  8\n0\n  2\nB\n 10\n50\n 20\n0\n  0\nENDSEC\n  0\nEOF\n");
+        std::string path = tmp.File("texts.dxf");
+        ImportDxf(d, f, path);
+        ASSERT_EQ(d.LastElementIndex, 12);
+        for (int32_t slot : {11, 12}) {
+            EXPECT_EQ(At(slot).Type(), TypeText) << slot;
+            EXPECT_EQ(ExtraText(At(slot).Extra), c.drawn) << slot;
+        }
+    }
+}
+
 TEST_F(DxfImportTest, FlatImportPutsEverythingAtZero) {
     f.FlatDXF = true;
     tmp.Write("z.dxf", "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 30\n4\n 11\n1\n 21\n1\n 31\n7\n  0\nPOINT\n  8\n0\n 10\n1\n 30\n3\n  0\nEOF\n");

@@ -259,6 +259,27 @@ TEST_F(FileCommandsTest, ImportedDxfMergesAsAGroup) {
     EXPECT_EQ(window.choices[0].title, "Import");
 }
 
+// The captions a command sets, as the window would show them.
+struct CaptionHost : FilesHost {
+    std::vector<std::string> captions;
+    void SetCaption(const std::string& caption) override { captions.push_back(caption); }
+};
+
+// A file name in the user's own letters is UTF-8 on disk; the caption and the status line
+// are the suite's Windows-1252 texts, so the name reaches them in those letters.
+TEST_F(FileCommandsTest, AnImportedFileIsNamedInItsOwnLetters) {
+    CaptionHost host;
+    f.Host = &host;
+    const std::string name = "blanks \xC3\x84\xC3\x96\xC3\x9C.dxf";  // "blanks ÄÖÜ.dxf"
+    tmp.Write(name, testing::ReadData("layers.dxf"));
+    window.files = {ChosenFile{tmp.File(name), 1}};
+    commands.Import();
+    ASSERT_EQ(d.LastElementIndex, 14);
+    ASSERT_FALSE(host.captions.empty());
+    EXPECT_TRUE(host.captions.back().ends_with("/blanks \xC4\xD6\xDC.dxf]")) << host.captions.back();
+    EXPECT_TRUE(d.Command.PromptText.ends_with("blanks \xC4\xD6\xDC.dxf]")) << d.Command.PromptText;
+}
+
 TEST_F(FileCommandsTest, AToolpathIsReadOnlyWhenItCanBeAndOtherwiseCostsNothing) {
     Put(d, TypePoint, 0, 7, 3, {1, 1, 0});
     window.toolpathProblem = "Not a toolpath file [bad.pst]: line 1 is not a record code";
