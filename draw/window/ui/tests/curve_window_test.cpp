@@ -57,14 +57,16 @@ TEST_F(CurveWindowTest, WithoutTheSettingThePromptAsksForTheSteps) {
 
 // Return in the field takes the value as OK does; Cancel backs out and leaves the drawing as it was.
 TEST_F(CurveWindowTest, ReturnTakesTheStepsAndCancelDrawsNothing) {
-    ModalScript typed({{"frmSingle", [](QWidget* w) {
-                            auto* dialog = static_cast<ValueDialog*>(w);
-                            dialog->Field(1)->setText("3");
-                            QTest::keyClick(dialog->Field(1), Qt::Key_Return);
-                        }}});
-    RunCurve();
-    EXPECT_EQ(typed.seen, std::vector<std::string>{"frmSingle"});
-    EXPECT_EQ(LinesAdded(), 3 * 3);
+    {
+        ModalScript typed({{"frmSingle", [](QWidget* w) {
+                                auto* dialog = static_cast<ValueDialog*>(w);
+                                dialog->Field(1)->setText("3");
+                                QTest::keyClick(dialog->Field(1), Qt::Key_Return);
+                            }}});
+        RunCurve();
+        EXPECT_EQ(typed.seen, std::vector<std::string>{"frmSingle"});
+        EXPECT_EQ(LinesAdded(), 3 * 3);
+    }
 
     window->TheDrawing().Reset();
     const std::string prompt = window->Status().PromptText;
