@@ -39,7 +39,7 @@ double CopiesNeeded(const Drawing& d, double repetitions, bool copy) {
 
 }  // namespace
 
-std::optional<double> EvaluateField(Drawing& d, const std::string& text) {
+std::optional<double> EvaluateField(Drawing& d, const std::string& text, EntryKind kind) {
     fnlib::ValueTable table{};
     table[0] = platform::StatedPi;
     int16_t status = 0;
@@ -50,15 +50,21 @@ std::optional<double> EvaluateField(Drawing& d, const std::string& text) {
         return std::nullopt;
     }
     if (std::fabs(value) > ValueLimit) {
-        RefuseBeyondLimit(d);
+        if (kind == EntryKind::Coordinate) {
+            RefuseBeyondLimit(d);
+        } else {
+            d.Host->ErrorBeep();
+            ShowBox(d, OutsideRangeText(kind), Msg(ToldrawText::GeometryError), platform::MsgIcon::Exclamation);
+        }
         return std::nullopt;
     }
     return value;
 }
 
 namespace {
-std::optional<double> Evaluated(Drawing& d, const EntryEvaluator& evaluate, const std::string& text) {
-    return evaluate ? evaluate(text) : EvaluateField(d, text);
+std::optional<double> Evaluated(Drawing& d, const EntryEvaluator& evaluate, const std::string& text,
+                                EntryKind kind = EntryKind::Coordinate) {
+    return evaluate ? evaluate(text, kind) : EvaluateField(d, text, kind);
 }
 }  // namespace
 
@@ -77,11 +83,11 @@ XformOutcome RunXform(Drawing& d, const XformEntry& entry, const std::function<v
     if (!shiftX) return XformOutcome::BadEntry;
     const auto shiftY = Evaluated(d, evaluate, entry.ShiftY);
     if (!shiftY) return XformOutcome::BadEntry;
-    const auto scale = Evaluated(d, evaluate, scaleText);
+    const auto scale = Evaluated(d, evaluate, scaleText, EntryKind::Number);
     if (!scale) return XformOutcome::BadEntry;
-    const auto angle = Evaluated(d, evaluate, entry.Angle);
+    const auto angle = Evaluated(d, evaluate, entry.Angle, EntryKind::Number);
     if (!angle) return XformOutcome::BadEntry;
-    const auto repeats = Evaluated(d, evaluate, entry.Repetitions);
+    const auto repeats = Evaluated(d, evaluate, entry.Repetitions, EntryKind::Number);
     if (!repeats) return XformOutcome::BadEntry;
 
     const double repetitions = std::max(1.0, std::round(*repeats));
@@ -132,7 +138,7 @@ XformOutcome RunXform(Drawing& d, const XformEntry& entry, const std::function<v
 std::optional<OffsetRequest> ReadOffsetEntry(Drawing& d, const OffsetEntry& entry, const EntryEvaluator& evaluate) {
     const auto distance = Evaluated(d, evaluate, entry.Distance);
     if (!distance) return std::nullopt;
-    const auto passes = Evaluated(d, evaluate, entry.Repetitions);
+    const auto passes = Evaluated(d, evaluate, entry.Repetitions, EntryKind::Number);
     if (!passes) return std::nullopt;
     OffsetRequest r;
     r.OffsetDistance = entry.Right ? -std::fabs(*distance) : std::fabs(*distance);

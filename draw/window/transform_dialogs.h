@@ -3,6 +3,7 @@
 // the transform parameters or the offset request and run the routine. The windows only read
 // their controls into these records.
 #include "draw/geometry/element_table.h"
+#include "draw/window/entry_range.h"
 
 #include <functional>
 #include <optional>
@@ -32,7 +33,8 @@ enum class XformOutcome {
 // How a dialog's typed entry becomes a value: nothing (already reported) when it does not
 // evaluate. The window hands in the value dialogs' own evaluation, so that an entry may use
 // the named values of the element analysed last; without one EvaluateField is used.
-using EntryEvaluator = std::function<std::optional<double>(const std::string&)>;
+// The kind says which range a number out of range is refused against.
+using EntryEvaluator = std::function<std::optional<double>(const std::string&, EntryKind)>;
 
 // Reads the fields into the transform parameters and transforms every chained or grouped
 // element; afterwards the chain files go (deleteChainFiles). A refusal is shown in a message
@@ -58,6 +60,6 @@ std::optional<OffsetRequest> ReadOffsetEntry(Drawing& d, const OffsetEntry& entr
 
 // A typed value as the value dialogs read it: nothing (reported as a badly formed entry) when
 // it does not evaluate.
-std::optional<double> EvaluateField(Drawing& d, const std::string& text);
+std::optional<double> EvaluateField(Drawing& d, const std::string& text, EntryKind kind = EntryKind::Coordinate);
 
 }  // namespace draw

@@ -577,6 +577,8 @@ void FileCommands::Export() {
     choice.filter = Msg(ToldrawText::DxfTlmFilter) + (chains ? "|Chain Files *.chn|*.chn" : "");
     choice.defaultName = s.ExportName;
     choice.filterIndex = chains ? 3 : 1;
+    // Each writer asks "Replace File?" itself; the dialog asking too would make it twice.
+    choice.confirmOverwrite = false;
     const std::optional<ChosenFile> chosen = w.ChooseFile(true, choice);
     if (!chosen) return;
     // The export is a copy: the drawing keeps its own file, which Ctrl+S and Save As go on
@@ -592,6 +594,10 @@ void FileCommands::Export() {
         f.SuppressHeader = ReadsTrue(ini.ReadIni("Options", "SuppressHeader"));
         ExportDxf(d, f, target);
     } else {
+        if (platform::FileExists(platform::ResolvePath(target)) &&
+            ShowBox(d, Msg(ToldrawText::ReplaceFile), Msg(ToldrawText::FileBracket) + target + Msg(ToldrawText::Exists),
+                    platform::MsgIcon::Critical, platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
+            return;
         w.ExportChains(target);
     }
 }

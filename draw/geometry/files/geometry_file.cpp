@@ -204,7 +204,8 @@ bool SaveGeometryFile(Drawing& d, DrawingFiles& f, const std::string& givenPath)
         std::string old;
         if (platform::ReadFileBytes(path, old) && !platform::WriteFileAtomically(BackupName(path), old, &error)) {
             f.Host->HideProgress();
-            FileErrorBox(d, error + "\r\n[" + BackupName(path) + "]", ErrorPathFileAccess);
+            // The user saves the drawing: the box names it, and the backup that could not be kept.
+            FileErrorBox(d, error + "\r\n[" + path + "]\r\n[" + BackupName(path) + "]", ErrorPathFileAccess);
             return false;
         }
     }

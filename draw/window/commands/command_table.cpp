@@ -272,6 +272,9 @@ void GroupType(CommandSession& s, int32_t code, int16_t notColour) {
     AppendGroupWords(s);
     // Screen > Zoom > Window: the crosshair waits for the first corner. It is drawn now, so
     // that the first move, which takes it away where it stood, leaves nothing behind.
+    // Ctrl+G arms the window and then runs its menu item, which arms it again: the crosshair
+    // already up is taken away first, or the inverting pen would leave one behind there.
+    if (s.ZoomWindowState == ZoomWindowFirstCorner) s.Host->DrawCrosshair(s.ViewIndex, s.LastPixel);
     s.ZoomWindowState = ZoomWindowFirstCorner;
     s.Host->DrawCrosshair(s.ViewIndex, s.LastPixel);
     s.ShowStatus();

@@ -2,6 +2,8 @@
 
 #include "draw/geometry/chains/chain_files.h"
 #include "draw/geometry/curves.h"
+#include "draw/geometry/drawing_host.h"
+#include "draw/geometry/toldraw_messages.h"
 #include "platform/number_format.h"
 
 #include <algorithm>
@@ -25,7 +27,7 @@ bool IsChainFile(const std::filesystem::path& p) {
 
 }  // namespace
 
-void CurveThroughChains(Drawing& d, const std::string& workFolder) {
+bool CurveThroughChains(Drawing& d, const std::string& workFolder) {
     std::vector<std::string> files;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(workFolder, ec)) {
@@ -40,13 +42,20 @@ void CurveThroughChains(Drawing& d, const std::string& workFolder) {
         if (!ReadChainFile(path, one, error)) continue;
         records.insert(records.end(), one.Records.begin() + 1, one.Records.end());
     }
-    if (records.size() < MinimumRecords) return;
+    if (records.size() < MinimumRecords) return true;
     // Only the points and the starts: the other records leave no spare places behind.
     CurvePoints points;
     for (const ChainRecord& r : records) {
         if (r.Kind == PointKind || r.Kind == StartKind) points.push_back({r.Value[4], r.Value[5]});
     }
+    if (!d.CurveStep.has_value()) {
+        // Asked here, not by the fitting, so that Cancel backs out before a line is drawn.
+        const std::optional<double> typed = d.Host->AskCurveSteps(" " + Msg(ToldrawText::StepsBetweenPoints));
+        if (!typed) return false;
+        d.CurveStep = typed;
+    }
     FitCurve(d, points);
+    return true;
 }
 
 std::optional<double> CurveStepSetting(const std::string& keyText) {

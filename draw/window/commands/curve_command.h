@@ -8,8 +8,9 @@
 
 namespace draw {
 
-// workFolder with a trailing separator. Nothing happens with fewer than 3 records.
-void CurveThroughChains(Drawing& d, const std::string& workFolder);
+// workFolder with a trailing separator. Nothing happens with fewer than 3 records. Without
+// CurveStep the host asks for the steps; false when the user cancelled that (nothing drawn).
+bool CurveThroughChains(Drawing& d, const std::string& workFolder);
 
 // The steps between two points as the settings file gives them (key CurveStep of section
 // ToolPathDraft, read as it stands for every curve); an empty key leaves the user to be asked.

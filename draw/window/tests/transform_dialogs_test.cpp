@@ -35,6 +35,13 @@ const XformCase XformCases[] = {
      "Maximum number of elements exceeded"},
     {"a shift of 1e300 is refused", {"1e300", "0", "1", "0", "1", false}, XformOutcome::BadEntry, 0, {0, 0, 10, 5},
      "Number outside Range: beyond 900000000, the largest coordinate a drawing holds"},
+    // An angle, a scale or a count is no coordinate: the refusal says the range it has.
+    {"a rotation of 1e300 is refused", {"0", "0", "1", "1e300", "1", false}, XformOutcome::BadEntry, 0, {0, 0, 10, 5},
+     "Number outside Range: a value from -900000000 to 900000000"},
+    {"repetitions of 1e300 are refused", {"0", "0", "1", "0", "1e300", false}, XformOutcome::BadEntry, 0,
+     {0, 0, 10, 5}, "Number outside Range: a value from -900000000 to 900000000"},
+    {"a scale of 1e300 is refused", {"0", "0", "1e300", "0", "1", false}, XformOutcome::BadEntry, 0, {0, 0, 10, 5},
+     "Number outside Range: a value from -900000000 to 900000000"},
     {"a copy that lands beyond the limit is refused", {"8.99999999e8", "0", "1", "0", "1", false},
      XformOutcome::BeyondLimit, 0, {0, 0, 10, 5},
      "Number outside Range: beyond 900000000, the largest coordinate a drawing holds"},

@@ -453,8 +453,8 @@ void MainWindow::WireReasons() {
     connect(Action("mnuLSpline"), &QAction::triggered, this, [this] {
         const int32_t before = drawing_.LastElementIndex;
         drawing_.CurveStep = CurveStepSetting(state_.Ini.ReadIni("ToolPathDraft", "CurveStep"));
-        CurveThroughChains(drawing_, state_.WorkFolder);
-        if (drawing_.LastElementIndex == before) SetPrompt(CurveNeedsPointsText);
+        if (CurveThroughChains(drawing_, state_.WorkFolder) && drawing_.LastElementIndex == before)
+            SetPrompt(CurveNeedsPointsText);
         UpdateGeometryMenus();
         drawWindow_->update();
     });

@@ -238,8 +238,8 @@ Window& Loaded(ToldrawWindow& w, const char* name) {
 }  // namespace
 
 EntryEvaluator DialogEntries(ToldrawWindow& w) {
-    return [&w](const std::string& text) -> std::optional<double> {
-        const EntryResult r = EvaluateEntry(w.ValueDialogsOf().Values(), text);
+    return [&w](const std::string& text, EntryKind kind) -> std::optional<double> {
+        const EntryResult r = EvaluateEntry(w.ValueDialogsOf().Values(), text, kind);
         if (!r.Ok) return std::nullopt;
         return r.Value;
     };

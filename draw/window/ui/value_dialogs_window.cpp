@@ -266,7 +266,8 @@ void ValueDialogs::OpenSingle(const ValueRequest& request, std::optional<double>
         return PromptOutcome{};
     };
     dlg.onCancel = [this] { SingleCancel(*values_); };
-    dlg.ReturnPressesOk = request.State == NestAllowanceInput;
+    // A prompt that only hands its value back (the curve's steps) takes it on Return as on OK.
+    dlg.ReturnPressesOk = request.State == NestAllowanceInput || typed != nullptr;
     dlg.Run();
 }
 

@@ -249,7 +249,7 @@ void OpenPointsOnLine(ValueSession& v, PointsOnLineForm& f) {
 
 PromptOutcome PointsOnLineOk(ValueSession& v, const PointsOnLineForm& f) {
     Drawing& d = v.D;
-    const EntryResult r = EvaluateEntry(v, f.Count);
+    const EntryResult r = EvaluateEntry(v, f.Count, EntryKind::Number);
     if (!r.Ok) return StayFor(1);
     const double rounded = std::round(r.Value);
     v.PointsOnLineCount = rounded > 2147483647.0 ? 2147483647 : (rounded < -2147483647.0 ? -2147483647 : static_cast<int32_t>(rounded));
@@ -359,7 +359,10 @@ PromptOutcome FontsOk(ValueSession& v, const FontsForm& f) {
     Drawing& d = v.D;
     std::array<double, 2> t{};
     int bad = 0;
-    if (!EvaluateAll(v, f.Texts, t, bad)) return StayFor(bad);
+    if (!EvaluateAll(v, f.Texts, t, bad, 1)) return StayFor(bad);
+    const EntryResult places = EvaluateEntry(v, f.Texts[1], EntryKind::Number);
+    if (!places.Ok) return StayFor(2);
+    t[1] = places.Value;
     v.Services->SetScreenFontName(f.FontName);
     d.TextHeight = t[0];
     d.DimPlaces = static_cast<int16_t>(std::lround(std::fabs(t[1])));

@@ -22,7 +22,7 @@ ValueServices& SilentValueServices() {
     return services;
 }
 
-EntryResult EvaluateEntry(ValueSession& v, const std::string& text) {
+EntryResult EvaluateEntry(ValueSession& v, const std::string& text, EntryKind kind) {
     Drawing& d = v.D;
     int16_t status = 0;
     std::string copy = text;
@@ -34,15 +34,15 @@ EntryResult EvaluateEntry(ValueSession& v, const std::string& text) {
         d.GeometryErrorCode = status;
         return {value, true};
     }
-    RefuseEntry(v, status > 0 ? GeometryErrorBadExpression : GeometryErrorOutsideRange);
+    RefuseEntry(v, status > 0 ? GeometryErrorBadExpression : GeometryErrorOutsideRange, kind);
     return {value, false};
 }
 
-void RefuseEntry(ValueSession& v, int16_t code) {
+void RefuseEntry(ValueSession& v, int16_t code, EntryKind kind) {
     Drawing& d = v.D;
     d.GeometryErrorCode = code;
     d.Host->ErrorBeep();
-    const std::string message = GeometryErrorText(code) + (code == GeometryErrorOutsideRange ? BeyondLimitText : "");
+    const std::string message = code == GeometryErrorOutsideRange ? OutsideRangeText(kind) : GeometryErrorText(code);
     if (d.VoiceOn && d.Speech != nullptr) {
         d.Speech->Speak(Msg(ToldrawText::GeometryError));
         d.Speech->Speak(message);

@@ -7,6 +7,7 @@
 // and the letters A to K for the named values 1 to 11 that FillEntryValues takes from an
 // element (A the x or centre x, B the y, C the z, D the radius, E and F the angles, G to J the
 // arc's end points, K its length or taper value).
+#include "draw/window/entry_range.h"
 #include "draw/window/values/value_session.h"
 
 #include <string>
@@ -29,10 +30,10 @@ struct EntryResult {
 // ("Text box structure incorrect!") and gives Ok false; the picks and candidates of the
 // command stay, so that the dialog can stay open for the correction. A value beyond ValueLimit
 // is refused the same way as geometry error 9 ("Number outside Range").
-EntryResult EvaluateEntry(ValueSession& v, const std::string& text);
+EntryResult EvaluateEntry(ValueSession& v, const std::string& text, EntryKind kind = EntryKind::Coordinate);
 // The refusal EvaluateEntry shows, for an entry whose value is valid but whose result is not
 // (GeometryErrorOutsideRange: what it builds would reach beyond ValueLimit).
-void RefuseEntry(ValueSession& v, int16_t code);
+void RefuseEntry(ValueSession& v, int16_t code, EntryKind kind = EntryKind::Coordinate);
 
 // Entries 1 to 11 and the second and third analysis lines from the CurrentElement.
 void FillEntryValues(ValueSession& v);

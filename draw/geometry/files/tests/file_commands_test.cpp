@@ -168,6 +168,27 @@ TEST_F(FileCommandsTest, AnExportLeavesTheDrawingItsOwnFile) {
     EXPECT_EQ(ui.messages[0].text, "Replace File?");
 }
 
+// Over an existing file the user is asked once, by the program: the save dialog keeps quiet.
+TEST_F(FileCommandsTest, AnExportOverAnExistingFileAsksOnce) {
+    Put(d, TypePoint, 0, 7, 0, {1, 1, 0});
+    window.chainFiles = true;
+    const std::pair<const char*, int> exports[] = {{"OLD.dxf", 1}, {"OLD.tlm", 2}, {"OLD.chn", 3}};
+    for (const auto& [name, filter] : exports) {
+        SCOPED_TRACE(name);
+        tmp.Write(name, "kept");
+        window.choices.clear();
+        ui.messages.clear();
+        ui.answers = {MsgAnswer::No};
+        window.files = {ChosenFile{tmp.File(name), filter}};
+        commands.Export();
+        ASSERT_EQ(window.choices.size(), 1u);
+        EXPECT_FALSE(window.choices[0].confirmOverwrite);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, "Replace File?");
+        EXPECT_EQ(tmp.Read(name), "kept");
+    }
+}
+
 // An empty or missing file is reported before anything the user had is given up for it.
 TEST_F(FileCommandsTest, AnEmptyOrMissingFileCostsNeitherTheDrawingNorItsName) {
     Put(d, TypePoint, 0, 7, 3, {1, 1, 0});

@@ -147,10 +147,10 @@ TEST_F(GeometryFileTest, FullDiskKeepsTheDrawingAndItsBackup) {
         const char* what;
         long long failAfter;
         const char* backupAfter;
-        const char* file;  // the box names the file that could not be written
+        bool backupNamed;  // the box names the drawing, and the backup when that could not be kept
     } cases[] = {
-        {"no room for the backup", 0, "older backup", "job.BAK"},
-        {"no room for the drawing", 11, "old drawing", "job.Geo"},  // the backup went in whole
+        {"no room for the backup", 0, "older backup", true},
+        {"no room for the drawing", 11, "old drawing", false},  // the backup went in whole
     };
     for (const auto& c : cases) {
         tmp.Write("job.Geo", "old drawing");
@@ -166,7 +166,8 @@ TEST_F(GeometryFileTest, FullDiskKeepsTheDrawingAndItsBackup) {
         EXPECT_EQ(tmp.Read("job.Geo"), "old drawing") << c.what;
         EXPECT_EQ(tmp.Read("job.BAK"), c.backupAfter) << c.what;
         ASSERT_EQ(ui.messages.size(), 2u) << c.what;
-        EXPECT_EQ(ui.messages[1].text, "No space left on device\r\n[" + tmp.File(c.file) + "]") << c.what;
+        const std::string named = "[" + tmp.File("job.Geo") + "]" + (c.backupNamed ? "\r\n[" + tmp.File("job.BAK") + "]" : "");
+        EXPECT_EQ(ui.messages[1].text, "No space left on device\r\n" + named) << c.what;
         EXPECT_EQ(ui.messages[1].title, "Error 75") << c.what;
     }
 }

@@ -160,16 +160,23 @@ protected:
 
 // The inverting crosshair is drawn as often at each place as it is taken away there, so the
 // canvas is left as it was.
+// Ctrl+G arms the window twice (the key, then its menu item): one crosshair all the same.
 TEST_F(GroupWindowTest, CrosshairLeavesNothingBehind) {
-    s.LastPixel = {40, 30};
-    GroupType(s, CmdGroupAll, 0);
-    s.D.Command.PickStep = 1;
-    MouseMove(s, 0, 0, 0, 60, 50);
-    MouseMove(s, 0, 0, 0, 70, 55);
-    Click(0, 0);
-    std::map<std::pair<int, int>, int> drawn;
-    for (const PixelPoint& p : host.crosshairs) ++drawn[{p.X, p.Y}];
-    for (const auto& [at, times] : drawn) EXPECT_EQ(times % 2, 0) << at.first << "," << at.second;
+    for (int arms : {1, 2}) {
+        SCOPED_TRACE(arms);
+        host.crosshairs.clear();
+        s.LastPixel = {40, 30};
+        for (int i = 0; i < arms; ++i) GroupType(s, CmdGroupAll, 0);
+        s.D.Command.PickStep = 1;
+        MouseMove(s, 0, 0, 0, 60, 50);
+        MouseMove(s, 0, 0, 0, 70, 55);
+        Click(0, 0);
+        Release(10, 10);
+        std::map<std::pair<int, int>, int> drawn;
+        for (const PixelPoint& p : host.crosshairs) ++drawn[{p.X, p.Y}];
+        for (const auto& [at, times] : drawn) EXPECT_EQ(times % 2, 0) << at.first << "," << at.second;
+        EXPECT_EQ(s.ZoomWindowState, ZoomWindowNone);
+    }
 }
 
 TEST_F(GroupWindowTest, EachRuleTakesItsKinds) {

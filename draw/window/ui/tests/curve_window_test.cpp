@@ -7,6 +7,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <fstream>
 
@@ -51,6 +53,30 @@ TEST_F(CurveWindowTest, WithoutTheSettingThePromptAsksForTheSteps) {
         EXPECT_EQ(proposed, "10");
         EXPECT_EQ(LinesAdded(), t.lines);
     }
+}
+
+// Return in the field takes the value as OK does; Cancel backs out and leaves the drawing as it was.
+TEST_F(CurveWindowTest, ReturnTakesTheStepsAndCancelDrawsNothing) {
+    {
+        ModalScript typed({{"frmSingle", [](QWidget* w) {
+                                auto* dialog = static_cast<ValueDialog*>(w);
+                                dialog->Field(1)->setText("3");
+                                QTest::keyClick(dialog->Field(1), Qt::Key_Return);
+                            }}});
+        RunCurve();
+        EXPECT_EQ(typed.seen, std::vector<std::string>{"frmSingle"});
+        EXPECT_EQ(LinesAdded(), 3 * 3);
+    }
+
+    window->TheDrawing().Reset();
+    const std::string prompt = window->Status().PromptText;
+    ModalScript cancelled({{"frmSingle", [](QWidget* w) {
+                                w->findChild<QPushButton*>("Command3D2")->click();
+                            }}});
+    RunCurve();
+    EXPECT_EQ(cancelled.seen, std::vector<std::string>{"frmSingle"});
+    EXPECT_EQ(LinesAdded(), 0);
+    EXPECT_EQ(window->Status().PromptText, prompt);
 }
 
 TEST_F(CurveWindowTest, TheSettingGivesTheStepsWithoutAsking) {

@@ -288,4 +288,30 @@ TEST_F(DialogTest, FontsOkStoresAndRedrawsOnlyWithAnnotations) {
     EXPECT_EQ(services.redraws.size(), 1u);
 }
 
+// Decimal places are no coordinate: a number beyond what a field takes is refused with the
+// range a value has, and the height before them is still told against the coordinate limit.
+TEST_F(DialogTest, FontsOkRefusesANumberOutOfRangeByTheRangeOfItsField) {
+    FontsForm f;
+    FontsLoad(v, f, "Arial");
+    const struct {
+        std::array<std::string, 2> texts;
+        int field;
+        const char* text;
+    } cases[] = {
+        {{"5", "1e300"}, 2, "Number outside Range: a value from -900000000 to 900000000"},
+        {{"1e300", "2"}, 1, "Number outside Range: beyond 900000000, the largest coordinate a drawing holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        ui.messages.clear();
+        f.Texts = c.texts;
+        const PromptOutcome r = FontsOk(v, f);
+        EXPECT_FALSE(r.Close);
+        EXPECT_EQ(r.BadField, c.field);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, c.text);
+        EXPECT_EQ(d.DimPlaces, 3);
+    }
+}
+
 }  // namespace
