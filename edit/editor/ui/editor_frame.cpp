@@ -198,9 +198,10 @@ void EditorFrame::OpenRecentFile(const std::string& path) {
     ReadRecentFiles();
 }
 
-EditorWindow* EditorFrame::CreateDocumentWindow(int slot, const std::string& caption) {
+EditorWindow* EditorFrame::CreateDocumentWindow(int slot, const std::string& caption, bool isPath) {
     auto* window = new EditorWindow(*this, state_, slot);
-    window->SetCaption(caption);
+    if (isPath) window->SetPathCaption(caption);
+    else window->SetCaption(caption);
     window->Recent().Show(recent_.Shown());
     QMdiSubWindow* sub = area_->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -232,7 +233,7 @@ bool EditorFrame::LoadDocument(const std::string& path) {
         }
     }
     int slot = state_.Slots.FreeDocSlot();
-    EditorWindow* window = CreateDocumentWindow(slot, path);
+    EditorWindow* window = CreateDocumentWindow(slot, path, true);
     window->SetDiskFile(path, file->bytes);
     window->SetText(std::move(file->bytes));
     ShowSize(window->Document().Size());
@@ -241,7 +242,7 @@ bool EditorFrame::LoadDocument(const std::string& path) {
     state_.Slots[slot].Dirty = 0;
     if (file->readOnly) {
         window->SetSaveEnabled(false);
-        window->SetCaption(ReadOnlyCaption(path, state_.Messages));
+        window->SetPathCaption(path, ReadOnlyCaption("", state_.Messages));
     }
     SetDocumentButtonsVisible(true);
     TileVertical();

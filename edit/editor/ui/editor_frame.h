@@ -112,7 +112,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    EditorWindow* CreateDocumentWindow(int slot, const std::string& caption);
+    // A caption that is a file's path is shown in the file system's letters.
+    EditorWindow* CreateDocumentWindow(int slot, const std::string& caption, bool isPath = false);
     void SetDocumentButtonsVisible(bool on);
     void ActiveChanged(QMdiSubWindow* window);
     // The document's file may have changed on disk while another window was active.

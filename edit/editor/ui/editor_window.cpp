@@ -357,9 +357,15 @@ void EditorWindow::BuildMenus() {
         [this] { text1_->EditBytes(0, document_.Size(), UpperCaseBytes(document_.Bytes())); });
 }
 
-std::string EditorWindow::CaptionBytes() const { return platform::ToWindows1252(windowTitle()); }
+void EditorWindow::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    setWindowTitle(FromWindows1252(caption));
+}
 
-void EditorWindow::SetCaption(const std::string& caption) { setWindowTitle(FromWindows1252(caption)); }
+void EditorWindow::SetPathCaption(const std::string& path, const std::string& note) {
+    caption_ = path + note;
+    setWindowTitle(platform::FromLocalPath(path) + FromWindows1252(note));
+}
 
 void EditorWindow::SetText(std::string bytes) {
     easyViewMade_ = false;
@@ -389,7 +395,7 @@ bool EditorWindow::SaveTo(std::string path) {
     if (request.known) disk_ = *request.known;
     if (outcome == SaveOutcome::Reload) ReloadFromDisk();
     if (outcome != SaveOutcome::Saved) return false;
-    SetCaption(request.path);
+    SetPathCaption(request.path);
     diskPath_ = request.path;
     disk_ = request.written;
     declined_ = {};
@@ -451,10 +457,10 @@ void EditorWindow::Print() {
     if (toChosenPdf) {
         platform::FileChoice choice;
         choice.title = ToleditText::PrintToPdf;
-        const QFileInfo document(FromWindows1252(diskPath_.empty() ? CaptionBytes() : diskPath_));
-        choice.folder = diskPath_.empty() ? state_.LastFolder : platform::ToWindows1252(document.absolutePath());
-        choice.defaultName = platform::ToWindows1252(document.completeBaseName().isEmpty() ? QString("Untitled")
-                                                                                            : document.completeBaseName()) +
+        const QFileInfo document(platform::FromLocalPath(diskPath_.empty() ? CaptionBytes() : diskPath_));
+        choice.folder = diskPath_.empty() ? state_.LastFolder : platform::ToLocalPath(document.absolutePath());
+        choice.defaultName = platform::ToLocalPath(document.completeBaseName().isEmpty() ? QString("Untitled")
+                                                                                          : document.completeBaseName()) +
                              ".pdf";
         choice.filter = "PDF *.pdf|*.pdf";
         const std::optional<std::string> file = frame_.Ui().ChooseSaveFile(choice);

@@ -25,8 +25,11 @@ public:
 
     int Slot() const { return slot_; }
     QString Caption() const { return windowTitle(); }
-    std::string CaptionBytes() const;
+    // The caption as the document's bytes: a file's path in its own encoding, or a text of
+    // the message table. The title shows each in its own letters.
+    std::string CaptionBytes() const { return caption_; }
     void SetCaption(const std::string& caption);
+    void SetPathCaption(const std::string& path, const std::string& note = std::string());
     ByteDocument& Document() { return document_; }
     NcTextEdit& Text1() { return *text1_; }
     RecentMenu& Recent() { return recent_; }
@@ -86,6 +89,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::string caption_;
     void BuildMenus();
     void BuildOptionsAndWindowMenus();
     void BuildInsertMenu();

@@ -188,6 +188,27 @@ TEST(EditorFrame, FirstFileTakesTheStartupWindowAndOpensUnchanged) {
     EXPECT_EQ(editor.Windows().size(), 2u);
 }
 
+// A file name is UTF-8 on the disk: the title shows its letters, and the caption's bytes stay
+// the path that opens it again, read-only note or not.
+TEST(EditorFrame, ADocumentsTitleShowsItsFileNameInItsOwnLetters) {
+    TempFolder dir;
+    const std::string name = "Blech \xC3\xA4\xC3\xB6\xC3\xBC.nc";  // "Blech äöü.nc"
+    dir.Write(name, "G0\r\n");
+    Editor editor;
+    ASSERT_TRUE(editor.frame.LoadDocument(dir.File(name)));
+    EditorWindow* w = editor.frame.ActiveDocument();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->CaptionBytes(), dir.File(name));
+    EXPECT_TRUE(w->windowTitle().endsWith(QString::fromUtf8("Blech \xC3\xA4\xC3\xB6\xC3\xBC.nc")))
+        << w->windowTitle().toStdString();
+    std::filesystem::permissions(dir.File(name), std::filesystem::perms::owner_read);
+    ASSERT_TRUE(editor.frame.LoadDocument(dir.File(name)));
+    w = editor.frame.ActiveDocument();
+    EXPECT_EQ(w->CaptionBytes(), dir.File(name) + " (Read Only)");
+    EXPECT_TRUE(w->windowTitle().endsWith(QString::fromUtf8("Blech \xC3\xA4\xC3\xB6\xC3\xBC.nc (Read Only)")))
+        << w->windowTitle().toStdString();
+}
+
 TEST(EditorWindow, CloseQuestionKeepsTheWindowUnlessTheTextIsSafe) {
     TempFolder dir;
     dir.Write("A.NC", "G0\r\n");
