@@ -145,6 +145,10 @@ void ReleaseChains(Machining& m) {
     CheckChainsLeft(d, s);
 }
 
+void ShowCompleted(Machining& m, const std::string& path) {
+    compose::ShowPrompt(m, Msg(ToldrawText::CompletedOutputOf) + compose::Capitals(path) + "]", false);
+}
+
 }  // namespace
 
 void AcceptToolpath(Machining& m, const std::string& path) {
@@ -159,6 +163,8 @@ void AcceptToolpath(Machining& m, const std::string& path) {
     }
     if (!WriteToolpath(m, path)) {
         RestoreComposeState(m);
+        // The copy's progress count must not stay on the status line as if it were going on.
+        compose::ShowPrompt(m, Msg(ToldrawText::ToolpathNOTSaved), false);
         return;
     }
     c.PreviousTool = c.LastToolWritten;
@@ -177,12 +183,13 @@ void AcceptToolpath(Machining& m, const std::string& path) {
         compose::Speak(m, Msg(ToldrawText::RepeatNewEdgeAllowance));
         if (compose::AskYes(m, Msg(ToldrawText::RepeatNewEdgeAllowance), Msg(ToldrawText::Machining))) {
             m.Run.RepeatOperation = true;
+            ShowCompleted(m, path);
             return;
         }
     }
     compose::Speak(m, Msg(ToldrawText::UndoChainS));
     if (compose::AskYes(m, Msg(ToldrawText::UndoChainS), Msg(ToldrawText::Machining))) ReleaseChains(m);
-    compose::ShowPrompt(m, Msg(ToldrawText::CompletedOutputOf) + compose::Capitals(path) + "]", false);
+    ShowCompleted(m, path);
 }
 
 }  // namespace draw

@@ -209,6 +209,34 @@ TEST_F(Acceptance, CopyShowsItsProgressEveryTenRecords) {
     EXPECT_EQ(Toolpath(), lines);
 }
 
+TEST_F(Acceptance, TheCopysProgressDoesNotOutliveTheCopy) {
+    std::string lines;
+    for (int k = 0; k < 30; ++k) lines += "99\r\nLastFeed\r\n";
+    const std::string written = m.State.CurrentToolpath;
+    struct Case {
+        const char* name;
+        std::string toolpath;
+        bool repeat;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"repeat with a new allowance", written, true,
+         "Completed Output of [" + compose::Capitals(written) + "]"},
+        {"the toolpath cannot be written", work.File("gone/Job.pst"), false, "Toolpath NOT saved!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        work.Write("Tolmara 2000.ln$", lines);
+        m.Parameter(14) = c.repeat ? 0.5 : 0;
+        m.Parameter(15) = OperationProfile;
+        m.Parameter(16) = CompensationLeft;
+        ui.answers.clear();
+        Answer({MsgAnswer::Yes, MsgAnswer::Yes});
+        AcceptToolpath(m, c.toolpath);
+        EXPECT_EQ(d.Command.PromptText, c.said);
+    }
+}
+
 TEST_F(Acceptance, GarbageLineFileIsNotCopied) {
     work.Write("Job.pst", "12\r\nold\r\n");
     work.Write("Tolmara 2000.ln$", "15\r\ncomment\r\nnot a code\r\n");
