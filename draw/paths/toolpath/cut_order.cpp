@@ -50,9 +50,13 @@ public:
         cut_ = CutSeen{};
         seen_.clear();
         open_ = true;
+        any_ = false;
     }
     void Point(double x, double y) {
         if (!open_) Start();
+        // Each move begins where the one before it ended: that point is not passed twice.
+        if (any_ && std::fabs(x - lastX_) < SamePoint && std::fabs(y - lastY_) < SamePoint) return;
+        any_ = true, lastX_ = x, lastY_ = y;
         cut_.box.Add(x, y);
         const long long kx = std::llround(x / SamePoint), ky = std::llround(y / SamePoint);
         for (long long dx = -1; dx <= 1 && !cut_.closed; ++dx) {
@@ -77,6 +81,8 @@ private:
     }
     CutSeen cut_;
     bool open_ = false;
+    bool any_ = false;
+    double lastX_ = 0, lastY_ = 0;
     std::unordered_set<unsigned long long> seen_;
 };
 
