@@ -122,6 +122,84 @@ struct Run {
         return best;
     }
 
+    // The group's walkable members other than `self` with an end at (x, y, z).
+    int MembersAt(double x, double y, double z, int32_t self, int32_t& found) {
+        std::vector<int32_t> near;
+        if (s.Index) {
+            s.Index->Query(d, x, y, FirstDrawingSlot, near);
+        } else {
+            for (int32_t j : groupSlots[-s.Cursor.ConvertGroup]) near.push_back(j);
+        }
+        const double tol = s.ChainingTolerance;
+        auto at = [&](double ex, double ey, double ez) {
+            return std::fabs(ex - x) < tol && std::fabs(ey - y) < tol && std::fabs(ez - z) < tol;
+        };
+        int count = 0;
+        for (int32_t j : near) {
+            const ElementRecord& r = d.Elements[j];
+            if (j == self || !WalkableType(r.Type()) || !Qualifies(r)) continue;
+            const ChainEnds e = ElementChainEnds(r);
+            if (at(e.StartX, e.StartY, e.StartZ) || at(e.EndX, e.EndY, e.EndZ)) {
+                ++count;
+                found = j;
+            }
+        }
+        return count;
+    }
+
+    // Automatic mode takes a group's first element in the table, which may lie inside an open
+    // contour or point its near end into it: the walk only goes forward, so the contour would
+    // fall apart into a chain per element. An open run without branches therefore starts at
+    // its free end, walked back from the element found against the way it was drawn. A closed
+    // contour, a branch, or a lone element keep the start the pick point gives.
+    bool OpenRunStart(int32_t& chosen, double& x, double& y) {
+        const ElementRecord& first = d.Elements[chosen];
+        if (!WalkableType(first.Type())) return false;
+        ChainEnds e = ElementChainEnds(first);
+        int32_t next = 0;
+        const int atStart = MembersAt(e.StartX, e.StartY, e.StartZ, chosen, next);
+        int32_t ignored = 0;
+        const int atEnd = MembersAt(e.EndX, e.EndY, e.EndZ, chosen, ignored);
+        if (atStart > 1 || atEnd > 1 || (atStart == 0 && atEnd == 0)) return false;
+        if (atStart == 0) {
+            x = e.StartX, y = e.StartY;
+            return true;
+        }
+        if (WalkBack(chosen, next, e, x, y)) return true;
+        // The run behind it ends in a branch: it starts from its own free end.
+        if (atEnd != 0) return false;
+        x = e.EndX, y = e.EndY;
+        return true;
+    }
+
+    // Back from the start of `chosen`, one member at a time, to the run's free end.
+    bool WalkBack(int32_t& chosen, int32_t next, const ChainEnds& e, double& x, double& y) {
+        int32_t current = chosen;
+        double px = e.StartX, py = e.StartY, pz = e.StartZ;
+        const size_t members = groupSlots[-s.Cursor.ConvertGroup].size();
+        for (size_t steps = 0; steps < members; ++steps) {
+            if (next == chosen) return false;  // round and back: a closed contour
+            const ChainEnds n = ElementChainEnds(d.Elements[next]);
+            const bool enteredAtStart = std::fabs(n.StartX - px) < s.ChainingTolerance &&
+                                        std::fabs(n.StartY - py) < s.ChainingTolerance &&
+                                        std::fabs(n.StartZ - pz) < s.ChainingTolerance;
+            const double fx = enteredAtStart ? n.EndX : n.StartX, fy = enteredAtStart ? n.EndY : n.StartY,
+                         fz = enteredAtStart ? n.EndZ : n.StartZ;
+            current = next;
+            int32_t beyond = 0;
+            const int count = MembersAt(fx, fy, fz, current, beyond);
+            if (count == 0) {
+                chosen = current;
+                x = fx, y = fy;
+                return true;
+            }
+            if (count > 1) return false;
+            px = fx, py = fy, pz = fz;
+            next = beyond;
+        }
+        return false;
+    }
+
     // Manual mode: shows the group's number and waits for the pick of a start element.
     void PickStart(int32_t slot) {
         const int n = std::abs(s.Cursor.ConvertGroup);
@@ -259,12 +337,14 @@ struct Run {
         refX = d.Pick.HitX, refY = d.Pick.HitY;
         for (;;) {
             c.GroupToChainMode = true;
-            const int32_t chosen = NextElement(from);
+            int32_t chosen = NextElement(from);
             if (ended || chosen == 0) break;
+            double startX = refX, startY = refY;
+            if (automatic && !OpenRunStart(chosen, startX, startY)) startX = refX, startY = refY;
             LoadElem(d, chosen);
             if (d.CurrentElement.Type != TypePoint) c.PointChainMode = false;
             double d1 = 0, d2 = 0;
-            OrientElementToPoint(d, s, d1, d2, refX, refY);
+            OrientElementToPoint(d, s, d1, d2, startX, startY);
             // A converted group gives its number up, so its first chain can take it again;
             // the count follows the numbers in use, so the limit below is a real one.
             const int entry = std::abs(c.ConvertGroup);

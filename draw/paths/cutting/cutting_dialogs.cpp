@@ -231,7 +231,10 @@ OkOutcome BurnOk(CuttingSession& s) {
         for (int i = 0; i < BurnFieldCount; ++i) StoreWrite(m, "Burn" + std::to_string(i), f.txtData[static_cast<size_t>(i)]);
         StoreWrite(m, "AutoDirection", f.optCheck ? "1" : "0");
     }
-    return run.RepeatOperation ? OkOutcome::Repeat : OkOutcome::Ran;
+    if (!run.RepeatOperation) return OkOutcome::Ran;
+    // The dialog comes back to add to the same toolpath, and says so.
+    SetOperationCaption(s);
+    return OkOutcome::Repeat;
 }
 
 std::vector<ControlText> BurnLanguageTexts() {

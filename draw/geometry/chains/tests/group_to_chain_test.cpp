@@ -168,9 +168,50 @@ TEST_F(GroupToChainTest, GapsCloseOnlyWithinTheTolerance) {
         s.ResetTable();
         s.ChainCount = 0;
         Group({Line(0, 0, 10, 0), Line(10, 0, 10, 10), Line(10, 10 + gap, 0, 10), Line(0, 10, 0, 0)});
-        // Beyond it the walk stops at the gap, and the sides behind the start and past the
-        // gap become chains of their own.
-        EXPECT_EQ(Run().ChainsMade, gap < s.ChainingTolerance ? 1 : 3);
+        // Beyond it the sides make one open chain from one side of the gap to the other.
+        EXPECT_EQ(Run().ChainsMade, 1);
+        ChainBuffer b;
+        std::string error;
+        ASSERT_TRUE(ReadChainFile(work.File("00001.CB$"), b, error));
+        EXPECT_EQ(b.Count(), 5);
+        EXPECT_EQ(ChainIsClosed(b), gap < s.ChainingTolerance);
+    }
+}
+
+// A curve of short lines is one chain from its free end, wherever its first element in the
+// table lies and whichever way the pick point would turn that element.
+TEST_F(GroupToChainTest, AnOpenContourIsOneChainFromItsFreeEnd) {
+    struct Case {
+        const char* name;
+        std::vector<int> order;  // the lines' places along the curve, in table order
+        std::vector<bool> reversed;
+    };
+    const Case cases[] = {
+        {"drawn from its start", {0, 1, 2, 3, 4, 5}, {}},
+        {"drawn from its middle", {3, 4, 5, 0, 1, 2}, {}},
+        {"drawn from its end", {5, 4, 3, 2, 1, 0}, {}},
+        {"some lines drawn the other way", {2, 0, 1, 5, 3, 4}, {false, true, false, true, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart(false);
+        std::vector<int32_t> lines;
+        for (size_t k = 0; k < c.order.size(); ++k) {
+            const double x0 = 10.0 * c.order[k], x1 = x0 + 10;
+            const double y0 = x0 * x0 / 100, y1 = x1 * x1 / 100;
+            const bool back = !c.reversed.empty() && c.reversed[k];
+            lines.push_back(back ? Line(x1, y1, x0, y0) : Line(x0, y0, x1, y1));
+        }
+        Group(lines);
+        // The window was closed at the bottom right: every line's nearer end points inwards.
+        d.Pick.HitX = 200, d.Pick.HitY = -100;
+        EXPECT_EQ(Run().ChainsMade, 1);
+        ChainBuffer b;
+        std::string error;
+        ASSERT_TRUE(ReadChainFile(work.File("00001.CB$"), b, error));
+        ASSERT_EQ(b.Count(), 7);
+        const double startX = b.Records[1].Value[1], endX = b.Records[7].Value[4];
+        EXPECT_TRUE((startX == 0 && endX == 60) || (startX == 60 && endX == 0)) << startX << " to " << endX;
     }
 }
 

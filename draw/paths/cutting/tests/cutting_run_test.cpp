@@ -3,6 +3,7 @@
 #include "cutting_fixture.h"
 
 #include "draw/paths/cutting/cutting_dialogs.h"
+#include "draw/paths/cutting/toolpath_job.h"
 #include "platform/file_lookup.h"
 
 #include <algorithm>
@@ -73,6 +74,16 @@ std::vector<std::string> Records(const std::string& toolpath, const std::string&
     for (size_t i = 0; i + 1 < lines.size(); i += 2)
         if (lines[i] == code) data.push_back(lines[i + 1]);
     return data;
+}
+
+TEST_F(ProfileRun, ARepeatWithANewAllowanceComesBackAsAContinuation) {
+    s.MachiningForm = MachiningFormKind::Burn;
+    SetOperationCaption(s);
+    EXPECT_EQ(s.Burn.Caption, "Start [" + m.State.JobName + "]");
+    s.Burn.txtData[BurnEdgeAllowance] = "0.5";
+    ui.answers.assign(8, MsgAnswer::Yes);
+    EXPECT_EQ(BurnOk(s), OkOutcome::Repeat);
+    EXPECT_EQ(s.Burn.Caption, "Continue [" + m.State.JobName + "]");
 }
 
 TEST_F(ProfileRun, CompensationOffCutsOnTheLineAndStillKnowsClosedChains) {
