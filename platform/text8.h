@@ -3,6 +3,7 @@
 // them as std::string so that bytes 0 to 255 round-trip, and converts only for display.
 #include <QString>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -18,5 +19,16 @@ std::string ToLocalPath(const QString& path);
 // A path set into one of the suite's own texts (a caption, a status line): its letters in
 // Windows-1252, characters it cannot hold as "?".
 std::string PathInText(const std::string& path);
+
+// The 8-bit code pages other programs name their texts by ("ANSI_1250", "DOS850"): bytes
+// below 0x80 are ASCII in all of them, the upper half is the page's own.
+struct CodePage {
+    const char* Name;
+    char16_t Upper[128];  // bytes 0x80 to 0xFF; U+FFFD for a byte the page leaves unassigned
+};
+// The code page of that name (any case), or nullptr for one not known here; "ANSI_1252" is
+// the suite's own and needs no conversion, so it is not among them.
+const CodePage* FindCodePage(std::string_view name);
+QString FromCodePage(std::string_view bytes, const CodePage& page);
 
 }  // namespace platform

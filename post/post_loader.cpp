@@ -3,6 +3,7 @@
 #include "edit/tools/post_config_codec.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/text8.h"
 
 #include <cmath>
 
@@ -36,8 +37,9 @@ void LoadPostFile(TolpostState& state, const std::string& path, RunHost& host) {
     const auto& msg = state.MessageTable;
     for (int i = 1; i <= post.LineCount && i <= PostLineLimit; ++i) post.PostLines[i].clear();
     if (!platform::FileExists(path)) {
-        host.Ui().MessageBox(msg[TolpostText::ConfigurationFile] + path + msg[TolpostText::NotFound], "",
-                             platform::MsgButtons::Ok, platform::MsgIcon::None);
+        host.Ui().MessageBox(
+            msg[TolpostText::ConfigurationFile] + platform::PathInText(path) + msg[TolpostText::NotFound], "",
+            platform::MsgButtons::Ok, platform::MsgIcon::None);
         post.PostReloadNeeded = true;
         return;
     }

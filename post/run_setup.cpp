@@ -1,6 +1,7 @@
 // Run set-up, the end of a run and the run's error reporting.
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/text8.h"
 #include "platform/whole_number.h"
 #include "post/post_run.h"
 #include "platform/pi.h"
@@ -170,8 +171,9 @@ bool PostRun::ChooseOutput(const std::string& folder) {
     // the status line and the write all mean that one file.
     path = platform::ResolvePath(path);
     if (platform::FileExists(path)) {
-        auto answer = host_.Ui().MessageBox(Msg(TolpostText::Overwrite) + path + "]", Msg(TolpostText::FileExists),
-                                            platform::MsgButtons::YesNo, platform::MsgIcon::Question);
+        auto answer = host_.Ui().MessageBox(Msg(TolpostText::Overwrite) + platform::PathInText(path) + "]",
+                                            Msg(TolpostText::FileExists), platform::MsgButtons::YesNo,
+                                            platform::MsgIcon::Question);
         if (answer != platform::MsgAnswer::Yes) return false;
     }
     host_.ProcessEvents();
@@ -329,7 +331,7 @@ bool PostRun::AskAfterError(int code) {
     // and the file: the subroutine store may be on another disk than the program.
     if (!outputError_.empty() && !message.empty()) {
         message += " (" + outputError_ + ")";
-        if (!outputErrorFile_.empty()) message += "\r\n[" + outputErrorFile_ + "]";
+        if (!outputErrorFile_.empty()) message += "\r\n[" + platform::PathInText(outputErrorFile_) + "]";
     }
     if (outcome_.detail.empty())
         outcome_.detail = message.empty() ? Msg(TolpostText::SystemError) + platform::StrNumber(code) : message;

@@ -1,5 +1,6 @@
 // Reading the toolpath: lines, values, look-ahead, the tool pre-scan and the record loop.
 #include "platform/number_format.h"
+#include "platform/text8.h"
 #include "post/post_run.h"
 
 #include <cctype>
@@ -37,7 +38,7 @@ void PostRun::ToolpathFault(const std::string& what) {
 }
 
 void PostRun::RefuseToolpath(const std::string& why) {
-    const std::string text = "Toolpath [" + toolpathPath_ + "] cannot be read: " + why + ".";
+    const std::string text = "Toolpath [" + platform::PathInText(toolpathPath_) + "] cannot be read: " + why + ".";
     FlushDisplay();
     host_.Ui().MessageBox(text + "\r\nNo NC file was written.", "Toolpath Error", platform::MsgButtons::Ok,
                           platform::MsgIcon::Exclamation);
@@ -204,7 +205,7 @@ void PostRun::ToolPrescan() {
     size_t slash = path.find_last_of("/\\");
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     base = base.substr(0, base.find('.'));
-    host_.SetStatus(" " + Msg(TolpostText::ReadingToolDataFrom) + base + "]");
+    host_.SetStatus(" " + Msg(TolpostText::ReadingToolDataFrom) + platform::PathInText(base) + "]");
     host_.ProcessEvents();
     const bool writeDefinitions = (!m.PostSettings[9].empty() && m.PostSettings[9][0] == 'Y') || ToolingOnly;
     EndOfToolpath = false;

@@ -139,8 +139,9 @@ void SelectToolpath(TolpostState& state, RunHost& host, bool skipDialog) {
         path = *chosen;
     }
     if (!platform::FileExists(path)) {
-        host.Ui().MessageBox(msg[TolpostText::ToolPathBracket] + state.ToolFileUsed + msg[TolpostText::NotFound], "",
-                             platform::MsgButtons::Ok, platform::MsgIcon::None);
+        host.Ui().MessageBox(
+            msg[TolpostText::ToolPathBracket] + platform::PathInText(state.ToolFileUsed) + msg[TolpostText::NotFound],
+            "", platform::MsgButtons::Ok, platform::MsgIcon::None);
         state.ToolFileUsed.clear();
     } else {
         std::ifstream in(platform::ResolvePath(path), std::ios::binary);

@@ -2,6 +2,7 @@
 #include "com/core/tolcom.h"
 #include "platform/app_store.h"
 #include "platform/file_lookup.h"
+#include "platform/text8.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -74,7 +75,8 @@ void Tolcom::Startup(bool secondCopy) {
     std::string recovered;
     for (const std::string& folder : CaptureFolders())
         for (const platform::RecoveredFile& file : platform::RecoverPartialFiles(folder))
-            recovered += (recovered.empty() ? "Status: Interrupted capture kept in " : ", ") + file.path;
+            recovered +=
+                (recovered.empty() ? "Status: Interrupted capture kept in " : ", ") + platform::PathInText(file.path);
     if (!recovered.empty()) SetStatusNote(recovered, false);
     window.profileMenu.clear();
     for (const std::string& name : ListProfiles(folder_)) {

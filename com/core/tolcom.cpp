@@ -4,6 +4,7 @@
 #include "platform/app_store.h"
 #include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
+#include "platform/text8.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -370,9 +371,9 @@ void Tolcom::ShowReceivedData(std::string& data) {
             window.settingsPanel = "Bytes Received: " + std::to_string(CaptureLength());
             Changed();
             writeQuestionUp_ = true;
-            const platform::MsgAnswer answer = ui_.MessageBox(CaptureFileName + ": " + capture_.Error(), title,
-                                                              platform::MsgButtons::RetryCancel,
-                                                              platform::MsgIcon::Critical);
+            const platform::MsgAnswer answer =
+                ui_.MessageBox(platform::PathInText(CaptureFileName) + ": " + capture_.Error(), title,
+                               platform::MsgButtons::RetryCancel, platform::MsgIcon::Critical);
             writeQuestionUp_ = false;
             if (answer != platform::MsgAnswer::Retry) {
                 // What reached the file is kept; the rest of this arrival is given up.
@@ -408,7 +409,7 @@ void Tolcom::OpenReceiveFile() {
         if (!chosen) return;
         CaptureFileName = *chosen;
         if (!platform::FileExists(CaptureFileName)) break;
-        replace = ui_.MessageBox("Replace existing file - " + CaptureFileName + "?", title,
+        replace = ui_.MessageBox("Replace existing file - " + platform::PathInText(CaptureFileName) + "?", title,
                                  platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question);
         if (replace != platform::MsgAnswer::Cancel) break;
     }
@@ -417,25 +418,25 @@ void Tolcom::OpenReceiveFile() {
     std::string kept;
     if (replace == platform::MsgAnswer::No && platform::FileExists(CaptureFileName) &&
         !platform::ReadFileBytes(CaptureFileName, kept)) {
-        ShowFailure(CaptureFileName + ": " + platform::SystemErrorText(errno));
+        ShowFailure(platform::PathInText(CaptureFileName) + ": " + platform::SystemErrorText(errno));
         return;
     }
     if (!capture_.Open(CaptureFileName, platform::PathSpelling::AnyCase, platform::WriteMode::Through) ||
         !capture_.Write(kept)) {
-        ShowFailure(CaptureFileName + ": " + capture_.Error());
+        ShowFailure(platform::PathInText(CaptureFileName) + ": " + capture_.Error());
         capture_.Abandon();
         return;
     }
     CaptureFileNumber = 1;
     RememberCaptureFolder(capture_.TemporaryPath());
-    window.caption = std::string(ApplicationTitle) + " - " + FileNameOnly(CaptureFileName);
+    window.caption = std::string(ApplicationTitle) + " - " + platform::PathInText(FileNameOnly(CaptureFileName));
     SetEnabled("mnuOpenLog", false);
     SetEnabled("mnuSendText", false);
     SetEnabled("mnuCloseLog", true);
     SetEnabled("OpenLogFile", false);
     SetEnabled("CloseLogFile", true);
     ClearTerm();
-    window.fileLabel = "Receiving File - " + FileNameOnly(CaptureFileName);
+    window.fileLabel = "Receiving File - " + platform::PathInText(FileNameOnly(CaptureFileName));
     window.settingsPanel = "Bytes Received: " + std::to_string(CaptureLength());
     window.statusPanel = "Status: Waiting for Data ";
     Changed();
@@ -447,7 +448,8 @@ std::string Tolcom::FinishCapture() {
     // Nothing that arrived is thrown away: the part stays on disk under the name the next
     // start would give it.
     const std::string kept = capture_.KeepPart();
-    return CaptureFileName + ": " + why + (kept.empty() ? std::string() : "\r\nWhat was received is kept in " + kept);
+    return platform::PathInText(CaptureFileName) + ": " + why +
+           (kept.empty() ? std::string() : "\r\nWhat was received is kept in " + platform::PathInText(kept));
 }
 
 void Tolcom::CloseReceiveFile() {

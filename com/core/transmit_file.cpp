@@ -2,6 +2,7 @@
 #include "com/core/tolcom.h"
 #include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
+#include "platform/text8.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -86,21 +87,22 @@ void Tolcom::TransmitFile() {
         }
         path = *chosen;
         if (platform::FileExists(path)) break;
-        ui_.MessageBox(path + " not found!", title, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+        ui_.MessageBox(platform::PathInText(path) + " not found!", title, platform::MsgButtons::Ok,
+                       platform::MsgIcon::Exclamation);
     }
 
     std::FILE* file = std::fopen(platform::ResolvePath(path).c_str(), "rb");
     std::FILE* log = nullptr;
     portLost_.clear();
     if (!file) {
-        ShowFailure(path + ": " + platform::SystemErrorText(errno));
+        ShowFailure(platform::PathInText(path) + ": " + platform::SystemErrorText(errno));
     } else {
         // What the terminal showed before is no answer of the machine to this send.
         ReceivedText.clear();
         SendFileNumber = 1;
         SendCancel = 0;
         ClearTerm();
-        window.fileLabel = "Transmitting File - " + path;
+        window.fileLabel = "Transmitting File - " + platform::PathInText(path);
         std::fseek(file, 0, SEEK_END);
         const long length = std::ftell(file);
         std::fseek(file, 0, SEEK_SET);
@@ -120,7 +122,7 @@ void Tolcom::TransmitFile() {
         while (sent < length && SendCancel == 0) {
             const size_t got = std::fread(chunk.data(), 1, chunkSize, file);
             if (got == 0) {
-                ShowFailure(path + ": " + platform::SystemErrorText(errno));
+                ShowFailure(platform::PathInText(path) + ": " + platform::SystemErrorText(errno));
                 break;
             }
             std::string data = chunk.substr(0, got);

@@ -2,6 +2,7 @@
 
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/number_format.h"
+#include "platform/text8.h"
 
 #include <QFile>
 #include <QSysInfo>
@@ -98,7 +99,7 @@ std::string AboutText(const AboutInputs& in, const MachineFacts& facts) {
 
     line(Msg(ToldrawText::PointsLabel) + std::to_string(in.Counters.Points) + Msg(ToldrawText::LinesLabelSpaced) +
          std::to_string(in.Counters.Lines) + Msg(ToldrawText::ArcsLabelSpaced) + std::to_string(in.Counters.Arcs));
-    line("INI [" + in.IniPath + "]" + std::string(17, ' '));
+    line("INI [" + platform::PathInText(in.IniPath) + "]" + std::string(17, ' '));
     line(Msg(ToldrawText::Memory) + Whole(facts.TotalMemoryBytes / (1020.76 * 1020.76)) + Msg(ToldrawText::Meg) +
          Whole(facts.AvailableMemoryBytes / 1024) + "Kb:" + std::to_string(in.LastElementIndex - CandidateSlotLast));
     line(Msg(ToldrawText::CPU) + std::to_string(facts.ProcessorType) + " " +

@@ -6,6 +6,7 @@
 #include "draw/window/toldraw_shutdown.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/text8.h"
 
 #include <cctype>
 
@@ -40,8 +41,8 @@ int64_t& Entry(ToldrawState& s, int launcherId) { return s.LaunchTable[static_ca
 void OpenHelpFile(CompanionContext& ctx, const std::string& fileName, const std::string& missingTitle) {
     const std::string path = ctx.state.ProgramFolder + fileName;
     if (platform::FileExists(path) && ctx.host.OpenDocument(platform::ResolvePath(path))) return;
-    ctx.ui.MessageBox(Msg(ToldrawText::HelpFileMissingFrom) + ctx.state.ProgramFolder + "]", missingTitle,
-                      platform::MsgButtons::Ok, platform::MsgIcon::Information);
+    ctx.ui.MessageBox(Msg(ToldrawText::HelpFileMissingFrom) + platform::PathInText(ctx.state.ProgramFolder) + "]",
+                      missingTitle, platform::MsgButtons::Ok, platform::MsgIcon::Information);
 }
 
 }  // namespace
@@ -87,8 +88,9 @@ void RunCompanion(CompanionContext& ctx, const std::string& program, const std::
     if (task == 0) {
         std::string commandLine = program;
         for (const std::string& a : args) commandLine += " " + a;
-        ctx.ui.MessageBox("[" + ctx.state.ProgramFolder + commandLine + Msg(ToldrawText::NotFound), ProgramTitle,
-                          platform::MsgButtons::Ok, platform::MsgIcon::None);
+        ctx.ui.MessageBox(
+            "[" + platform::PathInText(ctx.state.ProgramFolder + commandLine) + Msg(ToldrawText::NotFound),
+            ProgramTitle, platform::MsgButtons::Ok, platform::MsgIcon::None);
         return;
     }
     entry = task;
@@ -132,8 +134,8 @@ void StartWebUpdate(CompanionContext& ctx) {
         return;
     }
     if (ctx.voice) ctx.voice->Speak(Msg(ToldrawText::TolfetchExeMissingFrom) + ctx.state.ProgramFolder);
-    ctx.ui.MessageBox(Msg(ToldrawText::TolfetchExeMissingFrom) + ctx.state.ProgramFolder + "  ", "Tolmara 2000",
-                      platform::MsgButtons::Ok, platform::MsgIcon::Critical);
+    ctx.ui.MessageBox(Msg(ToldrawText::TolfetchExeMissingFrom) + platform::PathInText(ctx.state.ProgramFolder) + "  ",
+                      "Tolmara 2000", platform::MsgButtons::Ok, platform::MsgIcon::Critical);
 }
 
 bool AcceptShape(CompanionContext& ctx, DrawingFiles& files, const std::string& text) {

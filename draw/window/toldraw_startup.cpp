@@ -4,6 +4,7 @@
 #include "draw/window/status_line.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/text8.h"
 #include "suite/message_table.h"
 #include "suite/version_check.h"
 
@@ -143,7 +144,7 @@ StartupOutcome RunStartup(ToldrawState& s, StartupContext& ctx) {
         if (!importFolder.empty()) s.ImportFolder = platform::WithTrailingSeparator(importFolder);
         if (platform::FileExists(name)) {
             s.CurrentFileName = name;
-            s.Caption = s.TitlePrefix + "[" + BaseFileName(name) + "]";
+            s.Caption = s.TitlePrefix + "[" + platform::PathInText(BaseFileName(name)) + "]";
             s.DirectImport = true;
             s.PendingImport = name;
         }

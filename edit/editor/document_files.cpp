@@ -6,6 +6,7 @@
 #include "edit/tools/easy_view.h"
 #include "edit/tools/post_config_codec.h"
 #include "platform/file_lookup.h"
+#include "platform/text8.h"
 
 #include <QByteArray>
 
@@ -65,8 +66,8 @@ SaveOutcome SaveDocumentFile(SaveRequest& request, const ByteDocument& document,
     }
     if (request.known && ChangedOnDisk(path, *request.known)) {
         const platform::MsgAnswer answer =
-            ui.MessageBox(messages[79] + "[" + path + ToleditText::ChangedOnDiskBeforeSave, ApplicationTitle,
-                          platform::MsgButtons::YesNoCancel, platform::MsgIcon::Exclamation);
+            ui.MessageBox(messages[79] + "[" + platform::PathInText(path) + ToleditText::ChangedOnDiskBeforeSave,
+                          ApplicationTitle, platform::MsgButtons::YesNoCancel, platform::MsgIcon::Exclamation);
         if (answer == platform::MsgAnswer::No) return SaveOutcome::Reload;
         if (answer != platform::MsgAnswer::Yes) return SaveOutcome::Refused;
     }
@@ -90,8 +91,8 @@ SaveOutcome SaveDocumentFile(SaveRequest& request, const ByteDocument& document,
     // The box names the file: with several windows open, "No space left on device" alone
     // does not say which program was not saved.
     auto failed = [&](const std::string& file) {
-        ui.MessageBox(messages[79] + file + "\r\n" + error, ApplicationTitle, platform::MsgButtons::Ok,
-                      platform::MsgIcon::Exclamation);
+        ui.MessageBox(messages[79] + platform::PathInText(file) + "\r\n" + error, ApplicationTitle,
+                      platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
         return SaveOutcome::Failed;
     };
     auto folderOf = [](const std::string& file) {

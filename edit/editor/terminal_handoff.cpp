@@ -1,6 +1,7 @@
 #include "edit/editor/terminal_handoff.h"
 
 #include "edit/editor/document_files.h"
+#include "platform/text8.h"
 
 namespace toledit {
 
@@ -33,7 +34,7 @@ TerminalOutcome OpenTerminal(const TerminalRequest& request, const TerminalLink&
     if (link.raiseRunning && link.raiseRunning()) return TerminalOutcome::Raised;
     const std::string program = link.programPath ? link.programPath() : std::string();
     if (!program.empty() && link.start && link.start(program, path)) return TerminalOutcome::Started;
-    ui.MessageBox("[" + request.programFolder + "Tolterm.exe" + messages[107], ApplicationTitle,
+    ui.MessageBox("[" + platform::PathInText(request.programFolder) + "Tolterm.exe" + messages[107], ApplicationTitle,
                   platform::MsgButtons::Ok, platform::MsgIcon::None);
     return TerminalOutcome::NotFound;
 }

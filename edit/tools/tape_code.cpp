@@ -1,6 +1,7 @@
 #include "edit/tools/tape_code.h"
 
 #include "platform/fnlib.h"
+#include "platform/text8.h"
 
 #include <initializer_list>
 #include <utility>
@@ -114,12 +115,16 @@ std::optional<CodeTable> LoadCodeTable(const std::string& programFolder, const s
     switch (read.status) {
     case term::TableStatus::Ok: return table;
     case term::TableStatus::Missing: return builtIn;
-    case term::TableStatus::Unreadable: *error = "The code table " + path + " can't be read."; break;
+    case term::TableStatus::Unreadable:
+        *error = "The code table " + platform::PathInText(path) + " can't be read.";
+        break;
     case term::TableStatus::WrongLength:
-        *error = "The code table " + path + " has " + std::to_string(read.line) + " lines, not 256.";
+        *error =
+            "The code table " + platform::PathInText(path) + " has " + std::to_string(read.line) + " lines, not 256.";
         break;
     case term::TableStatus::OutOfRange:
-        *error = "Line " + std::to_string(read.line) + " of the code table " + path + " is not a code from 0 to 255.";
+        *error = "Line " + std::to_string(read.line) + " of the code table " + platform::PathInText(path) +
+                 " is not a code from 0 to 255.";
         break;
     }
     return std::nullopt;

@@ -284,8 +284,9 @@ void PostWindow::OnComms() {
     QStringList args;
     if (!state_.OutputPath.empty()) args << platform::FromLocalPath(state_.OutputPath);
     if (!terminal.isEmpty() && launcher_.Start(terminal, args) != 0) return;
-    ui_.MessageBox("[" + state_.ProgramFolder + "Tolterm.EXE" + state_.MessageTable[TolpostText::NotFound], "",
-                   platform::MsgButtons::Ok, platform::MsgIcon::None);
+    ui_.MessageBox(
+        "[" + platform::PathInText(state_.ProgramFolder) + "Tolterm.EXE" + state_.MessageTable[TolpostText::NotFound],
+        "", platform::MsgButtons::Ok, platform::MsgIcon::None);
 }
 
 void PostWindow::OnRenumber() {

@@ -2,6 +2,7 @@
 
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/text8.h"
 #include "term/settings/setting_file.h"
 #include "term/settings/tolterm_messages.h"
 
@@ -179,7 +180,7 @@ std::string TermConfig::SettingPath(const std::string& name) const {
 bool TermConfig::UsableSettingFile(const std::string& path, bool legacy) {
     const std::string why = legacy ? SettingFileTooLarge(path) : SettingFileProblem(path);
     if (why.empty()) return true;
-    ShowMessage("Setting file [" + path + "] cannot be used: " + why + ".");
+    ShowMessage("Setting file [" + platform::PathInText(path) + "] cannot be used: " + why + ".");
     return false;
 }
 

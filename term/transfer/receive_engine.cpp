@@ -1,6 +1,7 @@
 // The receive engine: stores what the machine sends.
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/text8.h"
 #include "term/transfer/machine_request.h"
 #include "term/transfer/receive_filter.h"
 #include "term/transfer/terminal.h"
@@ -54,9 +55,9 @@ bool Terminal::ChooseReceiveFile(std::string& path) {
     if (!ext.empty() && ext.back() != '*' && name.find('.') == std::string::npos) path += ext;
     path = platform::ResolvePath(path);
     if (platform::FileExists(path)) {
-        auto answer =
-            ui_.MessageBox(Msg(term::ToltermText::OverwriteFile) + path + "]", Msg(term::ToltermText::FileExists),
-                           platform::MsgButtons::YesNo, platform::MsgIcon::Question);
+        auto answer = ui_.MessageBox(Msg(term::ToltermText::OverwriteFile) + platform::PathInText(path) + "]",
+                                     Msg(term::ToltermText::FileExists), platform::MsgButtons::YesNo,
+                                     platform::MsgIcon::Question);
         // Yes lets the received program replace the old one; it goes only when the new file
         // is there, so a receive that fails or never starts leaves it whole.
         if (answer != platform::MsgAnswer::Yes) return false;
@@ -206,8 +207,8 @@ bool Terminal::OpenReceiveFile(ReceiveRun& run) {
                           : RemoteRequest                ? ": not a regular file"
                                                          : "";
         receiveFile_.Abandon();
-        ui_.MessageBox("Cannot write " + run.path + why, Msg(term::ToltermText::Tolterm), platform::MsgButtons::Ok,
-                       platform::MsgIcon::Exclamation);
+        ui_.MessageBox("Cannot write " + platform::PathInText(run.path) + why, Msg(term::ToltermText::Tolterm),
+                       platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
         CancelFlag = -1;
         return false;
     }
@@ -259,7 +260,7 @@ void Terminal::ReceiveLeadIn(ReceiveRun& run) {
         WaitTxDrain();
         port_.Output(EchoText);
     }
-    Panel(Msg(term::ToltermText::WaitingDataFile) + run.path + "]");
+    Panel(Msg(term::ToltermText::WaitingDataFile) + platform::PathInText(run.path) + "]");
     ShowStatus();
     host_.EnableSkip(false);
     KickWatchdog();
@@ -286,7 +287,7 @@ void Terminal::TakeReceivedBlock(ReceiveRun& run) {
     if (RemoteRequest) KickWatchdog();
     if (s_.softwareFlow) ReceiveFlowCheck();
     if (run.idleState != 1) {
-        Panel(filter.StartFound() ? Msg(term::ToltermText::StoringDataInFile) + run.path + "]"
+        Panel(filter.StartFound() ? Msg(term::ToltermText::StoringDataInFile) + platform::PathInText(run.path) + "]"
                                   : Msg(term::ToltermText::ReceivingData));
         run.idleState = 1;
         Yield();

@@ -1,6 +1,7 @@
 // The send engine and its pacing: what goes on the line, in which order, and how fast.
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/text8.h"
 #include "term/transfer/machine_request.h"
 #include "term/transfer/send_text.h"
 #include "term/transfer/terminal.h"
@@ -407,7 +408,7 @@ bool Terminal::BeforeSendData(SendRun& run) {
         return false;
     }
     if (dcWait && port_.Handshaking() != 1) port_.SetHandshaking(1);
-    run.restoreText = Msg(term::ToltermText::TransmittingFile) + run.path + "]";
+    run.restoreText = Msg(term::ToltermText::TransmittingFile) + platform::PathInText(run.path) + "]";
     Panel(run.restoreText);
     ShowStatus();
     KickWatchdog();

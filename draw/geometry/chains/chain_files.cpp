@@ -8,6 +8,7 @@
 #include "platform/file_lookup.h"
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
+#include "platform/text8.h"
 #include "platform/whole_number.h"
 
 #include <algorithm>
@@ -254,7 +255,7 @@ bool CloseChainFile(Drawing& d, ChainState& s) {
         return true;
     }
     if (WriteWhole(d, s, file.Path, file.Content)) return true;
-    ReportChainError(d, ChainFileNotWrittenText + file.Path + "]");
+    ReportChainError(d, ChainFileNotWrittenText + platform::PathInText(file.Path) + "]");
     return false;
 }
 
@@ -285,7 +286,8 @@ void DeleteChainFiles(Drawing& d, ChainState& s) {
     for (const std::string& name : platform::ListFiles(s.WorkFolder, std::string("*") + ChainFileExtension)) {
         const std::string path = s.WorkFolder + name;
         // A chain file left behind would be cut later as if it were still drawn.
-        if (!platform::RemoveFile(path)) ReportChainError(d, ChainFileNotDeletedText + path + "]");
+        if (!platform::RemoveFile(path))
+            ReportChainError(d, ChainFileNotDeletedText + platform::PathInText(path) + "]");
     }
 }
 
@@ -339,7 +341,7 @@ void RestoreKeptChains(Drawing& d, ChainState& s, KeptChains& kept) {
     for (const std::string& name : ChainFileNames(s)) {
         const bool had = !kept.Replaced && std::find(kept.Files.begin(), kept.Files.end(), name) != kept.Files.end();
         if (!had && !platform::RemoveFile(s.WorkFolder + name))
-            ReportChainError(d, ChainFileNotDeletedText + s.WorkFolder + name + "]");
+            ReportChainError(d, ChainFileNotDeletedText + platform::PathInText(s.WorkFolder + name) + "]");
     }
     if (kept.Replaced) {
         std::error_code error;
@@ -423,10 +425,11 @@ void ReleaseChain(Drawing& d, ChainState& s) {
             if (exists && !(platform::ReadFileBytes(real, bytes) && WriteWhole(d, s, OopsChainPath(s), bytes))) {
                 // Oops would otherwise bring back an older chain in place of this one.
                 d.Oops.OopsChain = 0;
-                ReportChainError(d, ChainFileNotWrittenText + OopsChainPath(s) + "]");
+                ReportChainError(d, ChainFileNotWrittenText + platform::PathInText(OopsChainPath(s)) + "]");
             }
         }
-        if (exists && !platform::RemoveFile(real)) ReportChainError(d, ChainFileNotDeletedText + path + "]");
+        if (exists && !platform::RemoveFile(real))
+            ReportChainError(d, ChainFileNotDeletedText + platform::PathInText(path) + "]");
         if (number < static_cast<int>(s.ChainTable.size())) s.ChainTable[number].X = FreeChainMarker;
         --s.ChainCount;
         CheckChainsLeft(d, s);
@@ -506,7 +509,7 @@ bool ExportChains(Drawing& d, ChainState& s, const std::string& path) {
         if (stopped) break;
         std::string bytes;
         if (!platform::ReadFileBytes(s.WorkFolder + name, bytes)) {
-            ReportChainError(d, ChainFileUnreadableText + s.WorkFolder + name + "]");
+            ReportChainError(d, ChainFileUnreadableText + platform::PathInText(s.WorkFolder + name) + "]");
             continue;
         }
         const std::string stem = name.substr(0, name.find('.'));
@@ -562,11 +565,12 @@ bool ExportChains(Drawing& d, ChainState& s, const std::string& path) {
         if (stopped) break;
         // A chain of one point is its start record alone; without this its point is lost.
         if (firstAfterStart && startAtPoint) point();
-        d.Command.PromptText = Msg(ToldrawText::CompletedOutputOf) + path + "]";
+        d.Command.PromptText = Msg(ToldrawText::CompletedOutputOf) + platform::PathInText(path) + "]";
         d.Host->ShowStatus(d.Command.PromptText);
     }
     if (!WriteWhole(d, s, path, out)) {
-        ShowBox(d, ChainFileNotWrittenText + path + "]", Msg(ToldrawText::ChainError), platform::MsgIcon::Information);
+        ShowBox(d, ChainFileNotWrittenText + platform::PathInText(path) + "]", Msg(ToldrawText::ChainError),
+                platform::MsgIcon::Information);
         return false;
     }
     return !stopped;
@@ -709,7 +713,7 @@ void ReverseChainBuffer(ChainBuffer& buffer) {
 
 bool SaveChainReversed(Drawing& d, ChainState& s, ChainBuffer& buffer, const std::string& path) {
     if (WriteWhole(d, s, path, ReversedChainText(d, buffer))) return true;
-    ReportChainError(d, ChainFileNotWrittenText + path + "]");
+    ReportChainError(d, ChainFileNotWrittenText + platform::PathInText(path) + "]");
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "draw/geometry/picking.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/file_lookup.h"
+#include "platform/text8.h"
 #include "platform/voice.h"
 
 #include <algorithm>
@@ -279,7 +280,7 @@ struct Run {
         std::string error = "cannot be read";
         if (!s.HeldChain.Open || !ReadChainBytes(s.HeldChain.Content, buffer, error)) {
             WriteHeldChain(d, s);
-            ReportChainError(d, ChainFileUnreadableText + path + "] " + error);
+            ReportChainError(d, ChainFileUnreadableText + platform::PathInText(path) + "] " + error);
             ended = noMenus = true;
             return;
         }

@@ -6,6 +6,7 @@
 #include "draw/geometry/geometry_support.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/text8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,8 +177,8 @@ void ChainBlockSink::CloseBlock(Drawing& d) {
             // after it too, so the user is told once and not for each chain.
             NotWritten.push_back(chain_);
             if (!failing_)
-                ShowBox(d, "Chain file not written [" + path + "]: " + error, FileErrorTitle(ErrorPathFileAccess),
-                        platform::MsgIcon::Critical);
+                ShowBox(d, "Chain file not written [" + platform::PathInText(path) + "]: " + error,
+                        FileErrorTitle(ErrorPathFileAccess), platform::MsgIcon::Critical);
             failing_ = true;
         }
     }

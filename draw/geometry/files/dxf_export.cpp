@@ -7,6 +7,7 @@
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/text8.h"
 
 #include <cmath>
 #include <cstdio>
@@ -64,7 +65,7 @@ bool ExportDxf(Drawing& d, DrawingFiles& f, const std::string& givenPath) {
     }
     if (platform::FileExists(path)) {
         auto a = ShowBox(d, Msg(ToldrawText::ReplaceFile),
-                         Msg(ToldrawText::FileBracket) + givenPath + Msg(ToldrawText::Exists),
+                         Msg(ToldrawText::FileBracket) + platform::PathInText(givenPath) + Msg(ToldrawText::Exists),
                          platform::MsgIcon::Critical, platform::MsgButtons::YesNo);
         if (a != platform::MsgAnswer::Yes) return false;
     }
@@ -147,7 +148,7 @@ bool ExportDxf(Drawing& d, DrawingFiles& f, const std::string& givenPath) {
                 platform::MsgIcon::Critical);
         return false;
     }
-    d.Command.PromptText = Msg(ToldrawText::SaveOf) + givenPath + Msg(ToldrawText::Completed);
+    d.Command.PromptText = Msg(ToldrawText::SaveOf) + platform::PathInText(givenPath) + Msg(ToldrawText::Completed);
     d.Host->ShowStatus(d.Command.PromptText);
     if (hiddenSkipped)
         ShowBox(d, Msg(ToldrawText::InvisibleLayersNOTSaved), Msg(ToldrawText::Information),

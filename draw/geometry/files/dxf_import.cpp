@@ -39,6 +39,40 @@ bool IsEntityKeyword(std::string_view v) {
 
 std::string Squeezed(std::string_view v) { return RemoveBlanks(v); }
 
+int HexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') return u - u'0';
+    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+    return -1;
+}
+
+// A file of a release before 2007 writes a letter its code page lacks as "\\U+" and four hex
+// digits.
+QString WithUnicodeEscapes(const QString& text) {
+    constexpr qsizetype EscapeLength = 7;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        int code = -1;
+        if (text[i] == u'\\' && i + EscapeLength <= text.size() && text[i + 1].toUpper() == u'U' &&
+            text[i + 2] == u'+') {
+            code = 0;
+            for (qsizetype k = i + 3; k < i + EscapeLength && code >= 0; ++k) {
+                const int digit = HexDigit(text[k]);
+                code = digit < 0 ? -1 : code * 16 + digit;
+            }
+        }
+        if (code > 0) {
+            out += QChar(static_cast<char16_t>(code));
+            i += EscapeLength - 1;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 double Number(std::string_view v) {
     size_t i = 0;
     while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
@@ -112,8 +146,13 @@ private:
     bool truncatedEntity = false;
     bool scanDone = false;
     // A drawing of release 2007 (AC1021) or later stores its texts in UTF-8; older ones in the
-    // code page of their header, which the suite's Windows-1252 texts take as they are.
+    // code page of their header: Windows-1252, the suite's own, unless it names another.
     bool textsInUtf8 = false;
+    const platform::CodePage* codePage = nullptr;
+    // A code page named by the header and not known here: its texts are read as Windows-1252,
+    // and the report says so once such a text held a letter beyond ASCII.
+    std::string unknownCodePage;
+    bool unknownCodePageMet = false;
 
     std::array<std::string, 10> layerNames;
     int usedLayerSlots = 0;
@@ -158,19 +197,44 @@ private:
         if (d.Command.AbortFlag) aborted = true;
     }
 
-    std::string DrawingText(std::string_view raw) const {
-        if (!textsInUtf8) return std::string(raw);
-        return platform::ToWindows1252(QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())));
+    // The drawing keeps its texts in Windows-1252: a letter that cannot hold becomes "?".
+    std::string DrawingText(std::string_view raw) {
+        bool high = false, escape = false;
+        for (char c : raw) {
+            high |= static_cast<unsigned char>(c) >= 0x80;
+            escape |= c == '\\';
+        }
+        if (!high && !escape) return std::string(raw);
+        QString text;
+        if (textsInUtf8) {
+            text = QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
+        } else if (codePage) {
+            text = platform::FromCodePage(raw, *codePage);
+        } else {
+            if (high && !unknownCodePage.empty()) unknownCodePageMet = true;
+            if (!escape) return std::string(raw);
+            text = platform::FromWindows1252(std::string(raw));
+        }
+        return platform::ToWindows1252(WithUnicodeEscapes(text));
     }
 
     void ReadTextEncoding() {
+        std::string pageName;
         for (size_t i = 0; i + 1 < pairs.size(); ++i) {
-            if (pairs[i].Code == 0 && DxfValueIs(pairs[i].Value, "ENDSEC")) return;
-            if (pairs[i].Code != 9 || !DxfValueIs(pairs[i].Value, "$ACADVER")) continue;
-            const std::string version = Squeezed(pairs[i + 1].Value);
-            textsInUtf8 = version.size() == 6 && version.compare(0, 2, "AC") == 0 && version >= "AC1021";
-            return;
+            if (pairs[i].Code == 0 && DxfValueIs(pairs[i].Value, "ENDSEC")) break;
+            if (pairs[i].Code != 9) continue;
+            if (DxfValueIs(pairs[i].Value, "$ACADVER")) {
+                const std::string version = Squeezed(pairs[i + 1].Value);
+                textsInUtf8 = version.size() == 6 && version.compare(0, 2, "AC") == 0 && version >= "AC1021";
+            } else if (DxfValueIs(pairs[i].Value, "$DWGCODEPAGE")) {
+                pageName = Squeezed(pairs[i + 1].Value);
+            }
         }
+        if (textsInUtf8 || pageName.empty()) return;
+        codePage = platform::FindCodePage(pageName);
+        std::string upper = pageName;
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        if (!codePage && upper != "ANSI_1252") unknownCodePage = pageName;
     }
 
     void MapLayer(std::string_view rawName) {
@@ -694,6 +758,8 @@ private:
         say(blocksWhereDefined, " Block(s) drawn where they are defined");
         say(straightenedBulges, " Polyline Arc(s) drawn as straight lines");
         if (refusedNested) parts.push_back(Msg(ToldrawText::BlockStructureTooComplex));
+        if (unknownCodePageMet)
+            parts.push_back("Code page " + unknownCodePage + " is not known: its texts were read as ANSI_1252");
         if (unknownKinds.count("LWPOLYLINE"))
             parts.push_back("LWPOLYLINE is not read: save the drawing as R12 DXF or explode it");
         if (ignoredInserts || blocksWhereDefined || straightenedBulges)
@@ -940,7 +1006,7 @@ void ImportDxf(Drawing& d, DrawingFiles& f, std::string& path) {
     if (path.find('.') == std::string::npos) path += ".dxf";
     const std::string resolved = platform::ResolvePath(path);
     if (!platform::FileExists(resolved)) {
-        d.Command.PromptText = Msg(ToldrawText::FileBracket) + path + Msg(ToldrawText::NotFound);
+        d.Command.PromptText = Msg(ToldrawText::FileBracket) + platform::PathInText(path) + Msg(ToldrawText::NotFound);
         d.Host->ShowStatus(d.Command.PromptText);
         return;
     }

@@ -98,7 +98,7 @@ bool HoldsNothing(const std::string& path, std::string& bytes) {
 bool WorthReading(Drawing& d, const std::string& name) {
     const std::string resolved = platform::ResolvePath(name);
     if (!platform::FileExists(resolved)) {
-        d.Command.PromptText = Msg(ToldrawText::FileBracket) + name + Msg(ToldrawText::NotFound);
+        d.Command.PromptText = Msg(ToldrawText::FileBracket) + platform::PathInText(name) + Msg(ToldrawText::NotFound);
         d.Host->ShowStatus(d.Command.PromptText);
         return false;
     }
@@ -595,7 +595,8 @@ void FileCommands::Export() {
         ExportDxf(d, f, target);
     } else {
         if (platform::FileExists(platform::ResolvePath(target)) &&
-            ShowBox(d, Msg(ToldrawText::ReplaceFile), Msg(ToldrawText::FileBracket) + target + Msg(ToldrawText::Exists),
+            ShowBox(d, Msg(ToldrawText::ReplaceFile),
+                    Msg(ToldrawText::FileBracket) + platform::PathInText(target) + Msg(ToldrawText::Exists),
                     platform::MsgIcon::Critical, platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
             return;
         w.ExportChains(target);

@@ -169,8 +169,8 @@ bool SaveGeometryFile(Drawing& d, DrawingFiles& f, const std::string& givenPath)
     bool backup = false;
     if (platform::FileExists(path) && f.SilentOverwrite == 0) {
         auto a = ShowBox(d, Msg(ToldrawText::ReplaceFile),
-                         Msg(ToldrawText::FileBracket) + givenPath + Msg(ToldrawText::Exists), MsgIcon::Critical,
-                         MsgButtons::YesNo);
+                         Msg(ToldrawText::FileBracket) + platform::PathInText(givenPath) + Msg(ToldrawText::Exists),
+                         MsgIcon::Critical, MsgButtons::YesNo);
         if (a != platform::MsgAnswer::Yes) return false;
         // The caption is the callers': an export under another name is no new name of the drawing.
         backup = true;
@@ -205,13 +205,18 @@ bool SaveGeometryFile(Drawing& d, DrawingFiles& f, const std::string& givenPath)
         if (platform::ReadFileBytes(path, old) && !platform::WriteFileAtomically(BackupName(path), old, &error)) {
             f.Host->HideProgress();
             // The user saves the drawing: the box names it, and the backup that could not be kept.
-            FileErrorBox(d, error + "\r\n[" + path + "]\r\n[" + BackupName(path) + "]", ErrorPathFileAccess);
+            FileErrorBox(
+                d,
+                error + "\r\n[" + platform::PathInText(path) + "]\r\n[" + platform::PathInText(BackupName(path)) + "]",
+                ErrorPathFileAccess);
             return false;
         }
     }
     if (!platform::WriteFileAtomically(path, text, &error)) {
         f.Host->HideProgress();
-        FileErrorBox(d, (error.empty() ? std::string("Path/File access error") : error) + "\r\n[" + path + "]",
+        FileErrorBox(d,
+                     (error.empty() ? std::string("Path/File access error") : error) + "\r\n[" +
+                         platform::PathInText(path) + "]",
                      ErrorPathFileAccess);
         return false;
     }
@@ -235,7 +240,8 @@ bool SaveGeometryFile(Drawing& d, DrawingFiles& f, const std::string& givenPath)
         }
         d.GroupMarkedSlots.clear();
 
-        d.Command.PromptText = Msg(ToldrawText::SaveOf) + BaseFileName(givenPath) + Msg(ToldrawText::Completed);
+        d.Command.PromptText =
+            Msg(ToldrawText::SaveOf) + platform::PathInText(BaseFileName(givenPath)) + Msg(ToldrawText::Completed);
         d.Host->ShowStatus(d.Command.PromptText);
         d.DrawingModified = 0;
         d.Oops.OopsChain = 0;
@@ -289,7 +295,7 @@ bool LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path) {
     }
     const std::string resolved = platform::ResolvePath(path);
     if (!f.ThumbnailBase && !platform::FileExists(resolved)) {
-        d.Command.PromptText = Msg(ToldrawText::FileBracket) + path + Msg(ToldrawText::NotFound);
+        d.Command.PromptText = Msg(ToldrawText::FileBracket) + platform::PathInText(path) + Msg(ToldrawText::NotFound);
         d.Host->ShowStatus(d.Command.PromptText);
         return true;
     }
@@ -300,7 +306,7 @@ bool LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path) {
         return true;
     }
     if (!f.QuietLoad) {
-        d.Command.PromptText = Msg(ToldrawText::ReadingFileBracket805) + path + "]";
+        d.Command.PromptText = Msg(ToldrawText::ReadingFileBracket805) + platform::PathInText(path) + "]";
         d.Host->ShowStatusQuiet(d.Command.PromptText);
     }
     f.HatchGroupCounter = 0;
@@ -316,10 +322,10 @@ bool LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path) {
     const bool stopped = d.Command.AbortFlag && !tableFull;
     if (!r.Damage.empty() && !f.ThumbnailBase) {
         // What was read before the damage stays in the drawing; the user must know the rest is missing.
-        d.Command.PromptText = Msg(ToldrawText::FileBracket) + path + "] is damaged";
+        d.Command.PromptText = Msg(ToldrawText::FileBracket) + platform::PathInText(path) + "] is damaged";
         d.Host->ShowStatus(d.Command.PromptText);
         ShowBox(d,
-                Msg(ToldrawText::FileBracket) + path + "] is damaged: " + r.Damage +
+                Msg(ToldrawText::FileBracket) + platform::PathInText(path) + "] is damaged: " + r.Damage +
                     ".\nOnly what comes before the damage was loaded.",
                 Msg(ToldrawText::Error437), MsgIcon::Exclamation);
     } else if (!f.ThumbnailBase && !d.Command.AbortFlag && IsBlankFile(bytes)) {
@@ -330,10 +336,10 @@ bool LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path) {
     } else if (tableFull && !f.ThumbnailBase) {
         // What fitted stays in the drawing; the reading text must not stay as if the file
         // were still being read.
-        d.Command.PromptText = Msg(ToldrawText::MaximumGeometryItemsExceeded) + " [" + path + "]";
+        d.Command.PromptText = Msg(ToldrawText::MaximumGeometryItemsExceeded) + " [" + platform::PathInText(path) + "]";
         d.Host->ShowStatus(d.Command.PromptText);
     } else if (stopped && !f.ThumbnailBase) {
-        d.Command.PromptText = "Import of [" + path + "] stopped";
+        d.Command.PromptText = "Import of [" + platform::PathInText(path) + "] stopped";
         d.Host->ShowStatus(d.Command.PromptText);
     }
     if (chains) chains->EndFile(d);

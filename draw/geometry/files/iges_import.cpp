@@ -123,7 +123,7 @@ void ImportIges(Drawing& d, DrawingFiles& f, std::string& path) {
     if (path.find('.') == std::string::npos) path += ".igs";
     const std::string resolved = platform::ResolvePath(path);
     if (!platform::FileExists(resolved)) {
-        d.Command.PromptText = Msg(ToldrawText::FileBracket) + path + Msg(ToldrawText::NotFound);
+        d.Command.PromptText = Msg(ToldrawText::FileBracket) + platform::PathInText(path) + Msg(ToldrawText::NotFound);
         d.Host->ShowStatus(d.Command.PromptText);
         return;
     }

@@ -3,6 +3,7 @@
 #include "draw/geometry/geometry_support.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/file_lookup.h"
+#include "platform/text8.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -93,8 +94,8 @@ bool JobWindowOk(Drawing& d, int fileListMode, const JobList& list, const std::s
     if (fileListMode == FileListSave) return true;
     for (const JobListItem& item : list.Items)
         if (Lower(item.Name) == Lower(name)) return true;
-    ShowBox(d, Msg(ToldrawText::FileBracket) + name + Msg(ToldrawText::NotFound), Msg(ToldrawText::FilenameError),
-            MsgIcon::Information);
+    ShowBox(d, Msg(ToldrawText::FileBracket) + platform::PathInText(name) + Msg(ToldrawText::NotFound),
+            Msg(ToldrawText::FilenameError), MsgIcon::Information);
     return false;
 }
 
@@ -127,8 +128,9 @@ bool RenameJob(Drawing& d, const JobFolders& folders, const std::string& oldName
 }
 
 bool DeleteJob(Drawing& d, const JobFolders& folders, JobList& list, const std::string& name) {
-    if (ShowBox(d, Msg(ToldrawText::PermanentlyRemoveFile) + name + "]?", Msg(ToldrawText::DeleteFile),
-                MsgIcon::Exclamation, platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
+    if (ShowBox(d, Msg(ToldrawText::PermanentlyRemoveFile) + platform::PathInText(name) + "]?",
+                Msg(ToldrawText::DeleteFile), MsgIcon::Exclamation,
+                platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
         return false;
     // The job whose name was confirmed is the one removed.
     for (const std::string& file : JobFiles(folders, name)) platform::RemoveFile(platform::ResolvePath(file));

@@ -8,6 +8,7 @@
 #include "draw/geometry/geometry_support.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/file_lookup.h"
+#include "platform/text8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,7 +66,7 @@ void TurnAndShift(Drawing& d, int32_t first, int32_t last, double cx, double cy,
 }
 
 void ReportMissing(Drawing& d, const std::string& name) {
-    const std::string text = Msg(ToldrawText::FileBracket) + name + Msg(ToldrawText::NotFound);
+    const std::string text = Msg(ToldrawText::FileBracket) + platform::PathInText(name) + Msg(ToldrawText::NotFound);
     d.Host->ShowStatus(text);
     ShowBox(d, text, Msg(ToldrawText::Error437), platform::MsgIcon::Information);
 }
@@ -195,8 +196,8 @@ void LoadMachiningText(Drawing& d, DrawingFiles& f, const std::string& path) {
     if (folder.empty()) {
         d.Host->ShowStatus(Msg(ToldrawText::ChainNotFound));
         d.Host->ErrorBeep();
-        ShowBox(d, Msg(ToldrawText::ChainNotFound) + "! [" + f.ProgramFolder + font + "\\]", Msg(ToldrawText::Error437),
-                platform::MsgIcon::Critical);
+        ShowBox(d, Msg(ToldrawText::ChainNotFound) + "! [" + platform::PathInText(f.ProgramFolder + font) + "\\]",
+                Msg(ToldrawText::Error437), platform::MsgIcon::Critical);
         return;
     }
     std::string text = request.substr(slash + 1);

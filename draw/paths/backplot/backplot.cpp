@@ -5,6 +5,7 @@
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
 #include "platform/pi.h"
+#include "platform/text8.h"
 
 #include <cmath>
 #include <fstream>
@@ -651,7 +652,7 @@ BackplotResult Backplot(std::string& path, MachiningState& state, BackplotMemory
     if (!in) {
         BackplotResult r;
         r.Missing = true;
-        r.Problem = Msg(ToldrawText::FileBracket) + path + Msg(ToldrawText::NotFound);
+        r.Problem = Msg(ToldrawText::FileBracket) + platform::PathInText(path) + Msg(ToldrawText::NotFound);
         host.ShowStatus(r.Problem);
         return r;
     }

@@ -4,6 +4,7 @@
 #include "platform/file_lookup.h"
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
+#include "platform/text8.h"
 #include "platform/ui_host.h"
 
 #include <algorithm>
@@ -75,8 +76,9 @@ ThumbnailResult ThumbnailPlot(const std::string& path, ThumbnailCanvas* canvas, 
     int records = 0;
     while (records < MostThumbnailRecords && GetLine(in, code)) {
         if (records == 0 && !code.empty() && code[0] == 'L') {
-            ui.MessageBox(Msg(ToldrawText::LooksLikeWindowsShortcut), Msg(ToldrawText::FileBracket) + name + "]",
-                          platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+            ui.MessageBox(Msg(ToldrawText::LooksLikeWindowsShortcut),
+                          Msg(ToldrawText::FileBracket) + platform::PathInText(name) + "]", platform::MsgButtons::Ok,
+                          platform::MsgIcon::Exclamation);
             return ThumbnailResult::Stop;
         }
         ++records;

@@ -5,6 +5,7 @@
 #include "draw/paths/toolpath/composition.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/text8.h"
 #include "platform/ui_host.h"
 #include "platform/whole_number.h"
 #include "suite/suite_settings.h"
@@ -60,7 +61,7 @@ bool SamePath(const std::string& a, const std::string& b) {
 // false when the user keeps it.
 bool MayReplaceDrawing(CuttingSession& s, const std::string& path) {
     if (!platform::FileExists(path) || SamePath(path, s.jobs.DrawingPath())) return true;
-    const std::string title = Msg(ToldrawText::Machining) + " [" + path + "]";
+    const std::string title = Msg(ToldrawText::Machining) + " [" + platform::PathInText(path) + "]";
     return Ask(s.m, Msg(ToldrawText::DestroyExistingFile), title, platform::MsgButtons::YesNo,
                platform::MsgIcon::Question, platform::MsgAnswer::No) == platform::MsgAnswer::Yes;
 }
@@ -180,7 +181,7 @@ void ChooseToolpathFile(CuttingSession& s) {
         st.ContinueToolpath = 0;
         return;
     }
-    const std::string title = Msg(ToldrawText::Machining) + " [" + st.CurrentToolpath + "]";
+    const std::string title = Msg(ToldrawText::Machining) + " [" + platform::PathInText(st.CurrentToolpath) + "]";
     switch (Ask(m, Msg(ToldrawText::DestroyExistingFile), title, platform::MsgButtons::YesNoCancel,
                 platform::MsgIcon::Question, platform::MsgAnswer::Cancel)) {
     case platform::MsgAnswer::No: {
@@ -208,7 +209,8 @@ void ChooseToolpathFile(CuttingSession& s) {
 
 void SetOperationCaption(CuttingSession& s) {
     s.OperationTitle = s.m.State.ContinueToolpath != 0 ? Msg(ToldrawText::Continue) : Msg(ToldrawText::Start);
-    if (std::string* caption = MachiningFormCaption(s)) *caption = s.OperationTitle + " [" + s.m.State.JobName + "]";
+    if (std::string* caption = MachiningFormCaption(s))
+        *caption = s.OperationTitle + " [" + platform::PathInText(s.m.State.JobName) + "]";
 }
 
 std::array<std::string, 4> ToolReadoutText(const ToolReadoutInput& in) {

@@ -4,6 +4,7 @@
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
 #include "platform/text_lines.h"
+#include "platform/text8.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -144,7 +145,7 @@ bool PlateIsSound(const LayoutPlate& plate, std::string& error) {
 bool ReadLayoutInput(const std::string& inputPath, std::vector<std::string>& lines, std::string& error) {
     QFile file(QString::fromStdString(inputPath));
     if (!file.open(QIODevice::ReadOnly)) {
-        error = "File [" + inputPath + "] cannot be read: " + file.errorString().toStdString();
+        error = "File [" + platform::PathInText(inputPath) + "] cannot be read: " + file.errorString().toStdString();
         return false;
     }
     lines = platform::SplitLines(file.readAll().toStdString());
@@ -196,7 +197,7 @@ OperationStart ReadOperationStart(LayoutReading& r, LayoutSection& s, const std:
         return OperationStart::InSection;
     }
     std::string kerf, c3, d3, c4, d4;
-    const std::string truncated = "File [" + r.inputPath + "] ends inside an operation's header";
+    const std::string truncated = "File [" + platform::PathInText(r.inputPath) + "] ends inside an operation's header";
     if (!r.Next(kerf) || !r.Next(c3) || !r.Next(d3) || !r.Next(c4)) {
         r.Fail(truncated);
         return OperationStart::Failed;
@@ -311,7 +312,8 @@ bool ReadSection(LayoutReading& r, LayoutSection& s, bool& more) {
             break;
         }
         std::string data;
-        if (!r.Next(data)) return r.Fail("File [" + r.inputPath + "] ends in a record without its data line");
+        if (!r.Next(data))
+            return r.Fail("File [" + platform::PathInText(r.inputPath) + "] ends in a record without its data line");
         if (!ReadRecord(r, s, code, data, started)) return false;
         r.stored = storedBefore + s.Entries.size();
     }
@@ -369,7 +371,7 @@ bool GridLayout::Prepare(const std::string& inputPath, const LayoutPlate& plate,
         sections_.push_back(std::move(s));
     }
     if (!AnyMove(sections_)) {
-        error = "File [" + inputPath + "] holds no moves to lay out";
+        error = "File [" + platform::PathInText(inputPath) + "] holds no moves to lay out";
         return false;
     }
     // The part is every operation of the toolpath: the arranger may put a small one (a slot,
@@ -412,7 +414,7 @@ bool GridLayout::Generate(const std::string& outputPath, bool append, int typedX
     }
     writer_ = std::make_unique<platform::AtomicFileWriter>();
     if (!writer_->Open(outputPath)) {
-        error = "File [" + outputPath + "] cannot be written: " + writer_->Error();
+        error = "File [" + platform::PathInText(outputPath) + "] cannot be written: " + writer_->Error();
         writer_.reset();
         return false;
     }
@@ -420,7 +422,8 @@ bool GridLayout::Generate(const std::string& outputPath, bool append, int typedX
         QFile old(QString::fromStdString(outputPath));
         if (old.exists()) {
             if (!old.open(QIODevice::ReadOnly)) {
-                error = "File [" + outputPath + "] cannot be read: " + old.errorString().toStdString();
+                error = "File [" + platform::PathInText(outputPath) +
+                        "] cannot be read: " + old.errorString().toStdString();
                 Decline();
                 return false;
             }
@@ -556,7 +559,7 @@ bool GridLayout::Accept(std::string& error) {
         return false;
     }
     const bool ok = writer_->Commit();
-    if (!ok) error = "File [" + writer_->TargetPath() + "] was not written: " + writer_->Error();
+    if (!ok) error = "File [" + platform::PathInText(writer_->TargetPath()) + "] was not written: " + writer_->Error();
     writer_.reset();
     return ok;
 }

@@ -3,6 +3,7 @@
 #include "draw/paths/toolpath/toolpath_format.h"
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
+#include "platform/text8.h"
 
 #include <QFile>
 
@@ -46,12 +47,12 @@ void PreviewExtents::Marker(double x, double y, int) { Grow(x, y); }
 int PreviewToolpathFile(const std::string& path, LayoutPreview& preview, std::string& error) {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
-        error = "File [" + path + "] not found";
+        error = "File [" + platform::PathInText(path) + "] not found";
         return -1;
     }
     std::vector<ToolpathRecord> records;
     if (!SplitToolpathRecords(file.readAll().toStdString(), records, error)) {
-        error = "File [" + path + "]: " + error;
+        error = "File [" + platform::PathInText(path) + "]: " + error;
         return -1;
     }
     int colour = 0, alternate = 0;

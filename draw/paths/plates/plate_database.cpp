@@ -54,20 +54,20 @@ public:
         const bool mayCreate = purpose == Purpose::Create;
         const char* failed = purpose == Purpose::Read ? "cannot be read" : "cannot be changed";
         if (!mayCreate && !QFileInfo::exists(QString::fromStdString(path))) {
-            error = "Database [" + path + "] not found";
+            error = "Database [" + platform::PathInText(path) + "] not found";
             return false;
         }
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name_);
         db.setDatabaseName(QString::fromStdString(path));
         db.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyWaitMilliseconds));
         if (!db.open()) {
-            error = "Database [" + path + "] cannot be opened: " + ErrorText(db.lastError());
+            error = "Database [" + platform::PathInText(path) + "] cannot be opened: " + ErrorText(db.lastError());
             return false;
         }
         // SQLite opens any file lazily; the first read tells a database from other bytes.
         QSqlQuery probe(db);
         if (!probe.exec("SELECT count(*) FROM sqlite_master")) {
-            error = "Database [" + path + "] " + failed + ": " + ErrorText(probe.lastError());
+            error = "Database [" + platform::PathInText(path) + "] " + failed + ": " + ErrorText(probe.lastError());
             return false;
         }
         return true;
@@ -191,12 +191,12 @@ PlateResult PlateDatabase::Create() {
     };
     QSqlQuery q(db);
     if (!q.exec(table)) {
-        error_ = "Database [" + path_ + "] cannot be made: " + ErrorText(q.lastError());
+        error_ = "Database [" + platform::PathInText(path_) + "] cannot be made: " + ErrorText(q.lastError());
         return PlateResult::Failed;
     }
     for (const char* index : indexes) {
         if (!q.exec(index)) {
-            error_ = "Database [" + path_ + "] cannot be made: " + ErrorText(q.lastError());
+            error_ = "Database [" + platform::PathInText(path_) + "] cannot be made: " + ErrorText(q.lastError());
             return PlateResult::Failed;
         }
     }
@@ -213,7 +213,7 @@ PlateResult PlateDatabase::List(std::vector<PlateRecord>& plates, PlateOrder ord
     const QString sql = QString("SELECT %1 FROM Plates ORDER BY %2%3, Plate_Index%3")
                             .arg(Columns, OrderColumn(order), direction);
     if (!q.exec(sql)) {
-        error_ = "Database [" + path_ + "] cannot be read: " + ErrorText(q.lastError());
+        error_ = "Database [" + platform::PathInText(path_) + "] cannot be read: " + ErrorText(q.lastError());
         return PlateResult::Failed;
     }
     while (q.next()) plates.push_back(ReadRecord(q));
@@ -239,7 +239,7 @@ PlateResult PlateDatabase::Find(const PlateCriteria& c, std::vector<PlateRecord>
     q.bindValue(":material", platform::FromWindows1252(material));
     q.bindValue(":cast", platform::FromWindows1252(c.CastNumber));
     if (!q.exec()) {
-        error_ = "Database [" + path_ + "] cannot be read: " + ErrorText(q.lastError());
+        error_ = "Database [" + platform::PathInText(path_) + "] cannot be read: " + ErrorText(q.lastError());
         return PlateResult::Failed;
     }
     while (q.next()) {
@@ -262,7 +262,7 @@ PlateResult PlateDatabase::Get(int plateIndex, PlateRecord& plate) {
     q.prepare(QString("SELECT %1 FROM Plates WHERE Plate_Index = :index").arg(Columns));
     q.bindValue(":index", plateIndex);
     if (!q.exec()) {
-        error_ = "Database [" + path_ + "] cannot be read: " + ErrorText(q.lastError());
+        error_ = "Database [" + platform::PathInText(path_) + "] cannot be read: " + ErrorText(q.lastError());
         return PlateResult::Failed;
     }
     if (!q.next()) {
@@ -283,7 +283,7 @@ PlateResult PlateDatabase::Add(PlateRecord& plate) {
     QSqlDatabase db = s.Db();
     QSqlQuery q(db);
     if (!q.exec("SELECT Plate_Index FROM Plates WHERE Plate_Index >= 1 ORDER BY Plate_Index")) {
-        error_ = "Database [" + path_ + "] cannot be changed: " + ErrorText(q.lastError());
+        error_ = "Database [" + platform::PathInText(path_) + "] cannot be changed: " + ErrorText(q.lastError());
         return PlateResult::Failed;
     }
     int free = 1;

@@ -7,6 +7,7 @@
 #include "platform/file_lookup.h"
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
+#include "platform/text8.h"
 
 #include <array>
 #include <cmath>
@@ -193,11 +194,11 @@ private:
 bool ReadRecords(const std::string& path, std::vector<ToolpathRecord>& records, std::string& error) {
     std::string bytes;
     if (!platform::FileExists(path) || !platform::ReadFileBytes(path, bytes)) {
-        error = Msg(ToldrawText::FileBracket) + path + Msg(ToldrawText::NotFound);
+        error = Msg(ToldrawText::FileBracket) + platform::PathInText(path) + Msg(ToldrawText::NotFound);
         return false;
     }
     if (!SplitToolpathRecords(bytes, records, error)) {
-        error = "Not a toolpath file [" + path + "]: " + error;
+        error = "Not a toolpath file [" + platform::PathInText(path) + "]: " + error;
         return false;
     }
     return true;
@@ -230,7 +231,7 @@ bool ImportToolpath(Drawing& d, const std::string& path, const ToolpathImportOpt
     d.PathImport = pathImport;
     d.CurrentElement.Layer = layer;
     d.CurrentElement.Colour = colour;
-    d.Command.PromptText = Msg(ToldrawText::LoadedFile) + path + "]";
+    d.Command.PromptText = Msg(ToldrawText::LoadedFile) + platform::PathInText(path) + "]";
     d.Host->ShowStatus(d.Command.PromptText);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "platform/app_store.h"
 #include "platform/fnlib.h"
 #include "platform/number_format.h"
+#include "platform/text8.h"
 #include "platform/ui/window_title.h"
 
 #include "draw/geometry/drawing_host.h"
@@ -242,7 +243,7 @@ void LayoutWindow::RefreshPreview() {
     std::string error;
     const int records = PreviewToolpathFile(input_, extents, error);
     if (records < 0) {
-        platform::WholeTitleBox(this, QMessageBox::Critical, "System Error", QString::fromStdString(error));
+        platform::WholeTitleBox(this, QMessageBox::Critical, "System Error", platform::FromWindows1252(error));
         cmdProcess_->setEnabled(false);
         return;
     }
@@ -311,7 +312,7 @@ void LayoutWindow::Process() {
     plate.ProgramNumber = txtTool_[0]->isEnabled() ? platform::Val(txtTool_[0]->text().toStdString()) : 0;
     std::string error;
     if (!layout_.Prepare(input_, plate, error)) {
-        platform::WholeTitleBox(this, QMessageBox::Critical, "NestError", QString::fromStdString(error));
+        platform::WholeTitleBox(this, QMessageBox::Critical, "NestError", platform::FromWindows1252(error));
         return;
     }
     txtX_->setText(QString::fromStdString(platform::FormatPicture("#####", layout_.ProposedX())));
@@ -341,7 +342,7 @@ void LayoutWindow::ConfirmNumbers() {
     generating_ = false;
     if (!generated) {
         if (!error.empty())
-            platform::WholeTitleBox(this, QMessageBox::Critical, "NestError", QString::fromStdString(error));
+            platform::WholeTitleBox(this, QMessageBox::Critical, "NestError", platform::FromWindows1252(error));
         else RefreshPreview();  // stopped by Esc, Cancel or Ok
         return EndRun();
     }
@@ -357,7 +358,7 @@ void LayoutWindow::ConfirmNumbers() {
     }
     committing_ = true;
     if (!layout_.Accept(error)) {
-        platform::WholeTitleBox(this, QMessageBox::Critical, "NestError", QString::fromStdString(error));
+        platform::WholeTitleBox(this, QMessageBox::Critical, "NestError", platform::FromWindows1252(error));
     } else {
         if (store_) {
             for (int i = 1; i <= 4; ++i) store_->Write("Plate", Fields[i].storeKey, txtTool_[i]->text().toStdString());
@@ -368,7 +369,7 @@ void LayoutWindow::ConfirmNumbers() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool saved = SaveThumbnail(error);
         QApplication::restoreOverrideCursor();
-        if (!saved) platform::WholeTitleBox(this, QMessageBox::Critical, "SaveBMP", QString::fromStdString(error));
+        if (!saved) platform::WholeTitleBox(this, QMessageBox::Critical, "SaveBMP", platform::FromWindows1252(error));
     }
     committing_ = false;
     EndRun();
@@ -383,7 +384,7 @@ bool LayoutWindow::SaveThumbnail(std::string& error) {
     PreviewToolpathFile(output_, *thumbnail_, error);
     const QString folder = QString::fromStdString(m_.Settings.GeometryFolder) + "/tmb";
     if (!QDir().mkpath(folder)) {
-        error = "The folder " + folder.toStdString() + " cannot be made";
+        error = "The folder " + platform::ToWindows1252(folder) + " cannot be made";
         return false;
     }
     QByteArray bytes;

@@ -70,7 +70,7 @@ PlateWindow::PlateWindow(Machining& m, platform::AppStore* store, QWidget* paren
     : QDialog(parent), m_(m), store_(store), db_(PlateDatabase::PathIn(suite::InstallationFolder())) {
     setObjectName("frmPlateDatabase");
     setWindowTitle(QString("SQLite (Qt %1)  ").arg(QT_VERSION_STR) + Text(ToldrawText::PlateDatabase744) +
-                   QString::fromStdString(db_.Path()));
+                   platform::FromLocalPath(db_.Path()));
     auto* top = new QVBoxLayout(this);
     grid_ = new QTableWidget(15, 11, this);
     grid_->setObjectName("Grid1");
@@ -161,7 +161,7 @@ bool PlateWindow::FillPlateGrid() {
     // making the table in it loses nothing, as for a missing file.
     const bool nothingStored = !db_.Exists() || QFileInfo(QString::fromStdString(db_.Path())).size() == 0;
     if (result != PlateResult::Ok && nothingStored) {
-        const auto answer = Box(this, QMessageBox::Question, QString::fromStdString(db_.Error()),
+        const auto answer = Box(this, QMessageBox::Question, platform::FromWindows1252(db_.Error()),
                                 Text(ToldrawText::CreateNewDatabase), QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes) return false;
         result = db_.Create();
@@ -169,7 +169,7 @@ bool PlateWindow::FillPlateGrid() {
     }
     if (result != PlateResult::Ok) {
         // A locked file or one that is not a database is never replaced by a new one.
-        Box(this, QMessageBox::Critical, Text(ToldrawText::Error437), QString::fromStdString(db_.Error()));
+        Box(this, QMessageBox::Critical, Text(ToldrawText::Error437), platform::FromWindows1252(db_.Error()));
         return false;
     }
     ShowPlates(plates, true);
@@ -228,7 +228,7 @@ void PlateWindow::ShowPlateWeight() {
 void PlateWindow::Report(PlateResult result) {
     if (result == PlateResult::Ok) return;
     const QString title = result == PlateResult::NotFound ? Text(ToldrawText::Search) : Text(ToldrawText::Error437);
-    Box(this, QMessageBox::Warning, title, QString::fromStdString(db_.Error()));
+    Box(this, QMessageBox::Warning, title, platform::FromWindows1252(db_.Error()));
 }
 
 void PlateWindow::SetBrowsing(bool browsing) {

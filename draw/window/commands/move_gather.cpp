@@ -5,6 +5,7 @@
 #include "draw/geometry/geometry_support.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/geometry/chains/chain_files.h"
+#include "platform/text8.h"
 #include "platform/voice.h"
 
 #include <cmath>
@@ -87,8 +88,8 @@ GatherOutcome GatherForMove(Drawing& d, ChainState& s, int32_t maximumElements, 
             std::string error;
             if (!ReadChainFile(f.path, f.records, error)) {
                 d.Host->ErrorBeep();
-                ShowBox(d, std::string(ChainFileUnreadableText) + f.path + "]", Msg(ToldrawText::ChainError),
-                        platform::MsgIcon::Exclamation);
+                ShowBox(d, std::string(ChainFileUnreadableText) + platform::PathInText(f.path) + "]",
+                        Msg(ToldrawText::ChainError), platform::MsgIcon::Exclamation);
                 return GatherOutcome::ReadFailed;
             }
             records += f.records.Count();

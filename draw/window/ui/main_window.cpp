@@ -443,9 +443,9 @@ void MainWindow::SaveCanvasPicture() {
     std::string error;
     if (drawWindow_->Canvas().Image().save(&buffer, "BMP") &&
         platform::WriteFileAtomically(path, bytes.toStdString(), &error)) {
-        SetPrompt(path);
+        SetPrompt(platform::PathInText(path));
     } else {
-        SetPrompt("Picture not saved [" + path + "]" + (error.empty() ? "" : " (" + error + ")"));
+        SetPrompt("Picture not saved [" + platform::PathInText(path) + "]" + (error.empty() ? "" : " (" + error + ")"));
     }
     status_.ErrorBeep();
     hosts_->SetHourglass(false);

@@ -272,8 +272,8 @@ void EditorWindow::InsertSnippet(const std::string& name) {
     const std::string path = SnippetFolder(state_.ProgramFolder) + name;
     std::string text;
     if (!ReadSnippetText(path, &text)) {
-        frame_.Ui().MessageBox("File [" + path + "] not found!", "Missing File", platform::MsgButtons::Ok,
-                               platform::MsgIcon::Critical);
+        frame_.Ui().MessageBox("File [" + platform::PathInText(path) + "] not found!", "Missing File",
+                               platform::MsgButtons::Ok, platform::MsgIcon::Critical);
         return;
     }
     if (mnuInsComment_->isChecked()) text1_->ReplaceSelectionBytes("' " + name + "\r\n");
@@ -415,9 +415,9 @@ void EditorWindow::CheckDiskChange() {
     if (!now.exists || (now.size == declined_.size && now.modified == declined_.modified)) return;
     if (!ChangedOnDisk(diskPath_, disk_)) return;
     askingDisk_ = true;
-    const platform::MsgAnswer answer =
-        frame_.Ui().MessageBox(state_.Messages[79] + "[" + diskPath_ + ToleditText::ChangedOnDiskReload,
-                               ApplicationTitle, platform::MsgButtons::YesNo, platform::MsgIcon::Question);
+    const platform::MsgAnswer answer = frame_.Ui().MessageBox(
+        state_.Messages[79] + "[" + platform::PathInText(diskPath_) + ToleditText::ChangedOnDiskReload,
+        ApplicationTitle, platform::MsgButtons::YesNo, platform::MsgIcon::Question);
     askingDisk_ = false;
     if (answer == platform::MsgAnswer::Yes) ReloadFromDisk();
     else declined_ = now;

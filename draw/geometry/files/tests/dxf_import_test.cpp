@@ -237,6 +237,7 @@ TEST_F(DxfImportTest, ATextsHeightIsGroup40WhereverItsAlignmentPointStands) {
 // A drawing of release 2007 or later holds its texts in UTF-8, an older one in the code page
 // its header names: either way the drawing gets the Windows-1252 bytes of the same letters,
 // in a text of its own and in one of a block; what Windows-1252 cannot hold becomes "?".
+// Release 12 to 2004 drawings write a letter beyond their code page as "\U+" and hex digits.
 TEST_F(DxfImportTest, TextsAreReadInTheEncodingOfTheFilesRelease) {
     f.DXFText = true;
     const std::string utf8 = "Ma\xC3\x9F" "e \xC3\x98" "20 \xC2\xB1" "0,1\xC2\xB0 \xC3\xA4 \xE2\x88\x85";
@@ -250,6 +251,13 @@ TEST_F(DxfImportTest, TextsAreReadInTheEncodingOfTheFilesRelease) {
         {"  9\n$ACADVER\n  1\nAC1021\n", utf8, ansi},
         {"  9\n$ACADVER\n  1\nAC1009\n  9\n$DWGCODEPAGE\n  3\nANSI_1252\n", ansi, ansi},
         {"", ansi, ansi},
+        {"  9\n$ACADVER\n  1\nAC1009\n  9\n$DWGCODEPAGE\n  3\nANSI_1250\n", "\xA3\xF3" "d\x9F \xE4", "?\xF3" "d? \xE4"},
+        {"  9\n$ACADVER\n  1\nAC1009\n  9\n$DWGCODEPAGE\n  3\nansi_1251\n", "\xCC\xE8\xF0 \xB1\xB0", "??? \xB1\xB0"},
+        {"  9\n$ACADVER\n  1\nAC1015\n  9\n$DWGCODEPAGE\n  3\nDOS850\n", "\x81" "ber \x9D" "20", "\xFC" "ber \xD8" "20"},
+        // A letter beyond the code page is written as an escape, in any release.
+        {"  9\n$ACADVER\n  1\nAC1018\n  9\n$DWGCODEPAGE\n  3\nANSI_1252\n",
+         "\\U+00D8" "20 \\u+00b1" "0,1 \\U+0141 \\U+00G1 \\U+00", "\xD8" "20 \xB1" "0,1 ? \\U+00G1 \\U+00"},
+        {"  9\n$ACADVER\n  1\nAC1032\n", "\\U+00D8\xC3\x98", "\xD8\xD8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
@@ -266,6 +274,38 @@ TEST_F(DxfImportTest, TextsAreReadInTheEncodingOfTheFilesRelease) {
             EXPECT_EQ(At(slot).Type(), TypeText) << slot;
             EXPECT_EQ(ExtraText(At(slot).Extra), c.drawn) << slot;
         }
+    }
+}
+
+// A code page not known here leaves the texts as they are read; the report says so once, and
+// only when a text held a letter beyond ASCII, where the page matters.
+TEST_F(DxfImportTest, AnUnknownCodePageIsReportedOnceWhereItMatters) {
+    f.DXFText = true;
+    const struct {
+        const char* texts;
+        std::string drawn;
+        bool reported;
+    } cases[] = {
+        {"  0\nTEXT\n  8\n0\n  1\nA \x82\xA0\n  0\nTEXT\n  8\n0\n  1\n\x83\n", "A \x82\xA0", true},
+        {"  0\nTEXT\n  8\n0\n  1\nPlain\n", "Plain", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drawn);
+        d.Reset();
+        ui.messages.clear();
+        tmp.Write("page.dxf", std::string("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  9\n$DWGCODEPAGE\n"
+                                          "  3\nANSI_932\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n") +
+                                  c.texts + "  0\nENDSEC\n  0\nEOF\n");
+        std::string path = tmp.File("page.dxf");
+        ImportDxf(d, f, path);
+        ASSERT_GE(d.LastElementIndex, 11);
+        EXPECT_EQ(ExtraText(At(11).Extra), c.drawn);
+        if (!c.reported) {
+            EXPECT_TRUE(ui.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, "Code page ANSI_932 is not known: its texts were read as ANSI_1252");
     }
 }
 

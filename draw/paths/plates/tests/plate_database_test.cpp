@@ -3,6 +3,7 @@
 #include "draw/paths/plates/plate_database.h"
 #include "platform/testing/temp_folder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -192,6 +193,25 @@ TEST_F(PlateDatabaseTest, CreatingAgainKeepsThePlates) {
     std::vector<PlateRecord> plates;
     db.List(plates);
     EXPECT_EQ(plates.size(), 4u);
+}
+
+// The error boxes show the suite's Windows-1252 texts: a folder named in the user's own
+// letters (UTF-8 on disk) is named in them, for a missing file and for one that is no database.
+TEST_F(PlateDatabaseTest, AFolderInTheUsersOwnLettersIsNamedInThem) {
+    const std::string folder = work.File("Blech \xC3\xA4\xC3\xB6\xC3\xBC");  // "Blech äöü"
+    ASSERT_TRUE(QDir().mkpath(QString::fromUtf8(folder)));
+    PlateDatabase own(PlateDatabase::PathIn(folder));
+    const std::string shown = "Database [" + work.File("Blech \xE4\xF6\xFC/") + PlateDatabaseFileName + "] ";
+    std::vector<PlateRecord> plates;
+    EXPECT_EQ(own.List(plates), PlateResult::Failed);
+    EXPECT_EQ(own.Error(), shown + "not found");
+    {
+        QFile letter(QString::fromUtf8(own.Path()));
+        ASSERT_TRUE(letter.open(QIODevice::WriteOnly));
+        letter.write("This is a letter, not a database.\n" + QByteArray(2000, 'x'));
+    }
+    EXPECT_EQ(own.List(plates), PlateResult::Failed);
+    EXPECT_TRUE(own.Error().starts_with(shown + "cannot be read")) << own.Error();
 }
 
 TEST_F(PlateDatabaseTest, UnusableFilesAreReportedAndLeftAlone) {

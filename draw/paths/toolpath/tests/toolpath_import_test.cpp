@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 namespace draw {
 namespace {
@@ -62,6 +64,20 @@ TEST(ToolpathImport, ProfileMovesBecomeLinesAndArcsOnTheInternalLayerInTheToolCo
     EXPECT_EQ(s.d.Command.PromptText, "Loaded File [" + path + "]");
     EXPECT_EQ(s.d.PathImport, 0);
     EXPECT_EQ(s.host.drawn.size(), 14u);
+}
+
+// The status line is the suite's Windows-1252 text: a file named in the user's own letters
+// (UTF-8 on disk) is named in them, when it is loaded and when it is missing.
+TEST(ToolpathImport, AFileInTheUsersOwnLettersIsNamedInThem) {
+    ImportScene s;
+    std::ifstream in(std::string(TEST_DATA_DIR) + "/outside_radius_lead.pst", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string path = s.Write("Blech \xC3\xA4\xC3\xB6\xC3\xBC.pst", bytes);  // "Blech äöü.pst"
+    const std::string shown = s.work.File("Blech \xE4\xF6\xFC");
+    ASSERT_TRUE(s.Import(path)) << s.error;
+    EXPECT_EQ(s.d.Command.PromptText, "Loaded File [" + shown + ".pst]");
+    EXPECT_FALSE(s.Import(s.work.File("Blech \xC3\xA4\xC3\xB6\xC3\xBC.nc")));
+    EXPECT_EQ(s.error, "File [" + shown + ".nc] not found");
 }
 
 TEST(ToolpathImport, HolesArePointsOrRapidLinesWithPoints) {
