@@ -181,6 +181,19 @@ bool SaveGeometryFile(Drawing& d, DrawingFiles& f, const std::string& givenPath)
     }
 
     const bool quiet = f.QuietLoad != 0;
+    // A copy written for a machining job leaves the status line as it was: the count of a
+    // save that is over must not stay there.
+    struct StatusKept {
+        Drawing& d;
+        const bool keep;
+        const std::string text;
+        bool shown = false;
+        ~StatusKept() {
+            if (!keep) return;
+            d.Command.PromptText = text;
+            if (shown) d.Host->ShowStatusQuiet(text);
+        }
+    } kept{d, f.SaveCopyOnly == -1, d.Command.PromptText};
     d.Command.PromptText = Msg(ToldrawText::ProcessingData784);
     const int32_t last = EffectiveLast(d);
     f.Host->ShowProgress(0, std::max(0, last - CandidateSlotLast));
@@ -190,6 +203,7 @@ bool SaveGeometryFile(Drawing& d, DrawingFiles& f, const std::string& givenPath)
         if (!quiet && k >= 8 && (k - 8) % 17 == 0) {
             f.Host->SetProgress(k);
             d.Host->ShowStatusQuiet(Msg(ToldrawText::ProcessingData784) + GeoNumber(17.0 * ((k - 8) / 17 + 1)));
+            kept.shown = true;
         }
         const int16_t type = d.Elements[j].Type();
         if (type >= 0 && type != TypeThickArc && type != TypeChainStart) ++written;

@@ -1,5 +1,6 @@
 #include "draw/geometry/files/geometry_file.h"
 
+#include "draw/geometry/drawing_host.h"
 #include "draw/geometry/files/tests/file_fixtures.h"
 
 #include "platform/atomic_file.h"
@@ -59,6 +60,23 @@ TEST_F(GeometryFileTest, SaveWritesEveryRecordByteForByteAndCompacts) {
     EXPECT_EQ(d.Deleted.Count, 0);
     EXPECT_EQ(f.SilentOverwrite, 1);
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// The copy a machining job saves leaves the status line as it found it, its count included.
+TEST_F(GeometryFileTest, AJobsCopyLeavesTheStatusLineAsItWas) {
+    struct StatusHost : DrawingHost {
+        void ShowStatusQuiet(const std::string& text) override { quietStatuses.push_back(text); }
+        std::vector<std::string> quietStatuses;
+    } host;
+    d.Host = &host;
+    for (int k = 0; k < 60; ++k) Put(d, TypeLine, 0, 7, 0, {0, double(k), 0, 1, double(k), 0});
+    d.Command.PromptText = "Pick Start of Chain";
+    f.SaveCopyOnly = -1;
+    ASSERT_TRUE(SaveGeometryFile(d, f, tmp.File("job.Geo")));
+    EXPECT_EQ(d.Command.PromptText, "Pick Start of Chain");
+    ASSERT_FALSE(host.quietStatuses.empty());
+    EXPECT_EQ(host.quietStatuses.back(), "Pick Start of Chain");
+    EXPECT_EQ(d.LastElementIndex, CandidateSlotLast + 60);
 }
 
 TEST_F(GeometryFileTest, LoadGivesBackTheTableTheViewAndTheLayers) {
