@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace draw {
 namespace {
@@ -388,6 +389,12 @@ TEST_F(DxfImportTest, LinesAndArcsArriveWithEveryValueAsWritten) {
     expected.push_back({TypeArc, 3, 5, {-1, 2, 0, 2.5, 0, 360}});
     text += "  0\r\nPOINT\r\n  8\r\nOutline\r\n 10\r\n0.125\r\n 20\r\n-8\r\n 30\r\n1e2\r\n";
     expected.push_back({TypePoint, 0, 2, {0.125, -8, 100, 0, 0, 0}});
+    // Spellings of numbers, each read as the C library reads it.
+    for (const char* spelling : {"5.", ".5", "-0", "+.25", "0.1", "0.3", "2.675", "123456789.012345", "1234567.8901234567",
+                                 "90071992.54740993", "7.0000000000000001", " \t 12.5 ", "1.5abc", "3e", "-.", "2.5E+2", "-1e-7"}) {
+        text += "  0\r\nPOINT\r\n  8\r\nOutline\r\n 10\r\n" + std::string(spelling) + "\r\n";
+        expected.push_back({TypePoint, 0, 2, {std::strtod(spelling, nullptr), 0, 0, 0, 0, 0}});
+    }
     char buf[64];
     auto number = [&buf](double x) {
         std::snprintf(buf, sizeof buf, "%.6f", x);
