@@ -2,9 +2,7 @@
 
 #include "platform/fnlib.h"
 
-#include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 
 namespace draw {
@@ -24,40 +22,9 @@ double RoundAt(double value, int places) {
     // less than half the spacing of doubles here, the rounded decimal reads back as the same
     // double.
     if (std::nextafter(magnitude, HUGE_VAL) - magnitude > 1.000001 / PowersOfTen[places]) return value;
-    // KFROUND's own steps (the value written with 24 decimals, rounded half away from zero on
-    // those digits, read back), with the exact and much faster charconv conversions: every
-    // stored value passes through here.
-    char text[64];
-    const auto written = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed, 24);
-    if (written.ec != std::errc()) return fnlib::KFROUND(value, places);
-    const char* dot = std::find(text, written.ptr, '.');
-    const bool up = dot[1 + places] >= '5';
-    char digits[64];
-    size_t n = 0;
-    digits[n++] = '0';  // room for a carry
-    for (const char* c = text; c < dot; ++c) digits[n++] = *c;
-    const size_t intDigits = n;
-    for (int i = 1; i <= places; ++i) digits[n++] = dot[i];
-    if (up) {
-        size_t i = n;
-        while (i-- > 0) {
-            if (digits[i] == '9') {
-                digits[i] = '0';
-            } else {
-                ++digits[i];
-                break;
-            }
-        }
-    }
-    char number[72];
-    size_t m = 0;
-    for (size_t i = 0; i < intDigits; ++i) number[m++] = digits[i];
-    number[m++] = '.';
-    for (size_t i = intDigits; i < n; ++i) number[m++] = digits[i];
-    double r = 0;
-    std::from_chars(number, number + m, r);
-    if (value < 0) r = -r;
-    return r == 0 ? 0.0 : r;  // no negative zero
+    // The function library's rounding settles all but the values next to a decimal half
+    // without writing any text: every stored value passes through here.
+    return fnlib::KFROUND(value, places);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "draw/geometry/files/geometry_records.h"
 #include "draw/geometry/geometry_support.h"
 #include "draw/geometry/intersections.h"
+#include "draw/geometry/rounding.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/file_lookup.h"
 #include "platform/fnlib.h"
@@ -73,10 +74,34 @@ QString WithUnicodeEscapes(const QString& text) {
     return out;
 }
 
+constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                  1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The number at the start of a value, after its blanks, as LeadingNumber reads it. Nearly every
+// number of a drawing is a plain decimal of at most 15 digits: its digits make a whole number
+// that a double holds exactly, and one division by an exact power of ten rounds the quotient
+// as correctly as any full reading. Exponents and longer numbers go the full way.
 double Number(std::string_view v) {
-    size_t i = 0;
-    while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
-    return LeadingNumber(v.substr(i));
+    const char* p = v.data();
+    const char* const end = p + v.size();
+    while (p != end && (*p == ' ' || *p == '\t')) ++p;
+    const char* const start = p;
+    bool negative = false;
+    if (p != end && (*p == '-' || *p == '+')) {
+        negative = *p == '-';
+        ++p;
+    }
+    uint64_t whole = 0;
+    int digits = 0, decimals = 0;
+    for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p, ++digits) whole = whole * 10 + static_cast<uint64_t>(*p - '0');
+    if (p != end && *p == '.') {
+        for (++p; p != end && static_cast<unsigned>(*p - '0') < 10; ++p, ++digits, ++decimals)
+            whole = whole * 10 + static_cast<uint64_t>(*p - '0');
+    }
+    if (digits == 0 || digits > 15 || (p != end && (*p == 'E' || *p == 'e')))
+        return LeadingNumber(std::string_view(start, static_cast<size_t>(end - start)));
+    const double x = static_cast<double>(whole) / PowersOfTen[decimals];
+    return negative ? -x : x;
 }
 
 // The values an entity collects from its groups.
@@ -915,7 +940,7 @@ ImportedElement AddImportedElement(Drawing& d, DrawingFiles& f, int16_t mirrorX,
             if (e.Type == TypeLine) place(4);
         }
     }
-    if (e.Type == TypeArc && RoundAt(v[4], ZeroLengthPlaces) == 0) return ImportedElement::ZeroRadius;
+    if (e.Type == TypeArc && RoundsToZero(v[4], ZeroLengthPlaces)) return ImportedElement::ZeroRadius;
     if (f.FlatDXF) {
         v[3] = 0;
         if (e.Type == TypePoint || e.Type == TypeLine) v[6] = 0;

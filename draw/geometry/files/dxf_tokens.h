@@ -24,7 +24,13 @@ using DxfPairs = LargeVector<DxfPair>;
 // at the end of the file sets truncated.
 DxfPairs TokenizeDxf(std::string_view bytes, bool& truncated);
 
-// Compares a value with a keyword with every blank of the value ignored.
-bool DxfValueIs(std::string_view value, std::string_view keyword);
+bool DxfValueIsWithBlanks(std::string_view value, std::string_view keyword);
+
+// Compares a value with a keyword (which holds no blank) with every blank of the value
+// ignored. A value no longer than the keyword has no room for blanks: it must be the keyword.
+inline bool DxfValueIs(std::string_view value, std::string_view keyword) {
+    if (value.size() <= keyword.size()) return value == keyword;
+    return DxfValueIsWithBlanks(value, keyword);
+}
 
 }  // namespace draw

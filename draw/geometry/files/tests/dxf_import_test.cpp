@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace draw {
 namespace {
 
@@ -400,6 +403,77 @@ TEST_F(DxfImportTest, ElementLimitStopsTheImportWithOneBoxAndSaysSo) {
     EXPECT_EQ(ui.messages[0].text, "Maximum Geometry Items Exceeded");
     EXPECT_EQ(d.Command.PromptText, "Import of [" + path + "] stopped");
     EXPECT_EQ(d.Command.AbortFlag, 0);
+}
+
+// Every value, layer and colour of lines and arcs arrives as the file spells it, whatever
+// blanks, signs, exponents, line ends and groups the reader passes over stand around it; a
+// long run of generated entities shows that none drifts as the file goes on.
+TEST_F(DxfImportTest, LinesAndArcsArriveWithEveryValueAsWritten) {
+    struct Expected {
+        int16_t type, layer, colour;
+        std::array<double, 6> v;
+    };
+    std::string text = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
+    std::vector<Expected> expected;
+    text += "  0\r\nLINE\r\n  5\r\n2A\r\n100\r\nAcDbEntity\r\n  8\r\nOutline\r\n 62\r\n     7\r\n"
+            " 10\r\n1.5\r\n 20\r\n-2.25\r\n 30\r\n 3\r\n 11\r\n+4\r\n 21\r\n5e1\r\n 31\r\n-.5\r\n 39\r\n9\r\n";
+    expected.push_back({TypeLine, 0, 7, {1.5, -2.25, 3, 4, 50, -0.5}});
+    // Without group 62 a line takes its layer's colour; blanks around a group code are no fault.
+    text += "  0\nLINE\n  8\nHoles\n 10 \n\t7\n 20\n1E-3\n 11\n-0\n 21\n123456.789012\n";
+    expected.push_back({TypeLine, 1, 4, {7, 0.001, 0, -0.0, 123456.789012, 0}});
+    // A negative radius is its size; angles beyond a turn come back into range.
+    text += "  0\r\nARC\r\n  8\r\nHoles\r\n 62\r\n     3\r\n 10\r\n10\r\n 20\r\n20\r\n 30\r\n0.0\r\n"
+            " 40\r\n-0.75\r\n 50\r\n-30\r\n 51\r\n400\r\n";
+    expected.push_back({TypeArc, 1, 3, {10, 20, 0, 0.75, 330, 400}});
+    text += "  0\r\nCIRCLE\r\n  8\r\n3\r\n 62\r\n    21\r\n 10\r\n-1\r\n 20\r\n2\r\n 40\r\n2.5\r\n";
+    expected.push_back({TypeArc, 3, 5, {-1, 2, 0, 2.5, 0, 360}});
+    text += "  0\r\nPOINT\r\n  8\r\nOutline\r\n 10\r\n0.125\r\n 20\r\n-8\r\n 30\r\n1e2\r\n";
+    expected.push_back({TypePoint, 0, 2, {0.125, -8, 100, 0, 0, 0}});
+    // Spellings of numbers, each read as the C library reads it.
+    for (const char* spelling : {"5.", ".5", "-0", "+.25", "0.1", "0.3", "2.675", "123456789.012345", "1234567.8901234567",
+                                 "90071992.54740993", "7.0000000000000001", " \t 12.5 ", "1.5abc", "3e", "-.", "2.5E+2", "-1e-7"}) {
+        text += "  0\r\nPOINT\r\n  8\r\nOutline\r\n 10\r\n" + std::string(spelling) + "\r\n";
+        expected.push_back({TypePoint, 0, 2, {std::strtod(spelling, nullptr), 0, 0, 0, 0, 0}});
+    }
+    char buf[64];
+    auto number = [&buf](double x) {
+        std::snprintf(buf, sizeof buf, "%.6f", x);
+        return std::string(buf);
+    };
+    for (int i = 0; i < 1000; ++i) {
+        const double x = (i % 100) * 1.25 + 0.000001 * i, y = (i / 100) * 2.5;
+        if (i % 2 == 0) {
+            text += "  0\r\nLINE\r\n  8\r\nOutline\r\n 62\r\n     1\r\n 10\r\n" + number(x) + "\r\n 20\r\n" + number(y) +
+                    "\r\n 30\r\n0.0\r\n 11\r\n" + number(x + 1) + "\r\n 21\r\n" + number(y + 0.5) + "\r\n 31\r\n0.0\r\n";
+            expected.push_back({TypeLine, 0, 1,
+                                {std::stod(number(x)), std::stod(number(y)), 0, std::stod(number(x + 1)),
+                                 std::stod(number(y + 0.5)), 0}});
+        } else {
+            text += "  0\r\nARC\r\n  8\r\nHoles\r\n 62\r\n     6\r\n 10\r\n" + number(x) + "\r\n 20\r\n" + number(y) +
+                    "\r\n 30\r\n0.0\r\n 40\r\n0.75\r\n 50\r\n15.0\r\n 51\r\n195.0\r\n";
+            expected.push_back({TypeArc, 1, 6, {std::stod(number(x)), std::stod(number(y)), 0, 0.75, 15, 195}});
+        }
+    }
+    text += "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+    tmp.Write("values.dxf", text);
+    d.Layers[0].Colour = 2;
+    d.Layers[1].Colour = 4;
+    d.CurrentElement.Group = 3;
+    std::string path = tmp.File("values.dxf");
+    ImportDxf(d, f, path);
+    ASSERT_EQ(d.LastElementIndex, CandidateSlotLast + static_cast<int32_t>(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const ElementRecord& r = At(FirstDrawingSlot + static_cast<int32_t>(i));
+        const Expected& e = expected[i];
+        SCOPED_TRACE("entity " + std::to_string(i));
+        EXPECT_EQ(r.Type(), e.type);
+        EXPECT_EQ(r.Layer(), e.layer);
+        EXPECT_EQ(r.Colour, e.colour);
+        EXPECT_EQ(r.Group, 3);
+        for (size_t k = 0; k < 6; ++k) EXPECT_EQ(r.V[k + 1], e.v[k]) << "V" << k + 1;
+    }
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(d.Command.PromptText, "Loaded File [" + path + "]");
 }
 
 TEST(SafeBlockNameTest, OddCharactersBecomeTildes) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <string>
+#include <vector>
 
 namespace draw {
 namespace {
@@ -46,6 +48,56 @@ TEST(DxfTokensTest, PairsResynchroniseAfterABadCodeLine) {
     EXPECT_TRUE(truncated);
     EXPECT_TRUE(DxfValueIs(" LI NE ", "LINE"));
     EXPECT_FALSE(DxfValueIs("LINES", "LINE"));
+}
+
+// A code line is a whole number of one to six digits with an optional sign and blanks or
+// tabs around it; anything else is a bad pair holding the whole line.
+TEST(DxfTokensTest, CodeLines) {
+    const std::pair<const char*, int> cases[] = {
+        {"  0", 0},       {"10", 10},       {"\t8 \t", 8},       {"+5", 5},          {" -1 ", -1},
+        {"999999", 999999}, {"-000420", -420}, {"1234567", BadGroupCode}, {"12a", BadGroupCode},
+        {"1 2", BadGroupCode}, {"- 5", BadGroupCode}, {"+", BadGroupCode}, {"  ", BadGroupCode}, {"0x1", BadGroupCode},
+    };
+    for (const auto& [line, code] : cases) {
+        bool truncated = true;
+        const std::string bytes = std::string(line) + "\r\nVALUE\r\n";
+        const auto pairs = TokenizeDxf(bytes, truncated);
+        ASSERT_FALSE(pairs.empty()) << line;
+        EXPECT_EQ(pairs[0].Code, code) << line;
+        EXPECT_EQ(pairs[0].Value, code == BadGroupCode ? std::string_view(line) : std::string_view("VALUE")) << line;
+        EXPECT_FALSE(truncated) << line;
+    }
+    // A value's own blanks stay; a file may end on a value without a line end.
+    bool truncated = true;
+    const auto pairs = TokenizeDxf("  1\n  a b \n  2\nlast", truncated);
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[0].Value, "  a b ");
+    EXPECT_EQ(pairs[1].Code, 2);
+    EXPECT_EQ(pairs[1].Value, "last");
+    EXPECT_FALSE(truncated);
+}
+
+// Values of every length up to a few words, holding bytes one bit away from the line ends,
+// end at their own line end whichever of the three it is.
+TEST(DxfTokensTest, ValuesEndAtTheirOwnLineEnd) {
+    for (const char* lineEnd : {"\r\n", "\n", "\r"}) {
+        std::string bytes, expected;
+        std::vector<std::string> values;
+        for (size_t length = 0; length <= 20; ++length) {
+            std::string value;
+            for (size_t i = 0; i < length; ++i) value += "\x8d\x8a\x0c\x0e\x0b x"[i % 7];
+            values.push_back(value);
+            bytes += std::string(" 1") + lineEnd + value + lineEnd;
+        }
+        bool truncated = true;
+        const auto pairs = TokenizeDxf(bytes, truncated);
+        ASSERT_EQ(pairs.size(), values.size()) << lineEnd[0] + 0;
+        for (size_t i = 0; i < values.size(); ++i) {
+            EXPECT_EQ(pairs[i].Code, 1);
+            EXPECT_EQ(pairs[i].Value, values[i]) << "length " << i;
+        }
+        EXPECT_FALSE(truncated);
+    }
 }
 
 TEST(IgesRecordsTest, LineEndsBeforeRecordsAreSkipped) {
