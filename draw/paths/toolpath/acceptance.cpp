@@ -8,6 +8,7 @@
 #include "draw/paths/toolpath/toolpath_format.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/text8.h"
 #include "platform/whole_number.h"
 #include "suite/suite_settings.h"
 
@@ -105,7 +106,7 @@ bool WriteToolpath(Machining& m, const std::string& path) {
         if (!content.empty() && content.back() != '\n') content += ToolpathLineEnd;
     }
     const std::string progress =
-        Msg(ToldrawText::ProcessingFile) + compose::Capitals(path) + Msg(ToldrawText::LineTail1092);
+        Msg(ToldrawText::ProcessingFile) + compose::Capitals(platform::PathInText(path)) + Msg(ToldrawText::LineTail1092);
     for (size_t k = 0; k < records.size(); ++k) {
         content += ToolpathRecordText(records[k].Code, records[k].Data);
         if ((k + 1) % ProgressStep == 0) compose::ShowPrompt(m, progress + platform::StrNumber(double(k + 1)), true);
@@ -146,7 +147,7 @@ void ReleaseChains(Machining& m) {
 }
 
 void ShowCompleted(Machining& m, const std::string& path) {
-    compose::ShowPrompt(m, Msg(ToldrawText::CompletedOutputOf) + compose::Capitals(path) + "]", false);
+    compose::ShowPrompt(m, Msg(ToldrawText::CompletedOutputOf) + compose::Capitals(platform::PathInText(path)) + "]", false);
 }
 
 }  // namespace

@@ -237,6 +237,17 @@ TEST_F(Acceptance, TheCopysProgressDoesNotOutliveTheCopy) {
     }
 }
 
+// The status line is in the suite's own letters; the file system names the toolpath in UTF-8.
+TEST_F(Acceptance, AToolpathInTheUsersOwnLettersIsNamedInThem) {
+    const std::string path = work.File("Blech \xC3\xA4\xC3\xB6\xC3\xBC.pst");
+    work.Write("Tolmara 2000.ln$", "15\r\n\r\n12\r\nx\r\n");
+    Answer({MsgAnswer::Yes, MsgAnswer::No});
+    AcceptToolpath(m, path);
+    EXPECT_TRUE(platform::FileExists(path));
+    const std::string shown = d.Command.PromptText;
+    EXPECT_NE(shown.find("BLECH \xE4\xF6\xFC.PST]"), std::string::npos) << shown;
+}
+
 TEST_F(Acceptance, GarbageLineFileIsNotCopied) {
     work.Write("Job.pst", "12\r\nold\r\n");
     work.Write("Tolmara 2000.ln$", "15\r\ncomment\r\nnot a code\r\n");
