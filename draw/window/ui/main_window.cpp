@@ -434,7 +434,7 @@ void MainWindow::SaveCanvasPicture() {
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     if (const size_t geo = lower.find(".geo"); geo != std::string::npos) name = name.substr(0, geo);
     const std::string folder = state_.ProgramFolder + "Bitmaps/";
-    QDir().mkpath(FromWindows1252(folder));
+    QDir().mkpath(platform::FromLocalPath(folder));
     const std::string path = folder + name + ".bmp";
     // The picture is made in memory and replaces an older one only when written whole.
     QByteArray bytes;

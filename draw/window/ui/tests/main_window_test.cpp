@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include <QAction>
 #include <QApplication>
@@ -626,6 +627,16 @@ TEST_F(MainWindowTest, CanvasPictureIsReplacedOnlyWhenWrittenWhole) {
         << window->Status().PromptText;
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
     EXPECT_EQ(first.readAll(), before);
+}
+
+// A program folder in the user's own letters gets its picture folder under that very name.
+TEST_F(MainWindowTest, CanvasPictureGoesIntoAFolderInTheUsersOwnLetters) {
+    DrawARectangle();
+    const std::string program = state.ProgramFolder + "Blech \xC3\xA4\xC3\xB6\xC3\xBC/";
+    ASSERT_TRUE(std::filesystem::create_directory(program));
+    state.ProgramFolder = program;
+    QTest::keyClick(window->DrawWindow(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(std::filesystem::is_directory(program + "Bitmaps")) << window->Status().PromptText;
 }
 
 // The drawing's keys are read by the canvas: closing a menu with Esc hands the keyboard to the
