@@ -12,14 +12,34 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <ctime>
 
 namespace term_bench {
+
+// The whole process's CPU time: the engine, the window and the scripted machine together.
+inline double ProcessCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// Lets a window show what it still owes, as it would a moment after a transfer.
+inline void Settle() {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 150) {
+        QCoreApplication::processEvents();
+        ::usleep(2000);
+    }
+}
 
 class FileUi : public platform::UiHost {
 public:
