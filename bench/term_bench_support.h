@@ -105,11 +105,11 @@ struct HalfwayXoffMachine {
     size_t atXoff = 0;
     double heldAt = 0, heldFor = 0, firstAt = -1, lastAt = 0, afterXoff = 0;
     // Characters per second from the first byte to the last over the line's rate, the XOFF
-    // pause left out. catchUp is the line time, in characters, that the port makes good
-    // after standing idle: counted twice (before the first byte, in the pause), since a
-    // real line does not get those back.
-    double LineRateFraction(double charactersPerSecond, double catchUp = 0) const {
-        double onLine = lastAt - firstAt - heldFor + 2 * catchUp / charactersPerSecond;
+    // pause left out. caughtUp is the line time, in characters, that the port handed over at
+    // once after standing idle (its own count: at the start, after the pause, after a hold-up
+    // longer than its catch-up), since a real line does not get that back.
+    double LineRateFraction(double charactersPerSecond, double caughtUp) const {
+        double onLine = lastAt - firstAt - heldFor + caughtUp / charactersPerSecond;
         return static_cast<double>(size - 1) / onLine / charactersPerSecond;
     }
 };

@@ -76,6 +76,9 @@ bool QtSerialPortBackend::OpenDevice(std::string& error) {
     credit_ = 0;
     driverHeld_ = 0;
     lastDrain_ = clock_->Seconds();
+    idleSince_ = lastDrain_;
+    burstsSinceOpen_ = 0;
+    caughtUp_ = 0;
     lastPresenceCheck_ = lastDrain_;
     lostWhy_.clear();
     modemLines_ = true;
@@ -200,6 +203,11 @@ bool QtSerialPortBackend::CDHolding() const { return (ModemBits() & TIOCM_CD) !=
 
 bool QtSerialPortBackend::WriteDevice(const std::string& bytes, std::string&) {
     Drain();
+    if (pending_.empty() && Paced()) {
+        // What the credit holds now goes out at once.
+        if (burstsSinceOpen_ == 0 || clock_->Seconds() - idleSince_ >= kCatchUpSeconds) caughtUp_ += credit_;
+        ++burstsSinceOpen_;
+    }
     pending_ += bytes;
     Drain();
     return true;
@@ -261,7 +269,10 @@ void QtSerialPortBackend::Drain() {
         credit_ -= static_cast<double>(n);
     }
     Hand(n);
-    if (pending_.empty()) credit_ = std::min(idleMost, credit_);
+    if (pending_.empty()) {
+        credit_ = std::min(idleMost, credit_);
+        idleSince_ = now;
+    }
     OutputDrained(OutBufferCount());
 }
 

@@ -39,6 +39,11 @@ public:
     // Line time (in characters) that an idle line makes good at once: what a held-up
     // program missed, or an idle FIFO takes, whichever is more.
     double CatchUpCharacters() const;
+    // Characters handed over at once, for line time the queue had stood empty, since the
+    // port was opened: at the first burst, and after each stretch empty for longer than the
+    // catch-up (a machine's XOFF, a program held up that long). What a steady send makes
+    // good of a pass a little late is not counted: a real line's driver backlog covers it.
+    double CaughtUpCharacters() const { return caughtUp_; }
 
     // False on devices without modem control (pseudo-terminals): RTS and DTR are then only
     // remembered and the input lines read as low.
@@ -79,6 +84,9 @@ private:
     std::string pending_;
     double lastDrain_ = 0;
     double credit_ = 0;
+    double idleSince_ = 0;  // when the queue last went empty
+    long burstsSinceOpen_ = 0;
+    double caughtUp_ = 0;
     int driverHeld_ = 0;  // the device's own backlog at the last poll
     double lastPresenceCheck_ = 0;
     bool receivePassAsked_ = false;

@@ -165,6 +165,14 @@ TEST_F(PtyPortTest, ASenderHeldUpMakesGoodTheLineTimeItLost) {
     EXPECT_EQ(peerRead.size(), 2u + 19) << "the clock has not moved: nothing more";
     clock.Advance(11.5 * perChar);
     EXPECT_TRUE(peerGets(2 + 30));
+    EXPECT_NEAR(port->CaughtUpCharacters(), 19.2, 1e-9) << "only the idle stretch counts: the first burst came at the open";
+
+    // A pass a few milliseconds late within a steady send is made good too, but is not
+    // counted: a real line's driver backlog would have covered it.
+    clock.Advance(0.005);
+    ASSERT_TRUE(port->Output("dd"));
+    EXPECT_TRUE(peerGets(2 + 30 + 2));
+    EXPECT_NEAR(port->CaughtUpCharacters(), 19.2, 1e-9);
 }
 
 TEST_F(PtyPortTest, TheCountFollowsTheLineAndClosingKeepsWhatTheLineCarried) {
