@@ -2,8 +2,8 @@
 // offscreen platform, over a pseudo-terminal to a scripted machine; beside it the same send
 // with no window drawn. line_rate_fraction is the characters per second from the first byte
 // to the last over baud / 10 (target: at least 0.98), the machine's XOFF pause left out and
-// the line time the port handed over at once after standing idle added back (its own count,
-// caught_up_ms; a real line does not get it back);
+// the line time the port handed over at once at the start (its own count, start_catch_up_ms)
+// and after the pause added back, as a real line does not get it back;
 // text_complete 1 when the terminal showed the end of the file once the send was over;
 // cpu_per_line_time the process's CPU time over the send over the file's line time.
 // At 9600, 38400 and 115200 baud, each at one and ten seconds of line time.
@@ -35,7 +35,7 @@ void TextSend(benchmark::State& state, bool drawn) {
     const std::string path = dir.path().toStdString() + "/P.TXT";
     const std::string program = term_bench::WriteBlockProgram(path, size);
 
-    double fraction = 0, textComplete = 0, caughtUpMs = 0, cpuShare = 0;
+    double fraction = 0, textComplete = 0, startCatchUpMs = 0, cpuShare = 0;
     for (auto _ : state) {
         term_bench::MachineLine machineLine;
         if (!machineLine.Open()) {
@@ -74,8 +74,8 @@ void TextSend(benchmark::State& state, bool drawn) {
             pump.ProcessEvents();
             ::usleep(1000);
         }
-        fraction = machine.LineRateFraction(baud / 10.0, line->CaughtUpCharacters());
-        caughtUpMs = line->CaughtUpCharacters() / (baud / 10.0) * 1000;
+        fraction = machine.LineRateFraction(baud / 10.0, *line);
+        startCatchUpMs = line->FirstBurstCharacters() / (baud / 10.0) * 1000;
         if (machine.received != program) state.SkipWithError("bytes lost or changed");
         if (drawn) {
             for (int pass = 0; pass < 20; ++pass) {
@@ -95,7 +95,7 @@ void TextSend(benchmark::State& state, bool drawn) {
     }
     qunsetenv("TOLMARA_STORE_DIR");
     state.counters["line_rate_fraction"] = fraction;
-    state.counters["caught_up_ms"] = caughtUpMs;
+    state.counters["start_catch_up_ms"] = startCatchUpMs;
     state.counters["cpu_per_line_time"] = cpuShare;
     if (drawn) state.counters["text_complete"] = textComplete;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));

@@ -105,10 +105,11 @@ struct HalfwayXoffMachine {
     size_t atXoff = 0;
     double heldAt = 0, heldFor = 0, firstAt = -1, lastAt = 0, afterXoff = 0;
     // Characters per second from the first byte to the last over the line's rate, the XOFF
-    // pause left out. caughtUp is the line time, in characters, that the port handed over at
-    // once after standing idle (its own count: at the start, after the pause, after a hold-up
-    // longer than its catch-up), since a real line does not get that back.
-    double LineRateFraction(double charactersPerSecond, double caughtUp) const {
+    // pause left out. Line time the port handed over at once after standing idle is added
+    // back, since a real line does not get it back: what its first output made good (its own
+    // count) and the whole catch-up after the pause, which is longer than the catch-up.
+    double LineRateFraction(double charactersPerSecond, const platform::QtSerialPortBackend& port) const {
+        const double caughtUp = port.FirstBurstCharacters() + port.CatchUpCharacters();
         double onLine = lastAt - firstAt - heldFor + caughtUp / charactersPerSecond;
         return static_cast<double>(size - 1) / onLine / charactersPerSecond;
     }

@@ -3,7 +3,7 @@
 // machine; beside it the same send with no window drawn. line_rate_fraction is the characters
 // per second from the first byte to the last over baud / 10 (target: at least 0.98), the
 // machine's XOFF pause left out and the line time the port handed over at once after
-// standing idle (its own count) added back; chars_after_xoff what still arrived once the
+// standing idle added back (at the start by its own count, after the pause); chars_after_xoff what still arrived once the
 // machine had sent XOFF halfway; echo_complete 1 when the screen showed the whole program
 // at the end; cpu_per_line_time the process's CPU time over the send, the screen's last
 // update included, over the program's line time (target with the window: at most 0.25).
@@ -85,7 +85,7 @@ void EchoSend(benchmark::State& state, bool drawn) {
         pump.ProcessEvents();
         if (drawn) term_bench::Settle();
         cpuShare = (term_bench::ProcessCpuSeconds() - cpuBefore) / (static_cast<double>(size) / (baud / 10.0));
-        fraction = machine.LineRateFraction(baud / 10.0, line->CaughtUpCharacters());
+        fraction = machine.LineRateFraction(baud / 10.0, *line);
         if (machine.received != program) state.SkipWithError("bytes lost or changed");
         afterXoff = machine.afterXoff;
         if (drawn) {

@@ -76,9 +76,7 @@ bool QtSerialPortBackend::OpenDevice(std::string& error) {
     credit_ = 0;
     driverHeld_ = 0;
     lastDrain_ = clock_->Seconds();
-    idleSince_ = lastDrain_;
-    burstsSinceOpen_ = 0;
-    caughtUp_ = 0;
+    firstBurst_ = -1;
     lastPresenceCheck_ = lastDrain_;
     lostWhy_.clear();
     modemLines_ = true;
@@ -203,11 +201,8 @@ bool QtSerialPortBackend::CDHolding() const { return (ModemBits() & TIOCM_CD) !=
 
 bool QtSerialPortBackend::WriteDevice(const std::string& bytes, std::string&) {
     Drain();
-    if (pending_.empty() && Paced()) {
-        // What the credit holds now goes out at once.
-        if (burstsSinceOpen_ == 0 || clock_->Seconds() - idleSince_ >= kCatchUpSeconds) caughtUp_ += credit_;
-        ++burstsSinceOpen_;
-    }
+    // What the credit holds now goes out at once.
+    if (firstBurst_ < 0 && Paced()) firstBurst_ = credit_;
     pending_ += bytes;
     Drain();
     return true;
@@ -269,10 +264,7 @@ void QtSerialPortBackend::Drain() {
         credit_ -= static_cast<double>(n);
     }
     Hand(n);
-    if (pending_.empty()) {
-        credit_ = std::min(idleMost, credit_);
-        idleSince_ = now;
-    }
+    if (pending_.empty()) credit_ = std::min(idleMost, credit_);
     OutputDrained(OutBufferCount());
 }
 
