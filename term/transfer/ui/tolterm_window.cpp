@@ -158,6 +158,10 @@ ToltermWindow::ToltermWindow(const suite::MessageTable& messages, QWidget* paren
     }
     bytes_ = new QLabel(central);
     bytes_->setObjectName("Bytes");
+    // The count changes with every piece of a transfer: a label of fixed size (room for a
+    // count of ten digits) takes its new text without laying out the whole window again.
+    const QString widest = FromWindows1252(Msg(term::ToltermText::Bytes)) + " 0000000000";
+    bytes_->setFixedSize(bytes_->fontMetrics().horizontalAdvance(widest) + 4, bytes_->sizeHint().height());
     lampRow->addWidget(bytes_);
     lampRow->addStretch();
     layout->addLayout(lampRow);
