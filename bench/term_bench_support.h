@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -105,12 +106,14 @@ struct HalfwayXoffMachine {
     size_t atXoff = 0;
     double heldAt = 0, heldFor = 0, firstAt = -1, lastAt = 0, afterXoff = 0;
     // Characters per second from the first byte to the last over the line's rate, the XOFF
-    // pause left out. Line time the port handed over at once after standing idle is added
-    // back, since a real line does not get it back: what its first output made good (its own
-    // count) and the whole catch-up after the pause, which is longer than the catch-up.
+    // pause left out: the time it held the line less what still arrived in it. Line time the
+    // port handed over at once after standing idle is added back, since a real line does not
+    // get it back: what its first output made good (its own count) and the whole catch-up
+    // after the pause, which is longer than the catch-up.
     double LineRateFraction(double charactersPerSecond, const platform::QtSerialPortBackend& port) const {
         const double caughtUp = port.FirstBurstCharacters() + port.CatchUpCharacters();
-        double onLine = lastAt - firstAt - heldFor + caughtUp / charactersPerSecond;
+        const double idleHeld = std::max(0.0, heldFor - afterXoff / charactersPerSecond);
+        double onLine = lastAt - firstAt - idleHeld + caughtUp / charactersPerSecond;
         return static_cast<double>(size - 1) / onLine / charactersPerSecond;
     }
 };
