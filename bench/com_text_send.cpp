@@ -2,8 +2,10 @@
 // offscreen platform, over a pseudo-terminal to a scripted machine; beside it the same send
 // with no window drawn. line_rate_fraction is the characters per second from the first byte
 // to the last over baud / 10 (target: at least 0.98), the machine's XOFF pause left out and
-// the line time the port makes good after the start and after the pause added back;
-// text_complete 1 when the terminal showed the end of the file once the send was over.
+// the line time the port handed over at once at the start (its own count, start_catch_up_ms)
+// and after the pause added back, as a real line does not get it back;
+// text_complete 1 when the terminal showed the end of the file once the send was over;
+// cpu_per_line_time the process's CPU time over the send over the file's line time.
 // At 9600, 38400 and 115200 baud, each at one and ten seconds of line time.
 #include "com/core/tolcom.h"
 #include "com/ui/tolcom_window.h"
@@ -33,7 +35,7 @@ void TextSend(benchmark::State& state, bool drawn) {
     const std::string path = dir.path().toStdString() + "/P.TXT";
     const std::string program = term_bench::WriteBlockProgram(path, size);
 
-    double fraction = 0, textComplete = 0;
+    double fraction = 0, textComplete = 0, startCatchUpMs = 0, cpuShare = 0;
     for (auto _ : state) {
         term_bench::MachineLine machineLine;
         if (!machineLine.Open()) {
@@ -65,13 +67,15 @@ void TextSend(benchmark::State& state, bool drawn) {
             window->show();
             QApplication::processEvents();
         }
+        const double cpuBefore = term_bench::ProcessCpuSeconds();
         terminal.OpenClosePort();  // no flow control by the driver: the program obeys XOFF
         terminal.TransmitFile();
         for (int pass = 0; pass < 50 && machine.received.size() < size; ++pass) {
             pump.ProcessEvents();
             ::usleep(1000);
         }
-        fraction = machine.LineRateFraction(baud / 10.0, line->CatchUpCharacters());
+        fraction = machine.LineRateFraction(baud / 10.0, *line);
+        startCatchUpMs = line->FirstBurstCharacters() / (baud / 10.0) * 1000;
         if (machine.received != program) state.SkipWithError("bytes lost or changed");
         if (drawn) {
             for (int pass = 0; pass < 20; ++pass) {
@@ -86,10 +90,13 @@ void TextSend(benchmark::State& state, bool drawn) {
             tail.remove('\n');
             textComplete = shown.endsWith(tail) ? 1 : 0;
         }
+        cpuShare = (term_bench::ProcessCpuSeconds() - cpuBefore) / (static_cast<double>(size) / (baud / 10.0));
         terminal.OpenClosePort();
     }
     qunsetenv("TOLMARA_STORE_DIR");
     state.counters["line_rate_fraction"] = fraction;
+    state.counters["start_catch_up_ms"] = startCatchUpMs;
+    state.counters["cpu_per_line_time"] = cpuShare;
     if (drawn) state.counters["text_complete"] = textComplete;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }

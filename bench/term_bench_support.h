@@ -12,14 +12,35 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <ctime>
 
 namespace term_bench {
+
+// The whole process's CPU time: the engine, the window and the scripted machine together.
+inline double ProcessCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// Lets a window show what it still owes, as it would a moment after a transfer.
+inline void Settle() {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 150) {
+        QCoreApplication::processEvents();
+        ::usleep(2000);
+    }
+}
 
 class FileUi : public platform::UiHost {
 public:
@@ -85,11 +106,14 @@ struct HalfwayXoffMachine {
     size_t atXoff = 0;
     double heldAt = 0, heldFor = 0, firstAt = -1, lastAt = 0, afterXoff = 0;
     // Characters per second from the first byte to the last over the line's rate, the XOFF
-    // pause left out. catchUp is the line time, in characters, that the port makes good
-    // after standing idle: counted twice (before the first byte, in the pause), since a
-    // real line does not get those back.
-    double LineRateFraction(double charactersPerSecond, double catchUp = 0) const {
-        double onLine = lastAt - firstAt - heldFor + 2 * catchUp / charactersPerSecond;
+    // pause left out: the time it held the line less what still arrived in it. Line time the
+    // port handed over at once after standing idle is added back, since a real line does not
+    // get it back: what its first output made good (its own count) and the whole catch-up
+    // after the pause, which is longer than the catch-up.
+    double LineRateFraction(double charactersPerSecond, const platform::QtSerialPortBackend& port) const {
+        const double caughtUp = port.FirstBurstCharacters() + port.CatchUpCharacters();
+        const double idleHeld = std::max(0.0, heldFor - afterXoff / charactersPerSecond);
+        double onLine = lastAt - firstAt - idleHeld + caughtUp / charactersPerSecond;
         return static_cast<double>(size - 1) / onLine / charactersPerSecond;
     }
 };

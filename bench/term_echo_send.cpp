@@ -2,10 +2,12 @@
 // Tolterm's main window on Qt's offscreen platform, over a pseudo-terminal to a scripted
 // machine; beside it the same send with no window drawn. line_rate_fraction is the characters
 // per second from the first byte to the last over baud / 10 (target: at least 0.98), the
-// machine's XOFF pause left out and the line time the port makes good after the start and
-// after the pause added back; chars_after_xoff what still arrived once the machine had
-// sent XOFF halfway; echo_complete 1 when the screen showed the whole program at the end.
-// At 9600 and 19200 baud, each at one and ten seconds of line time.
+// machine's XOFF pause left out and the line time the port handed over at once after
+// standing idle added back (at the start by its own count, after the pause); chars_after_xoff what still arrived once the
+// machine had sent XOFF halfway; echo_complete 1 when the screen showed the whole program
+// at the end; cpu_per_line_time the process's CPU time over the send, the screen's last
+// update included, over the program's line time (target with the window: at most 0.25).
+// At 9600, 19200 and 115200 baud, each at one and ten seconds of line time.
 #include "platform/serial/qt_serial_port.h"
 #include "term/settings/tolterm_messages.h"
 #include "term/transfer/terminal.h"
@@ -39,7 +41,7 @@ void EchoSend(benchmark::State& state, bool drawn) {
     suite::MessageTable messages(0, 200);
     term::LoadMessageTable(messages);
 
-    double fraction = 0, afterXoff = 0, echoComplete = 0;
+    double fraction = 0, afterXoff = 0, echoComplete = 0, cpuShare = 0;
     for (auto _ : state) {
         term_bench::MachineLine machineLine;
         if (!machineLine.Open()) {
@@ -78,9 +80,12 @@ void EchoSend(benchmark::State& state, bool drawn) {
             window->show();
             QApplication::processEvents();
         }
+        const double cpuBefore = term_bench::ProcessCpuSeconds();
         terminal.SendFile();
         pump.ProcessEvents();
-        fraction = machine.LineRateFraction(baud / 10.0, line->CatchUpCharacters());
+        if (drawn) term_bench::Settle();
+        cpuShare = (term_bench::ProcessCpuSeconds() - cpuBefore) / (static_cast<double>(size) / (baud / 10.0));
+        fraction = machine.LineRateFraction(baud / 10.0, *line);
         if (machine.received != program) state.SkipWithError("bytes lost or changed");
         afterXoff = machine.afterXoff;
         if (drawn) {
@@ -91,6 +96,7 @@ void EchoSend(benchmark::State& state, bool drawn) {
     }
     state.counters["line_rate_fraction"] = fraction;
     state.counters["chars_after_xoff"] = afterXoff;
+    state.counters["cpu_per_line_time"] = cpuShare;
     if (drawn) state.counters["echo_complete"] = echoComplete;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
@@ -98,7 +104,7 @@ void EchoSend(benchmark::State& state, bool drawn) {
 void BM_EchoSendWindow(benchmark::State& state) { EchoSend(state, true); }
 void BM_EchoSendNoWindow(benchmark::State& state) { EchoSend(state, false); }
 
-#define ECHO_SIZES ArgNames({"baud", "seconds"})->Args({9600, 1})->Args({9600, 10})->Args({19200, 1})->Args({19200, 10})
+#define ECHO_SIZES ArgsProduct({{9600, 19200, 115200}, {1, 10}})->ArgNames({"baud", "seconds"})
 BENCHMARK(BM_EchoSendNoWindow)->ECHO_SIZES->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EchoSendWindow)->ECHO_SIZES->Unit(benchmark::kMillisecond)->Iterations(1);
 

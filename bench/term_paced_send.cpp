@@ -2,7 +2,8 @@
 // rate and the transmit buffer is the 16 bytes that let an XOFF stop the line within a few
 // characters. line_rate_fraction is the characters per second from the first byte to the
 // last over baud / 10 (target: at least 0.98), the machine's XOFF pause left out and the
-// line time the port makes good after the start and after the pause added back;
+// line time the port handed over at once at the start (its own count) and after the pause
+// added back;
 // fixed_ms what the send costs besides (opening and closing the port); chars_after_xoff
 // what still arrived once the machine had sent XOFF halfway. Each rate at one second and
 // ten seconds of line time.
@@ -73,7 +74,7 @@ void BM_PacedSend(benchmark::State& state) {
         terminal.SendFile();
         pump.ProcessEvents();
         double onLine = machine.lastAt - machine.firstAt - machine.heldFor;
-        fraction = machine.LineRateFraction(baud / 10.0, port.CatchUpCharacters());
+        fraction = machine.LineRateFraction(baud / 10.0, port);
         fixedMs = (clock.Seconds() - t0 - machine.heldFor - onLine) * 1000;
         if (machine.received != program) state.SkipWithError("bytes lost or changed");
         afterXoff = machine.afterXoff;

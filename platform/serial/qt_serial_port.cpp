@@ -76,6 +76,7 @@ bool QtSerialPortBackend::OpenDevice(std::string& error) {
     credit_ = 0;
     driverHeld_ = 0;
     lastDrain_ = clock_->Seconds();
+    firstBurst_ = -1;
     lastPresenceCheck_ = lastDrain_;
     lostWhy_.clear();
     modemLines_ = true;
@@ -200,6 +201,8 @@ bool QtSerialPortBackend::CDHolding() const { return (ModemBits() & TIOCM_CD) !=
 
 bool QtSerialPortBackend::WriteDevice(const std::string& bytes, std::string&) {
     Drain();
+    // What the credit holds now goes out at once.
+    if (firstBurst_ < 0 && Paced()) firstBurst_ = credit_;
     pending_ += bytes;
     Drain();
     return true;

@@ -15,6 +15,7 @@
 #include "platform/serial/port_map.h"
 #include "platform/serial/serial_port.h"
 
+#include <algorithm>
 #include <memory>
 
 class QSerialPort;
@@ -39,6 +40,10 @@ public:
     // Line time (in characters) that an idle line makes good at once: what a held-up
     // program missed, or an idle FIFO takes, whichever is more.
     double CatchUpCharacters() const;
+    // The line time (in characters) the first paced output after the open made good at once:
+    // how long the open line had stood idle, at most CatchUpCharacters. A measure of the
+    // line's rate from the first character on adds it back, as a real line takes its time.
+    double FirstBurstCharacters() const { return std::max(0.0, firstBurst_); }
 
     // False on devices without modem control (pseudo-terminals): RTS and DTR are then only
     // remembered and the input lines read as low.
@@ -79,6 +84,7 @@ private:
     std::string pending_;
     double lastDrain_ = 0;
     double credit_ = 0;
+    double firstBurst_ = -1;  // until the first paced output after the open
     int driverHeld_ = 0;  // the device's own backlog at the last poll
     double lastPresenceCheck_ = 0;
     bool receivePassAsked_ = false;

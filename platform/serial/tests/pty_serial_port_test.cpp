@@ -165,6 +165,16 @@ TEST_F(PtyPortTest, ASenderHeldUpMakesGoodTheLineTimeItLost) {
     EXPECT_EQ(peerRead.size(), 2u + 19) << "the clock has not moved: nothing more";
     clock.Advance(11.5 * perChar);
     EXPECT_TRUE(peerGets(2 + 30));
+    EXPECT_EQ(port->FirstBurstCharacters(), 0) << "the first output came at the open";
+
+    // Opened anew, the line stands idle 10 ms before the first output: 9.6 characters of
+    // it go at once, and the port says so.
+    ASSERT_TRUE(port->SetPortOpen(false));
+    Open("9600,n,8,1", 0);
+    clock.Advance(0.01);
+    ASSERT_TRUE(port->Output(std::string(20, 'e')));
+    EXPECT_NEAR(port->FirstBurstCharacters(), 9.6, 1e-9);
+    EXPECT_TRUE(peerGets(2 + 30 + 9));
 }
 
 TEST_F(PtyPortTest, TheCountFollowsTheLineAndClosingKeepsWhatTheLineCarried) {

@@ -153,10 +153,15 @@ ToltermWindow::ToltermWindow(const suite::MessageTable& messages, QWidget* paren
         box->setFixedSize(10, 13);
         Paint(box, false);
         lamps_[lamp] = box;
+        lit_[lamp] = false;
         lampRow->addWidget(box);
     }
     bytes_ = new QLabel(central);
     bytes_->setObjectName("Bytes");
+    // The count changes with every piece of a transfer: a label of fixed size (room for a
+    // count of ten digits) takes its new text without laying out the whole window again.
+    const QString widest = FromWindows1252(Msg(term::ToltermText::Bytes)) + " 0000000000";
+    bytes_->setFixedSize(bytes_->fontMetrics().horizontalAdvance(widest) + 4, bytes_->sizeHint().height());
     lampRow->addWidget(bytes_);
     lampRow->addStretch();
     layout->addLayout(lampRow);
@@ -175,6 +180,13 @@ ToltermWindow::ToltermWindow(const suite::MessageTable& messages, QWidget* paren
     for (TermScreen* s : {static_cast<TermScreen*>(dataIn_), term_}) {
         s->setAcceptDrops(true);
         s->onDrop = [this](const QString& path) { DropMe(path); };
+        // The last rows of a long line count in the scroll range only once they are laid
+        // out, after the screen was put at its end: until the user scrolls, it stays there.
+        QScrollBar* bar = s->verticalScrollBar();
+        connect(bar, &QScrollBar::rangeChanged, s, [s, bar](int, int most) {
+            if (s->followsEnd) bar->setValue(most);
+        });
+        connect(bar, &QScrollBar::actionTriggered, s, [s] { s->followsEnd = false; });
     }
     layout->addWidget(dataIn_);
     // The lower screen sits in a holder that keeps its space when the screen is hidden, so
@@ -191,6 +203,10 @@ ToltermWindow::ToltermWindow(const suite::MessageTable& messages, QWidget* paren
     status_->setWindowTitle(FromWindows1252(Msg(term::ToltermText::Communications)));
     status_->command1->setText(FromWindows1252(Msg(term::ToltermText::Cancel)));
     status_->skip->setText(FromWindows1252(Msg(term::ToltermText::SkipWait)));
+
+    display_ = new QTimer(this);
+    display_->setSingleShot(true);
+    connect(display_, &QTimer::timeout, this, [this] { ShowOwed(); });
 }
 
 ToltermWindow::~ToltermWindow() = default;
@@ -421,7 +437,13 @@ void ToltermWindow::ShowStatusWindow(bool show) {
 }
 
 void ToltermWindow::EnableSkip(bool on) { status_->skip->setEnabled(on); }
-void ToltermWindow::SetLamp(Lamp lamp, bool red) { Paint(lamps_[lamp], red); }
+void ToltermWindow::SetLamp(Lamp lamp, bool red) {
+    // A send lights TX for every piece it hands over: a lamp repainted only when it changes.
+    bool& lit = lit_[lamp];
+    if (lit == red) return;
+    lit = red;
+    Paint(lamps_[lamp], red);
+}
 
 void ToltermWindow::SetLamp(const std::string& lamp, bool red) {
     static const std::map<std::string, Lamp> names = {{"CTS", Lamp::CTS}, {"RTS", Lamp::RTS}, {"DSR", Lamp::DSR},
@@ -430,10 +452,40 @@ void ToltermWindow::SetLamp(const std::string& lamp, bool red) {
     if (it != names.end()) SetLamp(it->second, red);
 }
 
-void ToltermWindow::SetBytes(const std::string& text) { bytes_->setText(FromWindows1252(text)); }
+void ToltermWindow::SetBytes(const std::string& text) {
+    bytesOwed_ = FromWindows1252(text);
+    ShowOwedSoon();
+}
 
 void ToltermWindow::ScreenChanged(Screen screen) {
-    QPlainTextEdit* box = screen == Screen::Term ? static_cast<QPlainTextEdit*>(term_) : dataIn_;
+    screenOwed_[screen == Screen::Term ? 0 : 1] = true;
+    ShowOwedSoon();
+}
+
+void ToltermWindow::ShowOwedSoon() {
+    if (display_->isActive()) return;
+    const qint64 since = lastShown_.isValid() ? lastShown_.elapsed() : DisplaySliceMs;
+    if (since >= DisplaySliceMs)
+        ShowOwed();
+    else
+        display_->start(static_cast<int>(DisplaySliceMs - since));
+}
+
+void ToltermWindow::ShowOwed() {
+    lastShown_.start();
+    if (bytesOwed_) {
+        bytes_->setText(*bytesOwed_);
+        bytesOwed_.reset();
+    }
+    for (Screen screen : {Screen::Term, Screen::DataIn}) {
+        bool& owed = screenOwed_[screen == Screen::Term ? 0 : 1];
+        if (owed && terminal_) ShowScreen(screen);
+        owed = false;
+    }
+}
+
+void ToltermWindow::ShowScreen(Screen screen) {
+    TermScreen* box = screen == Screen::Term ? term_ : dataIn_;
     const Screens& screens = terminal_->ScreenText();
     const std::string& model = screens.Text(screen);
     ShownScreen& shown = shown_[screen == Screen::Term ? 0 : 1];
@@ -450,6 +502,7 @@ void ToltermWindow::ScreenChanged(Screen screen) {
         box->setPlainText(text);
     }
     shown = {screens.Generation(screen), model.size()};
+    box->followsEnd = true;
     box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
 }
 

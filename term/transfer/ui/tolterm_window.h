@@ -5,15 +5,18 @@
 #include "term/transfer/terminal.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 namespace term {
 class AutoBaud;
@@ -30,6 +33,7 @@ public:
     using QPlainTextEdit::QPlainTextEdit;
     std::function<void(char)> onKey;
     std::function<void(const QString&)> onDrop;
+    bool followsEnd = false;  // new text keeps the screen's end in view
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -110,6 +114,12 @@ private:
     void Autobaud();
     void LMConfigure();
     void ExitProgram();
+    // The screens and the byte count change with every piece sent or received, far more
+    // often than anyone can read them: what changed is shown at once, then at most once a
+    // display slice, since laying out and painting the text costs far more than the line.
+    void ShowOwedSoon();
+    void ShowOwed();
+    void ShowScreen(Screen screen);
     const std::string& Msg(int n) const { return messages_[n]; }
     const std::string& Msg(term::ToltermText id) const { return Msg(static_cast<int>(id)); }
 
@@ -124,7 +134,7 @@ private:
     QPushButton* command1_ = nullptr;
     QPushButton* command2_ = nullptr;
     QPushButton* command3_ = nullptr;
-    QPlainTextEdit* dataIn_ = nullptr;
+    TermScreen* dataIn_ = nullptr;
     TermScreen* term_ = nullptr;
     QAction* mOpen_ = nullptr;
     std::vector<QAction*> recent_;
@@ -143,6 +153,12 @@ private:
         size_t length = 0;
     };
     ShownScreen shown_[2];
+    static constexpr qint64 DisplaySliceMs = 40;
+    QTimer* display_ = nullptr;
+    QElapsedTimer lastShown_;
+    bool screenOwed_[2] = {false, false};
+    std::optional<QString> bytesOwed_;
+    std::map<Lamp, bool> lit_;  // as each lamp was last painted
 };
 
 }  // namespace tolterm
