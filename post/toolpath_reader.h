@@ -28,9 +28,16 @@ public:
     long long Length() const { return length_; }
 
 private:
+    // The next block of the file; false at its end.
+    bool Refill();
+
     std::FILE* file_ = nullptr;
-    char* buffer_ = nullptr;  // the line getline gave, kept for the next one
-    size_t capacity_ = 0;
+    // The file is read a block at a time; the lines are found in the block, so that a line
+    // costs a search and a copy, and the end of the file shows without reading ahead.
+    static constexpr size_t kBlockSize = 1 << 16;
+    char* block_ = nullptr;
+    size_t blockStart_ = 0, blockEnd_ = 0;  // the unread part of the block
+    long long blockOffset_ = 0;             // where the block begins in the file
     bool byteMode_ = false;
     long long length_ = 0;
 };
