@@ -35,7 +35,8 @@ double PowerOfTen(int n) {
     return TableTen(n);
 }
 
-double RoundPlaces(double value, int places) {
+namespace {
+inline double Rounded(double value, int places) {
     if (!std::isfinite(value)) return value;
     places = std::clamp(places, 0, 15);
     const double scale = TableTen(places);
@@ -48,6 +49,9 @@ double RoundPlaces(double value, int places) {
     if (r == 0) return 0.0;  // no negative zero
     return value < 0 ? -r : r;
 }
+}  // namespace
+
+double RoundPlaces(double value, int places) { return Rounded(value, places); }
 
 namespace {
 // The digits of the whole part of a value of 0 or more, as "%.0f" writes them (also "inf" and
@@ -90,26 +94,48 @@ inline char* PutRepeated(char* out, int wanted, size_t have, char c) {
 }
 }  // namespace
 
+const NumberFormatter::Layout& NumberFormatter::LayoutOf(const std::string& f, int letterIndex) {
+    Layout& layout = layouts_[static_cast<size_t>(letterIndex >= 0 && letterIndex <= 25 ? letterIndex : 26)];
+    if (layout.read && layout.format == f) return layout;
+    char c[10] = {};  // the format's first ten positions; '\0' past its end
+    f.copy(c, sizeof c);
+    layout.format = f;
+    layout.read = true;
+    layout.maxLeft = DigitValue(c[0]);
+    layout.maxRight = DigitValue(c[1]);
+    layout.minLeft = DigitValue(c[2]);
+    layout.minRight = DigitValue(c[3]);
+    layout.point = c[4];
+    layout.plus = c[5];
+    layout.minus = c[6];
+    layout.units = c[7];
+    layout.mode = c[8];
+    layout.unchanged = c[9];
+    layout.open = f.find('(');
+    layout.close = f.find(')');
+    return layout;
+}
+
 // The text is built in one buffer: address, sign, fill, digits, point, fraction; a run formats
 // a few numbers for every block it writes.
 FormatResult NumberFormatter::Format(const std::string& f, double value, double previous, int letterIndex,
                                      double* zCurrent, int maxLeftOverride) {
     FormatResult r;
-    char c[10] = {};  // the format's first ten positions; '\0' past its end
-    f.copy(c, sizeof c);
-    int maxLeft = maxLeftOverride >= 0 ? maxLeftOverride : DigitValue(c[0]);
-    int maxRight = DigitValue(c[1]);
+    const Layout& layout = LayoutOf(f, letterIndex);
+    int maxLeft = maxLeftOverride >= 0 ? maxLeftOverride : layout.maxLeft;
+    const int maxRight = layout.maxRight;
     if (maxLeft == 0 && maxRight == 0 && letterIndex == 9) {
         ZEnabled = 0;
         if (zCurrent) *zCurrent = 0;
         return r;
     }
-    int minLeft = DigitValue(c[2]), minRight = DigitValue(c[3]);
+    const int minLeft = layout.minLeft, minRight = layout.minRight;
     if (maxLeft < minLeft || maxRight < minRight) {
         r.error = 114;
         return r;
     }
-    const char c5 = c[4], c6 = c[5], c7 = c[6], c8 = c[7], c9 = c[8], c10 = c[9];
+    const char c5 = layout.point, c6 = layout.plus, c7 = layout.minus, c8 = layout.units, c9 = layout.mode,
+               c10 = layout.unchanged;
     if (c9 == 'I') {
         value -= previous;
         if (c10 == 'Y' && -ArcRoundFactor < value && value < ArcRoundFactor) return r;
@@ -118,7 +144,7 @@ FormatResult NumberFormatter::Format(const std::string& f, double value, double 
     if (c9 != 'I' && c10 == 'Y' && std::fabs(previous - value) <= halfUnit) return r;
     if (c8 == 'I') value /= 25.4;
     if (c8 == 'M') value *= 25.4;
-    size_t open = f.find('('), close = f.find(')');
+    const size_t open = layout.open, close = layout.close;
     if (open == std::string::npos || close == std::string::npos || close < open) {
         r.error = 5;
         return r;
@@ -126,7 +152,7 @@ FormatResult NumberFormatter::Format(const std::string& f, double value, double 
     const char* address = f.data() + close + 1;
     const size_t addressSize = f.size() - close - 1;
     int li = (letterIndex >= 0 && letterIndex <= 25) ? letterIndex : 0;
-    double rounded = RoundPlaces(value + FormatAddends[li], ADigits);
+    double rounded = Rounded(value + FormatAddends[li], ADigits);
     if (c9 == 'I' && li >= 5 && li <= 20 && !IncrementalOff) FormatAddends[li] = value - rounded;
     char sign = 0;
     if (c6 == 'Y' && rounded > 0) sign = '+';
@@ -144,7 +170,7 @@ FormatResult NumberFormatter::Format(const std::string& f, double value, double 
     v += halfUnit;
     const WholeDigits integer(v);
     std::string_view integerDigits = integer.View();
-    if (integerDigits == "0" && c8 != 'B') integerDigits = {};
+    if (integerDigits.size() == 1 && integerDigits[0] == '0' && c8 != 'B') integerDigits = {};
     if (static_cast<int>(integerDigits.size()) > maxLeft) {
         r.error = 115;
         r.written = false;

@@ -60,12 +60,26 @@ bool CharacterCodes(const std::string& text, std::string& codes) {
 
 // A character the scan hands to the writer as it stands: not a lead character, a mark of the
 // expander or a blank it skips.
-bool IsPlain(char c) {
+constexpr bool IsPlain(char c) {
     switch (c) {
     case '\0': case ' ': case '?': case '!': case '@': case '~': case kLiteral: case kBlockEnded: return false;
     default: return true;
     }
 }
+
+// How the writer takes a character: in a run, on its own (a line end) or through the scan.
+enum CharacterKind : unsigned char { kInRun = 0, kFill = 1, kLineEnd = 2, kScanned = 4 };
+constexpr auto kCharacterKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (int c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        kinds[static_cast<size_t>(c)] = !IsPlain(ch)                 ? kScanned
+                                        : ch == '\r' || ch == '\n' ? kLineEnd
+                                        : ch == FillPlaceholder      ? kFill
+                                                                     : kInRun;
+    }
+    return kinds;
+}();
 }  // namespace
 
 void PostRun::CountInsertion(size_t size) {
@@ -87,18 +101,14 @@ void PostRun::PutInFront(const std::string& text) {
 // Plain text put in front would come straight back out of the scan, in one piece with the
 // plain characters after it; it goes out at once instead, within the same bounds.
 void PostRun::PutInFrontOrWrite(const std::string& text) {
-    bool run = !toStore_;  // no line end and no fill: one run of the writer
-    bool fill = false;
-    for (char c : text) {
-        if (!IsPlain(c)) {
-            PutInFront(text);
-            return;
-        }
-        if (c == '\r' || c == '\n') run = false;
-        fill = fill || c == FillPlaceholder;
+    unsigned kinds = 0;
+    for (char c : text) kinds |= kCharacterKinds[static_cast<unsigned char>(c)];
+    if (kinds & kScanned) {
+        PutInFront(text);
+        return;
     }
     CountInsertion(text.size());
-    if (run && !text.empty()) WriteRun(text.data(), text.size(), fill);
+    if (!(kinds & kLineEnd) && !toStore_ && !text.empty()) WriteRun(text.data(), text.size(), kinds & kFill);
     else WriteText(text.data(), text.size());
 }
 

@@ -63,13 +63,22 @@ void PostRun::ParseValue() {
     size_t from = inputPos_, end = InputLine.size();
     while (from < end && blank(s[from])) ++from;
     while (end > from && blank(s[end - 1])) --end;
-    size_t p = from;
-    while (p < end && s[p] != ' ') ++p;
-    const size_t fieldEnd = p < end ? p : end;
-    bool outOfRange = false;
-    ParsedValue = FieldValue(InputLine.data() + from, fieldEnd - from, &outOfRange);
-    // Read as 0, such a number would send the torch to the origin of the plate.
-    if (outOfRange) ToolpathFault("holds a number no coordinate can be (" + InputLine.substr(from, fieldEnd - from) + ")");
+    // Most fields are plain decimals that end at a blank or with the line: read as the field.
+    const char* stop = s + from;
+    double value = 0;
+    size_t p;
+    if (PlainDecimal(stop, s + end, value) && (stop == s + end || *stop == ' ')) {
+        p = static_cast<size_t>(stop - s);
+        ParsedValue = value;
+    } else {
+        p = from;
+        while (p < end && s[p] != ' ') ++p;
+        bool outOfRange = false;
+        ParsedValue = FieldValue(s + from, p - from, &outOfRange);
+        // Read as 0, such a number would send the torch to the origin of the plate.
+        if (outOfRange) ToolpathFault("holds a number no coordinate can be (" + InputLine.substr(from, p - from) + ")");
+    }
+    const size_t fieldEnd = p;
     inputPos_ = fieldEnd;
     if (p >= end) LineExhausted = true;
     if (ExpectCode) {

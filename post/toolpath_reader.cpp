@@ -82,32 +82,10 @@ void ToolpathReader::Seek(long long position) {
     blockStart_ = blockEnd_ = 0;
 }
 
-double FieldValue(const char* text, size_t size, bool* outOfRange) {
-    static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
-                                     1e12, 1e13, 1e14, 1e15};
-    const char* p = text;
-    const char* const end = text + size;
-    const bool negative = size > 0 && text[0] == '-';
-    if (size > 0 && (text[0] == '-' || text[0] == '+')) ++p;
-    const char* const first = p;
-    const char* point = nullptr;
-    unsigned long long digits = 0;
-    for (; p < end; ++p) {
-        const unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
-        if (d < 10) digits = digits * 10 + d;
-        else if (*p == '.' && !point) point = p;
-        else break;
-    }
-    const size_t count = static_cast<size_t>(p - first) - (point ? 1 : 0);
-    // Longer numbers may not make an exact whole number; the general reading rounds them.
-    if (p != end || count == 0 || count > 15) {
-        const std::optional<double> v = platform::ValWithinRange(std::string(text, size));
-        if (!v && outOfRange) *outOfRange = true;
-        return v.value_or(0);
-    }
-    double v = static_cast<double>(digits);
-    if (point) v /= kPowers[end - point - 1];
-    return negative ? -v : v;
+double GeneralFieldValue(const char* text, size_t size, bool* outOfRange) {
+    const std::optional<double> v = platform::ValWithinRange(std::string(text, size));
+    if (!v && outOfRange) *outOfRange = true;
+    return v.value_or(0);
 }
 
 }  // namespace post
