@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -79,9 +80,14 @@ private:
     std::string_view view_;
 };
 
-// Copies size characters to out and gives the position after them.
+// Copies size characters to out and gives the position after them; the pieces of a number are
+// a few characters each, fewer than a library copy is worth.
 inline char* Put(char* out, const char* text, size_t size) {
-    std::memcpy(out, text, size);
+    if (size > 16) {
+        std::memcpy(out, text, size);
+        return out + size;
+    }
+    for (size_t i = 0; i < size; ++i) out[i] = text[i];
     return out + size;
 }
 
@@ -94,9 +100,24 @@ inline char* PutRepeated(char* out, int wanted, size_t have, char c) {
 }
 }  // namespace
 
+namespace {
+// Whether two texts are equal; formats are short, and two words hold most of them.
+bool SameText(const std::string& a, const std::string& b) {
+    const size_t size = a.size();
+    if (size != b.size()) return false;
+    if (size < 8 || size > 16) return a == b;
+    std::uint64_t a1, a2, b1, b2;  // the first eight characters and the last eight
+    std::memcpy(&a1, a.data(), 8);
+    std::memcpy(&b1, b.data(), 8);
+    std::memcpy(&a2, a.data() + size - 8, 8);
+    std::memcpy(&b2, b.data() + size - 8, 8);
+    return a1 == b1 && a2 == b2;
+}
+}  // namespace
+
 const NumberFormatter::Layout& NumberFormatter::LayoutOf(const std::string& f, int letterIndex) {
     Layout& layout = layouts_[static_cast<size_t>(letterIndex >= 0 && letterIndex <= 25 ? letterIndex : 26)];
-    if (layout.read && layout.format == f) return layout;
+    if (layout.read && SameText(layout.format, f)) return layout;
     char c[10] = {};  // the format's first ten positions; '\0' past its end
     f.copy(c, sizeof c);
     layout.format = f;
