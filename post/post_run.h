@@ -77,6 +77,7 @@ private:
     // toolpath
     void ReadLine();
     void ParseValue();
+    size_t GeneralField(size_t from, size_t end);
     void ReadValues();
     void TrimComment();
     void ReadRecordStart();
