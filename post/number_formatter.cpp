@@ -3,24 +3,44 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace post {
 
 
-double PowerOfTen(int n) {
-    static const double table[] = {1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5,
-                                   1e-4,  1e-3,  1e-2,  1e-1,  1,     1e1,   1e2,  1e3,  1e4,  1e5,  1e6,
-                                   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13, 1e14, 1e15};
-    if (n < -15 || n > 15) return std::pow(10.0, n);
-    return table[n + 15];
+namespace {
+const double kPowersOfTen[] = {1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5,
+                               1e-4,  1e-3,  1e-2,  1e-1,  1,     1e1,   1e2,  1e3,  1e4,  1e5,  1e6,
+                               1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13, 1e14, 1e15};
+
+// 10^n for the digit counts of a format (0..9) and the rounding places (0..15).
+inline double TableTen(int n) { return kPowersOfTen[n + 15]; }
+
+// floor of a value that is not negative, without the library call below 4.5e15, where
+// dropping the fraction is exact.
+inline double FloorOf(double v) {
+    return v >= 0 && v < 4.5e15 ? static_cast<double>(static_cast<long long>(v)) : std::floor(v);
 }
 
-double RoundPlaces(double value, int places) {
+// Whether v == floor(v): a whole number, or an infinity.
+inline bool IsWhole(double v) {
+    return std::fabs(v) < 4.5e15 ? static_cast<double>(static_cast<long long>(v)) == v : v == v;
+}
+}  // namespace
+
+double PowerOfTen(int n) {
+    if (n < -15 || n > 15) return std::pow(10.0, n);
+    return TableTen(n);
+}
+
+namespace {
+inline double Rounded(double value, int places) {
     if (!std::isfinite(value)) return value;
     places = std::clamp(places, 0, 15);
-    const double scale = PowerOfTen(places);
+    const double scale = TableTen(places);
     double x = std::fabs(value) * scale;
     if (x >= 4e15) return value;  // no digits left to round away
     // x is not negative and below 4e15, so dropping its fraction is its floor.
@@ -30,6 +50,9 @@ double RoundPlaces(double value, int places) {
     if (r == 0) return 0.0;  // no negative zero
     return value < 0 ? -r : r;
 }
+}  // namespace
+
+double RoundPlaces(double value, int places) { return Rounded(value, places); }
 
 namespace {
 // The digits of the whole part of a value of 0 or more, as "%.0f" writes them (also "inf" and
@@ -57,91 +80,160 @@ private:
     std::string_view view_;
 };
 
-size_t Shortfall(int wanted, size_t have) {
-    return wanted > static_cast<int>(have) ? static_cast<size_t>(wanted) - have : 0;
+// Copies size characters to out and gives the position after them; the pieces of a number are
+// a few characters each, fewer than a library copy is worth.
+inline char* Put(char* out, const char* text, size_t size) {
+    if (size > 16) {
+        std::memcpy(out, text, size);
+        return out + size;
+    }
+    for (size_t i = 0; i < size; ++i) out[i] = text[i];
+    return out + size;
+}
+
+inline char* PutRepeated(char* out, int wanted, size_t have, char c) {
+    while (wanted > static_cast<int>(have)) {
+        *out++ = c;
+        --wanted;
+    }
+    return out;
 }
 }  // namespace
 
-// The text is built in place in the result: address, sign, fill, digits, point, fraction.
+namespace {
+// Whether two texts are equal; formats are short, and two words hold most of them.
+bool SameText(const std::string& a, const std::string& b) {
+    const size_t size = a.size();
+    if (size != b.size()) return false;
+    if (size < 8 || size > 16) return a == b;
+    std::uint64_t a1, a2, b1, b2;  // the first eight characters and the last eight
+    std::memcpy(&a1, a.data(), 8);
+    std::memcpy(&b1, b.data(), 8);
+    std::memcpy(&a2, a.data() + size - 8, 8);
+    std::memcpy(&b2, b.data() + size - 8, 8);
+    return a1 == b1 && a2 == b2;
+}
+}  // namespace
+
+const NumberFormatter::Layout& NumberFormatter::LayoutOf(const std::string& f, int letterIndex) {
+    Layout& layout = layouts_[static_cast<size_t>(letterIndex >= 0 && letterIndex <= 25 ? letterIndex : 26)];
+    if (layout.read && SameText(layout.format, f)) return layout;
+    char c[10] = {};  // the format's first ten positions; '\0' past its end
+    f.copy(c, sizeof c);
+    layout.format = f;
+    layout.read = true;
+    layout.maxLeft = DigitValue(c[0]);
+    layout.maxRight = DigitValue(c[1]);
+    layout.minLeft = DigitValue(c[2]);
+    layout.minRight = DigitValue(c[3]);
+    layout.point = c[4];
+    layout.plus = c[5];
+    layout.minus = c[6];
+    layout.units = c[7];
+    layout.mode = c[8];
+    layout.unchanged = c[9];
+    layout.open = f.find('(');
+    layout.close = f.find(')');
+    return layout;
+}
+
+// The text is built in one buffer: address, sign, fill, digits, point, fraction; a run formats
+// a few numbers for every block it writes.
 FormatResult NumberFormatter::Format(const std::string& f, double value, double previous, int letterIndex,
                                      double* zCurrent, int maxLeftOverride) {
     FormatResult r;
-    char c[10] = {};  // the format's first ten positions; '\0' past its end
-    f.copy(c, sizeof c);
-    int maxLeft = maxLeftOverride >= 0 ? maxLeftOverride : DigitValue(c[0]);
-    int maxRight = DigitValue(c[1]);
+    const Layout& layout = LayoutOf(f, letterIndex);
+    int maxLeft = maxLeftOverride >= 0 ? maxLeftOverride : layout.maxLeft;
+    const int maxRight = layout.maxRight;
     if (maxLeft == 0 && maxRight == 0 && letterIndex == 9) {
         ZEnabled = 0;
         if (zCurrent) *zCurrent = 0;
         return r;
     }
-    int minLeft = DigitValue(c[2]), minRight = DigitValue(c[3]);
+    const int minLeft = layout.minLeft, minRight = layout.minRight;
     if (maxLeft < minLeft || maxRight < minRight) {
         r.error = 114;
         return r;
     }
-    const char c5 = c[4], c6 = c[5], c7 = c[6], c8 = c[7], c9 = c[8], c10 = c[9];
+    const char c5 = layout.point, c6 = layout.plus, c7 = layout.minus, c8 = layout.units, c9 = layout.mode,
+               c10 = layout.unchanged;
     if (c9 == 'I') {
         value -= previous;
         if (c10 == 'Y' && -ArcRoundFactor < value && value < ArcRoundFactor) return r;
     }
-    const double halfUnit = PowerOfTen(-maxRight) / 2;
+    const double halfUnit = TableTen(-maxRight) / 2;
     if (c9 != 'I' && c10 == 'Y' && std::fabs(previous - value) <= halfUnit) return r;
     if (c8 == 'I') value /= 25.4;
     if (c8 == 'M') value *= 25.4;
-    size_t open = f.find('('), close = f.find(')');
+    const size_t open = layout.open, close = layout.close;
     if (open == std::string::npos || close == std::string::npos || close < open) {
         r.error = 5;
         return r;
     }
-    std::string& text = r.text;
-    text.assign(f, close + 1);  // the address
+    const char* address = f.data() + close + 1;
+    const size_t addressSize = f.size() - close - 1;
     int li = (letterIndex >= 0 && letterIndex <= 25) ? letterIndex : 0;
-    double rounded = RoundPlaces(value + FormatAddends[li], ADigits);
+    double rounded = Rounded(value + FormatAddends[li], ADigits);
     if (c9 == 'I' && li >= 5 && li <= 20 && !IncrementalOff) FormatAddends[li] = value - rounded;
-    if (c6 == 'Y' && rounded > 0) text += '+';
-    if (c7 == 'Y' && rounded < 0) text += '-';
+    char sign = 0;
+    if (c6 == 'Y' && rounded > 0) sign = '+';
+    if (c7 == 'Y' && rounded < 0) sign = '-';
     double v = std::fabs(rounded);
+    std::string& text = r.text;
     r.written = true;
     if (v <= halfUnit) {
+        text.reserve(addressSize + 1 + (close - open - 1));
+        text.assign(address, addressSize);
+        if (sign) text.push_back(sign);
         text.append(f, open + 1, close - open - 1);  // the zero text
         return r;
     }
     v += halfUnit;
     const WholeDigits integer(v);
     std::string_view integerDigits = integer.View();
-    if (integerDigits == "0" && c8 != 'B') integerDigits = {};
+    if (integerDigits.size() == 1 && integerDigits[0] == '0' && c8 != 'B') integerDigits = {};
     if (static_cast<int>(integerDigits.size()) > maxLeft) {
         r.error = 115;
         r.written = false;
-        r.text.clear();
         r.neededDigits = static_cast<int>(integerDigits.size());
         r.valueForDetail = v;
         return r;
     }
-    // A blank-filled number carries its sign next to its digits, behind the fill.
-    char sign = 0;
-    if (c8 == 'B') {
-        if (!text.empty() && (text.back() == '+' || text.back() == '-')) {
-            sign = text.back();
-            text.pop_back();
-        }
-        if (c6 == 'N' && rounded > 0) text.push_back(FillPlaceholder);
-    }
-    text.append(Shortfall(minLeft, integerDigits.size()), c8 == 'B' ? FillPlaceholder : '0');
-    if (sign) text.push_back(sign);
-    text += integerDigits;
-    if (c5 == 'Y' && !(minRight == 0 && DecimalNotRequired && rounded == std::floor(rounded))) text += DecimalPoint;
-    double fraction = v - std::floor(v);
-    const WholeDigits fractionDigits(fraction * PowerOfTen(maxRight));
+    const double fraction = v - FloorOf(v);
+    const WholeDigits fractionDigits(fraction * TableTen(maxRight));
     const std::string_view digits = fractionDigits.View();
-    const size_t fractionStart = text.size();
+    // At most nine digits and nine fill characters on either side of the point.
+    char local[128];
+    std::string large;
+    char* out = local;
+    const size_t room = addressSize + DecimalPoint.size() + 2 + integerDigits.size() + 9 + digits.size() + 9;
+    if (room > sizeof local) {
+        large.resize(room);
+        out = large.data();
+    }
+    char* p = Put(out, address, addressSize);
+    if (c8 == 'B') {
+        // A blank-filled number carries its sign next to its digits, behind the fill (a sign
+        // that ends the address goes there too).
+        if (!sign && p > out && (p[-1] == '+' || p[-1] == '-')) sign = *--p;
+        if (c6 == 'N' && rounded > 0) *p++ = FillPlaceholder;
+        p = PutRepeated(p, minLeft, integerDigits.size(), FillPlaceholder);
+        if (sign) *p++ = sign;
+    } else {
+        if (sign) *p++ = sign;
+        p = PutRepeated(p, minLeft, integerDigits.size(), '0');
+    }
+    p = Put(p, integerDigits.data(), integerDigits.size());
+    if (c5 == 'Y' && !(minRight == 0 && DecimalNotRequired && IsWhole(rounded)))
+        p = Put(p, DecimalPoint.data(), DecimalPoint.size());
+    char* const fractionStart = p;
     if (maxRight >= 1) {
-        text.append(Shortfall(maxRight, digits.size()), '0');
-        text += digits;
+        p = PutRepeated(p, maxRight, digits.size(), '0');
+        p = Put(p, digits.data(), digits.size());
     }
     if (static_cast<int>(digits.size()) >= minRight)
-        while (static_cast<int>(text.size() - fractionStart) > minRight && text.back() == '0') text.pop_back();
+        while (p - fractionStart > minRight && p[-1] == '0') --p;
+    text.assign(out, static_cast<size_t>(p - out));
     return r;
 }
 

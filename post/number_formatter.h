@@ -31,6 +31,19 @@ public:
     // maxLeftOverride >= 0 replaces the format's first digit (the widening retry).
     FormatResult Format(const std::string& formatText, double value, double previous, int letterIndex,
                         double* zCurrent = nullptr, int maxLeftOverride = -1);
+
+private:
+    // What the positions of a format say, read once: a run writes the same few formats in
+    // every block. One for each letter, kept while the letter's format stays the same.
+    struct Layout {
+        std::string format;  // the text read
+        bool read = false;
+        int maxLeft = 0, maxRight = 0, minLeft = 0, minRight = 0;
+        char point = 0, plus = 0, minus = 0, units = 0, mode = 0, unchanged = 0;  // positions 5 to 10
+        size_t open = 0, close = 0;  // the first "(" and the first ")"; npos when missing
+    };
+    const Layout& LayoutOf(const std::string& formatText, int letterIndex);
+    std::array<Layout, 27> layouts_{};
 };
 
 // The numeric value of one character: its digit, else 0.

@@ -77,6 +77,7 @@ private:
     // toolpath
     void ReadLine();
     void ParseValue();
+    size_t GeneralField(size_t from, size_t end);
     void ReadValues();
     void TrimComment();
     void ReadRecordStart();
@@ -148,8 +149,22 @@ private:
     // expander
     void ExpandTemplate();
     bool MayHoldLineWords() const;
-    void NextChar();
+    // The next character of the line that is not a blank; 0 past its end. Inline: the scan
+    // takes every character of every block through here.
+    void NextChar() {
+        do {
+            if (workPos_ >= WorkLine.size()) {
+                CurrentChar = 0;
+                CharCode = 0;
+                return;
+            }
+            CurrentChar = WorkLine[workPos_++];
+            CharCode = static_cast<unsigned char>(CurrentChar);
+        } while (CharCode == 32);
+    }
+    void CountInsertion(size_t size);  // text put in front of the line, or written in its stead
     void PutInFront(const std::string& text);
+    void PutInFrontOrWrite(const std::string& text);
     void ApplyLineMarks();
     void KeywordSteps();
     void AskProgramTitle();
@@ -174,6 +189,7 @@ private:
     // output
     void WriteChar(char c);
     void WriteText(const char* text, size_t size);  // WriteChar for each character, in order
+    void WriteRun(const char* text, size_t size, bool fill);  // WriteText of text without line ends
     void ShowOutputLine(const std::string& line);
     // True at most once per DisplayInterval: the moment to bring the window up to date.
     bool DisplayDue();
@@ -310,6 +326,8 @@ private:
     // expander
     std::string WorkLine;
     std::string endOfBlockMarked_;
+    bool endOfBlockIsCodes_ = false;  // the end of block is character codes alone: these
+    std::string endOfBlockCodes_;
     size_t workPos_ = 0;
     char CurrentChar = 0;
     int CharCode = 0;

@@ -3,13 +3,22 @@
 #include "post/post_run.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
 namespace post {
 
 namespace {
-const std::string kVariableLetters = "NIJKRAXYZTrLxydlaFStpbesn";
+constexpr char kLetters[] = "NIJKRAXYZTrLxydlaFStpbesn";
+const std::string kVariableLetters = kLetters;
+// The 1-based index of each variable letter, 0 for every other character.
+constexpr auto kLetterNumbers = [] {
+    std::array<unsigned char, 256> numbers{};
+    for (int i = 0; kLetters[i]; ++i) numbers[static_cast<unsigned char>(kLetters[i])] = static_cast<unsigned char>(i + 1);
+    return numbers;
+}();
+int LetterNumber(char c) { return kLetterNumbers[static_cast<unsigned char>(c)]; }
 // Marks the next character of the line as plain text: user answers are written, never run
 // as macro code.
 constexpr char kLiteral = '\x01';
@@ -34,19 +43,51 @@ int TwoDigitNumber(char first, char second) { return 10 * DigitValue(first) + Di
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Whether text is nothing but "!A" character codes of three digits ("!A013!A010", as most ends
+// of block are), and the characters they write: such text writes the same every time.
+bool CharacterCodes(const std::string& text, std::string& codes) {
+    codes.clear();
+    for (size_t i = 0; i < text.size(); i += 5) {
+        if (text.size() - i < 5 || text[i] != '!' || text[i + 1] != 'A' || !IsDigit(text[i + 2]) ||
+            !IsDigit(text[i + 3]) || !IsDigit(text[i + 4]))
+            return false;
+        const int code = TwoDigitNumber(text[i + 2], text[i + 3]) * 10 + DigitValue(text[i + 4]);
+        if (code > 255) return false;
+        codes.push_back(static_cast<char>(code));
+    }
+    return true;
+}
+
 // A character the scan hands to the writer as it stands: not a lead character, a mark of the
 // expander or a blank it skips.
-bool IsPlain(char c) {
+constexpr bool IsPlain(char c) {
     switch (c) {
     case '\0': case ' ': case '?': case '!': case '@': case '~': case kLiteral: case kBlockEnded: return false;
     default: return true;
     }
 }
+
+// How the writer takes a character: in a run, on its own (a line end) or through the scan.
+enum CharacterKind : unsigned char { kInRun = 0, kFill = 1, kLineEnd = 2, kScanned = 4 };
+constexpr auto kCharacterKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (int c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        kinds[static_cast<size_t>(c)] = !IsPlain(ch)                 ? kScanned
+                                        : ch == '\r' || ch == '\n' ? kLineEnd
+                                        : ch == FillPlaceholder      ? kFill
+                                                                     : kInRun;
+    }
+    return kinds;
+}();
 }  // namespace
 
+void PostRun::CountInsertion(size_t size) {
+    if (++insertions_ > kMaxInsertions || WorkLine.size() - workPos_ + size > kMaxWorkLine) ReportPostError(141, true);
+}
+
 void PostRun::PutInFront(const std::string& text) {
-    if (++insertions_ > kMaxInsertions || WorkLine.size() - workPos_ + text.size() > kMaxWorkLine)
-        ReportPostError(141, true);
+    CountInsertion(text.size());
     if (text.size() <= workPos_) {
         // The part already read has room for the text: it goes in place, without a new line.
         workPos_ -= text.size();
@@ -57,16 +98,18 @@ void PostRun::PutInFront(const std::string& text) {
     workPos_ = 0;
 }
 
-void PostRun::NextChar() {
-    do {
-        if (workPos_ >= WorkLine.size()) {
-            CurrentChar = 0;
-            CharCode = 0;
-            return;
-        }
-        CurrentChar = WorkLine[workPos_++];
-        CharCode = static_cast<unsigned char>(CurrentChar);
-    } while (CharCode == 32);
+// Plain text put in front would come straight back out of the scan, in one piece with the
+// plain characters after it; it goes out at once instead, within the same bounds.
+void PostRun::PutInFrontOrWrite(const std::string& text) {
+    unsigned kinds = 0;
+    for (char c : text) kinds |= kCharacterKinds[static_cast<unsigned char>(c)];
+    if (kinds & kScanned) {
+        PutInFront(text);
+        return;
+    }
+    CountInsertion(text.size());
+    if (!(kinds & kLineEnd) && !toStore_ && !text.empty()) WriteRun(text.data(), text.size(), kinds & kFill);
+    else WriteText(text.data(), text.size());
 }
 
 void PostRun::AskProgramTitle() {
@@ -308,7 +351,7 @@ void PostRun::BracketForm() {
     NextChar();
     switch (CurrentChar) {
     case 'X': case 'Y': case 'Z': case 'I': case 'J': case 'K': case 'x': {
-        int letter = static_cast<int>(kVariableLetters.find(CurrentChar)) + 1;
+        int letter = LetterNumber(CurrentChar);
         Var(letter, 2) = ExpressionResult;
         if (CurrentChar == 'x') ByteTally = ExpressionResult;
         size_t at = AbsoluteLetters.find(CurrentChar);
@@ -343,8 +386,7 @@ void PostRun::BracketForm() {
 }
 
 void PostRun::WriteLetter() {
-    size_t at = kVariableLetters.find(CurrentChar);
-    LetterIndex = (CurrentChar && at != std::string::npos) ? static_cast<int>(at) + 1 : 0;
+    LetterIndex = LetterNumber(CurrentChar);
     if (CurrentChar == 's' && !m.PostSettings[15].empty() && m.PostSettings[15][0] == 'Y') {
         SpindleSpeedString = CSSMode == 1.0 ? m.PostSettings[16] : m.PostSettings[17];
         size_t bm;
@@ -358,6 +400,7 @@ void PostRun::WriteLetter() {
         if (FormatText.size() < pos) FormatText.resize(pos, ' ');
         FormatText[pos - 1] = c;
     };
+    size_t at;
     if ((at = ForceLetters.find(CurrentChar)) != std::string::npos) {
         setPosition(10, 'N');
         ForceLetters.erase(at, 1);
@@ -460,8 +503,17 @@ void PostRun::ExpandExclamation() {
     case '!': case '?': case '@': case '~': WriteChar(CurrentChar); return;
     case 'B': WriteChar(' '); return;
     case '^':
-        if (endOfBlockMarked_.empty()) endOfBlockMarked_ = EndOfBlock + kBlockEnded;  // the same all run
-        PutInFront(endOfBlockMarked_);
+        if (endOfBlockMarked_.empty()) {  // the same all run
+            endOfBlockMarked_ = EndOfBlock + kBlockEnded;
+            endOfBlockIsCodes_ = CharacterCodes(EndOfBlock, endOfBlockCodes_);
+        }
+        if (!endOfBlockIsCodes_) {
+            PutInFront(endOfBlockMarked_);
+            return;
+        }
+        CountInsertion(endOfBlockMarked_.size());
+        for (char code : endOfBlockCodes_) WriteChar(code);
+        blockOpen_ = false;
         return;
     case 'A': {
         char digits[3];
@@ -544,7 +596,7 @@ void PostRun::FormatNumber() {
         }
     }
     if (result.error) ReportPostError(result.error);
-    if (result.written) PutInFront(result.text);
+    if (result.written) PutInFrontOrWrite(result.text);
 }
 
 }  // namespace post

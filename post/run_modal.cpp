@@ -10,7 +10,7 @@ namespace post {
 void PostRun::ModalCodeOutput(int row) {
     auto& group = ModalCodeTable[row];
     if (group[1] == group[2] && ForcedCodePos == 0) return;
-    PutInFront(group[2]);
+    PutInFrontOrWrite(group[2]);
     group[1] = group[2];
     if (ForcedCodePos != 0) ForceCodes.erase(static_cast<size_t>(ForcedCodePos - 1), 1);
 }

@@ -6,7 +6,9 @@
 #include "platform/text8.h"
 #include "post/post_run.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 
 namespace post {
 
@@ -70,29 +72,38 @@ void PostRun::WriteChar(char c) {
 // one step, since it only grows the display line, the tally and the pending output.
 void PostRun::WriteText(const char* text, size_t size) {
     const char* end = text + size;
+    if (toStore_) {
+        for (; text < end; ++text) WriteChar(*text);
+        return;
+    }
     while (text < end) {
         const char* lineEnd = text;
-        while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n') ++lineEnd;
+        bool fill = false;
+        for (; lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n'; ++lineEnd) fill = fill || *lineEnd == FillPlaceholder;
         if (lineEnd == text) {
             WriteChar(*text++);
             continue;
         }
-        if (toStore_) {
-            for (; text < lineEnd; ++text) WriteChar(*text);
-            continue;
-        }
-        if (!OutputOpen()) RaiseRunError(57, true);
-        blockOpen_ = true;
-        DisplayLine.append(text, lineEnd);
-        const size_t from = ncPending_.size();
-        ncPending_.append(text, lineEnd);
-        for (size_t i = from; i < ncPending_.size(); ++i) {
-            if (ncPending_[i] == FillPlaceholder) ncPending_[i] = ' ';
-            ByteTally += 1;  // one at a time: an expression may have left a fraction in the tally
-        }
-        if (ncPending_.size() >= kNcPendingSize) PassNcPending();
+        WriteRun(text, static_cast<size_t>(lineEnd - text), fill);
         text = lineEnd;
     }
+}
+
+void PostRun::WriteRun(const char* text, size_t count, bool fill) {
+    if (!OutputOpen()) RaiseRunError(57, true);
+    blockOpen_ = true;
+    DisplayLine.append(text, count);
+    const size_t from = ncPending_.size();
+    ncPending_.append(text, count);
+    if (fill) std::replace(ncPending_.begin() + static_cast<std::ptrdiff_t>(from), ncPending_.end(), FillPlaceholder, ' ');
+    // A whole tally takes the count at once, as exactly as one at a time; one that an
+    // expression left with a fraction is counted up one at a time.
+    if (std::fabs(ByteTally) < 0x1p52 && static_cast<double>(static_cast<long long>(ByteTally)) == ByteTally) {
+        ByteTally += static_cast<double>(count);
+    } else {
+        for (size_t i = 0; i < count; ++i) ByteTally += 1;
+    }
+    if (ncPending_.size() >= kNcPendingSize) PassNcPending();
 }
 
 void PostRun::NoteProgramBlock() {

@@ -57,6 +57,19 @@ void PostRun::ReadRecordStart() {
     ReadLine();
 }
 
+// A field that is not a plain decimal (or is followed by more than a blank), read the general
+// way; gives where the field ends.
+size_t PostRun::GeneralField(size_t from, size_t end) {
+    const char* s = InputLine.data();
+    size_t p = from;
+    while (p < end && s[p] != ' ') ++p;
+    bool outOfRange = false;
+    ParsedValue = FieldValue(s + from, p - from, &outOfRange);
+    // Read as 0, such a number would send the torch to the origin of the plate.
+    if (outOfRange) ToolpathFault("holds a number no coordinate can be (" + InputLine.substr(from, p - from) + ")");
+    return p;
+}
+
 // The fields are taken in place: inputPos_ is where the unread part of InputLine begins.
 void PostRun::ParseValue() {
     const char* s = InputLine.data();
@@ -64,14 +77,17 @@ void PostRun::ParseValue() {
     size_t from = inputPos_, end = InputLine.size();
     while (from < end && blank(s[from])) ++from;
     while (end > from && blank(s[end - 1])) --end;
-    size_t p = from;
-    while (p < end && s[p] != ' ') ++p;
-    const size_t fieldEnd = p < end ? p : end;
-    bool outOfRange = false;
-    ParsedValue = FieldValue(InputLine.data() + from, fieldEnd - from, &outOfRange);
-    // Read as 0, such a number would send the torch to the origin of the plate.
-    if (outOfRange) ToolpathFault("holds a number no coordinate can be (" + InputLine.substr(from, fieldEnd - from) + ")");
-    inputPos_ = fieldEnd;
+    // Most fields are plain decimals that end at a blank or with the line.
+    const char* stop = s + from;
+    double value = 0;
+    size_t p;
+    if (PlainDecimal(stop, s + end, value) && (stop == s + end || *stop == ' ')) {
+        p = static_cast<size_t>(stop - s);
+        ParsedValue = value;
+    } else {
+        p = GeneralField(from, end);
+    }
+    inputPos_ = p;
     if (p >= end) LineExhausted = true;
     if (ExpectCode) {
         ExpectCode = false;

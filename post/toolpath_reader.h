@@ -28,18 +28,57 @@ public:
     long long Length() const { return length_; }
 
 private:
+    // The next block of the file; false at its end.
+    bool Refill();
+
     std::FILE* file_ = nullptr;
-    char* buffer_ = nullptr;  // the line getline gave, kept for the next one
-    size_t capacity_ = 0;
+    // The file is read a block at a time; the lines are found in the block, so that a line
+    // costs a search and a copy, and the end of the file shows without reading ahead.
+    static constexpr size_t kBlockSize = 1 << 16;
+    char* block_ = nullptr;
+    size_t blockStart_ = 0, blockEnd_ = 0;  // the unread part of the block
+    long long blockOffset_ = 0;             // where the block begins in the file
     bool byteMode_ = false;
     long long length_ = 0;
 };
 
-// The value of one field of a data line, as NumericValue reads it. The toolpath writer's plain
-// decimals (a sign, up to 15 digits, a point) are read directly, which gives the same double
-// as the general reading: the digits make an exact whole number and one division by an exact
-// power of ten rounds once. Everything else goes the general way; a number beyond the range
-// of a double reads as 0 and sets outOfRange, so that the reader can refuse it.
-double FieldValue(const char* text, size_t size, bool* outOfRange = nullptr);
+// The general reading of a field, for what is not a plain decimal.
+double GeneralFieldValue(const char* text, size_t size, bool* outOfRange);
+
+// A plain decimal at p (a sign, one to 15 digits, a point), read directly: the digits make an
+// exact whole number and one division by an exact power of ten rounds once, which gives the
+// same double as the general reading. False for anything else; p is left where the reading
+// stopped. Inline, as a toolpath holds millions of fields.
+inline bool PlainDecimal(const char*& p, const char* end, double& value) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+')) ++p;
+    const char* const first = p;
+    const char* point = nullptr;
+    unsigned long long digits = 0;
+    for (; p < end; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+        if (d < 10) digits = digits * 10 + d;
+        else if (*p == '.' && !point) point = p;
+        else break;
+    }
+    const size_t count = static_cast<size_t>(p - first) - (point ? 1 : 0);
+    // Longer numbers may not make an exact whole number; the general reading rounds them.
+    if (count == 0 || count > 15) return false;
+    value = static_cast<double>(digits);
+    if (point) value /= kPowers[p - point - 1];
+    if (negative) value = -value;
+    return true;
+}
+
+// The value of one field of a data line, as NumericValue reads it: a plain decimal directly,
+// everything else the general way. A number beyond the range of a double reads as 0 and sets
+// outOfRange, so that the reader can refuse it.
+inline double FieldValue(const char* text, size_t size, bool* outOfRange = nullptr) {
+    const char* p = text;
+    double value = 0;
+    if (PlainDecimal(p, text + size, value) && p == text + size) return value;
+    return GeneralFieldValue(text, size, outOfRange);
+}
 
 }  // namespace post

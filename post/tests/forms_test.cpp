@@ -52,6 +52,39 @@ TEST(Forms, WriteWhatTheLanguageSays) {
     for (const auto& c : cases) EXPECT_EQ(Expand(c.text), c.expected) << c.name;
 }
 
+// An end of block of character codes writes what the codes say; any other end of block, and a
+// number whose address or zero text holds forms of its own, is expanded as it always was.
+TEST(Forms, EndsOfBlockAndNumbersWithFormsOfTheirOwn) {
+    const struct {
+        const char* name;
+        const char* endOfBlock;
+        const char* xFormat;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"codes", "!A013!A010", "5300YNYNNN(0)X", "?[1]X?X!^?[2]X?X!^", "X1.\r\nX2.\r\n"},
+        {"codes with a blank", "!A013 !A010", "5300YNYNNN(0)X", "?[1]X?X!^?[2]X?X!^", "X1.\r\nX2.\r\n"},
+        {"text before the codes", ";!A013!A010", "5300YNYNNN(0)X", "?[1]X?X!^?[2]X?X!^", "X1.;\r\nX2.;\r\n"},
+        {"a carriage return alone", "!A013", "5300YNYNNN(0)X", "?[1]X?X!^?[2]X?X!^", "X1.\rX2.\r"},
+        {"a block number", "?N!A013!A010", "5300YNYNNN(0)X", "?[1]X?X!^", "X1.N10\r\n"},
+        {"address with a blank code", "!A013!A010", "5300YNYNNN(0)X!B", "?[1]X?X!^", "X 1.\r\n"},
+        {"address with a blank", "!A013!A010", "5300YNYNNN(0) X", "?[1]X?X!^", "X1.\r\n"},
+        {"zero text with a block number", "!A013!A010", "5300YNYNNN(?N)X", "?[0]X?X!^", "XN10\r\n"},
+        {"address with a line end", "!A013!A010", "5300YNYNNN(0)!A013!A010X", "?[1]X?X!^", "\r\nX1.\r\n"},
+    };
+    for (const auto& c : cases) {
+        PostText post;
+        post.settings[5] = c.endOfBlock;
+        post.variables[6] = c.xFormat;
+        post.functions[13] = c.text;
+        PostBench bench;
+        bench.LoadPlainPost(post.Plain());
+        RunOutcome outcome = bench.Run(CommentToolpath("X"));
+        EXPECT_EQ(outcome.status, RunStatus::Completed) << c.name << " " << outcome.detail;
+        EXPECT_EQ(bench.Output(), c.expected) << c.name;
+    }
+}
+
 TEST(Forms, NumberedStringRunsItsOwnForms) { EXPECT_EQ(Expand("?N!+07!07"), "N10N20"); }
 
 TEST(Forms, ErrorStopAsksAndGoesOnWhenTold) {

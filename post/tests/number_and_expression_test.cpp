@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <string>
 
 namespace post {
 namespace {
@@ -76,6 +78,56 @@ TEST(NumberFormat, TooWideValueNamesTheDigitsItNeeds) {
         EXPECT_FALSE(r.written);
         EXPECT_TRUE(r.text.empty());
     }
+}
+
+// Halves, negative zero, the tiny and the large through every count of decimals: the texts
+// the formatter has always written for them, artefacts of the binary value included, since
+// programs already made must come out byte for byte the same.
+TEST(NumberFormat, AwkwardValuesKeepTheirTexts) {
+    const double values[] = {0.5,     -0.5,     1.5,      2.5,  -2.5,    2.675,       1.005,       0.00005,    -0.00005,
+                             0.000049, -0.0,    1e-300,   9.99995,     123456789.4, 999999999.9, 1e15,       -1234.56785};
+    constexpr size_t kValues = sizeof values / sizeof values[0];
+    const struct {
+        const char* format;
+        std::array<const char*, kValues> expected;
+    } rows[] = {
+        {"9000YNYNNN(0)X", {"X0", "X-0", "X2.", "X3.", "X-3.", "X3.", "X1.", "X0", "X-0", "X0", "X0", "X0", "X10.", "X123456789.", "E115", "E115", "X-1235."}},
+        {"9100YNYNNN(0)X", {"X.5", "X-.5", "X1.5", "X2.5", "X-2.5", "X2.7", "X1.", "X0", "X-0", "X0", "X0", "X0", "X10.", "X123456789.4", "X999999999.9", "E115", "X-1234.6"}},
+        {"9200YNYNNN(0)X", {"X.5", "X-.5", "X1.5", "X2.5", "X-2.5", "X2.67", "X1.", "X0", "X-0", "X0", "X0", "X0", "X10.", "X123456789.4", "X999999999.9", "E115", "X-1234.57"}},
+        {"9300YNYNNN(0)X", {"X.5", "X-.5", "X1.5", "X2.5", "X-2.5", "X2.675", "X1.005", "X0", "X-0", "X0", "X0", "X0", "X10.", "X123456789.4", "X999999999.9", "E115", "X-1234.568"}},
+        {"9400YNYNNN(0)X", {"X.5", "X-.5", "X1.5", "X2.5", "X-2.5", "X2.675", "X1.005", "X.0001", "X-.0001", "X0", "X0", "X0", "X10.", "X123456789.4", "X999999999.9", "E115", "X-1234.5679"}},
+        {"9500YNYNNN(0)X", {"X.5", "X-.5", "X1.5", "X2.5", "X-2.5", "X2.675", "X1.005", "X.0001", "X-.0001", "X0", "X0", "X0", "X10.", "X123456789.4", "X999999999.9", "E115", "X-1234.5679"}},
+        {"9600YNYNNN(0)X", {"X.5", "X-.5", "X1.5", "X2.5", "X-2.5", "X2.675", "X1.005", "X.0001", "X-.0001", "X0", "X0", "X0", "X10.", "X123456789.4", "X999999999.9", "E115", "X-1234.5679"}},
+        {"9700YNYNNN(0)X", {"X.5", "X-.5", "X1.5", "X2.5", "X-2.5", "X2.675", "X1.005", "X.0001", "X-.0001", "X0", "X0", "X0", "X10.", "X123456789.4", "X999999999.8999999", "E115", "X-1234.5679"}},
+        {"9800YNYNNN(0)X", {"X.5", "X-.5", "X1.5", "X2.5", "X-2.5", "X2.675", "X1.005", "X.0001", "X-.0001", "X0", "X0", "X0", "X10.", "X123456789.4", "X999999999.89999997", "E115", "X-1234.5679"}},
+        {"9900YNYNNN(0)X", {"X.5", "X-.5", "X1.5", "X2.5", "X-2.5", "X2.675", "X1.005", "X.0001", "X-.0001", "X0", "X0", "X0", "X10.", "X123456789.400000005", "X999999999.899999976", "E115", "X-1234.5679"}},
+        {"9944YYYNNN(0.)X", {"X+0000.5000", "X-0000.5000", "X+0001.5000", "X+0002.5000", "X-0002.5000", "X+0002.6750", "X+0001.0050", "X+0000.0001", "X-0000.0001", "X0.", "X0.", "X0.", "X+0010.000000000", "X+123456789.400000005", "X+999999999.899999976", "E115", "X-1234.5679"}},
+        {"3310YNYBNN(0)Y", {"Y~0.5", "Y-0.5", "Y~1.5", "Y~2.5", "Y-2.5", "Y~2.675", "Y~1.005", "Y0", "Y-0", "Y0", "Y0", "Y0", "Y~10.", "E115", "E115", "E115", "E115"}},
+        {"9900NNYNNN(0)X", {"X5", "X-5", "X15", "X25", "X-25", "X2675", "X1005", "X0001", "X-0001", "X0", "X0", "X0", "X10", "X123456789400000005", "X999999999899999976", "E115", "X-12345679"}},
+    };
+    for (const auto& row : rows) {
+        for (size_t i = 0; i < kValues; ++i) {
+            NumberFormatter f;
+            f.ADigits = 4;
+            f.ArcRoundFactor = 0.0001;
+            FormatResult r = f.Format(row.format, values[i], 0, 7);
+            std::string got = r.error ? "E" + std::to_string(r.error) : r.written ? Show(r.text) : "-";
+            EXPECT_EQ(got, row.expected[i]) << row.format << " " << values[i];
+        }
+    }
+}
+
+// One formatter writes a letter in whatever format the letter has at the time: a format that
+// changed between two numbers (widened, forced, absolute) is read again.
+TEST(NumberFormat, ALettersChangedFormatIsReadAgain) {
+    NumberFormatter f;
+    f.ADigits = 3;
+    EXPECT_EQ(f.Format("4300YNYNNN(0)X", 1.25, 0, 7).text, "X1.25");
+    EXPECT_EQ(f.Format("4100YNYNNN(0)X", 1.25, 0, 7).text, "X1.3");
+    EXPECT_EQ(f.Format("4300YNYNNN(0)Q", 1.25, 0, 7).text, "Q1.25");
+    EXPECT_EQ(f.Format("4300YNYNNY(0)Q", 1.25, 1.25, 7).written, false);
+    EXPECT_EQ(f.Format("4300YNYNNN", 1.25, 0, 7).error, 5);
+    EXPECT_EQ(f.Format("4300YNYNNN(0)X", 1.25, 0, 7).text, "X1.25");
 }
 
 TEST(NumberFormat, DecimalPointSettings) {

@@ -1,5 +1,10 @@
 #include "platform/file_lookup.h"
+#include "platform/testing/temp_folder.h"
 #include "post/tests/post_fixture.h"
+#include "post/toolpath_reader.h"
+
+#include <string>
+#include <vector>
 
 namespace post::testing {
 namespace {
@@ -199,6 +204,45 @@ TEST(Cancel, CancelAnsweredYesStopsAndSaysSo) {
 
 namespace post::testing {
 namespace {
+
+// Lines short and long, some longer than the reader takes from the disk at once, come back as
+// written: text reading drops CR LF or LF, byte reading keeps them, the end shows after the
+// last line only (which has no line end), and a look back reads a line again.
+TEST(ToolpathRead, LinesAcrossTheReadersBlocksComeBackAsWritten) {
+    platform::testing::TempFolder folder;
+    std::vector<std::string> lines, raw;
+    std::string text;
+    for (int i = 0; text.size() < 400000; ++i) {
+        const size_t size = i % 7 == 3 ? 70000 + static_cast<size_t>(i) : static_cast<size_t>(i * 37 % 300);
+        lines.push_back(std::string(size, static_cast<char>('a' + i % 26)));
+        raw.push_back(lines.back() + (i % 2 ? "\r\n" : "\n"));
+        text += raw.back();
+    }
+    lines.push_back("last");
+    raw.push_back("last");
+    text += "last";
+    folder.Write("long.pst", text);
+    for (bool byteMode : {false, true}) {
+        ToolpathReader reader;
+        ASSERT_TRUE(reader.Open(folder.File("long.pst"), byteMode));
+        EXPECT_EQ(reader.Length(), static_cast<long long>(text.size()));
+        std::vector<long long> starts;
+        std::string line;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            starts.push_back(reader.Position());
+            ASSERT_TRUE(reader.ReadLine(line)) << i;
+            EXPECT_EQ(line, byteMode ? raw[i] : lines[i]) << i;
+            EXPECT_EQ(reader.AtEnd(), i + 1 == lines.size()) << i;
+        }
+        EXPECT_FALSE(reader.ReadLine(line));
+        for (size_t i : {lines.size() - 1, size_t{3}, size_t{0}, lines.size() / 2, size_t{4}}) {
+            reader.Seek(starts[i]);
+            ASSERT_TRUE(reader.ReadLine(line)) << i;
+            EXPECT_EQ(line, byteMode ? raw[i] : lines[i]) << i;
+            EXPECT_EQ(reader.Position(), i + 1 < starts.size() ? starts[i + 1] : static_cast<long long>(text.size()));
+        }
+    }
+}
 
 TEST(ToolpathRead, ByteReadingLooksAheadToTheNextRecord) {
     PostText post = MovePost();
