@@ -83,7 +83,13 @@ ClearanceGrid::~ClearanceGrid() {
     if (spareStorage.size() < SpareStorageKept) spareStorage.push_back(std::move(storage_));
 }
 
-inline int64_t ClearanceGrid::Cell(double v) const { return static_cast<int64_t>(std::floor(v * perCell_)); }
+// The floor by hand: std::floor is a library call on the processors the build targets, and
+// the questions ask for four cells each.
+inline int64_t ClearanceGrid::Cell(double v) const {
+    const double scaled = v * perCell_;
+    const int64_t whole = static_cast<int64_t>(scaled);
+    return scaled < static_cast<double>(whole) ? whole - 1 : whole;
+}
 
 inline int32_t ClearanceGrid::FindBlock(int64_t bi, int64_t bj) const {
     const int64_t key = BlockKey(bi, bj);
@@ -236,13 +242,16 @@ bool ClearanceGrid::VisitCells(int64_t i0, int64_t i1, int64_t j0, int64_t j1, V
             const int64_t ia = std::max(i0 - bi * BlockSide, int64_t{0}), ib = std::min(i1 - bi * BlockSide, BlockSide - 1);
             const int64_t ja = std::max(j0 - bj * BlockSide, int64_t{0}), jb = std::min(j1 - bj * BlockSide, BlockSide - 1);
             const size_t b = static_cast<size_t>(block);
+            // The cells in range as bits by local cell number, so that each entry costs one test.
+            const uint64_t row = ((uint64_t{1} << (jb - ja + 1)) - 1) << ja;
+            uint64_t inRange = 0;
+            for (int64_t li = ia; li <= ib; ++li) inRange |= row << (li * BlockSide);
             // An element passes several cells of a block, and its entries there follow each
             // other: it is measured once.
             uint32_t measured = std::numeric_limits<uint32_t>::max();
             for (uint32_t k = blockStarts_[b]; k < blockStarts_[b + 1]; ++k) {
                 const uint32_t entry = entries_[k];
-                const int64_t li = (entry >> BlockBits) & (BlockSide - 1), lj = entry & (BlockSide - 1);
-                if (li < ia || li > ib || lj < ja || lj > jb) continue;
+                if (!(inRange >> (entry & (CellsPerBlock - 1)) & 1)) continue;
                 const uint32_t element = entry / CellsPerBlock;
                 if (element == measured) continue;
                 measured = element;
