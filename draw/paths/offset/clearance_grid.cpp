@@ -35,12 +35,20 @@ inline bool FartherThan(const OriginalElement& e, double x, double y, double bes
 
 namespace {
 
-inline double LineDistance(const OriginalElement& e, double x, double y) {
-    const double dx = e.A[2] - e.A[0], dy = e.A[3] - e.A[1], l2 = dx * dx + dy * dy;
-    double t = l2 > 0 ? ((x - e.A[0]) * dx + (y - e.A[1]) * dy) / l2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    return Length(x - e.A[0] - t * dx, y - e.A[1] - t * dy);
-}
+// A line's distance, with what does not depend on the point worked out once for the points
+// that a question asks about together.
+struct LineMeasure {
+    explicit LineMeasure(const OriginalElement& e)
+        : x0(e.A[0]), y0(e.A[1]), dx(e.A[2] - e.A[0]), dy(e.A[3] - e.A[1]), l2(dx * dx + dy * dy) {}
+    double operator()(double x, double y) const {
+        double t = l2 > 0 ? ((x - x0) * dx + (y - y0) * dy) / l2 : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        return Length(x - x0 - t * dx, y - y0 - t * dy);
+    }
+    double x0, y0, dx, dy, l2;
+};
+
+inline double LineDistance(const OriginalElement& e, double x, double y) { return LineMeasure(e)(x, y); }
 
 double ArcDistance(const OriginalElement& e, double x, double y) {
     const double cx = e.A[0], cy = e.A[1], radius = e.A[2];
@@ -189,7 +197,7 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
                 continue;
             }
         }
-        const int steps = static_cast<int>(std::ceil(2 * ElementLength(e) / cell_)) + 1;
+        const int steps = std::max(1, static_cast<int>(std::ceil(2 * ElementLength(e) / cell_)));
         int64_t lastI = 0, lastJ = 0, lastBi = 0, lastBj = 0;
         int32_t block = -1;
         for (int q = 0; q <= steps; ++q) {
@@ -223,7 +231,7 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     built_ = true;
 }
 
-// Samples lie less than half a cell apart along an element, so every point of it lies within
+// Samples lie at most half a cell apart along an element, so every point of it lies within
 // a quarter of a cell of one: an element within limit of a point has a sample within
 // limit + cell / 4 of it, and the sample's cell lies in that box. The slack covers the
 // rounding of the samples, of the box and of the distances, units in the last place of the
@@ -293,11 +301,15 @@ void ClearanceGrid::Within(const double* x, const double* y, int n, double limit
     for (int k = 0; k < n; ++k) near[k] = false;
     int open = n;
     const bool together = VisitNear(x, y, n, limit, [&](const OriginalElement& e) {
-        for (int k = 0; k < n; ++k) {
-            if (near[k] || (e.Arc && FartherThan(e, x[k], y[k], limit))) continue;
-            if (Measure(e, x[k], y[k]) < limit) {
-                near[k] = true;
-                --open;
+        if (e.Arc) {
+            for (int k = 0; k < n; ++k) {
+                if (near[k] || FartherThan(e, x[k], y[k], limit)) continue;
+                if (ArcDistance(e, x[k], y[k]) < limit) near[k] = true, --open;
+            }
+        } else {
+            const LineMeasure line(e);
+            for (int k = 0; k < n; ++k) {
+                if (!near[k] && line(x[k], y[k]) < limit) near[k] = true, --open;
             }
         }
         return open > 0;
@@ -310,8 +322,13 @@ void ClearanceGrid::Within(const double* x, const double* y, int n, double limit
 void ClearanceGrid::Clearances(const double* x, const double* y, int n, double limit, double* best) const {
     for (int k = 0; k < n; ++k) best[k] = limit;
     const bool together = VisitNear(x, y, n, limit, [&](const OriginalElement& e) {
-        for (int k = 0; k < n; ++k) {
-            if (!(e.Arc && FartherThan(e, x[k], y[k], best[k]))) best[k] = std::min(best[k], Measure(e, x[k], y[k]));
+        if (e.Arc) {
+            for (int k = 0; k < n; ++k) {
+                if (!FartherThan(e, x[k], y[k], best[k])) best[k] = std::min(best[k], ArcDistance(e, x[k], y[k]));
+            }
+        } else {
+            const LineMeasure line(e);
+            for (int k = 0; k < n; ++k) best[k] = std::min(best[k], line(x[k], y[k]));
         }
         return true;
     });
