@@ -1,6 +1,8 @@
 // The offset engine on one closed chain of lines and arcs that zig-zags around a circle and
 // on a notched ring whose notches the offset closes. The complexity figure is per element of
-// the chain.
+// the chain. Where Clipper 1 is installed (Debian's libpolyclipping-dev), its ClipperOffset
+// offsets the same ring, round joins, in the same run: it unites what the offset overlaps as
+// the engine bridges the closed notches.
 #include "draw/geometry/chains/chain_state.h"
 #include "draw/geometry/element_table.h"
 #include "draw/paths/machining.h"
@@ -8,6 +10,12 @@
 #include "draw/paths/offset/tests/long_chains.h"
 
 #include <benchmark/benchmark.h>
+
+#ifdef TOLMARA_BENCH_CLIPPER
+#include <clipper.hpp>
+
+#include <cmath>
+#endif
 
 namespace {
 
@@ -61,5 +69,40 @@ BENCHMARK(BM_OffsetClosedChain)
     ->Args({100000, 1, 1})
     ->Args({1000000, 1, 1})
     ->Unit(benchmark::kMillisecond);
+
+#ifdef TOLMARA_BENCH_CLIPPER
+// Clipper works in integers: the ring's units are scaled to micrometres of a millimetre
+// drawing, finer than the chaining tolerance the engine works to.
+constexpr double ClipperScale = 1e6;
+
+void BM_ClipperRingOffset(benchmark::State& state) {
+    const int elements = static_cast<int>(state.range(0));
+    const ChainBuffer chain = NotchedRing(elements);
+    ClipperLib::Path ring;
+    // The ring's corners: the end of each line, the last one closing on the first.
+    for (size_t i = 2; i + 1 < chain.Records.size(); ++i) {
+        const ChainRecord& r = chain.Records[i];
+        ring.emplace_back(static_cast<ClipperLib::cInt>(std::llround(r.Value[4] * ClipperScale)),
+                          static_cast<ClipperLib::cInt>(std::llround(r.Value[5] * ClipperScale)));
+    }
+    // The round joins keep within the chaining tolerance of their arcs, as the roll arcs'
+    // points do; the ring runs counter-clockwise, so a positive distance grows it outwards.
+    const double arcTolerance = DefaultChainingTolerance * ClipperScale;
+    size_t points = 0;
+    for (auto _ : state) {
+        ClipperLib::ClipperOffset offset(2, arcTolerance);
+        offset.AddPath(ring, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+        ClipperLib::Paths solution;
+        offset.Execute(solution, 0.3 * ClipperScale);
+        points = 0;
+        for (const ClipperLib::Path& p : solution) points += p.size();
+        benchmark::DoNotOptimize(points);
+    }
+    state.counters["points"] = static_cast<double>(points);
+    state.SetComplexityN(elements);
+}
+
+BENCHMARK(BM_ClipperRingOffset)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace

@@ -51,6 +51,8 @@ constexpr double CircleRetryShrink = 0.00002;
 constexpr int PairsPerPrompt = 20;
 constexpr int CornerRadiusFillet = 115;
 constexpr int16_t PointAsLineColour = 127;
+// Below this direction tolerance (degrees) a line's turn is told from its angles only.
+constexpr double MinimumVectorTolerance = 1e-6;
 // How many elements either side of a vanished one are tested against the chain.
 constexpr int32_t ClearanceReach = 8;
 
@@ -77,6 +79,18 @@ constexpr int Ref = 0;
 constexpr int ArcCx = 3, ArcCy = 4, ArcZ = 5, ArcRadius = 6, ArcStart = 7, ArcEnd = 8;
 
 inline int16_t Dropped(int16_t kind) { return static_cast<int16_t>(-(kind + DeletedTypeOffset)); }
+
+// Whether the chord between an arc's start and end angles, as PointAt's points give it, is
+// longer than length for certain, told without the points: a chord is at least 2 / pi of
+// the shorter way round its circle, and the slack covers the rounding of the points.
+bool ChordSurelyLonger(const ChainRecord& r, double length) {
+    const double radius = std::fabs(r.Value[ArcRadius]);
+    const double turn = std::fmod(std::fabs(r.Value[ArcEnd] - r.Value[ArcStart]), 360.0);
+    if (!(turn >= 0)) return false;
+    const double shorter = Radians(std::min(turn, 360 - turn));
+    const double slack = 1e-9 * (std::fabs(r.Value[ArcCx]) + std::fabs(r.Value[ArcCy]) + radius);
+    return 2 * radius * shorter / Pi - slack > length * (1 + 1e-9);
+}
 
 void PointAt(const ChainRecord& r, double degrees, double& x, double& y) {
     const double a = Radians(degrees), radius = std::fabs(r.Value[ArcRadius]);
@@ -124,7 +138,10 @@ public:
     OffsetEngine(Machining& m, double distance)
         : m_(m), d_(m.D), recs_(m.Buffer.Records), distance_(distance), roll_(m.Parameter(18) == RollCorner),
           epsilon_(m.Settings.GeometricEpsilon), tolerance_(m.Settings.ChainingTolerance),
-          fillet_(m.Offset.InputState == CornerRadiusFillet) {}
+          fillet_(m.Offset.InputState == CornerRadiusFillet),
+          directionSlope_(m.Settings.DirectionTolerance > MinimumVectorTolerance
+                              ? std::tan(Radians(m.Settings.DirectionTolerance) / 2)
+                              : -1) {}
 
     void Run();
 
@@ -134,7 +151,9 @@ private:
                RoundsToZero(m_.Read.ChainStartY - m_.Read.ChainEndY, ChainClosePlaces);
     }
     void TakeElements();
-    bool RollsCorner(const ChainRecord& a, const ChainRecord& b, double side, double& g) const;
+    // outgoing and incoming are a's direction at its end and b's at its start.
+    bool RollsCorner(const ChainRecord& a, const ChainRecord& b, double outgoing, double incoming, double side,
+                     double& g) const;
     void InsertRollArcs();
     bool OffsetRecords();
     bool JoinAll();
@@ -164,8 +183,13 @@ private:
     bool JoinLineArc(ChainRecord& line, ChainRecord& arc, bool lineFirst);
     Junction JoinArcs(ChainRecord& a, ChainRecord& b);
     bool Valid(const ChainRecord& r) const;
-    static bool ArcVanished(const ChainRecord& r) {
-        return RoundsToZero(Radians(ArcSweep(r)) * r.Value[ArcRadius], ArcLengthPlaces);
+    // Whether the line (dx, dy) of record r runs within half the direction tolerance of the
+    // way its element ran before the offset, told from the two vectors alone; false when
+    // that takes the angles.
+    bool KeepsDirection(const ChainRecord& r, double dx, double dy) const;
+    // sweep is ArcSweep(r).
+    static bool ArcVanished(const ChainRecord& r, double sweep) {
+        return RoundsToZero(Radians(sweep) * r.Value[ArcRadius], ArcLengthPlaces);
     }
     // Drops a live record; false when the offset must stop (the corner-radius fillet).
     bool Drop(int32_t i);
@@ -187,7 +211,12 @@ private:
     const bool roll_;
     const double epsilon_, tolerance_;
     const bool fillet_;
+    // The tangent of half the direction tolerance, or -1 when that is too fine to tell a
+    // turn from rounding by the vectors.
+    const double directionSlope_;
     bool closed_ = false;
+    // Whether each line record holds its direction in its reference slot already.
+    bool lineDirectionsKept_ = false;
     int progressNumber_ = 0;
     int pairs_ = 0;
 
@@ -238,8 +267,8 @@ void OffsetEngine::TakeElements() {
 
 // Whether the corner from a to b is bridged by a roll arc, and with which arc (the sign of g
 // is the side it bends to); false where the offset elements meet without one.
-bool OffsetEngine::RollsCorner(const ChainRecord& a, const ChainRecord& b, double side, double& g) const {
-    const double outgoing = OutDirection(a), incoming = InDirection(b);
+bool OffsetEngine::RollsCorner(const ChainRecord& a, const ChainRecord& b, double outgoing, double incoming,
+                               double side, double& g) const {
     const double turn = Wrap360(incoming - outgoing);
     if (RoundsToZero(turn, TangentTurnPlaces) || RoundsToZero(turn - 360, TangentTurnPlaces)) return false;
     g = turn > 180 ? -RollArcRadius : RollArcRadius;
@@ -266,12 +295,28 @@ void OffsetEngine::InsertRollArcs() {
     // On a closed chain the corner between the last element and the first is rolled too.
     const size_t junctions = closed_ ? n : n - 1;
     const ChainRecord* elements = recs_.data() + 2;
+    // Each element's directions at its start and end, worked out once: a line's is the same
+    // at both, and each is asked for at two corners.
+    static thread_local std::vector<double> ins, outs;
+    ins.resize(n);
+    outs.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const ChainRecord& r = elements[i];
+        if (r.Kind == RecordArc) {
+            ins[i] = InDirection(r), outs[i] = OutDirection(r);
+        } else {
+            ins[i] = outs[i] = Direction(r.Value[4] - r.Value[1], r.Value[5] - r.Value[2]);
+        }
+    }
     if (!roll_) {
         // Sharp corners keep the chain as it is unless one turns back: most chains pay only
         // for this look.
         bool any = false;
         double g = 0;
-        for (size_t i = 0; i < junctions && !any; ++i) any = RollsCorner(elements[i], elements[(i + 1) % n], side, g);
+        for (size_t i = 0; i < junctions && !any; ++i) {
+            const size_t j = (i + 1) % n;
+            any = RollsCorner(elements[i], elements[j], outs[i], ins[j], side, g);
+        }
         if (!any) return;
     }
     // The chain with its roll arcs is built in storage kept from the last call, and the old
@@ -285,12 +330,16 @@ void OffsetEngine::InsertRollArcs() {
     out.push_back(recs_[1]);
     for (size_t i = 0; i < n; ++i) {
         out.push_back(elements[i]);
+        // The offset of the records starts from each line's direction: it is kept in the
+        // reference slot, which the offset sets before anything reads it.
+        if (elements[i].Kind == RecordLine) out.back().Value[Ref] = outs[i];
         if (i >= junctions) continue;
+        const size_t j = (i + 1) % n;
         const ChainRecord& a = elements[i];
-        const ChainRecord& b = elements[(i + 1) % n];
+        const ChainRecord& b = elements[j];
+        const double outgoing = outs[i], incoming = ins[j];
         double g = 0;
-        if (!RollsCorner(a, b, side, g)) continue;
-        const double outgoing = OutDirection(a), incoming = InDirection(b);
+        if (!RollsCorner(a, b, outgoing, incoming, side, g)) continue;
         // The corner lies where the offset elements part: bridge it with an arc around it.
         const ChainPoint corner = RecordEnd(a);
         ChainRecord arc;
@@ -314,6 +363,7 @@ void OffsetEngine::InsertRollArcs() {
         out.push_back(arc);
     }
     recs_.swap(out);
+    lineDirectionsKept_ = true;
 }
 
 bool OffsetEngine::Progress() {
@@ -334,6 +384,7 @@ bool OffsetEngine::OffsetRecords() {
         ChainRecord& r = recs_[i];
         ChainRecord* before = previous;
         previous = &r;
+        const bool directionKept = lineDirectionsKept_ && r.Kind == RecordLine;
         if (r.Kind == RecordArc) {
             const double radius = r.Value[ArcRadius] - distance_;
             if (Sign(radius) != Sign(r.Value[ArcRadius]) || RoundsToZero(radius, CollapsedRadiusPlaces)) {
@@ -357,7 +408,7 @@ bool OffsetEngine::OffsetRecords() {
                 const bool rollArc = std::fabs(r.Value[ArcRadius]) < epsilon_;
                 r.Value[ArcRadius] = radius;
                 r.Value[Ref] = ArcSweep(r);
-                if (rollArc) {
+                if (rollArc && !ChordSurelyLonger(r, 2 * tolerance_)) {
                     double sx, sy, ex, ey;
                     PointAt(r, r.Value[ArcStart], sx, sy);
                     PointAt(r, r.Value[ArcEnd], ex, ey);
@@ -367,7 +418,8 @@ bool OffsetEngine::OffsetRecords() {
                 continue;
             }
         }
-        const double direction = Direction(r.Value[4] - r.Value[1], r.Value[5] - r.Value[2]);
+        const double direction =
+            directionKept ? r.Value[Ref] : Direction(r.Value[4] - r.Value[1], r.Value[5] - r.Value[2]);
         r.Value[Ref] = direction;
         const double a = Radians(direction + 90 * side);
         const double dx = amount * std::cos(a), dy = amount * std::sin(a);
@@ -568,8 +620,8 @@ Junction OffsetEngine::JoinPair(int32_t ia, int32_t ib) {
         const Junction j = JoinArcs(a, b);
         if (j != Junction::Joined) return j;
     }
-    if (a.Kind == RecordArc && ArcVanished(a)) return Junction::DropFirst;
-    if (b.Kind == RecordArc && ArcVanished(b)) return Junction::DropSecond;
+    if (a.Kind == RecordArc && ArcVanished(a, ArcSweep(a))) return Junction::DropFirst;
+    if (b.Kind == RecordArc && ArcVanished(b, ArcSweep(b))) return Junction::DropSecond;
     return Junction::Joined;
 }
 
@@ -577,6 +629,7 @@ bool OffsetEngine::Valid(const ChainRecord& r) const {
     if (r.Kind == RecordLine) {
         const double dx = r.Value[4] - r.Value[1], dy = r.Value[5] - r.Value[2];
         if (Length(dx, dy) < NoLength) return false;
+        if (KeepsDirection(r, dx, dy)) return true;
         // Reversed: its neighbours' junction passed its end.
         return std::fabs(Wrap180(Direction(dx, dy) - r.Value[Ref])) <= m_.Settings.DirectionTolerance;
     }
@@ -585,7 +638,21 @@ bool OffsetEngine::Valid(const ChainRecord& r) const {
     // An arc that closed on itself vanished, unless it is all that is left of a closed
     // contour: the arcs of a ring whose notches the offset closed merge into its circle.
     if (std::fabs(r.Value[Ref]) < 360 && std::fabs(sweep) == 360 && !(closed_ && live_ == 1)) return false;
-    return !ArcVanished(r);
+    return !ArcVanished(r, sweep);
+}
+
+// Most lines keep their direction to the last bits when their junctions move their ends: a
+// cross and a dot product settle those without the angles. A line within half the
+// tolerance of its element's direction lies well inside it, however the angles round.
+bool OffsetEngine::KeepsDirection(const ChainRecord& r, double dx, double dy) const {
+    const size_t i = static_cast<size_t>(&r - recs_.data());
+    // A bevel's link runs its own way, and a collapsed arc's chord is not its element's line.
+    if (link_[i]) return false;
+    const OriginalElement& o = (*originals_)[i - 2];
+    if (o.Arc) return false;
+    const double ox = o.A[2] - o.A[0], oy = o.A[3] - o.A[1];
+    const double along = ox * dx + oy * dy, across = ox * dy - oy * dx;
+    return along > 0 && std::fabs(across) <= directionSlope_ * along;
 }
 
 bool OffsetEngine::Drop(int32_t i) {
@@ -685,7 +752,10 @@ bool OffsetEngine::JoinAll() {
     for (const int32_t dropped : dropped_) {
         for (int32_t k = -ClearanceReach; k <= ClearanceReach; ++k) {
             int32_t i = dropped + k;
-            if (closed_) i = 2 + ((i - 2) % (count - 2) + (count - 2)) % (count - 2);
+            if (closed_) {
+                while (i < 2) i += count - 2;
+                while (i >= count) i -= count - 2;
+            }
             if (i >= 2 && i < count) near_[static_cast<size_t>(i)] = 1;
         }
     }

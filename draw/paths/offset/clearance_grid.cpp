@@ -35,12 +35,20 @@ inline bool FartherThan(const OriginalElement& e, double x, double y, double bes
 
 namespace {
 
-inline double LineDistance(const OriginalElement& e, double x, double y) {
-    const double dx = e.A[2] - e.A[0], dy = e.A[3] - e.A[1], l2 = dx * dx + dy * dy;
-    double t = l2 > 0 ? ((x - e.A[0]) * dx + (y - e.A[1]) * dy) / l2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    return Length(x - e.A[0] - t * dx, y - e.A[1] - t * dy);
-}
+// A line's distance, with what does not depend on the point worked out once for the points
+// that a question asks about together.
+struct LineMeasure {
+    explicit LineMeasure(const OriginalElement& e)
+        : x0(e.A[0]), y0(e.A[1]), dx(e.A[2] - e.A[0]), dy(e.A[3] - e.A[1]), l2(dx * dx + dy * dy) {}
+    double operator()(double x, double y) const {
+        double t = l2 > 0 ? ((x - x0) * dx + (y - y0) * dy) / l2 : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        return Length(x - x0 - t * dx, y - y0 - t * dy);
+    }
+    double x0, y0, dx, dy, l2;
+};
+
+inline double LineDistance(const OriginalElement& e, double x, double y) { return LineMeasure(e)(x, y); }
 
 double ArcDistance(const OriginalElement& e, double x, double y) {
     const double cx = e.A[0], cy = e.A[1], radius = e.A[2];
@@ -83,7 +91,13 @@ ClearanceGrid::~ClearanceGrid() {
     if (spareStorage.size() < SpareStorageKept) spareStorage.push_back(std::move(storage_));
 }
 
-inline int64_t ClearanceGrid::Cell(double v) const { return static_cast<int64_t>(std::floor(v * perCell_)); }
+// The floor by hand: std::floor is a library call on the processors the build targets, and
+// the questions ask for four cells each.
+inline int64_t ClearanceGrid::Cell(double v) const {
+    const double scaled = v * perCell_;
+    const int64_t whole = static_cast<int64_t>(scaled);
+    return scaled < static_cast<double>(whole) ? whole - 1 : whole;
+}
 
 inline int32_t ClearanceGrid::FindBlock(int64_t bi, int64_t bj) const {
     const int64_t key = BlockKey(bi, bj);
@@ -183,7 +197,7 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
                 continue;
             }
         }
-        const int steps = static_cast<int>(std::ceil(2 * ElementLength(e) / cell_)) + 1;
+        const int steps = std::max(1, static_cast<int>(std::ceil(2 * ElementLength(e) / cell_)));
         int64_t lastI = 0, lastJ = 0, lastBi = 0, lastBj = 0;
         int32_t block = -1;
         for (int q = 0; q <= steps; ++q) {
@@ -217,7 +231,7 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     built_ = true;
 }
 
-// Samples lie less than half a cell apart along an element, so every point of it lies within
+// Samples lie at most half a cell apart along an element, so every point of it lies within
 // a quarter of a cell of one: an element within limit of a point has a sample within
 // limit + cell / 4 of it, and the sample's cell lies in that box. The slack covers the
 // rounding of the samples, of the box and of the distances, units in the last place of the
@@ -236,13 +250,16 @@ bool ClearanceGrid::VisitCells(int64_t i0, int64_t i1, int64_t j0, int64_t j1, V
             const int64_t ia = std::max(i0 - bi * BlockSide, int64_t{0}), ib = std::min(i1 - bi * BlockSide, BlockSide - 1);
             const int64_t ja = std::max(j0 - bj * BlockSide, int64_t{0}), jb = std::min(j1 - bj * BlockSide, BlockSide - 1);
             const size_t b = static_cast<size_t>(block);
+            // The cells in range as bits by local cell number, so that each entry costs one test.
+            const uint64_t row = ((uint64_t{1} << (jb - ja + 1)) - 1) << ja;
+            uint64_t inRange = 0;
+            for (int64_t li = ia; li <= ib; ++li) inRange |= row << (li * BlockSide);
             // An element passes several cells of a block, and its entries there follow each
             // other: it is measured once.
             uint32_t measured = std::numeric_limits<uint32_t>::max();
             for (uint32_t k = blockStarts_[b]; k < blockStarts_[b + 1]; ++k) {
                 const uint32_t entry = entries_[k];
-                const int64_t li = (entry >> BlockBits) & (BlockSide - 1), lj = entry & (BlockSide - 1);
-                if (li < ia || li > ib || lj < ja || lj > jb) continue;
+                if (!(inRange >> (entry & (CellsPerBlock - 1)) & 1)) continue;
                 const uint32_t element = entry / CellsPerBlock;
                 if (element == measured) continue;
                 measured = element;
@@ -284,11 +301,15 @@ void ClearanceGrid::Within(const double* x, const double* y, int n, double limit
     for (int k = 0; k < n; ++k) near[k] = false;
     int open = n;
     const bool together = VisitNear(x, y, n, limit, [&](const OriginalElement& e) {
-        for (int k = 0; k < n; ++k) {
-            if (near[k] || (e.Arc && FartherThan(e, x[k], y[k], limit))) continue;
-            if (Measure(e, x[k], y[k]) < limit) {
-                near[k] = true;
-                --open;
+        if (e.Arc) {
+            for (int k = 0; k < n; ++k) {
+                if (near[k] || FartherThan(e, x[k], y[k], limit)) continue;
+                if (ArcDistance(e, x[k], y[k]) < limit) near[k] = true, --open;
+            }
+        } else {
+            const LineMeasure line(e);
+            for (int k = 0; k < n; ++k) {
+                if (!near[k] && line(x[k], y[k]) < limit) near[k] = true, --open;
             }
         }
         return open > 0;
@@ -301,8 +322,13 @@ void ClearanceGrid::Within(const double* x, const double* y, int n, double limit
 void ClearanceGrid::Clearances(const double* x, const double* y, int n, double limit, double* best) const {
     for (int k = 0; k < n; ++k) best[k] = limit;
     const bool together = VisitNear(x, y, n, limit, [&](const OriginalElement& e) {
-        for (int k = 0; k < n; ++k) {
-            if (!(e.Arc && FartherThan(e, x[k], y[k], best[k]))) best[k] = std::min(best[k], Measure(e, x[k], y[k]));
+        if (e.Arc) {
+            for (int k = 0; k < n; ++k) {
+                if (!FartherThan(e, x[k], y[k], best[k])) best[k] = std::min(best[k], ArcDistance(e, x[k], y[k]));
+            }
+        } else {
+            const LineMeasure line(e);
+            for (int k = 0; k < n; ++k) best[k] = std::min(best[k], line(x[k], y[k]));
         }
         return true;
     });

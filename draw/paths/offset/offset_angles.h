@@ -17,6 +17,13 @@ inline double Direction(double dx, double dy) {
 }
 // An angle brought into 0 <= a < 360.
 inline double Wrap360(double a) {
+    // Most angles are in range or less than a turn below it, where fmod would give them back
+    // unchanged: the library call is spared, the result is the same.
+    if (a >= 0 && a < 360) return a;
+    if (a < 0 && a > -360) {
+        a += 360;
+        return a >= 360 ? a - 360 : a;
+    }
     a = std::fmod(a, 360.0);
     if (a < 0) a += 360;
     if (a >= 360) a -= 360;
