@@ -1,8 +1,8 @@
 // Posting a generated toolpath through Tolpost's own window (its Start button, on Qt's offscreen
-// platform), beside the same run headless in the same case, just before it. window_over_headless
-// is the window's real time over the headless real time, cpu_window_over_headless the same in
-// the process's processor time, which other programs on the machine move far less (target: at
-// most 1.3 for both); display_updates how often the output box was brought up to date;
+// platform), beside the same run headless in the same case: three times a headless run and then
+// the window's. window_over_headless is the window's best real time over the best headless
+// one, cpu_window_over_headless the same in the process's processor time, which other programs
+// on the machine move far less (target: at most 1.3 for both); display_updates how often the output box was brought up to date;
 // widest_gap_ms the longest stretch without an event pass, which bounds how long a Cancel waits
 // (target: under 100 ms). At 100,000 and 1,000,000 records, with the output box shown and with
 // AllowDisplay 0, in the order a user's session would meet them: what one run leaves behind
@@ -159,33 +159,59 @@ WindowRun RunInWindow(const std::string& toolpath, const std::string& folder, bo
     return run;
 }
 
-void BM_PostWindow(benchmark::State& st) {
-    App();
-    const long records = st.range(0);
-    const bool display = st.range(1) != 0;
+long windowRuns = 0;  // window runs this process made so far
+
+// The figures of one case: `pairs` times a headless run and then the window's, each side's
+// best time weighed against the other's, as the least disturbed by the rest of the machine.
+void WindowCase(benchmark::State& st, long records, bool display, int pairs) {
     const std::string& toolpath = ToolpathOf(records);
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString() + "/";
-    // What a process pays once, whatever it posts - the fonts and the style's pictures of a
-    // window first painted with a run's text, its Cancel button and its scroll bar - is paid
-    // by a short run first, as in a session where the window posted before.
-    static const bool warmed = RunInWindow(ToolpathOf(100000), folder, true).completed;
-    if (!warmed) st.SkipWithError("the first run did not complete");
-    Timing headless;
-    WindowRun windowed;
+    Timing headless{1e9, 1e9}, windowed{1e9, 1e9};
+    double widestGap = 0;
+    long updates = 0;
     for (auto _ : st) {
-        st.PauseTiming();
-        if (!HeadlessRun(toolpath, folder, headless)) st.SkipWithError("the headless run did not complete");
-        st.ResumeTiming();
-        windowed = RunInWindow(toolpath, folder, display);
-        if (!windowed.completed) st.SkipWithError("the run did not complete");
+        for (int i = 0; i < pairs; ++i) {
+            Timing alone;
+            if (!HeadlessRun(toolpath, folder, alone)) st.SkipWithError("the headless run did not complete");
+            WindowRun run = RunInWindow(toolpath, folder, display);
+            ++windowRuns;
+            if (!run.completed) st.SkipWithError("the run did not complete");
+            headless = {std::min(headless.real, alone.real), std::min(headless.cpu, alone.cpu)};
+            windowed = {std::min(windowed.real, run.timing.real), std::min(windowed.cpu, run.timing.cpu)};
+            widestGap = std::max(widestGap, run.widestGap);
+            updates = run.updates;
+        }
     }
-    st.counters["display_updates"] = static_cast<double>(windowed.updates);
-    st.counters["widest_gap_ms"] = windowed.widestGap;
-    st.counters["window_over_headless"] = windowed.timing.real / headless.real;
-    st.counters["cpu_window_over_headless"] = windowed.timing.cpu / headless.cpu;
-    st.counters["cpu_ms"] = windowed.timing.cpu * 1e3;
+    st.counters["display_updates"] = static_cast<double>(updates);
+    st.counters["widest_gap_ms"] = widestGap;
+    st.counters["window_over_headless"] = windowed.real / headless.real;
+    st.counters["cpu_window_over_headless"] = windowed.cpu / headless.cpu;
+    st.counters["cpu_ms"] = windowed.cpu * 1e3;
     st.counters["headless_cpu_ms"] = headless.cpu * 1e3;
+}
+
+// The process's first window run, alone: it also pays what a process pays once, whatever it
+// posts - the fonts and the style's pictures of a window first painted with a run's text, its
+// Cancel button and its scroll bar.
+void BM_PostWindowFirstRun(benchmark::State& st) {
+    App();
+    if (windowRuns > 0) {
+        st.SkipWithError("the window has run in this process before");
+        return;
+    }
+    WindowCase(st, st.range(0), true, 1);
+}
+BENCHMARK(BM_PostWindowFirstRun)->ArgName("records")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PostWindow(benchmark::State& st) {
+    App();
+    if (windowRuns == 0) {
+        QTemporaryDir dir;
+        RunInWindow(ToolpathOf(100000), dir.path().toStdString() + "/", true);
+        ++windowRuns;
+    }
+    WindowCase(st, st.range(0), st.range(1) != 0, 3);
 }
 BENCHMARK(BM_PostWindow)
     ->ArgNames({"records", "display"})

@@ -98,7 +98,10 @@ public:
         } else {
             const size_t from = NewestLinesFrom(LinesInView());
             whole_ = from == 0;
-            term->setPlainText(FromWindows1252(text_.substr(from)));
+            // In place of the text it had: the box keeps its scroll bar as it was.
+            QTextCursor all(term->document());
+            all.select(QTextCursor::Document);
+            all.insertText(FromWindows1252(text_.substr(from)));
         }
         cut_ = false;
         shownLength_ = text_.size();
@@ -219,6 +222,7 @@ PostWindow::PostWindow(TolpostState& state, platform::QtUiHost& ui, platform::La
     Term = new QPlainTextEdit(central);
     Term->setObjectName("Term");
     Term->setReadOnly(true);
+    Term->setUndoRedoEnabled(false);  // a record of the replaced text would only grow
     Term->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     Term->setAcceptDrops(false);
     layout->addWidget(Term, 1);
