@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -83,12 +84,13 @@ struct Timing {
 };
 
 // One headless run of the toolpath into the folder; false when it did not complete.
-bool HeadlessRun(const std::string& toolpath, const std::string& folder, Timing& timing) {
+bool HeadlessRun(const std::string& toolpath, const std::string& folder, Timing& timing, bool toolingOnly = false) {
     BenchUi ui;
     ui.output = folder + "bench.nc";
     post::RunHost host(ui);
     post::TolpostState state;
     state.AllowDisplay = 0;
+    state.ToolingOnly = toolingOnly;
     Prepare(state, folder, toolpath, host);
     platform::RemoveFile(ui.output);
     QElapsedTimer timer;
@@ -121,7 +123,7 @@ struct WindowRun {
 };
 
 // One run through the window's Start button, the output box shown or not.
-WindowRun RunInWindow(const std::string& toolpath, const std::string& folder, bool display) {
+WindowRun RunInWindow(const std::string& toolpath, const std::string& folder, bool display, bool toolingOnly = false) {
     WindowRun run;
     post::TolpostState state;
     state.AllowDisplay = display ? 1 : 0;
@@ -134,6 +136,7 @@ WindowRun RunInWindow(const std::string& toolpath, const std::string& folder, bo
     window.show();
     QApplication::processEvents();
     platform::RemoveFile(ui.output);
+    window.findChild<QCheckBox*>("chkToolOut")->setChecked(toolingOnly);
     auto* term = window.findChild<QPlainTextEdit*>("Term");
     QObject::connect(term->document(), &QTextDocument::contentsChanged, [&] { ++run.updates; });
     // A timer of the window's own event loop: the gaps between its ticks are the gaps
@@ -163,7 +166,7 @@ long windowRuns = 0;  // window runs this process made so far
 
 // The figures of one case: `pairs` times a headless run and then the window's, each side's
 // best time weighed against the other's, as the least disturbed by the rest of the machine.
-void WindowCase(benchmark::State& st, long records, bool display, int pairs) {
+void WindowCase(benchmark::State& st, long records, bool display, int pairs, bool toolingOnly = false) {
     const std::string& toolpath = ToolpathOf(records);
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString() + "/";
@@ -173,8 +176,8 @@ void WindowCase(benchmark::State& st, long records, bool display, int pairs) {
     for (auto _ : st) {
         for (int i = 0; i < pairs; ++i) {
             Timing alone;
-            if (!HeadlessRun(toolpath, folder, alone)) st.SkipWithError("the headless run did not complete");
-            WindowRun run = RunInWindow(toolpath, folder, display);
+            if (!HeadlessRun(toolpath, folder, alone, toolingOnly)) st.SkipWithError("the headless run did not complete");
+            WindowRun run = RunInWindow(toolpath, folder, display, toolingOnly);
             ++windowRuns;
             if (!run.completed) st.SkipWithError("the run did not complete");
             headless = {std::min(headless.real, alone.real), std::min(headless.cpu, alone.cpu)};
@@ -221,5 +224,13 @@ BENCHMARK(BM_PostWindow)
     ->Args({1000000, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// Output Tooling Data ticked: the run reads the whole toolpath for its tools and writes their
+// list, a step that offers the window an event pass for every record.
+void BM_PostWindowToolingOnly(benchmark::State& st) {
+    App();
+    WindowCase(st, st.range(0), true, 3, true);
+}
+BENCHMARK(BM_PostWindowToolingOnly)->ArgName("records")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "post/ui/post_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -143,6 +144,7 @@ class LineClock : public platform::Clock {
 public:
     double Seconds() const override { return now_ += 0.001; }
     void Sleep(double seconds) override { now_ += seconds; }
+    double Now() const { return now_; }  // without moving on
 
 private:
     mutable double now_ = 0;
@@ -178,9 +180,9 @@ TEST(Window, AQuestionDuringTheRunShowsTheNewestLines) {
     AskingUi ui;
     platform::Launcher launcher;
     PostWindow window(state, ui, launcher);
-    ShowStarted(window, state, folder.Path());
     LineClock clock;
     window.Host().SetClock(clock);
+    ShowStarted(window, state, folder.Path());
     ui.term = window.findChild<QPlainTextEdit*>("Term");
     ui.state = &state;
     ui.script.inputs.push_back(folder.File("out.nc"));
@@ -207,6 +209,46 @@ TEST(Window, AQuestionDuringTheRunShowsTheNewestLines) {
     EXPECT_TRUE(asked.viewFull) << "lines above the view";
     EXPECT_TRUE(asked.atFoot) << "the newest line at the foot of the box";
     EXPECT_EQ(ui.term->toPlainText(), BoxText(program));
+}
+
+// With Output Tooling Data ticked the run reads every record for its tools and offers the
+// window an event pass for each: the window takes one in 20 ms of the run's clock, and hears
+// Cancel in it.
+TEST(Window, ARecordByRecordStepTakesEventPassesByTheClock) {
+    for (bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel);
+        platform::testing::TempFolder folder;
+        WriteJob(folder, 20000);
+        TolpostState state;
+        ScriptedQtUi ui;
+        platform::Launcher launcher;
+        PostWindow window(state, ui, launcher);
+        LineClock clock;
+        window.Host().SetClock(clock);
+        ShowStarted(window, state, folder.Path());
+        window.findChild<QCheckBox*>("chkToolOut")->setChecked(true);
+        ui.script.inputs.push_back(folder.File("out.nc"));
+        ui.script.answers = {platform::MsgAnswer::Yes};
+        int passes = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (++passes == 1 && cancel) window.findChild<QPushButton*>("Command1")->click();
+        });
+        tick.start(0);
+        const double from = clock.Now();
+        window.findChild<QPushButton*>("Command2")->click();
+        const double seconds = clock.Now() - from;
+        tick.stop();
+        EXPECT_GE(passes, 1);
+        EXPECT_LE(passes, seconds / 0.02 + 3) << seconds << " s";
+        if (cancel) {
+            EXPECT_EQ(state.LastRun.status, RunStatus::Cancelled);
+            ASSERT_EQ(ui.script.messages.size(), 1u);
+            EXPECT_EQ(ui.script.messages[0].title, state.MessageTable[TolpostText::UserRequest]);
+        } else {
+            EXPECT_EQ(state.LastRun.status, RunStatus::Completed) << state.LastRun.detail;
+        }
+    }
 }
 
 TEST(Window, ShowsTheChosenFilesAndEnablesStart) {

@@ -38,6 +38,13 @@ namespace {
 using platform::FromWindows1252;
 constexpr size_t kOutputBoxLimit = 24000;  // characters the output box keeps
 constexpr size_t kOutputBoxCut = 3999;     // the oldest characters dropped when it is full
+// An event pass costs microseconds even when there is nothing to do, and some steps of a run
+// offer one for every record read: one in 20 ms keeps the window drawn and Cancel heard.
+constexpr double kEventPassInterval = 0.02;
+// Offered for every record, a look at the clock costs about what the record does: a run of
+// bare offers looks at every 16th. The offers that follow a change of the box or the status
+// line, which the run makes by its own clock, look at once.
+constexpr int kOffersPerLook = 16;
 
 // A panel of one line whose text may be longer than the window is wide (a path, a failed
 // run's status): it shows what fits, elided, and the whole text in its tool tip. Sized to its
@@ -78,7 +85,16 @@ void SetPanelText(QLabel* panel, const QString& text) {
 class PostWindow::WindowHost : public RunHost {
 public:
     WindowHost(PostWindow& window, platform::UiHost& ui) : RunHost(ui), w_(window) {}
-    void ProcessEvents() override { QApplication::processEvents(); }
+    void ProcessEvents() override {
+        if (++offers_ < kOffersPerLook && !changed_) return;
+        offers_ = 0;
+        changed_ = false;
+        const double now = RunClock().Seconds();
+        if (passed_ && now - lastPass_ < kEventPassInterval) return;
+        passed_ = true;
+        lastPass_ = now;
+        QApplication::processEvents();
+    }
     void ShowLine(const std::string& line) override {
         if (text_.size() + line.size() >= kOutputBoxLimit) {
             text_.erase(0, std::min(text_.size(), kOutputBoxCut));
@@ -88,6 +104,7 @@ public:
         text_ += line;
     }
     void FlushOutput() override {
+        changed_ = true;
         QPlainTextEdit* term = w_.Term;
         if (whole_ && !cut_) {
             if (shownLength_ < text_.size()) {
@@ -121,7 +138,10 @@ public:
         whole_ = true;
         w_.Term->clear();
     }
-    void SetStatus(const std::string& text) override { SetPanelText(w_.Label1, FromWindows1252(text)); }
+    void SetStatus(const std::string& text) override {
+        changed_ = true;
+        SetPanelText(w_.Label1, FromWindows1252(text));
+    }
 
 private:
     // Enough lines to fill the box and scroll it: a line that wraps only takes more room.
@@ -151,6 +171,10 @@ private:
     size_t shownLength_ = 0;  // how much of it the widget has been given
     bool cut_ = false;        // the oldest text was dropped since the last flush
     bool whole_ = true;       // the widget holds all of the text, not only its newest lines
+    bool passed_ = false;     // an event pass was made
+    double lastPass_ = 0;     // when, by the run's clock
+    int offers_ = kOffersPerLook - 1;  // passes offered since the clock was looked at
+    bool changed_ = false;    // the box or the status line changed since
 };
 
 PostWindow::PostWindow(TolpostState& state, platform::QtUiHost& ui, platform::Launcher& launcher)
