@@ -150,6 +150,20 @@ private:
     mutable double now_ = 0;
 };
 
+// A window started on the folder and shown, its runs paced by a LineClock.
+template <class Ui>
+struct PacedWindow {
+    TolpostState state;
+    Ui ui;
+    platform::Launcher launcher;
+    PostWindow window{state, ui, launcher};
+    LineClock clock;
+    explicit PacedWindow(const std::string& folder) {
+        window.Host().SetClock(clock);
+        ShowStarted(window, state, folder);
+    }
+};
+
 // A question in the middle of a long run (Cancel pressed, answered No) comes with the newest
 // lines written so far filling the box, the last at its foot; the run then goes on, and the
 // box ends with all it holds.
@@ -176,13 +190,10 @@ TEST(Window, AQuestionDuringTheRunShowsTheNewestLines) {
             return ScriptedQtUi::MessageBox(text, title, buttons, icon);
         }
     };
-    TolpostState state;
-    AskingUi ui;
-    platform::Launcher launcher;
-    PostWindow window(state, ui, launcher);
-    LineClock clock;
-    window.Host().SetClock(clock);
-    ShowStarted(window, state, folder.Path());
+    PacedWindow<AskingUi> paced(folder.Path());
+    TolpostState& state = paced.state;
+    AskingUi& ui = paced.ui;
+    PostWindow& window = paced.window;
     ui.term = window.findChild<QPlainTextEdit*>("Term");
     ui.state = &state;
     ui.script.inputs.push_back(folder.File("out.nc"));
@@ -219,13 +230,10 @@ TEST(Window, ARecordByRecordStepTakesEventPassesByTheClock) {
         SCOPED_TRACE(cancel);
         platform::testing::TempFolder folder;
         WriteJob(folder, 20000);
-        TolpostState state;
-        ScriptedQtUi ui;
-        platform::Launcher launcher;
-        PostWindow window(state, ui, launcher);
-        LineClock clock;
-        window.Host().SetClock(clock);
-        ShowStarted(window, state, folder.Path());
+        PacedWindow<ScriptedQtUi> paced(folder.Path());
+        TolpostState& state = paced.state;
+        ScriptedQtUi& ui = paced.ui;
+        PostWindow& window = paced.window;
         window.findChild<QCheckBox*>("chkToolOut")->setChecked(true);
         ui.script.inputs.push_back(folder.File("out.nc"));
         ui.script.answers = {platform::MsgAnswer::Yes};
@@ -235,9 +243,9 @@ TEST(Window, ARecordByRecordStepTakesEventPassesByTheClock) {
             if (++passes == 1 && cancel) window.findChild<QPushButton*>("Command1")->click();
         });
         tick.start(0);
-        const double from = clock.Now();
+        const double from = paced.clock.Now();
         window.findChild<QPushButton*>("Command2")->click();
-        const double seconds = clock.Now() - from;
+        const double seconds = paced.clock.Now() - from;
         tick.stop();
         EXPECT_GE(passes, 1);
         EXPECT_LE(passes, seconds / 0.02 + 3) << seconds << " s";
