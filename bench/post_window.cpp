@@ -1,8 +1,9 @@
 // Posting a generated toolpath through Tolpost's own window (its Start button, on Qt's offscreen
 // platform), beside the same run headless in the same case: three times a headless run and then
-// the window's. window_over_headless is the window's best real time over the best headless
-// one, cpu_window_over_headless the same in the process's processor time, which other programs
-// on the machine move far less (target: at most 1.3 for both); display_updates how often the output box was brought up to date;
+// the window's. window_over_headless is the window's real time over the headless one, the
+// middle of the three pairs' figures; cpu_window_over_headless the same in the process's
+// processor time, which other programs on the machine move far less (target: at most 1.3 for
+// both); display_updates how often the output box was brought up to date;
 // widest_gap_ms the longest stretch without an event pass, which bounds how long a Cancel waits
 // (target: under 100 ms). At 100,000 and 1,000,000 records, with the output box shown and with
 // AllowDisplay 0, in the order a user's session would meet them: what one run leaves behind
@@ -33,6 +34,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -164,13 +166,19 @@ WindowRun RunInWindow(const std::string& toolpath, const std::string& folder, bo
 
 long windowRuns = 0;  // window runs this process made so far
 
-// The figures of one case: `pairs` times a headless run and then the window's, each side's
-// best time weighed against the other's, as the least disturbed by the rest of the machine.
+// The middle one of the values.
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The figures of one case: `pairs` times a headless run and then the window's, the two runs
+// of a pair side by side in time; each figure the middle one of the pairs'.
 void WindowCase(benchmark::State& st, long records, bool display, int pairs, bool toolingOnly = false) {
     const std::string& toolpath = ToolpathOf(records);
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString() + "/";
-    Timing headless{1e9, 1e9}, windowed{1e9, 1e9};
+    std::vector<double> realRatios, cpuRatios, windowCpu, headlessCpu;
     double widestGap = 0;
     long updates = 0;
     for (auto _ : st) {
@@ -180,18 +188,20 @@ void WindowCase(benchmark::State& st, long records, bool display, int pairs, boo
             WindowRun run = RunInWindow(toolpath, folder, display, toolingOnly);
             ++windowRuns;
             if (!run.completed) st.SkipWithError("the run did not complete");
-            headless = {std::min(headless.real, alone.real), std::min(headless.cpu, alone.cpu)};
-            windowed = {std::min(windowed.real, run.timing.real), std::min(windowed.cpu, run.timing.cpu)};
+            realRatios.push_back(run.timing.real / alone.real);
+            cpuRatios.push_back(run.timing.cpu / alone.cpu);
+            windowCpu.push_back(run.timing.cpu);
+            headlessCpu.push_back(alone.cpu);
             widestGap = std::max(widestGap, run.widestGap);
             updates = run.updates;
         }
     }
     st.counters["display_updates"] = static_cast<double>(updates);
     st.counters["widest_gap_ms"] = widestGap;
-    st.counters["window_over_headless"] = windowed.real / headless.real;
-    st.counters["cpu_window_over_headless"] = windowed.cpu / headless.cpu;
-    st.counters["cpu_ms"] = windowed.cpu * 1e3;
-    st.counters["headless_cpu_ms"] = headless.cpu * 1e3;
+    st.counters["window_over_headless"] = Median(realRatios);
+    st.counters["cpu_window_over_headless"] = Median(cpuRatios);
+    st.counters["cpu_ms"] = Median(windowCpu) * 1e3;
+    st.counters["headless_cpu_ms"] = Median(headlessCpu) * 1e3;
 }
 
 // The process's first window run, alone: it also pays what a process pays once, whatever it
