@@ -115,6 +115,7 @@ public:
         } else {
             const size_t from = NewestLinesFrom(LinesInView());
             whole_ = from == 0;
+            newestFrom_ = from;
             // In place of the text it had: the box keeps its scroll bar as it was.
             QTextCursor all(term->document());
             all.select(QTextCursor::Document);
@@ -127,7 +128,13 @@ public:
     // The whole text in the widget, where only its newest lines were.
     void ShowWhole() {
         if (whole_) return;
-        w_.Term->setPlainText(FromWindows1252(text_));
+        if (!cut_ && shownLength_ == text_.size()) {
+            // The older lines go in above the newest, which the widget holds laid out.
+            QTextCursor start(w_.Term->document());
+            start.insertText(FromWindows1252(text_.substr(0, newestFrom_)));
+        } else {
+            w_.Term->setPlainText(FromWindows1252(text_));
+        }
         whole_ = true;
         ShowNewest();
     }
@@ -171,6 +178,7 @@ private:
     size_t shownLength_ = 0;  // how much of it the widget has been given
     bool cut_ = false;        // the oldest text was dropped since the last flush
     bool whole_ = true;       // the widget holds all of the text, not only its newest lines
+    size_t newestFrom_ = 0;   // where the newest lines it holds start in the text
     bool passed_ = false;     // an event pass was made
     double lastPass_ = 0;     // when, by the run's clock
     int offers_ = kOffersPerLook - 1;  // passes offered since the clock was looked at
