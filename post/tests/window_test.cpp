@@ -1,12 +1,14 @@
 #include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
 #include "platform/launcher.h"
+#include "platform/text8.h"
 #include "platform/ui/qt_ui_host.h"
 #include "post/tests/post_fixture.h"
 #include "post/tolpost_session.h"
 #include "post/ui/post_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
 
 namespace post::testing {
 namespace {
@@ -69,21 +76,45 @@ struct StartedWindow {
     }
 };
 
+// The window of Tolpost started on the folder, shown at its usual size.
+void ShowStarted(PostWindow& window, TolpostState& state, const std::string& folder) {
+    ASSERT_TRUE(StartTolpost(state, window.Host(), folder, ""));
+    window.Refresh();
+    window.resize(640, 480);
+    window.show();
+}
+
+// The output box as it holds a program: its lines, each after a line end, until the text
+// reaches 24000 characters; then its oldest 3999 characters go, a line cut where they end.
+QString BoxText(const std::string& program) {
+    std::string box;
+    for (size_t from = 0; from < program.size();) {
+        size_t end = program.find("\r\n", from);
+        if (end == std::string::npos) end = program.size();
+        const std::string line = program.substr(from, end - from);
+        from = end + 2;
+        if (box.size() + line.size() >= 24000) box.erase(0, std::min<size_t>(box.size(), 3999));
+        if (!box.empty()) box += '\n';
+        box += line;
+    }
+    return platform::FromWindows1252(box);
+}
+
 // However long the program, the box ends with its newest lines in view: also once the box
-// was full and its oldest text dropped.
+// was full and its oldest text dropped. It holds the text the program's bytes stand for.
 TEST(Window, OutputBoxFollowsTheNewestLines) {
     for (int moves : {20, 3000}) {
         SCOPED_TRACE(moves);
         platform::testing::TempFolder folder;
         WriteJob(folder, moves);
+        std::string toolpath = folder.Read("plate.pst");
+        toolpath.replace(toolpath.find("PLATE 1"), 7, "PLATE \xD8 \x80 \xFC");  // the program's first comment
+        folder.Write("plate.pst", toolpath);
         TolpostState state;
         ScriptedQtUi ui;
         platform::Launcher launcher;
         PostWindow window(state, ui, launcher);
-        ASSERT_TRUE(StartTolpost(state, window.Host(), folder.Path(), ""));
-        window.Refresh();
-        window.resize(640, 480);
-        window.show();
+        ShowStarted(window, state, folder.Path());
         ui.script.inputs.push_back(folder.File("out.nc"));
         window.findChild<QPushButton*>("Command2")->click();
         QApplication::processEvents();
@@ -98,11 +129,133 @@ TEST(Window, OutputBoxFollowsTheNewestLines) {
         if (program.size() > 24000) {
             EXPECT_TRUE(shown.endsWith(expected)) << shown.right(200).toStdString();
         } else {
-            EXPECT_EQ(shown, QString::fromStdString(program).remove('\r').trimmed());
+            EXPECT_TRUE(shown.startsWith(QString::fromUtf8("(PLATE \u00D8 \u20AC \u00FC)\n"))) << shown.left(40).toStdString();
         }
+        EXPECT_EQ(shown, BoxText(program));
         QScrollBar* bar = term->verticalScrollBar();
         if (moves > 20) EXPECT_GT(bar->maximum(), 0);
         EXPECT_EQ(bar->value(), bar->maximum()) << "the view stays on the newest line";
+    }
+}
+
+// A clock that moves on a little each time the run reads it, once a line: the run brings the
+// box up to date every few dozen lines.
+class LineClock : public platform::Clock {
+public:
+    double Seconds() const override { return now_ += 0.001; }
+    void Sleep(double seconds) override { now_ += seconds; }
+    double Now() const { return now_; }  // without moving on
+
+private:
+    mutable double now_ = 0;
+};
+
+// A window started on the folder and shown, its runs paced by a LineClock.
+template <class Ui>
+struct PacedWindow {
+    TolpostState state;
+    Ui ui;
+    platform::Launcher launcher;
+    PostWindow window{state, ui, launcher};
+    LineClock clock;
+    explicit PacedWindow(const std::string& folder) {
+        window.Host().SetClock(clock);
+        ShowStarted(window, state, folder);
+    }
+};
+
+// A question in the middle of a long run (Cancel pressed, answered No) comes with the newest
+// lines written so far filling the box, the last at its foot; the run then goes on, and the
+// box ends with all it holds.
+TEST(Window, AQuestionDuringTheRunShowsTheNewestLines) {
+    platform::testing::TempFolder folder;
+    WriteJob(folder, 3000);
+    struct Seen {
+        QString text;
+        long long bytes = 0;
+        bool viewFull = false, atFoot = false;
+    };
+    class AskingUi : public ScriptedQtUi {
+    public:
+        QPlainTextEdit* term = nullptr;
+        TolpostState* state = nullptr;
+        std::vector<Seen> seen;
+        platform::MsgAnswer MessageBox(const std::string& text, const std::string& title, platform::MsgButtons buttons,
+                                       platform::MsgIcon icon) override {
+            QScrollBar* bar = term->verticalScrollBar();
+            const QRect end = term->cursorRect(QTextCursor(term->document()->lastBlock()));
+            seen.push_back({term->toPlainText(), state->OutputByteCount,
+                            term->cursorForPosition(QPoint(1, 1)).blockNumber() > 0,
+                            bar->value() == bar->maximum() && term->viewport()->rect().contains(end)});
+            return ScriptedQtUi::MessageBox(text, title, buttons, icon);
+        }
+    };
+    PacedWindow<AskingUi> paced(folder.Path());
+    TolpostState& state = paced.state;
+    AskingUi& ui = paced.ui;
+    PostWindow& window = paced.window;
+    ui.term = window.findChild<QPlainTextEdit*>("Term");
+    ui.state = &state;
+    ui.script.inputs.push_back(folder.File("out.nc"));
+    ui.script.answers = {platform::MsgAnswer::No};
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        if (state.OutputByteCount < 40000) return;
+        window.findChild<QPushButton*>("Command1")->click();
+        press.stop();
+    });
+    press.start(0);
+    window.findChild<QPushButton*>("Command2")->click();
+    ASSERT_EQ(state.LastRun.status, RunStatus::Completed) << state.LastRun.detail;
+    ASSERT_EQ(ui.seen.size(), 1u);
+    EXPECT_EQ(ui.script.messages[0].title, state.MessageTable[TolpostText::UserRequest]);
+
+    const std::string program = folder.Read("out.nc");
+    const Seen& asked = ui.seen[0];
+    ASSERT_GT(asked.bytes, 40000);
+    ASSERT_LT(asked.bytes, static_cast<long long>(program.size()) - 40000);
+    EXPECT_FALSE(asked.text.isEmpty());
+    EXPECT_TRUE(BoxText(program.substr(0, static_cast<size_t>(asked.bytes))).endsWith(asked.text))
+        << asked.text.right(200).toStdString();
+    EXPECT_TRUE(asked.viewFull) << "lines above the view";
+    EXPECT_TRUE(asked.atFoot) << "the newest line at the foot of the box";
+    EXPECT_EQ(ui.term->toPlainText(), BoxText(program));
+}
+
+// With Output Tooling Data ticked the run reads every record for its tools and offers the
+// window an event pass for each: the window takes one in 20 ms of the run's clock, and hears
+// Cancel in it.
+TEST(Window, ARecordByRecordStepTakesEventPassesByTheClock) {
+    for (bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel);
+        platform::testing::TempFolder folder;
+        WriteJob(folder, 20000);
+        PacedWindow<ScriptedQtUi> paced(folder.Path());
+        TolpostState& state = paced.state;
+        ScriptedQtUi& ui = paced.ui;
+        PostWindow& window = paced.window;
+        window.findChild<QCheckBox*>("chkToolOut")->setChecked(true);
+        ui.script.inputs.push_back(folder.File("out.nc"));
+        ui.script.answers = {platform::MsgAnswer::Yes};
+        int passes = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (++passes == 1 && cancel) window.findChild<QPushButton*>("Command1")->click();
+        });
+        tick.start(0);
+        const double from = paced.clock.Now();
+        window.findChild<QPushButton*>("Command2")->click();
+        const double seconds = paced.clock.Now() - from;
+        tick.stop();
+        EXPECT_GE(passes, 1);
+        EXPECT_LE(passes, seconds / 0.02 + 3) << seconds << " s";
+        if (cancel) {
+            EXPECT_EQ(state.LastRun.status, RunStatus::Cancelled);
+            ASSERT_EQ(ui.script.messages.size(), 1u);
+            EXPECT_EQ(ui.script.messages[0].title, state.MessageTable[TolpostText::UserRequest]);
+        } else {
+            EXPECT_EQ(state.LastRun.status, RunStatus::Completed) << state.LastRun.detail;
+        }
     }
 }
 

@@ -29,12 +29,22 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <string>
+
 namespace post {
 
 namespace {
 using platform::FromWindows1252;
-constexpr int kOutputBoxLimit = 24000;  // characters the output box keeps
-constexpr int kOutputBoxCut = 3999;     // the oldest characters dropped when it is full
+constexpr size_t kOutputBoxLimit = 24000;  // characters the output box keeps
+constexpr size_t kOutputBoxCut = 3999;     // the oldest characters dropped when it is full
+// An event pass costs microseconds even when there is nothing to do, and some steps of a run
+// offer one for every record read: one in 20 ms keeps the window drawn and Cancel heard.
+constexpr double kEventPassInterval = 0.02;
+// Offered for every record, a look at the clock costs about what the record does: a run of
+// bare offers looks at every 16th. The offers that follow a change of the box or the status
+// line, which the run makes by its own clock, look at once.
+constexpr int kOffersPerLook = 16;
 
 // A panel of one line whose text may be longer than the window is wide (a path, a failed
 // run's status): it shows what fits, elided, and the whole text in its tool tip. Sized to its
@@ -65,50 +75,114 @@ void SetPanelText(QLabel* panel, const QString& text) {
 }
 }  // namespace
 
-// The output box as the run fills it. Lines are kept here as they come and reach the widget
-// at FlushOutput, which the run calls by the clock: a widget update per line would cost more
-// than the run itself.
+// The output box as the run fills it. Lines are kept here as they come, as the run's bytes,
+// and reach the widget at FlushOutput, which the run calls by the clock: a widget update or a
+// text conversion per line would cost more than the run itself. Windows-1252 gives a
+// character for each byte, so the box's limits count the bytes as they would its characters.
+// While a run goes on the widget holds only the newest lines, those in view: at full speed
+// the box's whole text turns over between two updates, and laying out all of it each time
+// would cost as much as the run. ShowWhole puts the whole text in once the run is over.
 class PostWindow::WindowHost : public RunHost {
 public:
     WindowHost(PostWindow& window, platform::UiHost& ui) : RunHost(ui), w_(window) {}
-    void ProcessEvents() override { QApplication::processEvents(); }
+    void ProcessEvents() override {
+        if (++offers_ < kOffersPerLook && !changed_) return;
+        offers_ = 0;
+        changed_ = false;
+        const double now = RunClock().Seconds();
+        if (passed_ && now - lastPass_ < kEventPassInterval) return;
+        passed_ = true;
+        lastPass_ = now;
+        QApplication::processEvents();
+    }
     void ShowLine(const std::string& line) override {
-        const QString shown = FromWindows1252(line);
-        if (text_.size() + shown.size() >= kOutputBoxLimit) {
-            text_.remove(0, kOutputBoxCut);
+        if (text_.size() + line.size() >= kOutputBoxLimit) {
+            text_.erase(0, std::min(text_.size(), kOutputBoxCut));
             cut_ = true;
         }
-        if (!text_.isEmpty()) text_ += '\n';
-        text_ += shown;
+        if (!text_.empty()) text_ += '\n';
+        text_ += line;
     }
     void FlushOutput() override {
+        changed_ = true;
         QPlainTextEdit* term = w_.Term;
-        if (cut_) {
-            term->setPlainText(text_);
-        } else if (shownLength_ < text_.size()) {
-            QTextCursor end(term->document());
-            end.movePosition(QTextCursor::End);
-            end.insertText(text_.mid(shownLength_));
+        if (whole_ && !cut_) {
+            if (shownLength_ < text_.size()) {
+                QTextCursor end(term->document());
+                end.movePosition(QTextCursor::End);
+                end.insertText(FromWindows1252(text_.substr(shownLength_)));
+            }
+        } else {
+            const size_t from = NewestLinesFrom(LinesInView());
+            whole_ = from == 0;
+            newestFrom_ = from;
+            // In place of the text it had: the box keeps its scroll bar as it was.
+            QTextCursor all(term->document());
+            all.select(QTextCursor::Document);
+            all.insertText(FromWindows1252(text_.substr(from)));
         }
         cut_ = false;
         shownLength_ = text_.size();
-        // The newest lines stay in view, also after the oldest were dropped.
-        term->moveCursor(QTextCursor::End);
-        term->verticalScrollBar()->setValue(term->verticalScrollBar()->maximum());
+        ShowNewest();
+    }
+    // The whole text in the widget, where only its newest lines were.
+    void ShowWhole() {
+        if (whole_) return;
+        if (!cut_ && shownLength_ == text_.size()) {
+            // The older lines go in above the newest, which the widget holds laid out.
+            QTextCursor start(w_.Term->document());
+            start.insertText(FromWindows1252(text_.substr(0, newestFrom_)));
+        } else {
+            w_.Term->setPlainText(FromWindows1252(text_));
+        }
+        whole_ = true;
+        ShowNewest();
     }
     void ClearOutput() override {
         text_.clear();
         shownLength_ = 0;
         cut_ = false;
+        whole_ = true;
         w_.Term->clear();
     }
-    void SetStatus(const std::string& text) override { SetPanelText(w_.Label1, FromWindows1252(text)); }
+    void SetStatus(const std::string& text) override {
+        changed_ = true;
+        SetPanelText(w_.Label1, FromWindows1252(text));
+    }
 
 private:
+    // Enough lines to fill the box and scroll it: a line that wraps only takes more room.
+    int LinesInView() const {
+        const QPlainTextEdit* term = w_.Term;
+        return term->viewport()->height() / std::max(1, term->fontMetrics().lineSpacing()) + 2;
+    }
+    // Where the newest `lines` lines of the text start.
+    size_t NewestLinesFrom(int lines) const {
+        size_t at = text_.size();
+        while (lines-- > 0) {
+            if (at == 0) return 0;
+            at = text_.rfind('\n', at - 1);
+            if (at == std::string::npos) return 0;
+        }
+        return at + 1;
+    }
+    // The newest lines stay in view, also after the oldest were dropped.
+    void ShowNewest() {
+        QPlainTextEdit* term = w_.Term;
+        term->moveCursor(QTextCursor::End);
+        term->verticalScrollBar()->setValue(term->verticalScrollBar()->maximum());
+    }
+
     PostWindow& w_;
-    QString text_;           // what the box holds once flushed
-    qsizetype shownLength_ = 0;  // how much of it the widget shows
-    bool cut_ = false;       // the oldest text was dropped since the last flush
+    std::string text_;        // what the box holds once flushed, in the run's bytes
+    size_t shownLength_ = 0;  // how much of it the widget has been given
+    bool cut_ = false;        // the oldest text was dropped since the last flush
+    bool whole_ = true;       // the widget holds all of the text, not only its newest lines
+    size_t newestFrom_ = 0;   // where the newest lines it holds start in the text
+    bool passed_ = false;     // an event pass was made
+    double lastPass_ = 0;     // when, by the run's clock
+    int offers_ = kOffersPerLook - 1;  // passes offered since the clock was looked at
+    bool changed_ = false;    // the box or the status line changed since
 };
 
 PostWindow::PostWindow(TolpostState& state, platform::QtUiHost& ui, platform::Launcher& launcher)
@@ -180,6 +254,7 @@ PostWindow::PostWindow(TolpostState& state, platform::QtUiHost& ui, platform::La
     Term = new QPlainTextEdit(central);
     Term->setObjectName("Term");
     Term->setReadOnly(true);
+    Term->setUndoRedoEnabled(false);  // a record of the replaced text would only grow
     Term->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     Term->setAcceptDrops(false);
     layout->addWidget(Term, 1);
@@ -242,6 +317,7 @@ void PostWindow::OnStart() {
     state_.DebugInfo = Check1->isChecked();
     SetRunning(true);
     RunOutcome outcome = StartRun(state_, *host_);
+    host_->ShowWhole();
     SetPanelText(Label1, FromWindows1252(StatusAfterRun(state_)));
     SetRunning(false);
     Refresh();
@@ -364,6 +440,7 @@ void PostWindow::OnAcceptRenumber() {
     RenumberSettings settings{Text1->value(), Text2->value(), Text3->value(), RenumberSkipSlash->isChecked()};
     SetRunning(true);
     RenumberNcFile(state_, renumberSource_, settings, *host_);
+    host_->ShowWhole();
     SetRunning(false);
 }
 
