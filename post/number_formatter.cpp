@@ -102,7 +102,7 @@ inline char* PutRepeated(char* out, int wanted, size_t have, char c) {
 
 namespace {
 // Whether two texts are equal; formats are short, and two words hold most of them.
-bool SameText(const std::string& a, const std::string& b) {
+inline bool SameText(const std::string& a, const std::string& b) {
     const size_t size = a.size();
     if (size != b.size()) return false;
     if (size < 8 || size > 16) return a == b;
@@ -118,6 +118,10 @@ bool SameText(const std::string& a, const std::string& b) {
 const NumberFormatter::Layout& NumberFormatter::LayoutOf(const std::string& f, int letterIndex) {
     Layout& layout = layouts_[static_cast<size_t>(letterIndex >= 0 && letterIndex <= 25 ? letterIndex : 26)];
     if (layout.read && SameText(layout.format, f)) return layout;
+    return ReadLayout(layout, f);
+}
+
+NumberFormatter::Layout& NumberFormatter::ReadLayout(Layout& layout, const std::string& f) {
     char c[10] = {};  // the format's first ten positions; '\0' past its end
     f.copy(c, sizeof c);
     layout.format = f;

@@ -42,7 +42,9 @@ private:
         char point = 0, plus = 0, minus = 0, units = 0, mode = 0, unchanged = 0;  // positions 5 to 10
         size_t open = 0, close = 0;  // the first "(" and the first ")"; npos when missing
     };
-    const Layout& LayoutOf(const std::string& formatText, int letterIndex);
+    // Inline: every number goes through it, and nearly always finds its layout read.
+    inline const Layout& LayoutOf(const std::string& formatText, int letterIndex);
+    Layout& ReadLayout(Layout& layout, const std::string& formatText);
     std::array<Layout, 27> layouts_{};
 };
 

@@ -401,11 +401,12 @@ void PostRun::WriteLetter() {
         FormatText[pos - 1] = c;
     };
     size_t at;
-    if ((at = ForceLetters.find(CurrentChar)) != std::string::npos) {
+    // Most letters are neither forced nor absolute: the lists are empty.
+    if (!ForceLetters.empty() && (at = ForceLetters.find(CurrentChar)) != std::string::npos) {
         setPosition(10, 'N');
         ForceLetters.erase(at, 1);
     }
-    if ((at = AbsoluteLetters.find(CurrentChar)) != std::string::npos) {
+    if (!AbsoluteLetters.empty() && (at = AbsoluteLetters.find(CurrentChar)) != std::string::npos) {
         setPosition(9, 'A');
         AbsoluteLetters.erase(at, 1);
     }
@@ -497,7 +498,7 @@ void PostRun::ErrorStop() {
 }
 
 void PostRun::ExpandExclamation() {
-    size_t at = CurrentChar ? ForceCodes.find(CurrentChar) : std::string::npos;
+    size_t at = CurrentChar && !ForceCodes.empty() ? ForceCodes.find(CurrentChar) : std::string::npos;
     ForcedCodePos = at == std::string::npos ? 0 : static_cast<int>(at) + 1;
     switch (CurrentChar) {
     case '!': case '?': case '@': case '~': WriteChar(CurrentChar); return;
