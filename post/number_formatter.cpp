@@ -55,6 +55,11 @@ inline double Rounded(double value, int places) {
 double RoundPlaces(double value, int places) { return Rounded(value, places); }
 
 namespace {
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The digits of the whole part of a value of 0 or more, as "%.0f" writes them (also "inf" and
 // "nan"); below 1e15, which covers every value a format can write, without the formatting call.
 class WholeDigits {
@@ -63,10 +68,19 @@ public:
         if (v >= 0 && v < 1e15) {
             auto n = static_cast<unsigned long long>(v);  // drops the fraction, as floor would
             char* p = text_ + sizeof text_;
-            do {
-                *--p = static_cast<char>('0' + n % 10);
-                n /= 10;
-            } while (n != 0);
+            // Two digits a step: block numbers and coordinates have several.
+            while (n >= 100) {
+                const char* pair = kDigitPairs + 2 * (n % 100);
+                n /= 100;
+                *--p = pair[1];
+                *--p = pair[0];
+            }
+            if (n >= 10) {
+                *--p = kDigitPairs[2 * n + 1];
+                *--p = kDigitPairs[2 * n];
+            } else {
+                *--p = static_cast<char>('0' + n);
+            }
             view_ = std::string_view(p, static_cast<size_t>(text_ + sizeof text_ - p));
         } else {
             const int size = std::snprintf(text_, sizeof text_, "%.0f", std::floor(v));

@@ -554,7 +554,10 @@ void PostRun::ExpandExclamation() {
         char sign = CurrentChar;
         ReadStringNumber();
         if (StringNumber < 1 || StringNumber > 99) ReportPostError(sign == '+' ? 117 : 118);
-        m.NumberedStrings[static_cast<size_t>(StringNumber)][1] = sign == '+' ? "1" : "0";
+        // Most blocks set the flag their string already has.
+        std::string& flag = m.NumberedStrings[static_cast<size_t>(StringNumber)][1];
+        const char set = sign == '+' ? '1' : '0';
+        if (flag.size() != 1 || flag[0] != set) flag.assign(1, set);
         return;
     }
     default: break;
@@ -564,7 +567,8 @@ void PostRun::ExpandExclamation() {
     NextChar();
     StringNumber = TwoDigitNumber(c1, CurrentChar);
     if (StringNumber < 1 || StringNumber > 99) ReportPostError(122);
-    if (m.NumberedStrings[static_cast<size_t>(StringNumber)][1] != "1") return;
+    const std::string& flag = m.NumberedStrings[static_cast<size_t>(StringNumber)][1];
+    if (flag.size() != 1 || flag[0] != '1') return;
     InsertNumberedString();
 }
 
