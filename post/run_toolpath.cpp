@@ -103,16 +103,21 @@ void PostRun::ReadValues() {
     const char* s = InputLine.data();
     size_t lineEnd = InputLine.size();
     while (lineEnd > 0 && (s[lineEnd - 1] == ' ' || s[lineEnd - 1] == '\t')) --lineEnd;
+    const bool plainOnly = !ExpectCode;
     for (int i = 1; i <= count && i <= 20; ++i) {
         size_t from = inputPos_;
         while (from < lineEnd && (s[from] == ' ' || s[from] == '\t')) ++from;
         const char* stop = s + from;
         double value = 0;
-        if (!ExpectCode && from < lineEnd && PlainDecimal(stop, s + lineEnd, value) && (stop == s + lineEnd || *stop == ' ')) {
+        if (plainOnly && from < lineEnd && PlainDecimal(stop, s + lineEnd, value) && (stop == s + lineEnd || *stop == ' ')) {
             // What ParseValue makes of a plain decimal, without its general steps.
             inputPos_ = static_cast<size_t>(stop - s);
             ParsedValue = value;
-            if (inputPos_ >= lineEnd) LineExhausted = true;
+            if (stop != s + lineEnd) {
+                RecordValues[static_cast<size_t>(i)] = value;
+                continue;
+            }
+            LineExhausted = true;
         } else {
             ParseValue();
         }
