@@ -245,12 +245,18 @@ FormatResult NumberFormatter::Format(const std::string& f, double value, double 
     if (c5 == 'Y' && !(minRight == 0 && DecimalNotRequired && IsWhole(rounded)))
         p = Put(p, DecimalPoint.data(), DecimalPoint.size());
     char* const fractionStart = p;
-    if (maxRight >= 1) {
-        p = PutRepeated(p, maxRight, digits.size(), '0');
-        p = Put(p, digits.data(), digits.size());
+    if (maxRight >= 1 && digits.size() == 1 && digits[0] == '0') {
+        // A whole number: its zeros after the point come down to the fewest the format keeps
+        // (none are taken away where it keeps two or more).
+        p = PutRepeated(p, minRight <= 1 ? minRight : maxRight, 0, '0');
+    } else {
+        if (maxRight >= 1) {
+            p = PutRepeated(p, maxRight, digits.size(), '0');
+            p = Put(p, digits.data(), digits.size());
+        }
+        if (static_cast<int>(digits.size()) >= minRight)
+            while (p - fractionStart > minRight && p[-1] == '0') --p;
     }
-    if (static_cast<int>(digits.size()) >= minRight)
-        while (p - fractionStart > minRight && p[-1] == '0') --p;
     text.assign(out, static_cast<size_t>(p - out));
     return r;
 }
