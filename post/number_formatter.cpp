@@ -36,23 +36,6 @@ double PowerOfTen(int n) {
     return TableTen(n);
 }
 
-namespace {
-inline double Rounded(double value, int places) {
-    if (!std::isfinite(value)) return value;
-    places = std::clamp(places, 0, 15);
-    const double scale = TableTen(places);
-    double x = std::fabs(value) * scale;
-    if (x >= 4e15) return value;  // no digits left to round away
-    // x is not negative and below 4e15, so dropping its fraction is its floor.
-    double whole = static_cast<double>(static_cast<long long>(x));
-    if (x - whole >= 0.5 - 1e-9) whole += 1;
-    double r = whole / scale;
-    if (r == 0) return 0.0;  // no negative zero
-    return value < 0 ? -r : r;
-}
-}  // namespace
-
-double RoundPlaces(double value, int places) { return Rounded(value, places); }
 
 namespace {
 constexpr char kDigitPairs[] =
@@ -191,7 +174,7 @@ FormatResult NumberFormatter::Format(const std::string& f, double value, double 
     const char* address = f.data() + close + 1;
     const size_t addressSize = f.size() - close - 1;
     int li = (letterIndex >= 0 && letterIndex <= 25) ? letterIndex : 0;
-    double rounded = Rounded(value + FormatAddends[li], ADigits);
+    double rounded = RoundPlaces(value + FormatAddends[li], ADigits);
     if (c9 == 'I' && li >= 5 && li <= 20 && !IncrementalOff) FormatAddends[li] = value - rounded;
     char sign = 0;
     if (c6 == 'Y' && rounded > 0) sign = '+';
