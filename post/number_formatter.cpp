@@ -36,25 +36,13 @@ double PowerOfTen(int n) {
     return TableTen(n);
 }
 
-namespace {
-inline double Rounded(double value, int places) {
-    if (!std::isfinite(value)) return value;
-    places = std::clamp(places, 0, 15);
-    const double scale = TableTen(places);
-    double x = std::fabs(value) * scale;
-    if (x >= 4e15) return value;  // no digits left to round away
-    // x is not negative and below 4e15, so dropping its fraction is its floor.
-    double whole = static_cast<double>(static_cast<long long>(x));
-    if (x - whole >= 0.5 - 1e-9) whole += 1;
-    double r = whole / scale;
-    if (r == 0) return 0.0;  // no negative zero
-    return value < 0 ? -r : r;
-}
-}  // namespace
-
-double RoundPlaces(double value, int places) { return Rounded(value, places); }
 
 namespace {
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The digits of the whole part of a value of 0 or more, as "%.0f" writes them (also "inf" and
 // "nan"); below 1e15, which covers every value a format can write, without the formatting call.
 class WholeDigits {
@@ -63,10 +51,19 @@ public:
         if (v >= 0 && v < 1e15) {
             auto n = static_cast<unsigned long long>(v);  // drops the fraction, as floor would
             char* p = text_ + sizeof text_;
-            do {
-                *--p = static_cast<char>('0' + n % 10);
-                n /= 10;
-            } while (n != 0);
+            // Two digits a step: block numbers and coordinates have several.
+            while (n >= 100) {
+                const char* pair = kDigitPairs + 2 * (n % 100);
+                n /= 100;
+                *--p = pair[1];
+                *--p = pair[0];
+            }
+            if (n >= 10) {
+                *--p = kDigitPairs[2 * n + 1];
+                *--p = kDigitPairs[2 * n];
+            } else {
+                *--p = static_cast<char>('0' + n);
+            }
             view_ = std::string_view(p, static_cast<size_t>(text_ + sizeof text_ - p));
         } else {
             const int size = std::snprintf(text_, sizeof text_, "%.0f", std::floor(v));
@@ -102,7 +99,7 @@ inline char* PutRepeated(char* out, int wanted, size_t have, char c) {
 
 namespace {
 // Whether two texts are equal; formats are short, and two words hold most of them.
-bool SameText(const std::string& a, const std::string& b) {
+inline bool SameText(const std::string& a, const std::string& b) {
     const size_t size = a.size();
     if (size != b.size()) return false;
     if (size < 8 || size > 16) return a == b;
@@ -118,6 +115,10 @@ bool SameText(const std::string& a, const std::string& b) {
 const NumberFormatter::Layout& NumberFormatter::LayoutOf(const std::string& f, int letterIndex) {
     Layout& layout = layouts_[static_cast<size_t>(letterIndex >= 0 && letterIndex <= 25 ? letterIndex : 26)];
     if (layout.read && SameText(layout.format, f)) return layout;
+    return ReadLayout(layout, f);
+}
+
+NumberFormatter::Layout& NumberFormatter::ReadLayout(Layout& layout, const std::string& f) {
     char c[10] = {};  // the format's first ten positions; '\0' past its end
     f.copy(c, sizeof c);
     layout.format = f;
@@ -173,7 +174,7 @@ FormatResult NumberFormatter::Format(const std::string& f, double value, double 
     const char* address = f.data() + close + 1;
     const size_t addressSize = f.size() - close - 1;
     int li = (letterIndex >= 0 && letterIndex <= 25) ? letterIndex : 0;
-    double rounded = Rounded(value + FormatAddends[li], ADigits);
+    double rounded = RoundPlaces(value + FormatAddends[li], ADigits);
     if (c9 == 'I' && li >= 5 && li <= 20 && !IncrementalOff) FormatAddends[li] = value - rounded;
     char sign = 0;
     if (c6 == 'Y' && rounded > 0) sign = '+';
@@ -227,12 +228,18 @@ FormatResult NumberFormatter::Format(const std::string& f, double value, double 
     if (c5 == 'Y' && !(minRight == 0 && DecimalNotRequired && IsWhole(rounded)))
         p = Put(p, DecimalPoint.data(), DecimalPoint.size());
     char* const fractionStart = p;
-    if (maxRight >= 1) {
-        p = PutRepeated(p, maxRight, digits.size(), '0');
-        p = Put(p, digits.data(), digits.size());
+    if (maxRight >= 1 && digits.size() == 1 && digits[0] == '0') {
+        // A whole number: its zeros after the point come down to the fewest the format keeps
+        // (none are taken away where it keeps two or more).
+        p = PutRepeated(p, minRight <= 1 ? minRight : maxRight, 0, '0');
+    } else {
+        if (maxRight >= 1) {
+            p = PutRepeated(p, maxRight, digits.size(), '0');
+            p = Put(p, digits.data(), digits.size());
+        }
+        if (static_cast<int>(digits.size()) >= minRight)
+            while (p - fractionStart > minRight && p[-1] == '0') --p;
     }
-    if (static_cast<int>(digits.size()) >= minRight)
-        while (p - fractionStart > minRight && p[-1] == '0') --p;
     text.assign(out, static_cast<size_t>(p - out));
     return r;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Number formats of a post ("4300YNYNNN(0)X"): digits before and after the point, fill,
 // signs, units, incremental and unchanged suppression, the zero text and the address.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 namespace post {
@@ -42,7 +44,9 @@ private:
         char point = 0, plus = 0, minus = 0, units = 0, mode = 0, unchanged = 0;  // positions 5 to 10
         size_t open = 0, close = 0;  // the first "(" and the first ")"; npos when missing
     };
-    const Layout& LayoutOf(const std::string& formatText, int letterIndex);
+    // Inline: every number goes through it, and nearly always finds its layout read.
+    inline const Layout& LayoutOf(const std::string& formatText, int letterIndex);
+    Layout& ReadLayout(Layout& layout, const std::string& formatText);
     std::array<Layout, 27> layouts_{};
 };
 
@@ -53,7 +57,21 @@ inline int DigitValue(char c) { return (c >= '0' && c <= '9') ? c - '0' : 0; }
 // and every number written goes through it, so both sides of a comparison round alike; it
 // works on the binary value (with a tolerance of 1e-9 unit for decimal halves such as 2.675)
 // instead of going through decimal text, which a run does millions of times.
-double RoundPlaces(double value, int places);
+// Inline: the moves compare several positions a record through it.
+inline double RoundPlaces(double value, int places) {
+    static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (!std::isfinite(value)) return value;
+    places = std::clamp(places, 0, 15);
+    const double scale = kScales[places];
+    double x = std::fabs(value) * scale;
+    if (x >= 4e15) return value;  // no digits left to round away
+    // x is not negative and below 4e15, so dropping its fraction is its floor.
+    double whole = static_cast<double>(static_cast<long long>(x));
+    if (x - whole >= 0.5 - 1e-9) whole += 1;
+    double r = whole / scale;
+    if (r == 0) return 0.0;  // no negative zero
+    return value < 0 ? -r : r;
+}
 
 // 10 to the power n for n = -15..15.
 double PowerOfTen(int n);

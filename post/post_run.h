@@ -182,7 +182,8 @@ private:
     void ErrorStop();
     bool ResolveReference(const std::string& operand, double& value, int& error);
     void Evaluate();
-    void FormatNumber();
+    void FormatNumber();  // of FormatText
+    void FormatNumber(const std::string& formatText);
     void WriteBlockNumber();
     void WrapBlockNumber();
 

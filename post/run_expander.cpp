@@ -303,13 +303,12 @@ void PostRun::WriteBlockNumber() {
     bool reset = BlockResetPending != 0;
     if (!reset) BlockStart = BlockStart + BlockIncrement;
     FormatValue = BlockStart;
-    FormatText = m.VariableFormats[1];
     LetterIndex = 1;
     struct Scope {
         bool& flag;
         ~Scope() { flag = false; }
     } scope{formattingBlockNumber_ = true};
-    FormatNumber();
+    FormatNumber(m.VariableFormats[1]);
     NoteProgramBlock();
     if (reset) BlockResetPending = 0;
 }
@@ -394,18 +393,24 @@ void PostRun::WriteLetter() {
         WriteText(SpindleSpeedString.data(), SpindleSpeedString.size());
     }
     if (LetterIndex == 0) ReportPostError(110);
-    FormatText = m.VariableFormats[static_cast<size_t>(LetterIndex)];
+    // The letter's own format, unless a mark changes it for this one number: most letters are
+    // neither forced nor absolute, and their format is not copied.
+    const std::string* format = &m.VariableFormats[static_cast<size_t>(LetterIndex)];
     if (LetterIndex == 9 && formatter_.ZEnabled == 0) return;
     auto setPosition = [&](size_t pos, char c) {
+        if (format != &FormatText) {
+            FormatText = *format;
+            format = &FormatText;
+        }
         if (FormatText.size() < pos) FormatText.resize(pos, ' ');
         FormatText[pos - 1] = c;
     };
     size_t at;
-    if ((at = ForceLetters.find(CurrentChar)) != std::string::npos) {
+    if (!ForceLetters.empty() && (at = ForceLetters.find(CurrentChar)) != std::string::npos) {
         setPosition(10, 'N');
         ForceLetters.erase(at, 1);
     }
-    if ((at = AbsoluteLetters.find(CurrentChar)) != std::string::npos) {
+    if (!AbsoluteLetters.empty() && (at = AbsoluteLetters.find(CurrentChar)) != std::string::npos) {
         setPosition(9, 'A');
         AbsoluteLetters.erase(at, 1);
     }
@@ -418,7 +423,7 @@ void PostRun::WriteLetter() {
     if (WireMode && LetterIndex == e) FormatPrevious = QueryFactor * Var(Y, 1);
     FormatValue = QueryFactor * Var(LetterIndex, 2);
     int letter = LetterIndex;
-    FormatNumber();
+    FormatNumber(*format);
     Var(letter, 1) = Var(letter, 2);
 }
 
@@ -497,7 +502,7 @@ void PostRun::ErrorStop() {
 }
 
 void PostRun::ExpandExclamation() {
-    size_t at = CurrentChar ? ForceCodes.find(CurrentChar) : std::string::npos;
+    size_t at = CurrentChar && !ForceCodes.empty() ? ForceCodes.find(CurrentChar) : std::string::npos;
     ForcedCodePos = at == std::string::npos ? 0 : static_cast<int>(at) + 1;
     switch (CurrentChar) {
     case '!': case '?': case '@': case '~': WriteChar(CurrentChar); return;
@@ -549,7 +554,10 @@ void PostRun::ExpandExclamation() {
         char sign = CurrentChar;
         ReadStringNumber();
         if (StringNumber < 1 || StringNumber > 99) ReportPostError(sign == '+' ? 117 : 118);
-        m.NumberedStrings[static_cast<size_t>(StringNumber)][1] = sign == '+' ? "1" : "0";
+        // Most blocks set the flag their string already has.
+        std::string& flag = m.NumberedStrings[static_cast<size_t>(StringNumber)][1];
+        const char set = sign == '+' ? '1' : '0';
+        if (flag.size() != 1 || flag[0] != set) flag.assign(1, set);
         return;
     }
     default: break;
@@ -559,25 +567,29 @@ void PostRun::ExpandExclamation() {
     NextChar();
     StringNumber = TwoDigitNumber(c1, CurrentChar);
     if (StringNumber < 1 || StringNumber > 99) ReportPostError(122);
-    if (m.NumberedStrings[static_cast<size_t>(StringNumber)][1] != "1") return;
+    const std::string& flag = m.NumberedStrings[static_cast<size_t>(StringNumber)][1];
+    if (flag.size() != 1 || flag[0] != '1') return;
     InsertNumberedString();
 }
 
 // ---- number formatting ------------------------------------------------------------------
 
-void PostRun::FormatNumber() {
+void PostRun::FormatNumber() { FormatNumber(FormatText); }
+
+// formatText is FormatText or a format of the post's tables; a widened format is FormatText.
+void PostRun::FormatNumber(const std::string& formatText) {
     int li = LetterIndex;
     double* zCurrent = &Var(Z, 2);
     const double addend = (li >= 0 && li <= 25) ? formatter_.FormatAddends[static_cast<size_t>(li)] : 0;
-    FormatResult result = formatter_.Format(FormatText, FormatValue, FormatPrevious, li, zCurrent);
+    FormatResult result = formatter_.Format(formatText, FormatValue, FormatPrevious, li, zCurrent);
     if (result.error == 115 && formattingBlockNumber_ && BlockNumbersWrap) {
         WrapBlockNumber();
         FormatValue = BlockStart;
-        result = formatter_.Format(FormatText, FormatValue, FormatPrevious, li, zCurrent);
+        result = formatter_.Format(formatText, FormatValue, FormatPrevious, li, zCurrent);
     }
     if (result.error == 5) RaiseRunError(5);
     if (result.error == 115) {
-        PostErrorDetail = std::string(1, CurrentChar ? CurrentChar : ' ') + "[" + std::to_string(li) + "] " + FormatText +
+        PostErrorDetail = std::string(1, CurrentChar ? CurrentChar : ' ') + "[" + std::to_string(li) + "] " + formatText +
                           platform::StrNumber(result.valueForDetail);
         if (ModalFlag > 0 && li >= 1 && li <= 25 && result.neededDigits <= 9) {
             PostErrorNumber = 115;

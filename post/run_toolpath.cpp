@@ -98,8 +98,29 @@ void PostRun::ParseValue() {
 void PostRun::ReadValues() {
     RecordValues.fill(0);
     int count = static_cast<int>(std::nearbyint(ValueCount));
+    // The line's blanks at its end are found once, not once a field: a field ends at the last
+    // character that is not one, or where the field begins when only blanks are left.
+    const char* s = InputLine.data();
+    size_t lineEnd = InputLine.size();
+    while (lineEnd > 0 && (s[lineEnd - 1] == ' ' || s[lineEnd - 1] == '\t')) --lineEnd;
+    const bool plainOnly = !ExpectCode;
     for (int i = 1; i <= count && i <= 20; ++i) {
-        ParseValue();
+        size_t from = inputPos_;
+        while (from < lineEnd && (s[from] == ' ' || s[from] == '\t')) ++from;
+        const char* stop = s + from;
+        double value = 0;
+        if (plainOnly && from < lineEnd && PlainDecimal(stop, s + lineEnd, value) && (stop == s + lineEnd || *stop == ' ')) {
+            // What ParseValue makes of a plain decimal, without its general steps.
+            inputPos_ = static_cast<size_t>(stop - s);
+            ParsedValue = value;
+            if (stop != s + lineEnd) {
+                RecordValues[static_cast<size_t>(i)] = value;
+                continue;
+            }
+            LineExhausted = true;
+        } else {
+            ParseValue();
+        }
         if (LineExhausted && i != count) {
             if (RecordCode == 31 && i == 5) {
                 ValueCount = 5;

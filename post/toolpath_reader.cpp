@@ -45,6 +45,17 @@ bool ToolpathReader::Refill() {
 bool ToolpathReader::ReadLine(std::string& line) {
     line.clear();
     if (!file_) return false;
+    // Nearly every line lies within the block read: it is taken in one step, without its end.
+    {
+        const char* from = block_ + blockStart_;
+        const size_t left = blockEnd_ - blockStart_;
+        if (const void* found = std::memchr(from, '\n', left); found && !byteMode_) {
+            const size_t size = static_cast<size_t>(static_cast<const char*>(found) - from);
+            blockStart_ += size + 1;
+            line.assign(from, size > 0 && from[size - 1] == '\r' ? size - 1 : size);
+            return true;
+        }
+    }
     for (;;) {
         const char* from = block_ + blockStart_;
         const size_t left = blockEnd_ - blockStart_;
