@@ -849,12 +849,11 @@ bool OffsetEngine::PreferSecond(double px, double py, double qx, double qy, doub
     // cannot be the tolerance that the test below asks for (a line touching a rolled
     // corner's circle meets it twice in one point).
     if (Length(qx - px, qy - py) <= tolerance_ / 2) return false;
-    // As near as each other: the one that keeps its distance from the chain.
+    // As near as each other: the one that keeps its distance from the chain. Whether the
+    // second keeps more is settled at the first element nearer than that.
     const double reach = std::fabs(distance_);
-    const double x[2] = {px, qx}, y[2] = {py, qy};
-    double clearance[2];
-    grid_.Clearances(x, y, 2, reach, clearance);
-    return clearance[1] > clearance[0] + tolerance_;
+    const double enough = grid_.Clearance(px, py, reach) + tolerance_;
+    return reach > enough && grid_.Clears(qx, qy, enough);
 }
 
 void OffsetEngine::WriteBack() {

@@ -23,13 +23,16 @@ double ElementLength(const OriginalElement& e) {
     return e.Arc ? std::fabs(Radians(e.A[4])) * e.A[2] : Length(e.A[2] - e.A[0], e.A[3] - e.A[1]);
 }
 
-// Whether the arc lies farther than best from (x, y), told from its circle alone: no point
-// of the arc is nearer than the circle. The margin covers the rounding by which the distance
-// to an end, measured the long way, may come out a little under the distance to the circle.
-inline bool FartherThan(const OriginalElement& e, double x, double y, double best) {
+// How near the arc may lie to (x, y), told from its circle alone: no point of the arc is
+// nearer than the circle. The margin covers the rounding by which the distance to an end,
+// measured the long way, may come out a little under the distance to the circle.
+inline double CircleBound(const OriginalElement& e, double x, double y) {
     const double fromCentre = Length(x - e.A[0], y - e.A[1]);
-    return std::fabs(fromCentre - e.A[2]) - 1e-9 * (fromCentre + e.A[2]) >= best;
+    return std::fabs(fromCentre - e.A[2]) - 1e-9 * (fromCentre + e.A[2]);
 }
+
+// Whether the arc lies as far as best from (x, y) or farther.
+inline bool FartherThan(const OriginalElement& e, double x, double y, double best) { return CircleBound(e, x, y) >= best; }
 
 }  // namespace
 
@@ -283,6 +286,13 @@ double ClearanceGrid::Clearance(double x, double y, double limit) const {
         return true;
     });
     return best;
+}
+
+bool ClearanceGrid::Clears(double x, double y, double limit) const {
+    const double margin = Margin(limit, std::fabs(x) + std::fabs(y));
+    return VisitCells(Cell(x - margin), Cell(x + margin), Cell(y - margin), Cell(y + margin), [&](const OriginalElement& e) {
+        return (e.Arc && CircleBound(e, x, y) > limit) || Measure(e, x, y) > limit;
+    });
 }
 
 template <typename Visit>

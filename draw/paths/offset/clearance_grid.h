@@ -37,6 +37,9 @@ public:
     bool Built() const { return built_; }
     // The distance from (x, y) to the nearest filed element, or limit when none is nearer.
     double Clearance(double x, double y, double limit) const;
+    // Whether no filed element lies at limit from (x, y) or nearer: Clearance(x, y, reach) >
+    // limit for any reach above limit, found without measuring the rest once one is that near.
+    bool Clears(double x, double y, double limit) const;
     // For each of the n points, whether Clearance(x, y, limit) < limit. Points that lie
     // close together (the ends and middle of a short element) are answered in one pass over
     // their cells rather than one each.
