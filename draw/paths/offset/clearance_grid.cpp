@@ -313,6 +313,17 @@ bool ClearanceGrid::VisitNear(const double* x, const double* y, int n, double li
 }
 
 void ClearanceGrid::Within(const double* x, const double* y, int n, double limit, bool* near) const {
+    // The offset asks about the ends and middle of each element: three points, whose loops
+    // the compiler unrolls when it knows their number.
+    if (n == 3)
+        WithinOf<3>(x, y, n, limit, near);
+    else
+        WithinOf<0>(x, y, n, limit, near);
+}
+
+template <int Points>
+void ClearanceGrid::WithinOf(const double* x, const double* y, int asked, double limit, bool* near) const {
+    const int n = Points > 0 ? Points : asked;
     for (int k = 0; k < n; ++k) near[k] = false;
     int open = n;
     const bool together = VisitNear(x, y, n, limit, [&](const OriginalElement& e) {

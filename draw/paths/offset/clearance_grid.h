@@ -83,6 +83,9 @@ private:
     bool VisitCells(int64_t i0, int64_t i1, int64_t j0, int64_t j1, Visit visit) const;
     // Calls visit(element) for the elements in the cells of all n points at once, when the
     // points lie close together; false, having visited nothing, when they lie far apart.
+    // Within, for Points points, or for asked points when Points is 0.
+    template <int Points>
+    void WithinOf(const double* x, const double* y, int asked, double limit, bool* near) const;
     template <typename Visit>
     bool VisitNear(const double* x, const double* y, int n, double limit, Visit visit) const;
     // Blocks are keyed in a square of 2^31 on a side; a chain never spans that many blocks.
