@@ -223,15 +223,16 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
         }
     }
     // A counting sort keeps each cell's elements in element order, and the blocks in the
-    // order the chain reaches them.
+    // order the chain reaches them. The cells' ends are counted first and the elements
+    // placed from the last back, which leaves each cell's start where its end was: the
+    // table of cells is the largest, and is needed once.
     const size_t cells = static_cast<size_t>(blocks_) * CellsPerBlock;
     cellStarts_.assign(cells + 1, 0);
-    for (const auto& entry : entries) ++cellStarts_[static_cast<size_t>(entry.first) + 1];
-    for (size_t c = 1; c <= cells; ++c) cellStarts_[c] += cellStarts_[c - 1];
+    for (const auto& entry : entries) ++cellStarts_[static_cast<size_t>(entry.first)];
+    for (size_t c = 1; c < cells; ++c) cellStarts_[c] += cellStarts_[c - 1];
+    cellStarts_[cells] = static_cast<uint32_t>(entries.size());
     entries_.resize(entries.size());
-    std::vector<uint32_t>& fill = storage_->fill;
-    fill.assign(cellStarts_.begin(), cellStarts_.end() - 1);
-    for (const auto& entry : entries) entries_[fill[static_cast<size_t>(entry.first)]++] = entry.second;
+    for (size_t k = entries.size(); k-- > 0;) entries_[--cellStarts_[static_cast<size_t>(entries[k].first)]] = entries[k].second;
     storage_->seen.assign(elements.size(), 0);
     question_ = 0;
     built_ = true;

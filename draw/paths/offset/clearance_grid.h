@@ -66,7 +66,6 @@ public:
         std::vector<uint32_t> cellStarts;
         std::vector<uint32_t> entries;  // each cell's elements in element order
         std::vector<std::pair<uint32_t, uint32_t>> filed;  // (cell, element) in filing order
-        std::vector<uint32_t> fill;
         // By element, the question that last looked at it: an element passes several cells
         // of a question and is measured once.
         std::vector<uint32_t> seen;
@@ -81,11 +80,11 @@ private:
     // [i0, i1] x [j0, j1]; stops when visit returns false.
     template <typename Visit>
     bool VisitCells(int64_t i0, int64_t i1, int64_t j0, int64_t j1, Visit visit) const;
-    // Calls visit(element) for the elements in the cells of all n points at once, when the
-    // points lie close together; false, having visited nothing, when they lie far apart.
     // Within, for Points points, or for asked points when Points is 0.
     template <int Points>
     void WithinOf(const double* x, const double* y, int asked, double limit, bool* near) const;
+    // Calls visit(element) for the elements in the cells of all n points at once, when the
+    // points lie close together; false, having visited nothing, when they lie far apart.
     template <typename Visit>
     bool VisitNear(const double* x, const double* y, int n, double limit, Visit visit) const;
     // Blocks are keyed in a square of 2^31 on a side; a chain never spans that many blocks.
