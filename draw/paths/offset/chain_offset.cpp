@@ -228,6 +228,9 @@ private:
     std::vector<int32_t> touched_;
     int32_t drops_ = 0;
     std::vector<int32_t> dropped_;
+    // By record, how many of the runs around dropped elements begin there, less those that
+    // ended just before.
+    std::vector<int32_t> cover_;
     std::vector<char> near_;  // records near a dropped one
     // By record: lost (vanished in the offset, not taken into a neighbour), merged into the
     // arc before it.
@@ -747,17 +750,32 @@ bool OffsetEngine::JoinAll() {
     // an element that is too close only in part, rather than losing it.
     // Only the chain around what vanished takes part: the elements ClearanceReach places
     // either side of each dropped one, in the grid and among the records tested.
+    // Each dropped element marks a run of the chain, counted at its ends and summed along it:
+    // a notched chain drops every other element or so.
     const int32_t count = static_cast<int32_t>(recs_.size());
-    near_.assign(recs_.size(), 0);
+    cover_.assign(recs_.size() + 1, 0);
+    auto mark = [&](int32_t from, int32_t to) {
+        ++cover_[static_cast<size_t>(from)];
+        --cover_[static_cast<size_t>(to) + 1];
+    };
+    const int32_t elements = count - 2;
     for (const int32_t dropped : dropped_) {
-        for (int32_t k = -ClearanceReach; k <= ClearanceReach; ++k) {
-            int32_t i = dropped + k;
-            if (closed_) {
-                while (i < 2) i += count - 2;
-                while (i >= count) i -= count - 2;
-            }
-            if (i >= 2 && i < count) near_[static_cast<size_t>(i)] = 1;
+        int32_t from = dropped - ClearanceReach, to = dropped + ClearanceReach;
+        if (!closed_) {
+            mark(std::max(from, int32_t{2}), std::min(to, count - 1));
+        } else if (to - from + 1 >= elements) {
+            mark(2, count - 1);
+        } else {
+            // A run across the closing corner goes on from the other end of the chain.
+            if (from < 2) mark(from + elements, count - 1), from = 2;
+            if (to >= count) mark(2, to - elements), to = count - 1;
+            mark(from, to);
         }
+    }
+    near_.assign(recs_.size(), 0);
+    for (int32_t i = 2, depth = 0; i < count; ++i) {
+        depth += cover_[static_cast<size_t>(i)];
+        near_[static_cast<size_t>(i)] = depth > 0;
     }
     grid_.Build(*originals_, near_.data() + 2, std::fabs(distance_));
     for (const Clearing clearing : {Clearing::Whole, Clearing::Part}) {
@@ -849,12 +867,11 @@ bool OffsetEngine::PreferSecond(double px, double py, double qx, double qy, doub
     // cannot be the tolerance that the test below asks for (a line touching a rolled
     // corner's circle meets it twice in one point).
     if (Length(qx - px, qy - py) <= tolerance_ / 2) return false;
-    // As near as each other: the one that keeps its distance from the chain.
+    // As near as each other: the one that keeps its distance from the chain. Whether the
+    // second keeps more is settled at the first element nearer than that.
     const double reach = std::fabs(distance_);
-    const double x[2] = {px, qx}, y[2] = {py, qy};
-    double clearance[2];
-    grid_.Clearances(x, y, 2, reach, clearance);
-    return clearance[1] > clearance[0] + tolerance_;
+    const double enough = grid_.Clearance(px, py, reach) + tolerance_;
+    return reach > enough && grid_.Clears(qx, qy, enough);
 }
 
 void OffsetEngine::WriteBack() {

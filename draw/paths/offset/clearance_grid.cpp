@@ -23,13 +23,16 @@ double ElementLength(const OriginalElement& e) {
     return e.Arc ? std::fabs(Radians(e.A[4])) * e.A[2] : Length(e.A[2] - e.A[0], e.A[3] - e.A[1]);
 }
 
-// Whether the arc lies farther than best from (x, y), told from its circle alone: no point
-// of the arc is nearer than the circle. The margin covers the rounding by which the distance
-// to an end, measured the long way, may come out a little under the distance to the circle.
-inline bool FartherThan(const OriginalElement& e, double x, double y, double best) {
+// How near the arc may lie to (x, y), told from its circle alone: no point of the arc is
+// nearer than the circle. The margin covers the rounding by which the distance to an end,
+// measured the long way, may come out a little under the distance to the circle.
+inline double CircleBound(const OriginalElement& e, double x, double y) {
     const double fromCentre = Length(x - e.A[0], y - e.A[1]);
-    return std::fabs(fromCentre - e.A[2]) - 1e-9 * (fromCentre + e.A[2]) >= best;
+    return std::fabs(fromCentre - e.A[2]) - 1e-9 * (fromCentre + e.A[2]);
 }
+
+// Whether the arc lies as far as best from (x, y) or farther.
+inline bool FartherThan(const OriginalElement& e, double x, double y, double best) { return CircleBound(e, x, y) >= best; }
 
 }  // namespace
 
@@ -85,7 +88,7 @@ std::unique_ptr<ClearanceGrid::Storage> TakeStorage() {
 }  // namespace
 
 ClearanceGrid::ClearanceGrid()
-    : storage_(TakeStorage()), table_(storage_->table), blockStarts_(storage_->blockStarts), entries_(storage_->entries) {}
+    : storage_(TakeStorage()), table_(storage_->table), cellStarts_(storage_->cellStarts), entries_(storage_->entries) {}
 
 ClearanceGrid::~ClearanceGrid() {
     if (spareStorage.size() < SpareStorageKept) spareStorage.push_back(std::move(storage_));
@@ -180,8 +183,8 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     storage_->keys.clear();
     lastFound_ = 0;
     // Each element is entered in the cells its points pass, sampled at half a cell, as
-    // (block, element * CellsPerBlock + local cell) in element order.
-    std::vector<std::pair<int32_t, uint32_t>>& entries = storage_->filed;
+    // (block * CellsPerBlock + local cell, element) in element order.
+    std::vector<std::pair<uint32_t, uint32_t>>& entries = storage_->filed;
     entries.clear();
     entries.reserve(counted * 6);
     for (size_t k = 0; k < elements.size(); ++k) {
@@ -193,7 +196,7 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
             const int64_t i = Cell(e.A[0] - e.A[2]), j = Cell(e.A[1] - e.A[2]);
             if (Cell(e.A[0] + e.A[2]) == i && Cell(e.A[1] + e.A[2]) == j) {
                 const int32_t block = AddBlock(i >> BlockBits, j >> BlockBits);
-                entries.push_back({block, static_cast<uint32_t>(k * CellsPerBlock + static_cast<size_t>(Local(i, j)))});
+                entries.push_back({static_cast<uint32_t>(block * CellsPerBlock + Local(i, j)), static_cast<uint32_t>(k)});
                 continue;
             }
         }
@@ -216,18 +219,22 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
                 lastBi = i >> BlockBits, lastBj = j >> BlockBits;
                 block = AddBlock(lastBi, lastBj);
             }
-            entries.push_back({block, static_cast<uint32_t>(k * CellsPerBlock + static_cast<size_t>(Local(i, j)))});
+            entries.push_back({static_cast<uint32_t>(block * CellsPerBlock + Local(i, j)), static_cast<uint32_t>(k)});
         }
     }
-    // A counting sort keeps each block's entries in element order, and the blocks in the
-    // order the chain reaches them.
-    blockStarts_.assign(static_cast<size_t>(blocks_) + 1, 0);
-    for (const auto& entry : entries) ++blockStarts_[static_cast<size_t>(entry.first) + 1];
-    for (size_t b = 1; b < blockStarts_.size(); ++b) blockStarts_[b] += blockStarts_[b - 1];
+    // A counting sort keeps each cell's elements in element order, and the blocks in the
+    // order the chain reaches them. The cells' ends are counted first and the elements
+    // placed from the last back, which leaves each cell's start where its end was: the
+    // table of cells is the largest, and is needed once.
+    const size_t cells = static_cast<size_t>(blocks_) * CellsPerBlock;
+    cellStarts_.assign(cells + 1, 0);
+    for (const auto& entry : entries) ++cellStarts_[static_cast<size_t>(entry.first)];
+    for (size_t c = 1; c < cells; ++c) cellStarts_[c] += cellStarts_[c - 1];
+    cellStarts_[cells] = static_cast<uint32_t>(entries.size());
     entries_.resize(entries.size());
-    std::vector<uint32_t>& fill = storage_->fill;
-    fill.assign(blockStarts_.begin(), blockStarts_.end() - 1);
-    for (const auto& entry : entries) entries_[fill[static_cast<size_t>(entry.first)]++] = entry.second;
+    for (size_t k = entries.size(); k-- > 0;) entries_[--cellStarts_[static_cast<size_t>(entries[k].first)]] = entries[k].second;
+    storage_->seen.assign(elements.size(), 0);
+    question_ = 0;
     built_ = true;
 }
 
@@ -242,6 +249,13 @@ inline double ClearanceGrid::Margin(double limit, double magnitude) const {
 
 template <typename Visit>
 bool ClearanceGrid::VisitCells(int64_t i0, int64_t i1, int64_t j0, int64_t j1, Visit visit) const {
+    std::vector<uint32_t>& seen = storage_->seen;
+    // Questions are numbered from 1; once the numbers run out, no element counts as seen.
+    if (++question_ == 0) {
+        std::fill(seen.begin(), seen.end(), 0);
+        question_ = 1;
+    }
+    const uint32_t question = question_;
     for (int64_t bi = i0 >> BlockBits; bi <= i1 >> BlockBits; ++bi) {
         for (int64_t bj = j0 >> BlockBits; bj <= j1 >> BlockBits; ++bj) {
             const int32_t block = FindBlock(bi, bj);
@@ -249,21 +263,16 @@ bool ClearanceGrid::VisitCells(int64_t i0, int64_t i1, int64_t j0, int64_t j1, V
             // The part of the block inside the range, in the block's own cell numbers.
             const int64_t ia = std::max(i0 - bi * BlockSide, int64_t{0}), ib = std::min(i1 - bi * BlockSide, BlockSide - 1);
             const int64_t ja = std::max(j0 - bj * BlockSide, int64_t{0}), jb = std::min(j1 - bj * BlockSide, BlockSide - 1);
-            const size_t b = static_cast<size_t>(block);
-            // The cells in range as bits by local cell number, so that each entry costs one test.
-            const uint64_t row = ((uint64_t{1} << (jb - ja + 1)) - 1) << ja;
-            uint64_t inRange = 0;
-            for (int64_t li = ia; li <= ib; ++li) inRange |= row << (li * BlockSide);
-            // An element passes several cells of a block, and its entries there follow each
-            // other: it is measured once.
-            uint32_t measured = std::numeric_limits<uint32_t>::max();
-            for (uint32_t k = blockStarts_[b]; k < blockStarts_[b + 1]; ++k) {
-                const uint32_t entry = entries_[k];
-                if (!(inRange >> (entry & (CellsPerBlock - 1)) & 1)) continue;
-                const uint32_t element = entry / CellsPerBlock;
-                if (element == measured) continue;
-                measured = element;
-                if (!visit((*elements_)[element])) return false;
+            // The cells ja..jb of a row of the block have their lists one after the other.
+            const uint32_t* rowStarts = cellStarts_.data() + static_cast<size_t>(block) * CellsPerBlock;
+            for (int64_t li = ia; li <= ib; ++li) {
+                const uint32_t end = rowStarts[li * BlockSide + jb + 1];
+                for (uint32_t k = rowStarts[li * BlockSide + ja]; k < end; ++k) {
+                    const uint32_t element = entries_[k];
+                    if (seen[element] == question) continue;
+                    seen[element] = question;
+                    if (!visit((*elements_)[element])) return false;
+                }
             }
         }
     }
@@ -278,6 +287,13 @@ double ClearanceGrid::Clearance(double x, double y, double limit) const {
         return true;
     });
     return best;
+}
+
+bool ClearanceGrid::Clears(double x, double y, double limit) const {
+    const double margin = Margin(limit, std::fabs(x) + std::fabs(y));
+    return VisitCells(Cell(x - margin), Cell(x + margin), Cell(y - margin), Cell(y + margin), [&](const OriginalElement& e) {
+        return (e.Arc && CircleBound(e, x, y) > limit) || Measure(e, x, y) > limit;
+    });
 }
 
 template <typename Visit>
@@ -298,6 +314,17 @@ bool ClearanceGrid::VisitNear(const double* x, const double* y, int n, double li
 }
 
 void ClearanceGrid::Within(const double* x, const double* y, int n, double limit, bool* near) const {
+    // The offset asks about the ends and middle of each element: three points, whose loops
+    // the compiler unrolls when it knows their number.
+    if (n == 3)
+        WithinOf<3>(x, y, n, limit, near);
+    else
+        WithinOf<0>(x, y, n, limit, near);
+}
+
+template <int Points>
+void ClearanceGrid::WithinOf(const double* x, const double* y, int asked, double limit, bool* near) const {
+    const int n = Points > 0 ? Points : asked;
     for (int k = 0; k < n; ++k) near[k] = false;
     int open = n;
     const bool together = VisitNear(x, y, n, limit, [&](const OriginalElement& e) {

@@ -3,7 +3,9 @@
 // where an offset element lies closer to the chain than the distance. The elements are filed
 // in square cells; cells go in blocks of 8 by 8, and blocks are numbered in the order the
 // chain first reaches them, so that the questions of a walk along the chain read memory in
-// the order it lies in rather than at random.
+// the order it lies in rather than at random. Each cell keeps its own list of elements, and
+// the cells of a row of a block follow each other, so a question reads only the lists of
+// the cells it covers.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +37,9 @@ public:
     bool Built() const { return built_; }
     // The distance from (x, y) to the nearest filed element, or limit when none is nearer.
     double Clearance(double x, double y, double limit) const;
+    // Whether no filed element lies at limit from (x, y) or nearer: Clearance(x, y, reach) >
+    // limit for any reach above limit, found without measuring the rest once one is that near.
+    bool Clears(double x, double y, double limit) const;
     // For each of the n points, whether Clearance(x, y, limit) < limit. Points that lie
     // close together (the ends and middle of a short element) are answered in one pass over
     // their cells rather than one each.
@@ -57,12 +62,13 @@ public:
     // the tables of a grid that is done serve the next one in the same thread.
     struct Storage {
         std::vector<Slot> table;              // block key to block number, open addressing
-        std::vector<uint32_t> blockStarts;    // where each block's entries begin in entries
-        // Each block's entries in element order, as element * CellsPerBlock + local cell: a
-        // block holds few, so testing each one's cell costs less than a table of its cells.
-        std::vector<uint32_t> entries;
-        std::vector<std::pair<int32_t, uint32_t>> filed;  // (block, entry) in filing order
-        std::vector<uint32_t> fill;
+        // Where the list of each cell begins in entries, by block * CellsPerBlock + local cell.
+        std::vector<uint32_t> cellStarts;
+        std::vector<uint32_t> entries;  // each cell's elements in element order
+        std::vector<std::pair<uint32_t, uint32_t>> filed;  // (cell, element) in filing order
+        // By element, the question that last looked at it: an element passes several cells
+        // of a question and is measured once.
+        std::vector<uint32_t> seen;
         std::vector<int64_t> keys;  // by block number, its key
     };
 
@@ -70,10 +76,13 @@ private:
     int64_t Cell(double v) const;
     // How far around a point the cells that may hold an element within limit of it reach.
     double Margin(double limit, double magnitude) const;
-    // Calls visit(element) once for each element entered in a block, for the block's cells
-    // within [i0, i1] x [j0, j1]; stops when visit returns false.
+    // Calls visit(element) once for each element entered in the cells within
+    // [i0, i1] x [j0, j1]; stops when visit returns false.
     template <typename Visit>
     bool VisitCells(int64_t i0, int64_t i1, int64_t j0, int64_t j1, Visit visit) const;
+    // Within, for Points points, or for asked points when Points is 0.
+    template <int Points>
+    void WithinOf(const double* x, const double* y, int asked, double limit, bool* near) const;
     // Calls visit(element) for the elements in the cells of all n points at once, when the
     // points lie close together; false, having visited nothing, when they lie far apart.
     template <typename Visit>
@@ -97,7 +106,7 @@ private:
     int32_t blocks_ = 0;
     std::unique_ptr<Storage> storage_;
     std::vector<Slot>& table_;
-    std::vector<uint32_t>& blockStarts_;
+    std::vector<uint32_t>& cellStarts_;
     std::vector<uint32_t>& entries_;
     // The blocks last asked for, by their place in a square of CacheSide blocks: the next
     // questions are most often about the blocks around the last ones.
@@ -107,6 +116,7 @@ private:
     // chain, so the next block asked for is most often one of its neighbours in number: those
     // lie together in memory, where the table on a long chain costs a cache miss a look.
     mutable int32_t lastFound_ = 0;
+    mutable uint32_t question_ = 0;
 };
 
 }  // namespace draw

@@ -107,6 +107,12 @@ TEST(ClearanceGrid, GivesTheDistanceThatMeasuringEveryElementGives) {
                 const double alone = ClearanceOfEvery(chain, entered, xs[k], ys[k], limit);
                 ASSERT_EQ(near[k], alone < limit) << "at " << xs[k] << ", " << ys[k] << " up to " << limit;
                 ASSERT_EQ(clearances[k], alone) << "at " << xs[k] << ", " << ys[k] << " up to " << limit;
+                // An element at the distance itself does not clear it; the next distance below does.
+                ASSERT_EQ(grid.Clears(xs[k], ys[k], limit / 2), alone > limit / 2) << "at " << xs[k] << ", " << ys[k];
+                if (alone < limit) {
+                    ASSERT_FALSE(grid.Clears(xs[k], ys[k], alone)) << "at " << xs[k] << ", " << ys[k];
+                    ASSERT_TRUE(grid.Clears(xs[k], ys[k], std::nextafter(alone, 0.0))) << "at " << xs[k] << ", " << ys[k];
+                }
             }
         }
         // The questions must reach elements, not only empty cells.
