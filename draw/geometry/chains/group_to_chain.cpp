@@ -156,7 +156,7 @@ struct Run {
     bool OpenRunStart(int32_t& chosen, double& x, double& y) {
         const ElementRecord& first = d.Elements[chosen];
         if (!WalkableType(first.Type())) return false;
-        ChainEnds e = ElementChainEnds(first);
+        const ChainEnds e = ElementChainEnds(first);
         int32_t next = 0;
         const int atStart = MembersAt(e.StartX, e.StartY, e.StartZ, chosen, next);
         int32_t ignored = 0;
@@ -341,7 +341,7 @@ struct Run {
             int32_t chosen = NextElement(from);
             if (ended || chosen == 0) break;
             double startX = refX, startY = refY;
-            if (automatic && !OpenRunStart(chosen, startX, startY)) startX = refX, startY = refY;
+            if (automatic) OpenRunStart(chosen, startX, startY);
             LoadElem(d, chosen);
             if (d.CurrentElement.Type != TypePoint) c.PointChainMode = false;
             double d1 = 0, d2 = 0;
