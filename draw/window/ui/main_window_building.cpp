@@ -239,6 +239,10 @@ void MainWindow::BuildPanels() {
     messageBox_->setToolTip("Message Box");
     messageBox_->setFrameShape(QFrame::Panel);
     messageBox_->setFrameShadow(QFrame::Sunken);
+    // A status text longer than the box (a line for each chain left out) wraps within it:
+    // sized to its text, the box would widen the window past the screen.
+    messageBox_->setWordWrap(true);
+    messageBox_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     mouseBox_ = new QLabel(statusRow);
     mouseBox_->setObjectName("MouseBox");
     mouseBox_->setFrameShape(QFrame::Panel);

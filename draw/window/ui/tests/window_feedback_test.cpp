@@ -116,6 +116,25 @@ TEST_F(WindowFeedbackTest, GroupNumberIsOnTheScreenWhileTheStartIsPicked) {
     });
 }
 
+// A status text longer than the window is wide (a line for each chain left out) wraps within
+// the message box: the window keeps its width and the read-out stays on the screen.
+TEST_F(WindowFeedbackTest, ALongStatusTextDoesNotWidenTheWindow) {
+    const QRect screen = window->screen()->availableGeometry();
+    window->resize(screen.width() / 2, window->height());
+    QApplication::processEvents();
+    const int width = window->width();
+    std::string text;
+    for (int chain = 1; chain <= 60; ++chain) text += "Chain " + std::to_string(chain) + " left out: open. ";
+    window->SetPrompt(text, false);
+    QApplication::processEvents();
+    EXPECT_EQ(window->width(), width);
+    EXPECT_GE(window->minimumSizeHint().width(), 0);
+    EXPECT_LE(window->minimumSizeHint().width(), screen.width());
+    auto* mouse = window->findChild<QLabel*>("MouseBox");
+    ASSERT_NE(mouse, nullptr);
+    EXPECT_TRUE(window->rect().contains(QRect(mouse->mapTo(window.get(), QPoint(0, 0)), mouse->size())));
+}
+
 // The function row is found behind "Extra"; shown, every button lies within the window and
 // the window within the screen.
 TEST_F(WindowFeedbackTest, FunctionRowFitsTheScreen) {
