@@ -367,6 +367,8 @@ void EditorWindow::SetPathCaption(const std::string& path, const std::string& no
     setWindowTitle(platform::FromLocalPath(path) + FromWindows1252(note));
 }
 
+std::string EditorWindow::PrintCaption() const { return platform::ToWindows1252(windowTitle()); }
+
 void EditorWindow::SetText(std::string bytes) {
     easyViewMade_ = false;
     document_.SetBytes(std::move(bytes));
@@ -467,7 +469,7 @@ void EditorWindow::Print() {
         if (!file || file->empty()) return;
         printer.setOutputFormat(QPrinter::PdfFormat);
         UsePdfResolution(printer);
-        printer.setOutputFileName(FromWindows1252(*file));
+        printer.setOutputFileName(platform::FromLocalPath(*file));
     }
     PrintAsked();
     if (toChosenPdf) printer.setOutputFileName(QString());
@@ -494,7 +496,7 @@ bool EditorWindow::PrintOnce() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     frame_.SetProgress(0);
     const QDateTime now = QDateTime::currentDateTime();
-    PrintRun run{CaptionBytes(), platform::ToWindows1252(QLocale::system().toString(now.date(), QLocale::LongFormat)),
+    PrintRun run{PrintCaption(), platform::ToWindows1252(QLocale::system().toString(now.date(), QLocale::LongFormat)),
                  platform::ToWindows1252(now.time().toString("h:mm AP")), state_.SuppressHeaders != 0,
                  printer.paperSource() == QPrinter::Tractor};
     // The text printed is the text at the start of the run.

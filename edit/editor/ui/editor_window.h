@@ -30,6 +30,9 @@ public:
     std::string CaptionBytes() const { return caption_; }
     void SetCaption(const std::string& caption);
     void SetPathCaption(const std::string& path, const std::string& note = std::string());
+    // The caption as a printout's header prints it: the title's own letters in the text's
+    // code (a path's bytes are the file system's, not the printer font's).
+    std::string PrintCaption() const;
     ByteDocument& Document() { return document_; }
     NcTextEdit& Text1() { return *text1_; }
     RecentMenu& Recent() { return recent_; }

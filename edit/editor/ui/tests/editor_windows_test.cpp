@@ -189,7 +189,8 @@ TEST(EditorFrame, FirstFileTakesTheStartupWindowAndOpensUnchanged) {
 }
 
 // A file name is UTF-8 on the disk: the title shows its letters, and the caption's bytes stay
-// the path that opens it again, read-only note or not.
+// the path that opens it again, read-only note or not. A printout's header prints the same
+// letters in the text's own code.
 TEST(EditorFrame, ADocumentsTitleShowsItsFileNameInItsOwnLetters) {
     TempFolder dir;
     const std::string name = "Blech \xC3\xA4\xC3\xB6\xC3\xBC.nc";  // "Blech äöü.nc"
@@ -201,12 +202,15 @@ TEST(EditorFrame, ADocumentsTitleShowsItsFileNameInItsOwnLetters) {
     EXPECT_EQ(w->CaptionBytes(), dir.File(name));
     EXPECT_TRUE(w->windowTitle().endsWith(QString::fromUtf8("Blech \xC3\xA4\xC3\xB6\xC3\xBC.nc")))
         << w->windowTitle().toStdString();
+    const std::string printed = dir.File("Blech \xE4\xF6\xFC.nc");
+    EXPECT_EQ(w->PrintCaption(), printed);
     std::filesystem::permissions(dir.File(name), std::filesystem::perms::owner_read);
     ASSERT_TRUE(editor.frame.LoadDocument(dir.File(name)));
     w = editor.frame.ActiveDocument();
     EXPECT_EQ(w->CaptionBytes(), dir.File(name) + " (Read Only)");
     EXPECT_TRUE(w->windowTitle().endsWith(QString::fromUtf8("Blech \xC3\xA4\xC3\xB6\xC3\xBC.nc (Read Only)")))
         << w->windowTitle().toStdString();
+    EXPECT_EQ(w->PrintCaption(), printed + " (Read Only)");
 }
 
 TEST(EditorWindow, CloseQuestionKeepsTheWindowUnlessTheTextIsSafe) {
@@ -649,6 +653,16 @@ TEST(EditorWindow, PrintWithoutAPrinterGoesToAPdfFile) {
     editor.ui.answers = {MsgAnswer::Ok};
     w->findChild<QAction*>("mnuFPrint")->trigger();
     EXPECT_EQ(PdfPages(dir.Read("SHORT.pdf")), 1);
+
+    // The file chosen is the file system's name: the job lands under it, and the question
+    // names it in its own letters.
+    const std::string own = dir.File("Blech \xC3\xA4\xC3\xB6\xC3\xBC.pdf");  // "Blech äöü.pdf"
+    editor.ui.inputs = {own};
+    editor.ui.answers = {MsgAnswer::Ok};
+    w->findChild<QAction*>("mnuFPrint")->trigger();
+    ASSERT_EQ(editor.ui.messages.size(), 3u);
+    EXPECT_EQ(editor.ui.messages[2].text, "To the " + dir.File("Blech \xE4\xF6\xFC.pdf"));
+    EXPECT_EQ(dir.Read("Blech \xC3\xA4\xC3\xB6\xC3\xBC.pdf").substr(0, 5), "%PDF-");
 }
 
 TEST(EditorWindow, AboutShowsBothVersionsAndMissingHelpSaysSo) {
