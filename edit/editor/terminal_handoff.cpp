@@ -25,7 +25,7 @@ TerminalOutcome OpenTerminal(const TerminalRequest& request, const TerminalLink&
     }
     if (request.changed) {
         const platform::MsgAnswer answer =
-            ui.MessageBox(messages[98] + request.caption + messages[106] + "\r\n" +
+            ui.MessageBox(messages[98] + platform::PathInText(request.caption) + messages[106] + "\r\n" +
                               "The terminal gets the file as it was last saved. Go on?",
                           ApplicationTitle, platform::MsgButtons::YesNo, platform::MsgIcon::Exclamation);
         if (answer != platform::MsgAnswer::Yes) return TerminalOutcome::Refused;

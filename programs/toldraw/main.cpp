@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     draw::StartupContext ctx{startupUi,
                              store,
                              suite::InstallationFolder(),
-                             platform::ToWindows1252(commandLine),
+                             platform::ToLocalPath(commandLine),
                              fnlib::KFABOUT(0),
                              [&] {
                                  // Only an installed update helper is started; what it fetches is

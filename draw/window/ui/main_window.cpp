@@ -274,7 +274,7 @@ void MainWindow::ApplyStartupState() {
 void MainWindow::ShowRecentFiles(const FileMenuState& s) {
     for (size_t i = 0; i < s.RecentCaptions.size(); ++i) {
         QAction* a = Action("mnuFRecentFile" + std::to_string(i));
-        a->setText(FromWindows1252(s.RecentCaptions[i]));
+        a->setText(platform::FromLocalPath(s.RecentCaptions[i]));
         a->setVisible(!s.RecentCaptions[i].empty());
     }
     Action("mnuFRecentSeparator")->setVisible(s.RecentSeparatorVisible);

@@ -1,6 +1,7 @@
 #include "draw/window/ui/print_page.h"
 
 #include "platform/number_format.h"
+#include "platform/text8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,7 +89,7 @@ bool PrintDrawing(Renderer& r, Canvas& page, const PrintJob& job, int penWidth) 
         view = savedView;
         double pageFactor = factor;
         if (job.Heading) {
-            PrintHeading(r, page, job.FileName);
+            PrintHeading(r, page, platform::PathInText(job.FileName));
             view.ViewOffsetX += HeadingShiftX;
             view.ViewOffsetY += HeadingShiftY;
             pageFactor *= HeadingShrink;

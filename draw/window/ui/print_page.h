@@ -22,7 +22,7 @@ inline constexpr double HeadingShrink = 0.97;
 
 struct PrintJob {
     bool Heading = true;        // the drawing's file name, centred and underlined
-    std::string FileName;       // CurrentFileName
+    std::string FileName;       // CurrentFileName: a path, in the file system's letters
     int Copies = 1;             // pages to draw when the device cannot make copies itself
     std::function<void()> NewPage;    // between copies
     // The toolpath shown over the drawing, replayed onto the page after the elements; left

@@ -195,13 +195,13 @@ void RunPrint(ToldrawWindow& window, platform::AppStore& store) {
         platform::FileChoice file;
         file.title = Msg(ToldrawText::PrintGeometry);
         file.folder = window.State().GeometryFolder;
-        const QFileInfo drawing(FromWindows1252(window.FileState().CurrentFileName));
-        file.defaultName = platform::ToWindows1252(drawing.completeBaseName()) + ".pdf";
+        const QFileInfo drawing(platform::FromLocalPath(window.FileState().CurrentFileName));
+        file.defaultName = platform::ToLocalPath(drawing.completeBaseName()) + ".pdf";
         file.filter = "PDF *.pdf|*.pdf";
         const auto path = window.Ui().ChooseSaveFile(file);
         if (!path) return;
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(platform::FromWindows1252(*path));
+        printer.setOutputFileName(platform::FromLocalPath(*path));
     } else {
         printer.setOutputFormat(QPrinter::NativeFormat);
         printer.setPrinterName(FromWindows1252(choice.Printer));

@@ -205,7 +205,7 @@ void ScrollWindow::FillNames() {
     QStringList names;
     const std::string folder = in_.machining.Settings.ToolpathFolder;
     for (const std::string& file : platform::ListFiles(folder, "*.pst"))
-        names << FromWindows1252(file.substr(0, file.size() - 4));
+        names << platform::FromLocalPath(file.substr(0, file.size() - 4));
     names.sort(Qt::CaseInsensitive);
     const QString typed = cboFiles_->currentText();
     cboFiles_->clear();
@@ -238,7 +238,7 @@ void ScrollWindow::Choose(const QString& name) {
     cmdOk_->setEnabled(false);
     picture1_->verticalScrollBar()->setValue(0);
     cboFiles_->setEditText(name);
-    const ChoiceOutcome outcome = list_.Choose(Bytes(name));
+    const ChoiceOutcome outcome = list_.Choose(platform::ToLocalPath(name));
     thumbnails_.clear();
     if (outcome == ChoiceOutcome::Missing) cboFiles_->setEditText("");
     if (outcome == ChoiceOutcome::HandedToEditor) {
@@ -367,7 +367,7 @@ void ScrollWindow::Ok() {
         if (txtTool_[i]->hasFocus()) StoreBox(i);
     list_.State().ProgramNumber = Bytes(txtProgNo_->text());
     progress_->setRange(0, std::max(1, list_.State().OperationCount));
-    if (!list_.Ok(Bytes(cboFiles_->currentText()))) return;
+    if (!list_.Ok(platform::ToLocalPath(cboFiles_->currentText()))) return;
     progress_->setValue(0);
     if (list_.State().OperationCount == 0) {
         Choose("");

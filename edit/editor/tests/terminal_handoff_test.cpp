@@ -73,11 +73,14 @@ TEST(TerminalHandoff, RefusesUntitledAndAsksAboutUnsavedChanges) {
         FakeTerminal term;
         ScriptedUiHost ui;
         ui.answers = {answer};
-        TerminalOutcome got = OpenTerminal({"/nc/P.NC", true, ""}, term.Link(), ui, m);
+        // The question names the file in its own letters; the terminal gets the path itself.
+        const std::string path = "/nc/Blech \xC3\xA4\xC3\xB6\xC3\xBC.NC";  // "Blech äöü.NC"
+        TerminalOutcome got = OpenTerminal({path, true, ""}, term.Link(), ui, m);
         ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_NE(ui.messages[0].text.find("/nc/P.NC"), std::string::npos);
+        EXPECT_NE(ui.messages[0].text.find("[/nc/Blech \xE4\xF6\xFC.NC]"), std::string::npos) << ui.messages[0].text;
         EXPECT_EQ(got, answer == MsgAnswer::Yes ? TerminalOutcome::Started : TerminalOutcome::Refused);
-        EXPECT_EQ(term.started.size(), answer == MsgAnswer::Yes ? 1u : 0u);
+        ASSERT_EQ(term.started.size(), answer == MsgAnswer::Yes ? 1u : 0u);
+        if (answer == MsgAnswer::Yes) EXPECT_EQ(term.started[0].second, path);
     }
 }
 

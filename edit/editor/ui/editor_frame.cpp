@@ -67,7 +67,7 @@ EditorFrame::EditorFrame(EditorState& state, platform::UiHost& ui)
     Terminal.programPath = [] { return platform::Launcher::ProgramPath("Tolterm.exe").toStdString(); };
     // The path is one argument of its own, blanks and all; no shell sees it.
     Terminal.start = [this](const std::string& program, const std::string& file) {
-        const qint64 task = launcher_.Start(QString::fromStdString(program), {FromWindows1252(file)});
+        const qint64 task = launcher_.Start(QString::fromStdString(program), {platform::FromLocalPath(file)});
         if (task != 0) launcher_.Forget(task);
         return task != 0;
     };

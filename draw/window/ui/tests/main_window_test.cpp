@@ -506,12 +506,13 @@ TEST_F(MainWindowTest, AFirstStartOpensLargeAndAStoredAutoFitOffIsApplied) {
 }
 
 TEST_F(MainWindowTest, TheFileMenuListsTheRecentDrawings) {
-    state.Ini.WriteIni("ToolPathBurn", "Recent", "Plate.Geo`Bracket.Geo");
+    // The names are paths, in the file system's letters.
+    state.Ini.WriteIni("ToolPathBurn", "Recent", "Plate.Geo`Blech \xC3\xA4\xC3\xB6\xC3\xBC.Geo");
     window->FileState().RecentFilesOn = true;
     window->FileMenu().ShowRecentFiles();
     EXPECT_TRUE(window->Action("mnuFRecentFile0")->isVisible());
     EXPECT_EQ(window->Action("mnuFRecentFile0")->text(), "Plate.Geo");
-    EXPECT_EQ(window->Action("mnuFRecentFile1")->text(), "Bracket.Geo");
+    EXPECT_EQ(window->Action("mnuFRecentFile1")->text(), QString::fromUtf8("Blech \xC3\xA4\xC3\xB6\xC3\xBC.Geo"));
     EXPECT_FALSE(window->Action("mnuFRecentFile2")->isVisible());
     EXPECT_TRUE(window->Action("mnuFRecentSeparator")->isVisible());
     const auto items = window->Menu("mnuFile")->actions();

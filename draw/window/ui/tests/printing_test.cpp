@@ -95,6 +95,17 @@ TEST(PrintDrawing, HeadingShiftsAndShrinksTheDrawing) {
     EXPECT_NEAR(headed[0].y1, h, 1);
 }
 
+// The file name is the file system's; the heading prints its letters.
+TEST(PrintDrawing, TheHeadingPrintsAFileNameInItsOwnLetters) {
+    PrintScene s;
+    PrintJob job;
+    job.FileName = "/plates/Blech \xC3\xA4\xC3\xB6\xC3\xBC.Geo";  // "Blech äöü.Geo"
+    s.Print(job);
+    const auto texts = s.page.Of(CanvasCall::Text);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "/plates/Blech \xE4\xF6\xFC.Geo");
+}
+
 TEST(PrintDrawing, AHeadingWiderThanThePageStartsAtTheMargin) {
     PrintScene s;
     PrintJob job;

@@ -116,6 +116,27 @@ TEST_F(ScrollWindowTest, OuterContourMovedLastEditedAndExcludedIsWrittenInItsNew
     EXPECT_FALSE(std::filesystem::exists(window->TheMachining().Settings.WorkFolder + "$PATH1.pst"));
 }
 
+// A toolpath's file name is the file system's: listed in its own letters, and picked and
+// written back under the same name.
+TEST_F(ScrollWindowTest, AToolpathNamedInItsOwnLettersIsListedPickedAndWritten) {
+    const std::string own = window->TheMachining().Settings.ToolpathFolder + "/Blech \xC3\xA4\xC3\xB6\xC3\xBC.pst";
+    std::filesystem::rename(toolpath, own);
+    WithArranger([](QDialog& d) {
+        Pick(d, "Blech \xC3\xA4\xC3\xB6\xC3\xBC");  // "Blech äöü"
+        EXPECT_EQ(Caption(d, 0), "1 - Plate");
+        QTest::mouseClick(d.findChild<QLabel*>("picBMP_0"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&d] { return d.findChild<QWidget*>("pnlToolMod")->isEnabled(); }, 60000));
+        d.findChild<QPushButton*>("cmdDown")->click();
+        d.findChild<QPushButton*>("cmdOk")->click();
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(Read(own).substr(0, 11), "15\r\nHoles\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(window->TheMachining().Settings.ToolpathFolder),
+                            std::filesystem::directory_iterator{}),
+              1)
+        << "no second toolpath under another name";
+}
+
 TEST_F(ScrollWindowTest, EscapeLeavesTheToolpathAndRemovesTheOperationFiles) {
     WithArranger([](QDialog& d) {
         Pick(d, "job");
