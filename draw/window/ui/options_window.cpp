@@ -113,7 +113,7 @@ bool MakeFolders(platform::UiHost& ui, const std::vector<std::string>& folders) 
     for (const std::string& f : folders) {
         suite::MakeFolder(f);
         if (!platform::FolderExists(f)) {
-            ui.MessageBox("The folder " + f + " could not be created; the folders in use are kept.",
+            ui.MessageBox("The folder " + platform::PathInText(f) + " could not be created; the folders in use are kept.",
                           Msg(ToldrawText::RequiredDirectoryMissing), platform::MsgButtons::Ok,
                           platform::MsgIcon::Critical);
             return false;
@@ -158,7 +158,8 @@ public:
                 forms[page]->addRow(box);
                 continue;
             }
-            auto* edit = new QLineEdit(FromWindows1252(v), pages[page]);
+            // A folder is a path, in the file system's letters; the rest is text of the settings.
+            auto* edit = new QLineEdit(IsPath(f.Control) ? platform::FromLocalPath(v) : FromWindows1252(v), pages[page]);
             edit->setObjectName(f.Control);
             if (!IsPath(f.Control)) {
                 forms[page]->addRow(caption, edit);
@@ -172,11 +173,11 @@ public:
             connect(select, &QToolButton::clicked, this, [this, edit, caption] {
                 // A folder kept relative to the installation starts the picker there, not in the
                 // working folder.
-                const std::string start = AbsoluteFolder(platform::ToWindows1252(edit->text()), s_.ProgramFolder);
+                const std::string start = AbsoluteFolder(platform::ToLocalPath(edit->text()), s_.ProgramFolder);
                 if (auto chosen = FolderPicker::Choose(start, s_.LanguageLoaded, caption, this)) {
                     std::string folder = *chosen;
                     if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-                    edit->setText(FromWindows1252(folder));
+                    edit->setText(platform::FromLocalPath(folder));
                 }
             });
             row->addWidget(select);
@@ -227,7 +228,8 @@ public:
         OptionValues values;
         for (const OptionField& f : OptionFields()) {
             if (auto* box = findChild<QCheckBox*>(f.Control)) values[f.Control] = box->isChecked() ? "1" : "0";
-            if (auto* edit = findChild<QLineEdit*>(f.Control)) values[f.Control] = platform::ToWindows1252(edit->text());
+            if (auto* edit = findChild<QLineEdit*>(f.Control))
+                values[f.Control] = IsPath(f.Control) ? platform::ToLocalPath(edit->text()) : platform::ToWindows1252(edit->text());
         }
         const bool finger = values["chkOptions5"] == "1";
         const int pointer =

@@ -222,9 +222,9 @@ int ScrollWindow::Run() {
         std::string name = job.substr(job.find_last_of("/\\") + 1);
         if (name.size() >= 4 && name[name.size() - 4] == '.') name.resize(name.size() - 4);
         if (!name.empty()) {
-            cboFiles_->setEditText(FromWindows1252(name));
+            cboFiles_->setEditText(platform::FromLocalPath(name));
             QApplication::processEvents();
-            Choose(FromWindows1252(name));
+            Choose(platform::FromLocalPath(name));
         }
     }
     if (!list_.EditorPath().empty()) return static_cast<int>(list_.State().CurrentToolNumber);

@@ -401,7 +401,8 @@ void ToltermWindow::HandleInstanceMessage(const QString& message) {
 }
 
 void ToltermWindow::DropMe(const QString& path) {
-    if (terminal_ && !path.isEmpty()) terminal_->DropMe(platform::ToWindows1252(path));
+    // A dropped file is a path in the file system's letters, not text of the line.
+    if (terminal_ && !path.isEmpty()) terminal_->DropMe(platform::ToLocalPath(path));
 }
 
 void ToltermWindow::UpdateCaption() {

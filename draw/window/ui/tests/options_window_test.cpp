@@ -86,7 +86,8 @@ TEST_F(OptionsWindowTest, CancelChangesNothingUnlessTheUserIsNew) {
 TEST_F(OptionsWindowTest, NewFoldersAreMadeAndABadOneKeepsTheOld) {
     state.UserName = "Bob";
     state.Settings.AllowPathChanges = true;
-    const std::string geometry = home.Path() + "Bob/Geo", toolpath = home.Path() + "Bob/Paths";
+    // A folder is the file system's name: made, kept and shown again in its own letters.
+    const std::string geometry = home.Path() + "Bob/Geo", toolpath = home.Path() + "Bob/Bahnen \xC3\xA4\xC3\xB6\xC3\xBC";
     Settings([&](QDialog& d) {
         EXPECT_EQ(TabCaptions(d), (QStringList{"General", "Folder", "Burn"}));
         d.findChild<QLineEdit*>("txtPath6")->setText(QString::fromStdString(geometry));
@@ -97,15 +98,19 @@ TEST_F(OptionsWindowTest, NewFoldersAreMadeAndABadOneKeepsTheOld) {
     EXPECT_EQ(state.GeometryFolder, geometry);
     EXPECT_TRUE(QDir(QString::fromStdString(toolpath)).exists());
     EXPECT_EQ(state.Ini.ReadIni("ToolPathBurnBob", "GeometryDirectory"), geometry);
+    Settings([&](QDialog& d) {
+        EXPECT_EQ(d.findChild<QLineEdit*>("txtPath7")->text(), QString::fromStdString(toolpath));
+        d.findChild<QPushButton*>("Command3D2")->click();
+    });
 
     home.Write("plain file", "x");
     questions.clear();
     Settings([&](QDialog& d) {
-        d.findChild<QLineEdit*>("txtPath6")->setText(QString::fromStdString(home.Path() + "plain file/Geo"));
+        d.findChild<QLineEdit*>("txtPath6")->setText(QString::fromStdString(home.Path() + "plain file/Geo \xC3\xA4"));
         d.findChild<QPushButton*>("Command3D1")->click();
     });
     ASSERT_EQ(questions.size(), 2u) << "asked, then told the folder could not be made";
-    EXPECT_NE(questions[1].find("could not be created"), std::string::npos);
+    EXPECT_NE(questions[1].find("plain file/Geo \xC3\xA4 could not be created"), std::string::npos) << questions[1];
     EXPECT_EQ(state.GeometryFolder, geometry);
     EXPECT_EQ(state.Ini.ReadIni("ToolPathBurnBob", "GeometryDirectory"), geometry);
 }

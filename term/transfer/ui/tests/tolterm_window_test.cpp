@@ -1,6 +1,7 @@
 // HideMenus on the main window: a language file that empties a caption takes the command,
 // and the separator right after it, out of the menus.
 #include "term/settings/tolterm_messages.h"
+#include "term/transfer/tests/rig.h"
 #include "term/transfer/ui/splash_window.h"
 #include "term/transfer/ui/tolterm_window.h"
 
@@ -161,6 +162,19 @@ TEST(ToltermWindow, RaiseMessageRestoresTheWindow) {
     QApplication::processEvents();
     EXPECT_FALSE(window.windowState() & Qt::WindowMinimized);
     EXPECT_TRUE(window.isVisible());
+}
+
+// A file dropped on the window is sent by its path, a name in the user's own letters too.
+TEST(ToltermWindow, ADroppedFileIsSentByItsPath) {
+    testing::Rig rig;
+    const std::string path = rig.Write("Blech \xC3\xA4\xC3\xB6\xC3\xBC.NC", "G1 X1\r\nM30\r\n");  // "Blech äöü.NC"
+    suite::MessageTable messages(0, 200);
+    term::LoadMessageTable(messages);
+    ToltermWindow window(messages);
+    window.Attach(rig.term.get(), nullptr, nullptr, false);
+    window.DropMe(QString::fromUtf8(path.c_str()));
+    EXPECT_NE(rig.port.Sent().find("G1 X1"), std::string::npos) << rig.LastStatus();
+    window.Attach(nullptr, nullptr, nullptr, false);
 }
 
 TEST(SplashWindow, ThePortTextReadsAsTheSuitesEightBitText) {
