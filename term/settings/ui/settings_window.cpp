@@ -138,12 +138,24 @@ QCheckBox* SettingsWindow::CheckBox(const char* name, const QString& caption, QW
     return c;
 }
 
+namespace {
+// The send and save folders are paths, in the file system's letters; every other box holds
+// text of the setting file.
+bool IsFolderBox(const std::string& name) { return name == "SendPath" || name == "ReceivePath"; }
+std::string BoxBytes(const std::string& name, const QString& text) {
+    return IsFolderBox(name) ? platform::ToLocalPath(text) : platform::ToWindows1252(text);
+}
+QString BoxText(const std::string& name, const std::string& bytes) {
+    return IsFolderBox(name) ? platform::FromLocalPath(bytes) : FromWindows1252(bytes);
+}
+}  // namespace
+
 QLineEdit* SettingsWindow::TextBox(const char* name, QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     std::string box = name;
     connect(e, &QLineEdit::textEdited, this, [this, box](const QString& t) {
-        if (!refreshing_) config_.SetText(box, platform::ToWindows1252(t));
+        if (!refreshing_) config_.SetText(box, BoxBytes(box, t));
     });
     texts_[name] = e;
     return e;
@@ -395,8 +407,7 @@ void SettingsWindow::Refresh() {
         box->setCheckState(state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
     }
     for (auto& [name, edit] : texts_)
-        if (platform::ToWindows1252(edit->text()) != config_.Text(name))
-            edit->setText(FromWindows1252(config_.Text(name)));
+        if (BoxBytes(name, edit->text()) != config_.Text(name)) edit->setText(BoxText(name, config_.Text(name)));
     for (auto& [name, combo] : combos_) {
         auto list = c.lists.find(name);
         QStringList items;

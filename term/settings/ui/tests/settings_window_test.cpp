@@ -58,6 +58,22 @@ protected:
     void Click(const char* name) { Find<QAbstractButton>(name)->click(); }
 };
 
+// The send and save folders are paths: chosen or typed, they keep the file system's letters.
+TEST_F(SettingsWindowTest, FoldersKeepTheFileSystemsLetters) {
+    const std::string folder = dir.Path() + "Programme \xC3\xA4\xC3\xB6\xC3\xBC";  // "Programme äöü"
+    ui.inputs = {folder};
+    Click("Command3D11");
+    // Names are found without regard to case, so the folder is kept in capitals.
+    EXPECT_TRUE(Find<QLineEdit>("SendPath")->text().endsWith(QString::fromUtf8("PROGRAMME \xC3\xA4\xC3\xB6\xC3\xBC/*.NC")))
+        << Find<QLineEdit>("SendPath")->text().toStdString();
+    EXPECT_TRUE(config.Text("SendPath").ends_with("PROGRAMME \xC3\xA4\xC3\xB6\xC3\xBC/*.NC")) << config.Text("SendPath");
+    QLineEdit* save = Find<QLineEdit>("ReceivePath");
+    const QString typed = QString::fromUtf8("/nc/\xC3\xA4/*.NC");
+    save->setText(typed);
+    emit save->textEdited(typed);
+    EXPECT_EQ(config.Text("ReceivePath"), "/nc/\xC3\xA4/*.NC");
+}
+
 TEST_F(SettingsWindowTest, TabsShowOnePageEach) {
     auto* tabs = Find<QTabBar>("tbsOptions");
     ASSERT_EQ(tabs->count(), 4);
