@@ -286,7 +286,7 @@ bool Terminal::WaitChosenSendFile(std::string& path) {
             path = platform::ResolvePath(*chosen);
             return true;
         }
-        ui_.MessageBox(*chosen + Msg(term::ToltermText::NotFound), Msg(term::ToltermText::Tolterm),
+        ui_.MessageBox(platform::PathInText(*chosen) + Msg(term::ToltermText::NotFound), Msg(term::ToltermText::Tolterm),
                        platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
     }
 }
@@ -348,7 +348,7 @@ bool Terminal::OpenSendFile(SendRun& run) {
     s_.bufferMultiplier = std::max(1, s_.bufferMultiplier);
     s_.bufferFactor = std::min(1.0, 0.05 * s_.bufferMultiplier);
     if (!opened) {
-        ui_.MessageBox("Cannot open " + run.path, Msg(term::ToltermText::Tolterm), platform::MsgButtons::Ok,
+        ui_.MessageBox("Cannot open " + platform::PathInText(run.path), Msg(term::ToltermText::Tolterm), platform::MsgButtons::Ok,
                        platform::MsgIcon::Exclamation);
         CancelFlag = -1;
         run.status = Normal;

@@ -2,6 +2,7 @@
 
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/text8.h"
 #include "term/transfer/machine_request.h"
 
 #include <cctype>
@@ -85,7 +86,7 @@ void Terminal::FolderNotice(const SettingPath& where) {
         return;
     }
     if (where.named && where.folder.size() > 1 && !platform::FolderExists(where.folder))
-        ui_.MessageBox(Msg(term::ToltermText::Path) + where.folder + "] " + Msg(term::ToltermText::NotFound),
+        ui_.MessageBox(Msg(term::ToltermText::Path) + platform::PathInText(where.folder) + "] " + Msg(term::ToltermText::NotFound),
                        Msg(term::ToltermText::Tolterm), platform::MsgButtons::Ok, platform::MsgIcon::None);
 }
 

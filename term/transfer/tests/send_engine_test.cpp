@@ -425,6 +425,7 @@ TEST(TransferDialogs, SettingFoldersLieInTheProgramFolder) {
         {"in another letter case", "nc\\in\\*.NC", "~NC/IN/", ""},
         {"the program folder itself", "*.NC", "~", ""},
         {"a missing folder", "OLD\\*.NC", "~OLD/", "Path [~OLD/]  not found!"},
+        {"a missing folder in the user's own letters", "ALT \xC3\xA4\\*.NC", "~ALT \xC3\xA4/", "Path [~ALT \xE4/]  not found!"},
         {"a drive path from an old setting file", "C:\\NC\\*.NC", "~",
          "Path [C:\\NC\\] is a Windows drive path and is not used here: name a folder of the installation folder"},
         {"a network path", "\\\\SRV\\NC\\*.NC", "~",
