@@ -1,6 +1,7 @@
 #include "suite/version_check.h"
 
 #include "platform/fnlib.h"
+#include "platform/text8.h"
 #include "suite/suite_settings.h"
 
 #include <cmath>
@@ -28,7 +29,7 @@ bool CheckDllVersion(const VersionRule& rule, float libraryVersion, platform::Ui
     MsgAnswer a = ui.MessageBox(update + "\r\nGet this from the Web now?\r\n", title, MsgButtons::YesNo,
                                 MsgIcon::Information);
     if (a == MsgAnswer::Yes && !(startDownloader && startDownloader()))
-        ui.MessageBox("Tolfetch.exe is missing from " + programFolder + "  ", title, MsgButtons::Ok, MsgIcon::Critical);
+        ui.MessageBox("Tolfetch.exe is missing from " + platform::PathInText(programFolder) + "  ", title, MsgButtons::Ok, MsgIcon::Critical);
     return false;
 }
 

@@ -30,7 +30,7 @@ std::optional<OpenedFile> OpenDocumentFile(const std::string& path, platform::Ui
                                            const suite::MessageTable& messages) {
     OpenedFile file;
     if (!ReadNcProgram(path, file.bytes)) {
-        ui.MessageBox(messages[61] + path, ApplicationTitle, platform::MsgButtons::Ok, platform::MsgIcon::None);
+        ui.MessageBox(messages[61] + platform::PathInText(path), ApplicationTitle, platform::MsgButtons::Ok, platform::MsgIcon::None);
         return std::nullopt;
     }
     file.readOnly = platform::IsReadOnly(path);

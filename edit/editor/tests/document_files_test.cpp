@@ -96,11 +96,17 @@ TEST(DocumentFiles, UnopenableInputIsReportedAndOpensNothing) {
     TempFolder dir;
     std::filesystem::create_directory(dir.File("FOLDER.NC"));
     suite::MessageTable messages = MakeMessageTable();
-    for (const std::string& path : {dir.File("MISSING.NC"), dir.File("FOLDER.NC")}) {
+    // The path is named in the user's own letters.
+    const struct {
+        std::string path, shown;
+    } cases[] = {{dir.File("MISSING.NC"), dir.File("MISSING.NC")},
+                 {dir.File("FOLDER.NC"), dir.File("FOLDER.NC")},
+                 {dir.File("Blech \xC3\xA4\xC3\xB6\xC3\xBC.NC"), dir.File("Blech \xE4\xF6\xFC.NC")}};
+    for (const auto& c : cases) {
         ScriptedUiHost ui;
-        EXPECT_FALSE(OpenDocumentFile(path, ui, messages));
+        EXPECT_FALSE(OpenDocumentFile(c.path, ui, messages));
         ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0].text, "Can't open file: " + path);
+        EXPECT_EQ(ui.messages[0].text, "Can't open file: " + c.shown);
     }
 }
 
