@@ -141,7 +141,8 @@ void ShapeWindow::FillList() {
     label4_->clear();
     list1_->clear();
     bool found = false;
-    for (const std::string& name : ListMacros(state_.ProgramFolder, found)) list1_->addItem(FromWindows1252(name));
+    // The macros are files: their names are the file system's, in its own letters.
+    for (const std::string& name : ListMacros(state_.ProgramFolder, found)) list1_->addItem(platform::FromLocalPath(name));
     if (found) {
         list1_->show();
         label4_->setText(FromWindows1252(M(msg::SelectMacro)));
@@ -158,8 +159,8 @@ void ShapeWindow::FillList() {
 }
 
 void ShapeWindow::SelectMacro(const QString& name) {
-    const std::string n = platform::ToWindows1252(name);
-    label4_->setText(FromWindows1252(listPrefix_ + n + M(msg::Selected)));
+    const std::string n = platform::ToLocalPath(name);
+    label4_->setText(FromWindows1252(listPrefix_) + name + FromWindows1252(M(msg::Selected)));
     label4_->adjustSize();
     command1_->show();
     commandText_ = n + listExtension_;

@@ -108,6 +108,22 @@ TEST(ShapeWindow, MacroListAndSelection) {
     EXPECT_EQ(empty.Find<QLabel>("Label4")->text(), "No Macro Files found!");
 }
 
+// A macro's file name is the file system's: listed and selected in its own letters, and run.
+TEST(ShapeWindow, AMacroNamedInItsOwnLettersIsListedAndRuns) {
+    WindowFixture f;
+    f.folder.Write("Blech \xC3\xA4\xC3\xB6\xC3\xBC.SHP", "P1X30Y40\r\nMOVE P1\r\nEND\r\n");  // "Blech äöü"
+    f.Window().Start("", false);
+    auto* list = f.Find<QListWidget>("List1");
+    ASSERT_EQ(list->count(), 1);
+    const QString name = QString::fromUtf8("Blech \xC3\xA4\xC3\xB6\xC3\xBC");
+    EXPECT_EQ(list->item(0)->text(), name);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(f.Find<QLabel>("Label4")->text(), "Macro File [" + name + "] Selected");
+    f.Find<QPushButton>("Command1")->click();
+    EXPECT_TRUE(f.ended);
+    EXPECT_EQ(f.folder.Read("SHAPE.TLM"), "LINE    0.0,0.0,0.0,30.0,40.0,0.0, 12,1,1\r\n");
+}
+
 // The macro highlighted is the macro that runs, whether a click, an arrow key or Home and
 // End put it there.
 TEST(ShapeWindow, TheArrowKeysSelectTheMacroThatRuns) {
