@@ -26,7 +26,9 @@ ChainPoint RecordStartPoint(const ChainRecord& r) {
 double ArcSweep(const ChainRecord& r) {
     double span = r.Value[8] - r.Value[7];
     if (!std::isfinite(span)) return 0;
-    span = std::fmod(span, 360.0);
+    // fmod gives a span under a turn back unchanged: the library call is spared for the
+    // spans of most arcs.
+    if (std::fabs(span) >= 360) span = std::fmod(span, 360.0);
     if (r.Value[6] >= 0) {
         if (span <= 0) span += 360;
         return span;
