@@ -56,6 +56,20 @@ constexpr double MinimumVectorTolerance = 1e-6;
 // How many elements either side of a vanished one are tested against the chain.
 constexpr int32_t ClearanceReach = 8;
 
+// Whether value rounds to 0 at places. A value well above a unit of the last place kept does
+// not, which settles most turns, directions and radii here without the library's rounding.
+constexpr double WellAboveUnit(int places) {
+    double unit = 1.5;
+    for (int p = 0; p < places; ++p) unit /= 10;
+    return unit;
+}
+template <int Places>
+inline bool ZeroAt(double value) {
+    static_assert(Places >= 0, "a unit of a place after the point");
+    constexpr double above = WellAboveUnit(Places);
+    return !(std::fabs(value) >= above) && RoundsToZero(value, Places);
+}
+
 inline double Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 // Plain square root of the sum: the overflow care of hypot is not needed for drawing values
 // and costs several times as much on long chains.
@@ -189,7 +203,7 @@ private:
     bool KeepsDirection(const ChainRecord& r, double dx, double dy) const;
     // sweep is ArcSweep(r).
     static bool ArcVanished(const ChainRecord& r, double sweep) {
-        return RoundsToZero(Radians(sweep) * r.Value[ArcRadius], ArcLengthPlaces);
+        return ZeroAt<ArcLengthPlaces>(Radians(sweep) * r.Value[ArcRadius]);
     }
     // Drops a live record; false when the offset must stop (the corner-radius fillet).
     bool Drop(int32_t i);
@@ -273,9 +287,9 @@ void OffsetEngine::TakeElements() {
 bool OffsetEngine::RollsCorner(const ChainRecord& a, const ChainRecord& b, double outgoing, double incoming,
                                double side, double& g) const {
     const double turn = Wrap360(incoming - outgoing);
-    if (RoundsToZero(turn, TangentTurnPlaces) || RoundsToZero(turn - 360, TangentTurnPlaces)) return false;
+    if (ZeroAt<TangentTurnPlaces>(turn) || ZeroAt<TangentTurnPlaces>(turn - 360)) return false;
     g = turn > 180 ? -RollArcRadius : RollArcRadius;
-    if (RoundsToZero(turn - 180, HalfTurnPlaces)) {
+    if (ZeroAt<HalfTurnPlaces>(turn - 180)) {
         // Turning straight back: the arc's own bend decides, or the side of the offset.
         const bool aArc = a.Kind == RecordArc, bArc = b.Kind == RecordArc;
         if (aArc && bArc) {
@@ -390,7 +404,7 @@ bool OffsetEngine::OffsetRecords() {
         const bool directionKept = lineDirectionsKept_ && r.Kind == RecordLine;
         if (r.Kind == RecordArc) {
             const double radius = r.Value[ArcRadius] - distance_;
-            if (Sign(radius) != Sign(r.Value[ArcRadius]) || RoundsToZero(radius, CollapsedRadiusPlaces)) {
+            if (Sign(radius) != Sign(r.Value[ArcRadius]) || ZeroAt<CollapsedRadiusPlaces>(radius)) {
                 if (roll_) {
                     r.Kind = Dropped(RecordArc);
                     lost_[i] = 1;
@@ -427,7 +441,7 @@ bool OffsetEngine::OffsetRecords() {
         const double a = Radians(direction + 90 * side);
         const double dx = amount * std::cos(a), dy = amount * std::sin(a);
         if (before != nullptr && before->Kind == RecordLine &&
-            RoundsToZero(direction - before->Value[Ref], CollinearPlaces)) {
+            ZeroAt<CollinearPlaces>(direction - before->Value[Ref])) {
             // Two lines in a row that run the same way are one line: it starts where the
             // earlier one started (that one is already offset by the same step).
             r.Value[1] = before->Value[1] - dx, r.Value[2] = before->Value[2] - dy, r.Value[3] = before->Value[3];
