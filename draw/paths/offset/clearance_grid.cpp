@@ -18,6 +18,8 @@ using offset_angles::Wrap360;
 
 inline double Length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 inline double Radians(double degrees) { return degrees * (Pi / 180); }
+// An element shorter than this share of the distance counts as a point.
+constexpr double PointLength = 1e-3;
 
 double ElementLength(const OriginalElement& e) {
     return e.Arc ? std::fabs(Radians(e.A[4])) * e.A[2] : Length(e.A[2] - e.A[0], e.A[3] - e.A[1]);
@@ -160,17 +162,21 @@ int32_t ClearanceGrid::AddBlock(int64_t bi, int64_t bj) {
 
 void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const char* entered, double reach) {
     elements_ = &elements;
-    // Cells no smaller than the distance, and about as long as an element on average: smaller
-    // cells file each element many times over and cost more to build than they save in the
-    // questions, on chains whose elements vanish all along (a ring notched all round).
+    // Cells no smaller than the distance, and half as long again as an element on average:
+    // smaller cells file each element many times over and cost more to build than they save
+    // in the questions, on chains whose elements vanish all along (a ring notched all round).
+    // A rolled corner is a point, filed in one cell of any size: corners are left out of the
+    // average, which on a chain rolled at every other junction they would halve.
     double total = 0;
-    size_t counted = 0;
+    size_t counted = 0, spanning = 0;
     for (size_t k = 0; k < elements.size(); ++k) {
         if (!entered[k]) continue;
-        total += ElementLength(elements[k]);
+        const double length = ElementLength(elements[k]);
+        total += length;
         ++counted;
+        spanning += length >= PointLength * reach;
     }
-    cell_ = std::max({reach, total / static_cast<double>(std::max<size_t>(counted, 1)), 1e-6});
+    cell_ = std::max({reach, 1.5 * total / static_cast<double>(std::max<size_t>(spanning, 1)), 1e-6});
     perCell_ = 1 / cell_;
     blocks_ = 0;
     // Cells are an element long on average and blocks 8 cells on a side, so a chain passes
