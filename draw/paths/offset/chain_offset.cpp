@@ -53,6 +53,9 @@ constexpr int CornerRadiusFillet = 115;
 constexpr int16_t PointAsLineColour = 127;
 // Below this direction tolerance (degrees) a line's turn is told from its angles only.
 constexpr double MinimumVectorTolerance = 1e-6;
+// Below this direction tolerance (degrees) a line turned a quarter turn or more from its
+// element's way is told from the vectors to be out of it.
+constexpr double BackTurnTolerance = 45;
 // How many elements either side of a vanished one are tested against the chain.
 constexpr int32_t ClearanceReach = 8;
 
@@ -155,7 +158,8 @@ public:
           fillet_(m.Offset.InputState == CornerRadiusFillet),
           directionSlope_(m.Settings.DirectionTolerance > MinimumVectorTolerance
                               ? std::tan(Radians(m.Settings.DirectionTolerance) / 2)
-                              : -1) {}
+                              : -1),
+          backTold_(directionSlope_ > 0 && m.Settings.DirectionTolerance < BackTurnTolerance) {}
 
     void Run();
 
@@ -198,9 +202,10 @@ private:
     Junction JoinArcs(ChainRecord& a, ChainRecord& b);
     bool Valid(const ChainRecord& r) const;
     // Whether the line (dx, dy) of record r runs within half the direction tolerance of the
-    // way its element ran before the offset, told from the two vectors alone; false when
-    // that takes the angles.
-    bool KeepsDirection(const ChainRecord& r, double dx, double dy) const;
+    // way its element ran before the offset, or a quarter turn or more away from it, told
+    // from the two vectors alone; Unsure when that takes the angles.
+    enum class Heading { Kept, Back, Unsure };
+    Heading HeadingOf(const ChainRecord& r, double dx, double dy) const;
     // sweep is ArcSweep(r).
     static bool ArcVanished(const ChainRecord& r, double sweep) {
         return ZeroAt<ArcLengthPlaces>(Radians(sweep) * r.Value[ArcRadius]);
@@ -228,6 +233,9 @@ private:
     // The tangent of half the direction tolerance, or -1 when that is too fine to tell a
     // turn from rounding by the vectors.
     const double directionSlope_;
+    // Whether a line a quarter turn or more from its element's way is out of the direction
+    // tolerance for certain, however the angles round.
+    const bool backTold_;
     bool closed_ = false;
     // Whether each line record holds its direction in its reference slot already.
     bool lineDirectionsKept_ = false;
@@ -646,7 +654,8 @@ bool OffsetEngine::Valid(const ChainRecord& r) const {
     if (r.Kind == RecordLine) {
         const double dx = r.Value[4] - r.Value[1], dy = r.Value[5] - r.Value[2];
         if (Length(dx, dy) < NoLength) return false;
-        if (KeepsDirection(r, dx, dy)) return true;
+        const Heading heading = HeadingOf(r, dx, dy);
+        if (heading != Heading::Unsure) return heading == Heading::Kept;
         // Reversed: its neighbours' junction passed its end.
         return std::fabs(Wrap180(Direction(dx, dy) - r.Value[Ref])) <= m_.Settings.DirectionTolerance;
     }
@@ -658,18 +667,21 @@ bool OffsetEngine::Valid(const ChainRecord& r) const {
     return !ArcVanished(r, sweep);
 }
 
-// Most lines keep their direction to the last bits when their junctions move their ends: a
-// cross and a dot product settle those without the angles. A line within half the
-// tolerance of its element's direction lies well inside it, however the angles round.
-bool OffsetEngine::KeepsDirection(const ChainRecord& r, double dx, double dy) const {
+// Most lines keep their direction to the last bits when their junctions move their ends, and
+// the rest mostly run back where a junction passed their end: a cross and a dot product
+// settle those without the angles. A line within half the tolerance of its element's
+// direction lies well inside it, and one at a right angle or more well outside it, however
+// the angles round; the line's reference direction is its element's.
+OffsetEngine::Heading OffsetEngine::HeadingOf(const ChainRecord& r, double dx, double dy) const {
     const size_t i = static_cast<size_t>(&r - recs_.data());
     // A bevel's link runs its own way, and a collapsed arc's chord is not its element's line.
-    if (link_[i]) return false;
+    if (link_[i]) return Heading::Unsure;
     const OriginalElement& o = (*originals_)[i - 2];
-    if (o.Arc) return false;
+    if (o.Arc) return Heading::Unsure;
     const double ox = o.A[2] - o.A[0], oy = o.A[3] - o.A[1];
     const double along = ox * dx + oy * dy, across = ox * dy - oy * dx;
-    return along > 0 && std::fabs(across) <= directionSlope_ * along;
+    if (along > 0 && std::fabs(across) <= directionSlope_ * along) return Heading::Kept;
+    return along <= 0 && backTold_ ? Heading::Back : Heading::Unsure;
 }
 
 bool OffsetEngine::Drop(int32_t i) {
