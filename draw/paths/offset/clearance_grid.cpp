@@ -193,6 +193,16 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     std::vector<std::pair<uint32_t, uint32_t>>& entries = storage_->filed;
     entries.clear();
     entries.reserve(counted * 6);
+    // The block last filed in: the next sample along the chain most often lies in it too.
+    int64_t lastBi = 0, lastBj = 0;
+    int32_t block = -1;
+    auto blockAt = [&](int64_t i, int64_t j) {
+        if (block < 0 || i >> BlockBits != lastBi || j >> BlockBits != lastBj) {
+            lastBi = i >> BlockBits, lastBj = j >> BlockBits;
+            block = AddBlock(lastBi, lastBj);
+        }
+        return block;
+    };
     for (size_t k = 0; k < elements.size(); ++k) {
         if (!entered[k]) continue;
         const OriginalElement& e = elements[k];
@@ -201,14 +211,12 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
         if (e.Arc) {
             const int64_t i = Cell(e.A[0] - e.A[2]), j = Cell(e.A[1] - e.A[2]);
             if (Cell(e.A[0] + e.A[2]) == i && Cell(e.A[1] + e.A[2]) == j) {
-                const int32_t block = AddBlock(i >> BlockBits, j >> BlockBits);
-                entries.push_back({static_cast<uint32_t>(block * CellsPerBlock + Local(i, j)), static_cast<uint32_t>(k)});
+                entries.push_back({static_cast<uint32_t>(blockAt(i, j) * CellsPerBlock + Local(i, j)), static_cast<uint32_t>(k)});
                 continue;
             }
         }
         const int steps = std::max(1, static_cast<int>(std::ceil(2 * ElementLength(e) / cell_)));
-        int64_t lastI = 0, lastJ = 0, lastBi = 0, lastBj = 0;
-        int32_t block = -1;
+        int64_t lastI = 0, lastJ = 0;
         for (int q = 0; q <= steps; ++q) {
             const double t = static_cast<double>(q) / steps;
             double x, y;
@@ -221,11 +229,7 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
             const int64_t i = Cell(x), j = Cell(y);
             if (q > 0 && i == lastI && j == lastJ) continue;
             lastI = i, lastJ = j;
-            if (block < 0 || i >> BlockBits != lastBi || j >> BlockBits != lastBj) {
-                lastBi = i >> BlockBits, lastBj = j >> BlockBits;
-                block = AddBlock(lastBi, lastBj);
-            }
-            entries.push_back({static_cast<uint32_t>(block * CellsPerBlock + Local(i, j)), static_cast<uint32_t>(k)});
+            entries.push_back({static_cast<uint32_t>(blockAt(i, j) * CellsPerBlock + Local(i, j)), static_cast<uint32_t>(k)});
         }
     }
     // A counting sort keeps each cell's elements in element order, and the blocks in the
