@@ -53,8 +53,25 @@ constexpr int CornerRadiusFillet = 115;
 constexpr int16_t PointAsLineColour = 127;
 // Below this direction tolerance (degrees) a line's turn is told from its angles only.
 constexpr double MinimumVectorTolerance = 1e-6;
+// Below this direction tolerance (degrees) a line turned a quarter turn or more from its
+// element's way is told from the vectors to be out of it.
+constexpr double BackTurnTolerance = 45;
 // How many elements either side of a vanished one are tested against the chain.
 constexpr int32_t ClearanceReach = 8;
+
+// Whether value rounds to 0 at places. A value well above a unit of the last place kept does
+// not, which settles most turns, directions and radii here without the library's rounding.
+constexpr double WellAboveUnit(int places) {
+    double unit = 1.5;
+    for (int p = 0; p < places; ++p) unit /= 10;
+    return unit;
+}
+template <int Places>
+inline bool ZeroAt(double value) {
+    static_assert(Places >= 0, "a unit of a place after the point");
+    constexpr double above = WellAboveUnit(Places);
+    return !(std::fabs(value) >= above) && RoundsToZero(value, Places);
+}
 
 inline double Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 // Plain square root of the sum: the overflow care of hypot is not needed for drawing values
@@ -141,7 +158,8 @@ public:
           fillet_(m.Offset.InputState == CornerRadiusFillet),
           directionSlope_(m.Settings.DirectionTolerance > MinimumVectorTolerance
                               ? std::tan(Radians(m.Settings.DirectionTolerance) / 2)
-                              : -1) {}
+                              : -1),
+          backTold_(directionSlope_ > 0 && m.Settings.DirectionTolerance < BackTurnTolerance) {}
 
     void Run();
 
@@ -184,12 +202,13 @@ private:
     Junction JoinArcs(ChainRecord& a, ChainRecord& b);
     bool Valid(const ChainRecord& r) const;
     // Whether the line (dx, dy) of record r runs within half the direction tolerance of the
-    // way its element ran before the offset, told from the two vectors alone; false when
-    // that takes the angles.
-    bool KeepsDirection(const ChainRecord& r, double dx, double dy) const;
+    // way its element ran before the offset, or a quarter turn or more away from it, told
+    // from the two vectors alone; Unsure when that takes the angles.
+    enum class Heading { Kept, Back, Unsure };
+    Heading HeadingOf(const ChainRecord& r, double dx, double dy) const;
     // sweep is ArcSweep(r).
     static bool ArcVanished(const ChainRecord& r, double sweep) {
-        return RoundsToZero(Radians(sweep) * r.Value[ArcRadius], ArcLengthPlaces);
+        return ZeroAt<ArcLengthPlaces>(Radians(sweep) * r.Value[ArcRadius]);
     }
     // Drops a live record; false when the offset must stop (the corner-radius fillet).
     bool Drop(int32_t i);
@@ -214,6 +233,9 @@ private:
     // The tangent of half the direction tolerance, or -1 when that is too fine to tell a
     // turn from rounding by the vectors.
     const double directionSlope_;
+    // Whether a line a quarter turn or more from its element's way is out of the direction
+    // tolerance for certain, however the angles round.
+    const bool backTold_;
     bool closed_ = false;
     // Whether each line record holds its direction in its reference slot already.
     bool lineDirectionsKept_ = false;
@@ -273,9 +295,9 @@ void OffsetEngine::TakeElements() {
 bool OffsetEngine::RollsCorner(const ChainRecord& a, const ChainRecord& b, double outgoing, double incoming,
                                double side, double& g) const {
     const double turn = Wrap360(incoming - outgoing);
-    if (RoundsToZero(turn, TangentTurnPlaces) || RoundsToZero(turn - 360, TangentTurnPlaces)) return false;
+    if (ZeroAt<TangentTurnPlaces>(turn) || ZeroAt<TangentTurnPlaces>(turn - 360)) return false;
     g = turn > 180 ? -RollArcRadius : RollArcRadius;
-    if (RoundsToZero(turn - 180, HalfTurnPlaces)) {
+    if (ZeroAt<HalfTurnPlaces>(turn - 180)) {
         // Turning straight back: the arc's own bend decides, or the side of the offset.
         const bool aArc = a.Kind == RecordArc, bArc = b.Kind == RecordArc;
         if (aArc && bArc) {
@@ -390,7 +412,7 @@ bool OffsetEngine::OffsetRecords() {
         const bool directionKept = lineDirectionsKept_ && r.Kind == RecordLine;
         if (r.Kind == RecordArc) {
             const double radius = r.Value[ArcRadius] - distance_;
-            if (Sign(radius) != Sign(r.Value[ArcRadius]) || RoundsToZero(radius, CollapsedRadiusPlaces)) {
+            if (Sign(radius) != Sign(r.Value[ArcRadius]) || ZeroAt<CollapsedRadiusPlaces>(radius)) {
                 if (roll_) {
                     r.Kind = Dropped(RecordArc);
                     lost_[i] = 1;
@@ -427,7 +449,7 @@ bool OffsetEngine::OffsetRecords() {
         const double a = Radians(direction + 90 * side);
         const double dx = amount * std::cos(a), dy = amount * std::sin(a);
         if (before != nullptr && before->Kind == RecordLine &&
-            RoundsToZero(direction - before->Value[Ref], CollinearPlaces)) {
+            ZeroAt<CollinearPlaces>(direction - before->Value[Ref])) {
             // Two lines in a row that run the same way are one line: it starts where the
             // earlier one started (that one is already offset by the same step).
             r.Value[1] = before->Value[1] - dx, r.Value[2] = before->Value[2] - dy, r.Value[3] = before->Value[3];
@@ -632,7 +654,8 @@ bool OffsetEngine::Valid(const ChainRecord& r) const {
     if (r.Kind == RecordLine) {
         const double dx = r.Value[4] - r.Value[1], dy = r.Value[5] - r.Value[2];
         if (Length(dx, dy) < NoLength) return false;
-        if (KeepsDirection(r, dx, dy)) return true;
+        const Heading heading = HeadingOf(r, dx, dy);
+        if (heading != Heading::Unsure) return heading == Heading::Kept;
         // Reversed: its neighbours' junction passed its end.
         return std::fabs(Wrap180(Direction(dx, dy) - r.Value[Ref])) <= m_.Settings.DirectionTolerance;
     }
@@ -644,18 +667,21 @@ bool OffsetEngine::Valid(const ChainRecord& r) const {
     return !ArcVanished(r, sweep);
 }
 
-// Most lines keep their direction to the last bits when their junctions move their ends: a
-// cross and a dot product settle those without the angles. A line within half the
-// tolerance of its element's direction lies well inside it, however the angles round.
-bool OffsetEngine::KeepsDirection(const ChainRecord& r, double dx, double dy) const {
+// Most lines keep their direction to the last bits when their junctions move their ends, and
+// the rest mostly run back where a junction passed their end: a cross and a dot product
+// settle those without the angles. A line within half the tolerance of its element's
+// direction lies well inside it, and one at a right angle or more well outside it, however
+// the angles round; the line's reference direction is its element's.
+OffsetEngine::Heading OffsetEngine::HeadingOf(const ChainRecord& r, double dx, double dy) const {
     const size_t i = static_cast<size_t>(&r - recs_.data());
     // A bevel's link runs its own way, and a collapsed arc's chord is not its element's line.
-    if (link_[i]) return false;
+    if (link_[i]) return Heading::Unsure;
     const OriginalElement& o = (*originals_)[i - 2];
-    if (o.Arc) return false;
+    if (o.Arc) return Heading::Unsure;
     const double ox = o.A[2] - o.A[0], oy = o.A[3] - o.A[1];
     const double along = ox * dx + oy * dy, across = ox * dy - oy * dx;
-    return along > 0 && std::fabs(across) <= directionSlope_ * along;
+    if (along > 0 && std::fabs(across) <= directionSlope_ * along) return Heading::Kept;
+    return along <= 0 && backTold_ ? Heading::Back : Heading::Unsure;
 }
 
 bool OffsetEngine::Drop(int32_t i) {

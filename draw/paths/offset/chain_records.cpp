@@ -23,18 +23,6 @@ ChainPoint RecordStartPoint(const ChainRecord& r) {
     return {r.Value[1], r.Value[2], r.Value[3]};
 }
 
-double ArcSweep(const ChainRecord& r) {
-    double span = r.Value[8] - r.Value[7];
-    if (!std::isfinite(span)) return 0;
-    span = std::fmod(span, 360.0);
-    if (r.Value[6] >= 0) {
-        if (span <= 0) span += 360;
-        return span;
-    }
-    if (span >= 0) span -= 360;
-    return span;
-}
-
 ElementBuffer RecordElement(const ChainRecord& r, int16_t layer) {
     ElementBuffer e;
     e.Layer = layer;

@@ -4,6 +4,8 @@
 #include "draw/geometry/chains/chain_state.h"
 #include "draw/geometry/element_table.h"
 
+#include <cmath>
+
 namespace draw {
 
 inline constexpr int16_t RecordStart = 9;
@@ -23,7 +25,21 @@ ChainPoint RecordEnd(const ChainRecord& r);
 ChainPoint RecordStartPoint(const ChainRecord& r);
 // The signed sweep of an arc record in degrees: positive counter-clockwise, within
 // (0, 360] either way; equal angles make a full turn.
-double ArcSweep(const ChainRecord& r);
+// Inline: the offset asks for it several times for each arc of a long chain.
+inline double ArcSweep(const ChainRecord& r) {
+    double span = r.Value[8] - r.Value[7];
+    if (!std::isfinite(span)) return 0;
+    // fmod gives a span under a turn back unchanged: the library call is spared for the
+    // spans of most arcs.
+    if (std::fabs(span) >= 360) span = std::fmod(span, 360.0);
+    if (r.Value[6] >= 0) {
+        if (span <= 0) span += 360;
+        return span;
+    }
+    if (span >= 0) span -= 360;
+    return span;
+}
+
 // The drawing element a record stands for: arcs counter-clockwise with a positive radius
 // (a clockwise record has its angles exchanged), angles normalised.
 ElementBuffer RecordElement(const ChainRecord& r, int16_t layer);

@@ -18,6 +18,8 @@ using offset_angles::Wrap360;
 
 inline double Length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 inline double Radians(double degrees) { return degrees * (Pi / 180); }
+// An element shorter than this share of the distance counts as a point.
+constexpr double PointLength = 1e-3;
 
 double ElementLength(const OriginalElement& e) {
     return e.Arc ? std::fabs(Radians(e.A[4])) * e.A[2] : Length(e.A[2] - e.A[0], e.A[3] - e.A[1]);
@@ -158,19 +160,47 @@ int32_t ClearanceGrid::AddBlock(int64_t bi, int64_t bj) {
     return blocks_++;
 }
 
+// A line passes the cells of each column it crosses between its heights at the column's
+// sides: those are its cells, with a slack on every side for the rounding of its computed
+// points and of the cells' bounds.
+template <typename File>
+void ClearanceGrid::FileLine(const OriginalElement& e, size_t element, File& file) const {
+    const double x0 = e.A[0], y0 = e.A[1], x1 = e.A[2], y1 = e.A[3];
+    const double slack = Guard(std::fabs(x0) + std::fabs(y0) + std::fabs(x1) + std::fabs(y1));
+    const double xa = std::min(x0, x1) - slack, xb = std::max(x0, x1) + slack;
+    const double ya = std::min(y0, y1) - slack, yb = std::max(y0, y1) + slack;
+    const int64_t i0 = Cell(xa), i1 = Cell(xb);
+    if (i0 == i1 || x0 == x1) {
+        file(i0, i1, Cell(ya), Cell(yb), element);
+        return;
+    }
+    const double slope = (y1 - y0) / (x1 - x0);
+    for (int64_t i = i0; i <= i1; ++i) {
+        const double from = std::max(xa, static_cast<double>(i) * cell_ - slack);
+        const double to = std::min(xb, static_cast<double>(i + 1) * cell_ + slack);
+        const double h0 = y0 + (from - x0) * slope, h1 = y0 + (to - x0) * slope;
+        const double low = std::max(std::min(h0, h1) - slack, ya), high = std::min(std::max(h0, h1) + slack, yb);
+        file(i, i, Cell(low), Cell(high), element);
+    }
+}
+
 void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const char* entered, double reach) {
     elements_ = &elements;
-    // Cells no smaller than the distance, and about as long as an element on average: smaller
-    // cells file each element many times over and cost more to build than they save in the
-    // questions, on chains whose elements vanish all along (a ring notched all round).
+    // Cells no smaller than the distance, and half as long again as an element on average:
+    // smaller cells file each element many times over and cost more to build than they save
+    // in the questions, on chains whose elements vanish all along (a ring notched all round).
+    // A rolled corner is a point, filed in one cell of any size: corners are left out of the
+    // average, which on a chain rolled at every other junction they would halve.
     double total = 0;
-    size_t counted = 0;
+    size_t counted = 0, spanning = 0;
     for (size_t k = 0; k < elements.size(); ++k) {
         if (!entered[k]) continue;
-        total += ElementLength(elements[k]);
+        const double length = ElementLength(elements[k]);
+        total += length;
         ++counted;
+        spanning += length >= PointLength * reach;
     }
-    cell_ = std::max({reach, total / static_cast<double>(std::max<size_t>(counted, 1)), 1e-6});
+    cell_ = std::max({reach, 1.5 * total / static_cast<double>(std::max<size_t>(spanning, 1)), 1e-6});
     perCell_ = 1 / cell_;
     blocks_ = 0;
     // Cells are an element long on average and blocks 8 cells on a side, so a chain passes
@@ -182,44 +212,53 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     recent_.fill(Slot{NoKey, -1});
     storage_->keys.clear();
     lastFound_ = 0;
-    // Each element is entered in the cells its points pass, sampled at half a cell, as
+    // Each element is entered in every cell its points may lie in, as
     // (block * CellsPerBlock + local cell, element) in element order.
     std::vector<std::pair<uint32_t, uint32_t>>& entries = storage_->filed;
     entries.clear();
     entries.reserve(counted * 6);
+    // The block last filed in: the next cell along the chain most often lies in it too.
+    int64_t lastBi = 0, lastBj = 0;
+    int32_t block = -1;
+    auto file = [&](int64_t i0, int64_t i1, int64_t j0, int64_t j1, size_t element) {
+        for (int64_t i = i0; i <= i1; ++i) {
+            for (int64_t j = j0; j <= j1; ++j) {
+                if (block < 0 || i >> BlockBits != lastBi || j >> BlockBits != lastBj) {
+                    lastBi = i >> BlockBits, lastBj = j >> BlockBits;
+                    block = AddBlock(lastBi, lastBj);
+                }
+                entries.push_back({static_cast<uint32_t>(block * CellsPerBlock + Local(i, j)), static_cast<uint32_t>(element)});
+            }
+        }
+    };
     for (size_t k = 0; k < elements.size(); ++k) {
         if (!entered[k]) continue;
         const OriginalElement& e = elements[k];
-        // An arc whose circle lies in one cell (a rolled corner) has all its samples there:
-        // every computed point of it lies within the rounded bounds of the circle.
-        if (e.Arc) {
-            const int64_t i = Cell(e.A[0] - e.A[2]), j = Cell(e.A[1] - e.A[2]);
-            if (Cell(e.A[0] + e.A[2]) == i && Cell(e.A[1] + e.A[2]) == j) {
-                const int32_t block = AddBlock(i >> BlockBits, j >> BlockBits);
-                entries.push_back({static_cast<uint32_t>(block * CellsPerBlock + Local(i, j)), static_cast<uint32_t>(k)});
-                continue;
-            }
+        if (!e.Arc) {
+            FileLine(e, k, file);
+            continue;
         }
+        const double slack = Guard(std::fabs(e.A[0]) + std::fabs(e.A[1]) + e.A[2]);
+        // An arc whose circle lies in one cell (a rolled corner) has all its points there:
+        // every computed point of it lies within the rounded bounds of the circle.
+        const int64_t i = Cell(e.A[0] - e.A[2] - slack), j = Cell(e.A[1] - e.A[2] - slack);
+        if (Cell(e.A[0] + e.A[2] + slack) == i && Cell(e.A[1] + e.A[2] + slack) == j) {
+            file(i, i, j, j, k);
+            continue;
+        }
+        // Samples half a cell apart along the arc: each of its points lies within a quarter
+        // of a cell of one, so each sample is filed in the cells that far around it.
+        const double around = cell_ / 4 + slack;
         const int steps = std::max(1, static_cast<int>(std::ceil(2 * ElementLength(e) / cell_)));
-        int64_t lastI = 0, lastJ = 0, lastBi = 0, lastBj = 0;
-        int32_t block = -1;
+        int64_t lastI0 = 0, lastI1 = 0, lastJ0 = 0, lastJ1 = 0;
         for (int q = 0; q <= steps; ++q) {
             const double t = static_cast<double>(q) / steps;
-            double x, y;
-            if (e.Arc) {
-                const double a = Radians(e.A[3] + e.A[4] * t);
-                x = e.A[0] + e.A[2] * std::cos(a), y = e.A[1] + e.A[2] * std::sin(a);
-            } else {
-                x = e.A[0] + (e.A[2] - e.A[0]) * t, y = e.A[1] + (e.A[3] - e.A[1]) * t;
-            }
-            const int64_t i = Cell(x), j = Cell(y);
-            if (q > 0 && i == lastI && j == lastJ) continue;
-            lastI = i, lastJ = j;
-            if (block < 0 || i >> BlockBits != lastBi || j >> BlockBits != lastBj) {
-                lastBi = i >> BlockBits, lastBj = j >> BlockBits;
-                block = AddBlock(lastBi, lastBj);
-            }
-            entries.push_back({static_cast<uint32_t>(block * CellsPerBlock + Local(i, j)), static_cast<uint32_t>(k)});
+            const double a = Radians(e.A[3] + e.A[4] * t);
+            const double x = e.A[0] + e.A[2] * std::cos(a), y = e.A[1] + e.A[2] * std::sin(a);
+            const int64_t i0 = Cell(x - around), i1 = Cell(x + around), j0 = Cell(y - around), j1 = Cell(y + around);
+            if (q > 0 && i0 == lastI0 && i1 == lastI1 && j0 == lastJ0 && j1 == lastJ1) continue;
+            lastI0 = i0, lastI1 = i1, lastJ0 = j0, lastJ1 = j1;
+            file(i0, i1, j0, j1, k);
         }
     }
     // A counting sort keeps each cell's elements in element order, and the blocks in the
@@ -238,14 +277,11 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     built_ = true;
 }
 
-// Samples lie at most half a cell apart along an element, so every point of it lies within
-// a quarter of a cell of one: an element within limit of a point has a sample within
-// limit + cell / 4 of it, and the sample's cell lies in that box. The slack covers the
-// rounding of the samples, of the box and of the distances, units in the last place of the
-// coordinates (of size up to magnitude).
-inline double ClearanceGrid::Margin(double limit, double magnitude) const {
-    return limit + cell_ / 4 + 1e-9 * cell_ + 1e-12 * magnitude;
-}
+// Every point of an element lies in a cell it is filed in: an element within limit of a
+// point lies in the cells of the box limit around it. The slack covers the rounding of the
+// box and of the distances, units in the last place of the coordinates (of size up to
+// magnitude).
+inline double ClearanceGrid::Margin(double limit, double magnitude) const { return limit + Guard(magnitude); }
 
 template <typename Visit>
 bool ClearanceGrid::VisitCells(int64_t i0, int64_t i1, int64_t j0, int64_t j1, Visit visit) const {

@@ -76,6 +76,11 @@ private:
     int64_t Cell(double v) const;
     // How far around a point the cells that may hold an element within limit of it reach.
     double Margin(double limit, double magnitude) const;
+    // What covers the rounding of the points and distances of coordinates up to magnitude.
+    double Guard(double magnitude) const { return 1e-9 * cell_ + 1e-12 * magnitude; }
+    // Calls file(i0, i1, j0, j1, element) for the cells the line e passes.
+    template <typename File>
+    void FileLine(const OriginalElement& e, size_t element, File& file) const;
     // Calls visit(element) once for each element entered in the cells within
     // [i0, i1] x [j0, j1]; stops when visit returns false.
     template <typename Visit>

@@ -22,8 +22,10 @@ double ClearanceOfEvery(const std::vector<OriginalElement>& elements, const std:
 }
 
 // A wandering chain of lines and arcs that turns back on itself, with long and tiny elements,
-// so that cells hold many elements and an element spans many cells and blocks.
-std::vector<OriginalElement> WanderingChain(std::mt19937& random, int count, double scale) {
+// so that cells hold many elements and an element spans many cells and blocks. Square, its
+// lines run exactly along the axes: upright lines across many cells, and lines along the
+// bounds of cells.
+std::vector<OriginalElement> WanderingChain(std::mt19937& random, int count, double scale, bool square = false) {
     std::uniform_real_distribution<double> turn(-180, 180), unit(0, 1);
     std::vector<OriginalElement> chain;
     double x = 0, y = 0, heading = 0;
@@ -31,7 +33,14 @@ std::vector<OriginalElement> WanderingChain(std::mt19937& random, int count, dou
         heading += turn(random);
         const double length = scale * (unit(random) < 0.2 ? 0.01 : 0.1 + 3 * unit(random));
         OriginalElement e;
-        if (unit(random) < 0.6) {
+        if (square) {
+            const int way = static_cast<int>(random() % 4);
+            const double along = std::round(length * 4) / 4 + 0.25;
+            e.A[0] = x, e.A[1] = y;
+            e.A[2] = x + (way == 0 ? along : way == 2 ? -along : 0);
+            e.A[3] = y + (way == 1 ? along : way == 3 ? -along : 0);
+            x = e.A[2], y = e.A[3];
+        } else if (unit(random) < 0.6) {
             const double a = heading * 3.14159265358979323846 / 180;
             e.A[0] = x, e.A[1] = y, e.A[2] = x + length * std::cos(a), e.A[3] = y + length * std::sin(a);
             x = e.A[2], y = e.A[3];
@@ -57,12 +66,14 @@ TEST(ClearanceGrid, GivesTheDistanceThatMeasuringEveryElementGives) {
     struct Case {
         int elements;
         double scale, reach, shift = 0;
-    } cases[] = {{1, 1, 0.3},        {40, 1, 0.3},          {400, 1, 0.05},          {400, 10, 2.5},
-                 {3000, 0.5, 0.3},   {2000, 100, 0.001},    {3000, 0.5, 0.3, 1e6},   {2000, 1, 0.001, -3e7}};
+        bool square = false;
+    } cases[] = {{1, 1, 0.3},           {40, 1, 0.3},           {400, 1, 0.05},          {400, 10, 2.5},
+                 {3000, 0.5, 0.3},      {2000, 100, 0.001},     {3000, 0.5, 0.3, 1e6},   {2000, 1, 0.001, -3e7},
+                 {2000, 4, 0.25, 0, true}, {2000, 1, 0.5, 1e5, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.elements << " elements, scale " << c.scale << ", reach " << c.reach
-                                          << ", shifted by " << c.shift);
-        std::vector<OriginalElement> chain = WanderingChain(random, c.elements, c.scale);
+                                          << ", shifted by " << c.shift << (c.square ? ", square" : ""));
+        std::vector<OriginalElement> chain = WanderingChain(random, c.elements, c.scale, c.square);
         for (OriginalElement& e : chain) {
             e.A[0] += c.shift, e.A[1] -= c.shift;
             if (!e.Arc) e.A[2] += c.shift, e.A[3] -= c.shift;
