@@ -112,6 +112,12 @@ inline bool SameText(const std::string& a, const std::string& b) {
 }
 }  // namespace
 
+char* NumberFormatter::TextBuffer(size_t room) {
+    if (room <= sizeof text_) return text_;
+    largeText_.resize(room);
+    return largeText_.data();
+}
+
 const NumberFormatter::Layout& NumberFormatter::LayoutOf(const std::string& f, int letterIndex) {
     Layout& layout = layouts_[static_cast<size_t>(letterIndex >= 0 && letterIndex <= 25 ? letterIndex : 26)];
     if (layout.read && SameText(layout.format, f)) return layout;
@@ -138,8 +144,8 @@ NumberFormatter::Layout& NumberFormatter::ReadLayout(Layout& layout, const std::
     return layout;
 }
 
-// The text is built in one buffer: address, sign, fill, digits, point, fraction; a run formats
-// a few numbers for every block it writes.
+// The text is built in the formatter's own buffer: address, sign, fill, digits, point,
+// fraction; a run formats a few numbers for every block it writes.
 FormatResult NumberFormatter::Format(const std::string& f, double value, double previous, int letterIndex,
                                      double* zCurrent, int maxLeftOverride) {
     FormatResult r;
@@ -180,13 +186,14 @@ FormatResult NumberFormatter::Format(const std::string& f, double value, double 
     if (c6 == 'Y' && rounded > 0) sign = '+';
     if (c7 == 'Y' && rounded < 0) sign = '-';
     double v = std::fabs(rounded);
-    std::string& text = r.text;
+    const size_t zeroSize = close - open - 1;
     r.written = true;
     if (v <= halfUnit) {
-        text.reserve(addressSize + 1 + (close - open - 1));
-        text.assign(address, addressSize);
-        if (sign) text.push_back(sign);
-        text.append(f, open + 1, close - open - 1);  // the zero text
+        char* const out = TextBuffer(addressSize + 1 + zeroSize);
+        char* p = Put(out, address, addressSize);
+        if (sign) *p++ = sign;
+        p = Put(p, f.data() + open + 1, zeroSize);  // the zero text
+        r.text = std::string_view(out, static_cast<size_t>(p - out));
         return r;
     }
     v += halfUnit;
@@ -203,15 +210,8 @@ FormatResult NumberFormatter::Format(const std::string& f, double value, double 
     const double fraction = v - FloorOf(v);
     const WholeDigits fractionDigits(fraction * TableTen(maxRight));
     const std::string_view digits = fractionDigits.View();
-    // At most nine digits and nine fill characters on either side of the point.
-    char local[128];
-    std::string large;
-    char* out = local;
-    const size_t room = addressSize + DecimalPoint.size() + 2 + integerDigits.size() + 9 + digits.size() + 9;
-    if (room > sizeof local) {
-        large.resize(room);
-        out = large.data();
-    }
+    // The sign and at most nine fill characters or digits on either side of the point.
+    char* const out = TextBuffer(addressSize + 2 + std::max<size_t>(integerDigits.size(), 9) + DecimalPoint.size() + 9);
     char* p = Put(out, address, addressSize);
     if (c8 == 'B') {
         // A blank-filled number carries its sign next to its digits, behind the fill (a sign
@@ -240,7 +240,7 @@ FormatResult NumberFormatter::Format(const std::string& f, double value, double 
         if (static_cast<int>(digits.size()) >= minRight)
             while (p - fractionStart > minRight && p[-1] == '0') --p;
     }
-    text.assign(out, static_cast<size_t>(p - out));
+    r.text = std::string_view(out, static_cast<size_t>(p - out));
     return r;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -163,8 +164,8 @@ private:
         } while (CharCode == 32);
     }
     void CountInsertion(size_t size);  // text put in front of the line, or written in its stead
-    void PutInFront(const std::string& text);
-    void PutInFrontOrWrite(const std::string& text);
+    void PutInFront(std::string_view text);
+    void PutInFrontOrWrite(std::string_view text);
     void ApplyLineMarks();
     void KeywordSteps();
     void AskProgramTitle();

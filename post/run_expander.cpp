@@ -86,7 +86,7 @@ void PostRun::CountInsertion(size_t size) {
     if (++insertions_ > kMaxInsertions || WorkLine.size() - workPos_ + size > kMaxWorkLine) ReportPostError(141, true);
 }
 
-void PostRun::PutInFront(const std::string& text) {
+void PostRun::PutInFront(std::string_view text) {
     CountInsertion(text.size());
     if (text.size() <= workPos_) {
         // The part already read has room for the text: it goes in place, without a new line.
@@ -94,13 +94,13 @@ void PostRun::PutInFront(const std::string& text) {
         std::copy(text.begin(), text.end(), WorkLine.begin() + static_cast<std::ptrdiff_t>(workPos_));
         return;
     }
-    WorkLine = text + WorkLine.substr(workPos_);
+    WorkLine.replace(0, workPos_, text);
     workPos_ = 0;
 }
 
 // Plain text put in front would come straight back out of the scan, in one piece with the
 // plain characters after it; it goes out at once instead, within the same bounds.
-void PostRun::PutInFrontOrWrite(const std::string& text) {
+void PostRun::PutInFrontOrWrite(std::string_view text) {
     unsigned kinds = 0;
     for (char c : text) kinds |= kCharacterKinds[static_cast<unsigned char>(c)];
     if (kinds & kScanned) {

@@ -237,7 +237,7 @@ void PostRun::InsertSubroutines(char mode) {
                 r = formatter_.Format(m.VariableFormats[1], BlockStart, 0, 1, &Var(Z, 2));
             }
             formatter_.FormatAddends[1] = saved;
-            std::string number = r.text;
+            std::string number(r.text);
             if (number.empty() || number[0] != 'N') number = "N" + number;
             for (char nc : number) put(nc);
             DisplayLine += number;
