@@ -3,6 +3,7 @@
 // the tests go through RunPost.
 #include "post/expression_evaluator.h"
 #include "post/number_formatter.h"
+#include "post/piece_text.h"
 #include "post/post_loader.h"
 #include "post/post_processor.h"
 #include "post/toolpath_reader.h"
@@ -192,7 +193,7 @@ private:
     void WriteChar(char c);
     void WriteText(const char* text, size_t size);  // WriteChar for each character, in order
     void WriteRun(const char* text, size_t size, bool fill);  // WriteText of text without line ends
-    void ShowOutputLine(const std::string& line);
+    void ShowOutputLine(std::string_view line);
     // True at most once per DisplayInterval: the moment to bring the window up to date.
     bool DisplayDue();
     // The box and the status line as the run left them, whatever the last DisplayDue said.
@@ -262,7 +263,7 @@ private:
     // The NC program replaces the old one only when every byte of it was written; the
     // subroutine store is a scratch file of the run.
     platform::AtomicFileWriter nc_;
-    std::string ncPending_;  // written to the program, not yet given to nc_
+    PieceText ncPending_;  // written to the program, not yet given to nc_
     std::string storePath_;
     // Names the folder of the NC program's temporary while the run writes it, so that the next
     // start finds what a killed run left there, wherever the user chose to write.
@@ -352,7 +353,7 @@ private:
     float GearHigh = 0;
 
     // output
-    std::string DisplayLine;
+    PieceText DisplayLine;
     bool blockOpen_ = false;  // characters written since the last end of block
     double ByteTally = 0;
     double SubroutineStoreUsed = 0, SubroutineOpen = 0, SubroutineLineCount = 0;

@@ -179,7 +179,7 @@ void PostRun::ExpandTemplate() {
         AskSpecial();
     }
     if (DebugInfo) {
-        DisplayLine.clear();
+        DisplayLine.Clear();
         ShowOutputLine(Template);
     }
     if (words) {
@@ -485,7 +485,7 @@ void PostRun::InsertNumberedString() {
         AskProgramTitle();
         AskSpecial();
     }
-    if (DebugInfo) DisplayLine += "{" + entry.substr(0, 2) + "}";
+    if (DebugInfo) DisplayLine.Append("{" + entry.substr(0, 2) + "}");
     if (words) ApplyLineMarks();
 }
 

@@ -244,8 +244,8 @@ void PostRun::FinishOutput() {
         nc_.Abandon();
     } else if (nc_.IsOpen()) {
         // A write that fails here fails the Commit below, which says so.
-        if (!ncPending_.empty()) nc_.Write(ncPending_);
-        ncPending_.clear();
+        if (!ncPending_.Empty()) nc_.Write(ncPending_.Data(), ncPending_.Size());
+        ncPending_.Clear();
         // A complete program replaces the old one. A failed run never writes under the
         // program's name: the machine would cut half a part from what the operator takes
         // for a program, whether yesterday's or today's, so an old one stays byte for byte
@@ -459,8 +459,8 @@ RunOutcome PostRun::Run(const std::string& toolpathPath) {
         if (outcome_.status == RunStatus::Completed) outcome_.status = RunStatus::Failed;
         if (outcome_.detail.empty()) outcome_.detail = "Subroutine not closed";
     }
-    if (!DisplayLine.empty()) ShowOutputLine(DisplayLine);
-    DisplayLine.clear();
+    if (!DisplayLine.Empty()) ShowOutputLine(DisplayLine.View());
+    DisplayLine.Clear();
     FlushDisplay();
     FinishOutput();
     state_.StoringSubroutine = 0;
