@@ -55,7 +55,8 @@ private:
     static constexpr size_t kTextRoom = 128;
     char text_[kTextRoom];
     std::string largeText_;  // for a number whose address or zero text leaves no room there
-    char* TextBuffer(size_t room);
+    char* TextBuffer(size_t room) { return room <= sizeof text_ ? text_ : LargeText(room); }
+    char* LargeText(size_t room);
 };
 
 // The numeric value of one character: its digit, else 0.
