@@ -172,6 +172,7 @@ private:
     void AskProgramTitle();
     void AskSpecial();
     void AfterQuestion();
+    void ReadQueryFactor();  // "?(factor)"
     void ExpandQuery();
     void MacroValueForm();
     void BlockNumberForm();
@@ -186,6 +187,7 @@ private:
     void Evaluate();
     void FormatNumber();  // of FormatText
     void FormatNumber(const std::string& formatText);
+    FormatResult FormatFailed(const std::string& formatText, FormatResult result, double addend);
     void WriteBlockNumber();
     void WrapBlockNumber();
 

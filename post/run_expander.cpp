@@ -102,7 +102,9 @@ void PostRun::PutInFront(std::string_view text) {
 // plain characters after it; it goes out at once instead, within the same bounds.
 void PostRun::PutInFrontOrWrite(std::string_view text) {
     unsigned kinds = 0;
-    for (char c : text) kinds |= kCharacterKinds[static_cast<unsigned char>(c)];
+    // A text of a few characters: the look ends at the first one the scan must see.
+    for (const char* c = text.data(); c != text.data() + text.size() && !(kinds & kScanned); ++c)
+        kinds |= kCharacterKinds[static_cast<unsigned char>(*c)];
     if (kinds & kScanned) {
         PutInFront(text);
         return;
@@ -249,20 +251,23 @@ void PostRun::AfterQuestion() {
         BracketMode = 2;
         BracketForm();
         return;
-    case '(': {
-        std::string text(1, '(');
-        do {
-            NextChar();
-            if (CharCode == 0) ReportPostError(128);  // no ")" before the end of the line
-            text.push_back(CurrentChar);
-        } while (CurrentChar != ')');
-        QueryFactor = platform::Val(text.substr(1));
+    case '(':
+        ReadQueryFactor();
         NextChar();
         ExpandQuery();
         return;
-    }
     default: ExpandQuery();
     }
+}
+
+void PostRun::ReadQueryFactor() {
+    std::string text(1, '(');
+    do {
+        NextChar();
+        if (CharCode == 0) ReportPostError(128);  // no ")" before the end of the line
+        text.push_back(CurrentChar);
+    } while (CurrentChar != ')');
+    QueryFactor = platform::Val(text.substr(1));
 }
 
 void PostRun::ExpandQuery() {
@@ -578,10 +583,18 @@ void PostRun::FormatNumber() { FormatNumber(FormatText); }
 
 // formatText is FormatText or a format of the post's tables; a widened format is FormatText.
 void PostRun::FormatNumber(const std::string& formatText) {
-    int li = LetterIndex;
-    double* zCurrent = &Var(Z, 2);
+    const int li = LetterIndex;
     const double addend = (li >= 0 && li <= 25) ? formatter_.FormatAddends[static_cast<size_t>(li)] : 0;
-    FormatResult result = formatter_.Format(formatText, FormatValue, FormatPrevious, li, zCurrent);
+    FormatResult result = formatter_.Format(formatText, FormatValue, FormatPrevious, li, &Var(Z, 2));
+    if (result.error) result = FormatFailed(formatText, result, addend);
+    if (result.written) PutInFrontOrWrite(result.text);
+}
+
+// A number the format could not write: the block number begins again, the user lets the
+// format widen, or the run reports the error. Gives the number written in its stead.
+FormatResult PostRun::FormatFailed(const std::string& formatText, FormatResult result, double addend) {
+    const int li = LetterIndex;
+    double* zCurrent = &Var(Z, 2);
     if (result.error == 115 && formattingBlockNumber_ && BlockNumbersWrap) {
         WrapBlockNumber();
         FormatValue = BlockStart;
@@ -608,7 +621,7 @@ void PostRun::FormatNumber(const std::string& formatText) {
         }
     }
     if (result.error) ReportPostError(result.error);
-    if (result.written) PutInFrontOrWrite(result.text);
+    return result;
 }
 
 }  // namespace post
