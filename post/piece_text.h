@@ -49,3 +49,43 @@ private:
 };
 
 }  // namespace post
+
+namespace post {
+
+// The line of the output box as the writer makes it. Without the box only its length counts
+// (the byte count of the status line): the text is not kept, only its length and line feeds.
+class ShownLine {
+public:
+    void KeepText(bool keep) { keep_ = keep; }
+    bool KeepsText() const { return keep_; }
+    // A piece without line feeds, as the writer's runs are.
+    void AppendRun(const char* text, size_t size) {
+        if (keep_) text_.Append(text, size);
+        size_ += size;
+    }
+    void Append(std::string_view text) {
+        if (keep_) text_.Append(text);
+        size_ += text.size();
+        for (char c : text) lineFeeds_ += c == '\n';
+    }
+    void Push(char c) {
+        if (keep_) text_.Push(c);
+        ++size_;
+        lineFeeds_ += c == '\n';
+    }
+    void Clear() {
+        text_.Clear();
+        size_ = lineFeeds_ = 0;
+    }
+    bool Empty() const { return size_ == 0; }
+    size_t Size() const { return size_; }
+    size_t SizeWithoutLineFeeds() const { return size_ - lineFeeds_; }
+    std::string_view Text() const { return text_.View(); }  // when it is kept
+
+private:
+    bool keep_ = true;
+    PieceText text_;
+    size_t size_ = 0, lineFeeds_ = 0;
+};
+
+}  // namespace post

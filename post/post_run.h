@@ -196,6 +196,8 @@ private:
     void WriteText(const char* text, size_t size);  // WriteChar for each character, in order
     void WriteRun(const char* text, size_t size, bool fill);  // WriteText of text without line ends
     void ShowOutputLine(std::string_view line);
+    void ShowDisplayLine();  // DisplayLine, its text or only its length
+    void ShowLineOf(size_t size, const std::string_view* text);  // text: none when the box is off
     // True at most once per DisplayInterval: the moment to bring the window up to date.
     bool DisplayDue();
     // The box and the status line as the run left them, whatever the last DisplayDue said.
@@ -355,7 +357,7 @@ private:
     float GearHigh = 0;
 
     // output
-    PieceText DisplayLine;
+    ShownLine DisplayLine;
     bool blockOpen_ = false;  // characters written since the last end of block
     double ByteTally = 0;
     double SubroutineStoreUsed = 0, SubroutineOpen = 0, SubroutineLineCount = 0;

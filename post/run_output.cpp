@@ -52,7 +52,7 @@ void PostRun::WriteChar(char c) {
             // Only the stored lines: the lines written after "?c" took their numbers for good.
             if (toStore_) SubroutineLineCount += 1;
             if (CountBytes) Var(x, 2) = ByteTally;
-            ShowOutputLine(DisplayLine.View());
+            ShowDisplayLine();
             DisplayLine.Clear();
         } else {
             DisplayLine.Push(c);
@@ -92,7 +92,7 @@ void PostRun::WriteText(const char* text, size_t size) {
 void PostRun::WriteRun(const char* text, size_t count, bool fill) {
     if (!OutputOpen()) RaiseRunError(57, true);
     blockOpen_ = true;
-    DisplayLine.Append(text, count);
+    DisplayLine.AppendRun(text, count);
     const size_t from = ncPending_.Size();
     ncPending_.Append(text, count);
     if (fill) std::replace(ncPending_.Data() + from, ncPending_.Data() + ncPending_.Size(), FillPlaceholder, ' ');
@@ -137,7 +137,14 @@ void PostRun::FlushDisplay() {
     if (state_.AllowDisplay != 0) host_.FlushOutput();
 }
 
-void PostRun::ShowOutputLine(std::string_view line) {
+void PostRun::ShowOutputLine(std::string_view line) { ShowLineOf(line.size(), &line); }
+
+void PostRun::ShowDisplayLine() {
+    if (DisplayLine.KeepsText()) ShowOutputLine(DisplayLine.Text());
+    else ShowLineOf(DisplayLine.Size(), nullptr);
+}
+
+void PostRun::ShowLineOf(size_t size, const std::string_view* text) {
     ++state_.DisplayCallCount;
     if (state_.StoringSubroutine == 1) {
         ++state_.StoredShowCount;
@@ -148,10 +155,10 @@ void PostRun::ShowOutputLine(std::string_view line) {
         }
         return;
     }
-    state_.OutputByteCount += static_cast<long long>(line.size()) + 2;
+    state_.OutputByteCount += static_cast<long long>(size) + 2;
     statusPending_ = true;  // the text is made when it is shown, not for every line
-    if (state_.AllowDisplay != 0) {
-        std::string shown(line);
+    if (state_.AllowDisplay != 0 && text) {
+        std::string shown(*text);
         for (char& ch : shown)
             if (ch == '\0') ch = static_cast<char>(state_.AsciiNullCode);
         host_.ShowLine(shown);
@@ -244,7 +251,8 @@ void PostRun::InsertSubroutines(char mode) {
         put(ch == FillPlaceholder ? ' ' : ch);
         if (static_cast<unsigned char>(ch) >= ' ' || ch == '\n') DisplayLine.Push(ch);
         if (ch == '\n' && !DisplayLine.Empty()) {
-            ShowOutputLine(fnlib::KFREMOVE(std::string(DisplayLine.View()), '\n'));
+            if (DisplayLine.KeepsText()) ShowOutputLine(fnlib::KFREMOVE(std::string(DisplayLine.Text()), '\n'));
+            else ShowLineOf(DisplayLine.SizeWithoutLineFeeds(), nullptr);
             DisplayLine.Clear();
         }
         blockOpen_ = ch != '\r' && ch != '\n';

@@ -379,6 +379,8 @@ RunOutcome PostRun::Run(const std::string& toolpathPath) {
         ToolingOnly = state_.ToolingOnly;
         CountBytes = state_.CountBytes;
         DebugInfo = state_.DebugInfo;
+        // Only the output box reads the lines' text; without it the run counts their lengths.
+        DisplayLine.KeepText(state_.AllowDisplay != 0);
         UserVariables[15] = 0;
         for (int i = 1; i <= 99; ++i) m.NumberedStrings[i][1] = "0";
         state_.OutputByteCount = 0;
@@ -459,7 +461,7 @@ RunOutcome PostRun::Run(const std::string& toolpathPath) {
         if (outcome_.status == RunStatus::Completed) outcome_.status = RunStatus::Failed;
         if (outcome_.detail.empty()) outcome_.detail = "Subroutine not closed";
     }
-    if (!DisplayLine.Empty()) ShowOutputLine(DisplayLine.View());
+    if (!DisplayLine.Empty()) ShowDisplayLine();
     DisplayLine.Clear();
     FlushDisplay();
     FinishOutput();
