@@ -162,6 +162,8 @@ NumberFormatter::Layout& NumberFormatter::ReadLayout(Layout& layout, const std::
     layout.unchanged = c[9];
     layout.open = f.find('(');
     layout.close = f.find(')');
+    layout.bracketed = layout.open != std::string::npos && layout.close != std::string::npos && layout.close >= layout.open;
+    layout.halfUnit = TableTen(-layout.maxRight) / 2;
     return layout;
 }
 
@@ -189,15 +191,15 @@ FormatResult NumberFormatter::Format(const std::string& f, double value, double 
         value -= previous;
         if (c10 == 'Y' && -ArcRoundFactor < value && value < ArcRoundFactor) return r;
     }
-    const double halfUnit = TableTen(-maxRight) / 2;
+    const double halfUnit = layout.halfUnit;
     if (c9 != 'I' && c10 == 'Y' && std::fabs(previous - value) <= halfUnit) return r;
     if (c8 == 'I') value /= 25.4;
     if (c8 == 'M') value *= 25.4;
-    const size_t open = layout.open, close = layout.close;
-    if (open == std::string::npos || close == std::string::npos || close < open) {
+    if (!layout.bracketed) {
         r.error = 5;
         return r;
     }
+    const size_t open = layout.open, close = layout.close;
     const char* address = f.data() + close + 1;
     const size_t addressSize = f.size() - close - 1;
     int li = (letterIndex >= 0 && letterIndex <= 25) ? letterIndex : 0;

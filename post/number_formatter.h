@@ -45,6 +45,8 @@ private:
         int maxLeft = 0, maxRight = 0, minLeft = 0, minRight = 0;
         char point = 0, plus = 0, minus = 0, units = 0, mode = 0, unchanged = 0;  // positions 5 to 10
         size_t open = 0, close = 0;  // the first "(" and the first ")"; npos when missing
+        bool bracketed = false;      // a ")" follows the "(": the zero text lies between them
+        double halfUnit = 0;         // half the unit of the last digit after the point
     };
     // Inline: every number goes through it, and nearly always finds its layout read.
     inline const Layout& LayoutOf(const std::string& formatText, int letterIndex);
