@@ -82,7 +82,8 @@ constexpr auto kCharacterKinds = [] {
 }();
 }  // namespace
 
-void PostRun::CountInsertion(size_t size) {
+// Inline: every number and code a block writes is counted.
+inline void PostRun::CountInsertion(size_t size) {
     if (++insertions_ > kMaxInsertions || WorkLine.size() - workPos_ + size > kMaxWorkLine) ReportPostError(141, true);
 }
 
