@@ -89,23 +89,6 @@ void PostRun::WriteText(const char* text, size_t size) {
     }
 }
 
-void PostRun::WriteRun(const char* text, size_t count, bool fill) {
-    if (!OutputOpen()) RaiseRunError(57, true);
-    blockOpen_ = true;
-    DisplayLine.AppendRun(text, count);
-    const size_t from = ncPending_.Size();
-    ncPending_.Append(text, count);
-    if (fill) std::replace(ncPending_.Data() + from, ncPending_.Data() + ncPending_.Size(), FillPlaceholder, ' ');
-    // A whole tally takes the count at once, as exactly as one at a time; one that an
-    // expression left with a fraction is counted up one at a time.
-    if (std::fabs(ByteTally) < 0x1p52 && static_cast<double>(static_cast<long long>(ByteTally)) == ByteTally) {
-        ByteTally += static_cast<double>(count);
-    } else {
-        for (size_t i = 0; i < count; ++i) ByteTally += 1;
-    }
-    if (ncPending_.Size() >= kNcPendingSize) PassNcPending();
-}
-
 void PostRun::NoteProgramBlock() {
     if (toStore_) return;
     ProgramNumbered = true;
