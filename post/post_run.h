@@ -374,6 +374,31 @@ private:
     bool statusPending_ = false;  // the byte count changed since the status line showed it
 };
 
+// Inline: every block ends through here, and the character codes of a post.
+inline void PostRun::WriteChar(char c) {
+    if (!OutputOpen()) RaiseRunError(57, true);
+    blockOpen_ = c != '\r' && c != '\n';
+    if (!(EndOfBlockHasCrLf && c == '\n')) {
+        if (c == '\r') {
+            // Only the stored lines: the lines written after "?c" took their numbers for good.
+            if (toStore_) SubroutineLineCount += 1;
+            if (CountBytes) Var(x, 2) = ByteTally;
+            ShowDisplayLine();
+            DisplayLine.Clear();
+        } else {
+            DisplayLine.Push(c);
+            if (c == FillPlaceholder) c = ' ';
+            ByteTally += 1;
+        }
+    }
+    if (!toStore_) {
+        ncPending_.Push(c);
+        if (ncPending_.Size() >= kNcPendingSize) PassNcPending();
+        return;
+    }
+    PutOutput(&c, 1);
+}
+
 // Inline: every number and code of a block goes through here.
 inline void PostRun::WriteRun(const char* text, size_t count, bool fill) {
     if (!OutputOpen()) RaiseRunError(57, true);

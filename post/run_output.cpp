@@ -44,30 +44,6 @@ void PostRun::PassNcPending() {
     if (!written) OutputFailed(nc_.ErrorNumber());
 }
 
-void PostRun::WriteChar(char c) {
-    if (!OutputOpen()) RaiseRunError(57, true);
-    blockOpen_ = c != '\r' && c != '\n';
-    if (!(EndOfBlockHasCrLf && c == '\n')) {
-        if (c == '\r') {
-            // Only the stored lines: the lines written after "?c" took their numbers for good.
-            if (toStore_) SubroutineLineCount += 1;
-            if (CountBytes) Var(x, 2) = ByteTally;
-            ShowDisplayLine();
-            DisplayLine.Clear();
-        } else {
-            DisplayLine.Push(c);
-            if (c == FillPlaceholder) c = ' ';
-            ByteTally += 1;
-        }
-    }
-    if (!toStore_) {
-        ncPending_.Push(c);
-        if (ncPending_.Size() >= kNcPendingSize) PassNcPending();
-        return;
-    }
-    PutOutput(&c, 1);
-}
-
 // The same rules as WriteChar for every character; a run between two line ends is taken in
 // one step, since it only grows the display line, the tally and the pending output.
 void PostRun::WriteText(const char* text, size_t size) {
