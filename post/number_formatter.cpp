@@ -43,38 +43,60 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+constexpr unsigned long long kWholeTens[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
+                                            10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
+                                            100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+                                            100000000000000ULL, 1000000000000000ULL};
+
 // The digits of the whole part of a value of 0 or more, as "%.0f" writes them (also "inf" and
-// "nan"); below 1e15, which covers every value a format can write, without the formatting call.
+// "nan"); below 1e15, which covers every value a format can write, counted and written
+// straight into the text without the formatting call.
 class WholeDigits {
 public:
     explicit WholeDigits(double v) {
         if (v >= 0 && v < 1e15) {
-            auto n = static_cast<unsigned long long>(v);  // drops the fraction, as floor would
-            char* p = text_ + sizeof text_;
-            // Two digits a step: block numbers and coordinates have several.
-            while (n >= 100) {
-                const char* pair = kDigitPairs + 2 * (n % 100);
-                n /= 100;
-                *--p = pair[1];
-                *--p = pair[0];
-            }
-            if (n >= 10) {
-                *--p = kDigitPairs[2 * n + 1];
-                *--p = kDigitPairs[2 * n];
-            } else {
-                *--p = static_cast<char>('0' + n);
-            }
-            view_ = std::string_view(p, static_cast<size_t>(text_ + sizeof text_ - p));
+            whole_ = static_cast<unsigned long long>(v);  // drops the fraction, as floor would
+            size_ = 1;
+            while (whole_ >= kWholeTens[size_]) ++size_;
         } else {
             const int size = std::snprintf(text_, sizeof text_, "%.0f", std::floor(v));
-            view_ = std::string_view(text_, static_cast<size_t>(std::clamp(size, 0, static_cast<int>(sizeof text_) - 1)));
+            size_ = static_cast<size_t>(std::clamp(size, 0, static_cast<int>(sizeof text_) - 1));
+            large_ = true;
         }
     }
-    std::string_view View() const { return view_; }
+    size_t Size() const { return size_; }
+    // The text "0".
+    bool IsZero() const { return !large_ && whole_ == 0; }
+    // Writes the digits at out; gives the position after them.
+    char* Put(char* out) const {
+        if (large_) {
+            std::memcpy(out, text_, size_);
+            return out + size_;
+        }
+        char* const end = out + size_;
+        char* p = end;
+        unsigned long long n = whole_;
+        // Two digits a step: block numbers and coordinates have several.
+        while (n >= 100) {
+            const char* pair = kDigitPairs + 2 * (n % 100);
+            n /= 100;
+            *--p = pair[1];
+            *--p = pair[0];
+        }
+        if (n >= 10) {
+            *--p = kDigitPairs[2 * n + 1];
+            *--p = kDigitPairs[2 * n];
+        } else {
+            *--p = static_cast<char>('0' + n);
+        }
+        return end;
+    }
 
 private:
+    unsigned long long whole_ = 0;
+    size_t size_ = 0;
+    bool large_ = false;
     char text_[320];  // the largest double has 309 digits
-    std::string_view view_;
 };
 
 // Copies size characters to out and gives the position after them; the pieces of a number are
@@ -112,6 +134,11 @@ inline bool SameText(const std::string& a, const std::string& b) {
 }
 }  // namespace
 
+char* NumberFormatter::LargeText(size_t room) {
+    largeText_.resize(room);
+    return largeText_.data();
+}
+
 const NumberFormatter::Layout& NumberFormatter::LayoutOf(const std::string& f, int letterIndex) {
     Layout& layout = layouts_[static_cast<size_t>(letterIndex >= 0 && letterIndex <= 25 ? letterIndex : 26)];
     if (layout.read && SameText(layout.format, f)) return layout;
@@ -135,11 +162,13 @@ NumberFormatter::Layout& NumberFormatter::ReadLayout(Layout& layout, const std::
     layout.unchanged = c[9];
     layout.open = f.find('(');
     layout.close = f.find(')');
+    layout.bracketed = layout.open != std::string::npos && layout.close != std::string::npos && layout.close >= layout.open;
+    layout.halfUnit = TableTen(-layout.maxRight) / 2;
     return layout;
 }
 
-// The text is built in one buffer: address, sign, fill, digits, point, fraction; a run formats
-// a few numbers for every block it writes.
+// The text is built in the formatter's own buffer: address, sign, fill, digits, point,
+// fraction; a run formats a few numbers for every block it writes.
 FormatResult NumberFormatter::Format(const std::string& f, double value, double previous, int letterIndex,
                                      double* zCurrent, int maxLeftOverride) {
     FormatResult r;
@@ -162,15 +191,15 @@ FormatResult NumberFormatter::Format(const std::string& f, double value, double 
         value -= previous;
         if (c10 == 'Y' && -ArcRoundFactor < value && value < ArcRoundFactor) return r;
     }
-    const double halfUnit = TableTen(-maxRight) / 2;
+    const double halfUnit = layout.halfUnit;
     if (c9 != 'I' && c10 == 'Y' && std::fabs(previous - value) <= halfUnit) return r;
     if (c8 == 'I') value /= 25.4;
     if (c8 == 'M') value *= 25.4;
-    const size_t open = layout.open, close = layout.close;
-    if (open == std::string::npos || close == std::string::npos || close < open) {
+    if (!layout.bracketed) {
         r.error = 5;
         return r;
     }
+    const size_t open = layout.open, close = layout.close;
     const char* address = f.data() + close + 1;
     const size_t addressSize = f.size() - close - 1;
     int li = (letterIndex >= 0 && letterIndex <= 25) ? letterIndex : 0;
@@ -180,67 +209,61 @@ FormatResult NumberFormatter::Format(const std::string& f, double value, double 
     if (c6 == 'Y' && rounded > 0) sign = '+';
     if (c7 == 'Y' && rounded < 0) sign = '-';
     double v = std::fabs(rounded);
-    std::string& text = r.text;
+    const size_t zeroSize = close - open - 1;
     r.written = true;
     if (v <= halfUnit) {
-        text.reserve(addressSize + 1 + (close - open - 1));
-        text.assign(address, addressSize);
-        if (sign) text.push_back(sign);
-        text.append(f, open + 1, close - open - 1);  // the zero text
+        char* const out = TextBuffer(addressSize + 1 + zeroSize);
+        char* p = Put(out, address, addressSize);
+        if (sign) *p++ = sign;
+        p = Put(p, f.data() + open + 1, zeroSize);  // the zero text
+        r.text = std::string_view(out, static_cast<size_t>(p - out));
         return r;
     }
     v += halfUnit;
     const WholeDigits integer(v);
-    std::string_view integerDigits = integer.View();
-    if (integerDigits.size() == 1 && integerDigits[0] == '0' && c8 != 'B') integerDigits = {};
-    if (static_cast<int>(integerDigits.size()) > maxLeft) {
+    const bool integerWritten = !(integer.IsZero() && c8 != 'B');
+    const size_t integerSize = integerWritten ? integer.Size() : 0;
+    if (static_cast<int>(integerSize) > maxLeft) {
         r.error = 115;
         r.written = false;
-        r.neededDigits = static_cast<int>(integerDigits.size());
+        r.neededDigits = static_cast<int>(integerSize);
         r.valueForDetail = v;
         return r;
     }
     const double fraction = v - FloorOf(v);
-    const WholeDigits fractionDigits(fraction * TableTen(maxRight));
-    const std::string_view digits = fractionDigits.View();
-    // At most nine digits and nine fill characters on either side of the point.
-    char local[128];
-    std::string large;
-    char* out = local;
-    const size_t room = addressSize + DecimalPoint.size() + 2 + integerDigits.size() + 9 + digits.size() + 9;
-    if (room > sizeof local) {
-        large.resize(room);
-        out = large.data();
-    }
+    const WholeDigits digits(fraction * TableTen(maxRight));
+    // The sign and at most nine fill characters or digits on either side of the point.
+    char* const out = TextBuffer(addressSize + 2 + std::max<size_t>(integerSize, 9) + DecimalPoint.size() +
+                                 std::max<size_t>(digits.Size(), 9));
     char* p = Put(out, address, addressSize);
     if (c8 == 'B') {
         // A blank-filled number carries its sign next to its digits, behind the fill (a sign
         // that ends the address goes there too).
         if (!sign && p > out && (p[-1] == '+' || p[-1] == '-')) sign = *--p;
         if (c6 == 'N' && rounded > 0) *p++ = FillPlaceholder;
-        p = PutRepeated(p, minLeft, integerDigits.size(), FillPlaceholder);
+        p = PutRepeated(p, minLeft, integerSize, FillPlaceholder);
         if (sign) *p++ = sign;
     } else {
         if (sign) *p++ = sign;
-        p = PutRepeated(p, minLeft, integerDigits.size(), '0');
+        p = PutRepeated(p, minLeft, integerSize, '0');
     }
-    p = Put(p, integerDigits.data(), integerDigits.size());
+    if (integerWritten) p = integer.Put(p);
     if (c5 == 'Y' && !(minRight == 0 && DecimalNotRequired && IsWhole(rounded)))
         p = Put(p, DecimalPoint.data(), DecimalPoint.size());
     char* const fractionStart = p;
-    if (maxRight >= 1 && digits.size() == 1 && digits[0] == '0') {
+    if (maxRight >= 1 && digits.IsZero()) {
         // A whole number: its zeros after the point come down to the fewest the format keeps
         // (none are taken away where it keeps two or more).
         p = PutRepeated(p, minRight <= 1 ? minRight : maxRight, 0, '0');
     } else {
         if (maxRight >= 1) {
-            p = PutRepeated(p, maxRight, digits.size(), '0');
-            p = Put(p, digits.data(), digits.size());
+            p = PutRepeated(p, maxRight, digits.Size(), '0');
+            p = digits.Put(p);
         }
-        if (static_cast<int>(digits.size()) >= minRight)
+        if (static_cast<int>(digits.Size()) >= minRight)
             while (p - fractionStart > minRight && p[-1] == '0') --p;
     }
-    text.assign(out, static_cast<size_t>(p - out));
+    r.text = std::string_view(out, static_cast<size_t>(p - out));
     return r;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace post {
 
@@ -14,7 +15,8 @@ inline constexpr char FillPlaceholder = static_cast<char>(255);
 struct FormatResult {
     int error = 0;             // 0, or post error 114 / 115; run error 5 for a format without ")"
     bool written = false;      // false: nothing to write (unchanged, or Z switched off)
-    std::string text;          // what goes in front of the line
+    // What goes in front of the line: held by the formatter, and good until its next number.
+    std::string_view text;
     int neededDigits = 0;      // integer digits the value needs (error 115)
     double valueForDetail = 0; // the value after the half-unit step (error 115)
 };
@@ -43,11 +45,20 @@ private:
         int maxLeft = 0, maxRight = 0, minLeft = 0, minRight = 0;
         char point = 0, plus = 0, minus = 0, units = 0, mode = 0, unchanged = 0;  // positions 5 to 10
         size_t open = 0, close = 0;  // the first "(" and the first ")"; npos when missing
+        bool bracketed = false;      // a ")" follows the "(": the zero text lies between them
+        double halfUnit = 0;         // half the unit of the last digit after the point
     };
     // Inline: every number goes through it, and nearly always finds its layout read.
     inline const Layout& LayoutOf(const std::string& formatText, int letterIndex);
     Layout& ReadLayout(Layout& layout, const std::string& formatText);
     std::array<Layout, 27> layouts_{};
+    // The text of the last number: a run writes millions, each a few characters long, and
+    // none outlives the next.
+    static constexpr size_t kTextRoom = 128;
+    char text_[kTextRoom];
+    std::string largeText_;  // for a number whose address or zero text leaves no room there
+    char* TextBuffer(size_t room) { return room <= sizeof text_ ? text_ : LargeText(room); }
+    char* LargeText(size_t room);
 };
 
 // The numeric value of one character: its digit, else 0.

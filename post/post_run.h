@@ -3,15 +3,19 @@
 // the tests go through RunPost.
 #include "post/expression_evaluator.h"
 #include "post/number_formatter.h"
+#include "post/piece_text.h"
 #include "post/post_loader.h"
 #include "post/post_processor.h"
 #include "post/toolpath_reader.h"
 #include "platform/atomic_file.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -163,13 +167,14 @@ private:
         } while (CharCode == 32);
     }
     void CountInsertion(size_t size);  // text put in front of the line, or written in its stead
-    void PutInFront(const std::string& text);
-    void PutInFrontOrWrite(const std::string& text);
+    void PutInFront(std::string_view text);
+    void PutInFrontOrWrite(std::string_view text);
     void ApplyLineMarks();
     void KeywordSteps();
     void AskProgramTitle();
     void AskSpecial();
     void AfterQuestion();
+    void ReadQueryFactor();  // "?(factor)"
     void ExpandQuery();
     void MacroValueForm();
     void BlockNumberForm();
@@ -184,6 +189,7 @@ private:
     void Evaluate();
     void FormatNumber();  // of FormatText
     void FormatNumber(const std::string& formatText);
+    FormatResult FormatFailed(const std::string& formatText, FormatResult result, double addend);
     void WriteBlockNumber();
     void WrapBlockNumber();
 
@@ -191,7 +197,9 @@ private:
     void WriteChar(char c);
     void WriteText(const char* text, size_t size);  // WriteChar for each character, in order
     void WriteRun(const char* text, size_t size, bool fill);  // WriteText of text without line ends
-    void ShowOutputLine(const std::string& line);
+    void ShowOutputLine(std::string_view line);
+    void ShowDisplayLine();  // DisplayLine, its text or only its length
+    void ShowLineOf(size_t size, const std::string_view* text);  // text: none when the box is off
     // True at most once per DisplayInterval: the moment to bring the window up to date.
     bool DisplayDue();
     // The box and the status line as the run left them, whatever the last DisplayDue said.
@@ -261,7 +269,7 @@ private:
     // The NC program replaces the old one only when every byte of it was written; the
     // subroutine store is a scratch file of the run.
     platform::AtomicFileWriter nc_;
-    std::string ncPending_;  // written to the program, not yet given to nc_
+    PieceText ncPending_;  // written to the program, not yet given to nc_
     std::string storePath_;
     // Names the folder of the NC program's temporary while the run writes it, so that the next
     // start finds what a killed run left there, wherever the user chose to write.
@@ -351,7 +359,7 @@ private:
     float GearHigh = 0;
 
     // output
-    std::string DisplayLine;
+    ShownLine DisplayLine;
     bool blockOpen_ = false;  // characters written since the last end of block
     double ByteTally = 0;
     double SubroutineStoreUsed = 0, SubroutineOpen = 0, SubroutineLineCount = 0;
@@ -365,5 +373,48 @@ private:
     bool displayedOnce_ = false;
     bool statusPending_ = false;  // the byte count changed since the status line showed it
 };
+
+// Inline: every block ends through here, and the character codes of a post.
+inline void PostRun::WriteChar(char c) {
+    if (!OutputOpen()) RaiseRunError(57, true);
+    blockOpen_ = c != '\r' && c != '\n';
+    if (!(EndOfBlockHasCrLf && c == '\n')) {
+        if (c == '\r') {
+            // Only the stored lines: the lines written after "?c" took their numbers for good.
+            if (toStore_) SubroutineLineCount += 1;
+            if (CountBytes) Var(x, 2) = ByteTally;
+            ShowDisplayLine();
+            DisplayLine.Clear();
+        } else {
+            DisplayLine.Push(c);
+            if (c == FillPlaceholder) c = ' ';
+            ByteTally += 1;
+        }
+    }
+    if (!toStore_) {
+        ncPending_.Push(c);
+        if (ncPending_.Size() >= kNcPendingSize) PassNcPending();
+        return;
+    }
+    PutOutput(&c, 1);
+}
+
+// Inline: every number and code of a block goes through here.
+inline void PostRun::WriteRun(const char* text, size_t count, bool fill) {
+    if (!OutputOpen()) RaiseRunError(57, true);
+    blockOpen_ = true;
+    DisplayLine.AppendRun(text, count);
+    const size_t from = ncPending_.Size();
+    ncPending_.Append(text, count);
+    if (fill) std::replace(ncPending_.Data() + from, ncPending_.Data() + ncPending_.Size(), FillPlaceholder, ' ');
+    // A whole tally takes the count at once, as exactly as one at a time; one that an
+    // expression left with a fraction is counted up one at a time.
+    if (std::fabs(ByteTally) < 0x1p52 && static_cast<double>(static_cast<long long>(ByteTally)) == ByteTally) {
+        ByteTally += static_cast<double>(count);
+    } else {
+        for (size_t i = 0; i < count; ++i) ByteTally += 1;
+    }
+    if (ncPending_.Size() >= kNcPendingSize) PassNcPending();
+}
 
 }  // namespace post

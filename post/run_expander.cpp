@@ -82,11 +82,12 @@ constexpr auto kCharacterKinds = [] {
 }();
 }  // namespace
 
-void PostRun::CountInsertion(size_t size) {
+// Inline: every number and code a block writes is counted.
+inline void PostRun::CountInsertion(size_t size) {
     if (++insertions_ > kMaxInsertions || WorkLine.size() - workPos_ + size > kMaxWorkLine) ReportPostError(141, true);
 }
 
-void PostRun::PutInFront(const std::string& text) {
+void PostRun::PutInFront(std::string_view text) {
     CountInsertion(text.size());
     if (text.size() <= workPos_) {
         // The part already read has room for the text: it goes in place, without a new line.
@@ -94,15 +95,17 @@ void PostRun::PutInFront(const std::string& text) {
         std::copy(text.begin(), text.end(), WorkLine.begin() + static_cast<std::ptrdiff_t>(workPos_));
         return;
     }
-    WorkLine = text + WorkLine.substr(workPos_);
+    WorkLine.replace(0, workPos_, text);
     workPos_ = 0;
 }
 
 // Plain text put in front would come straight back out of the scan, in one piece with the
 // plain characters after it; it goes out at once instead, within the same bounds.
-void PostRun::PutInFrontOrWrite(const std::string& text) {
+void PostRun::PutInFrontOrWrite(std::string_view text) {
     unsigned kinds = 0;
-    for (char c : text) kinds |= kCharacterKinds[static_cast<unsigned char>(c)];
+    // A text of a few characters: the look ends at the first one the scan must see.
+    for (const char* c = text.data(); c != text.data() + text.size() && !(kinds & kScanned); ++c)
+        kinds |= kCharacterKinds[static_cast<unsigned char>(*c)];
     if (kinds & kScanned) {
         PutInFront(text);
         return;
@@ -179,7 +182,7 @@ void PostRun::ExpandTemplate() {
         AskSpecial();
     }
     if (DebugInfo) {
-        DisplayLine.clear();
+        DisplayLine.Clear();
         ShowOutputLine(Template);
     }
     if (words) {
@@ -249,20 +252,23 @@ void PostRun::AfterQuestion() {
         BracketMode = 2;
         BracketForm();
         return;
-    case '(': {
-        std::string text(1, '(');
-        do {
-            NextChar();
-            if (CharCode == 0) ReportPostError(128);  // no ")" before the end of the line
-            text.push_back(CurrentChar);
-        } while (CurrentChar != ')');
-        QueryFactor = platform::Val(text.substr(1));
+    case '(':
+        ReadQueryFactor();
         NextChar();
         ExpandQuery();
         return;
-    }
     default: ExpandQuery();
     }
+}
+
+void PostRun::ReadQueryFactor() {
+    std::string text(1, '(');
+    do {
+        NextChar();
+        if (CharCode == 0) ReportPostError(128);  // no ")" before the end of the line
+        text.push_back(CurrentChar);
+    } while (CurrentChar != ')');
+    QueryFactor = platform::Val(text.substr(1));
 }
 
 void PostRun::ExpandQuery() {
@@ -485,7 +491,7 @@ void PostRun::InsertNumberedString() {
         AskProgramTitle();
         AskSpecial();
     }
-    if (DebugInfo) DisplayLine += "{" + entry.substr(0, 2) + "}";
+    if (DebugInfo) DisplayLine.Append("{" + entry.substr(0, 2) + "}");
     if (words) ApplyLineMarks();
 }
 
@@ -578,10 +584,18 @@ void PostRun::FormatNumber() { FormatNumber(FormatText); }
 
 // formatText is FormatText or a format of the post's tables; a widened format is FormatText.
 void PostRun::FormatNumber(const std::string& formatText) {
-    int li = LetterIndex;
-    double* zCurrent = &Var(Z, 2);
+    const int li = LetterIndex;
     const double addend = (li >= 0 && li <= 25) ? formatter_.FormatAddends[static_cast<size_t>(li)] : 0;
-    FormatResult result = formatter_.Format(formatText, FormatValue, FormatPrevious, li, zCurrent);
+    FormatResult result = formatter_.Format(formatText, FormatValue, FormatPrevious, li, &Var(Z, 2));
+    if (result.error) result = FormatFailed(formatText, result, addend);
+    if (result.written) PutInFrontOrWrite(result.text);
+}
+
+// A number the format could not write: the block number begins again, the user lets the
+// format widen, or the run reports the error. Gives the number written in its stead.
+FormatResult PostRun::FormatFailed(const std::string& formatText, FormatResult result, double addend) {
+    const int li = LetterIndex;
+    double* zCurrent = &Var(Z, 2);
     if (result.error == 115 && formattingBlockNumber_ && BlockNumbersWrap) {
         WrapBlockNumber();
         FormatValue = BlockStart;
@@ -608,7 +622,7 @@ void PostRun::FormatNumber(const std::string& formatText) {
         }
     }
     if (result.error) ReportPostError(result.error);
-    if (result.written) PutInFrontOrWrite(result.text);
+    return result;
 }
 
 }  // namespace post

@@ -33,39 +33,15 @@ void PostRun::PutOutput(const char* data, size_t size) {
         if (std::fwrite(data, 1, size, storeFile_) != size) OutputFailed(errno ? errno : EIO);
         return;
     }
-    ncPending_.append(data, size);
-    if (ncPending_.size() >= kNcPendingSize) PassNcPending();
+    ncPending_.Append(data, size);
+    if (ncPending_.Size() >= kNcPendingSize) PassNcPending();
 }
 
 void PostRun::PassNcPending() {
-    if (ncPending_.empty()) return;
-    const bool written = nc_.Write(ncPending_);
-    ncPending_.clear();
+    if (ncPending_.Empty()) return;
+    const bool written = nc_.Write(ncPending_.Data(), ncPending_.Size());
+    ncPending_.Clear();
     if (!written) OutputFailed(nc_.ErrorNumber());
-}
-
-void PostRun::WriteChar(char c) {
-    if (!OutputOpen()) RaiseRunError(57, true);
-    blockOpen_ = c != '\r' && c != '\n';
-    if (!(EndOfBlockHasCrLf && c == '\n')) {
-        if (c == '\r') {
-            // Only the stored lines: the lines written after "?c" took their numbers for good.
-            if (toStore_) SubroutineLineCount += 1;
-            if (CountBytes) Var(x, 2) = ByteTally;
-            ShowOutputLine(DisplayLine);
-            DisplayLine.clear();
-        } else {
-            DisplayLine.push_back(c);
-            if (c == FillPlaceholder) c = ' ';
-            ByteTally += 1;
-        }
-    }
-    if (!toStore_) {
-        ncPending_.push_back(c);
-        if (ncPending_.size() >= kNcPendingSize) PassNcPending();
-        return;
-    }
-    PutOutput(&c, 1);
 }
 
 // The same rules as WriteChar for every character; a run between two line ends is taken in
@@ -87,23 +63,6 @@ void PostRun::WriteText(const char* text, size_t size) {
         WriteRun(text, static_cast<size_t>(lineEnd - text), fill);
         text = lineEnd;
     }
-}
-
-void PostRun::WriteRun(const char* text, size_t count, bool fill) {
-    if (!OutputOpen()) RaiseRunError(57, true);
-    blockOpen_ = true;
-    DisplayLine.append(text, count);
-    const size_t from = ncPending_.size();
-    ncPending_.append(text, count);
-    if (fill) std::replace(ncPending_.begin() + static_cast<std::ptrdiff_t>(from), ncPending_.end(), FillPlaceholder, ' ');
-    // A whole tally takes the count at once, as exactly as one at a time; one that an
-    // expression left with a fraction is counted up one at a time.
-    if (std::fabs(ByteTally) < 0x1p52 && static_cast<double>(static_cast<long long>(ByteTally)) == ByteTally) {
-        ByteTally += static_cast<double>(count);
-    } else {
-        for (size_t i = 0; i < count; ++i) ByteTally += 1;
-    }
-    if (ncPending_.size() >= kNcPendingSize) PassNcPending();
 }
 
 void PostRun::NoteProgramBlock() {
@@ -137,7 +96,14 @@ void PostRun::FlushDisplay() {
     if (state_.AllowDisplay != 0) host_.FlushOutput();
 }
 
-void PostRun::ShowOutputLine(const std::string& line) {
+void PostRun::ShowOutputLine(std::string_view line) { ShowLineOf(line.size(), &line); }
+
+void PostRun::ShowDisplayLine() {
+    if (DisplayLine.KeepsText()) ShowOutputLine(DisplayLine.Text());
+    else ShowLineOf(DisplayLine.Size(), nullptr);
+}
+
+void PostRun::ShowLineOf(size_t size, const std::string_view* text) {
     ++state_.DisplayCallCount;
     if (state_.StoringSubroutine == 1) {
         ++state_.StoredShowCount;
@@ -148,17 +114,13 @@ void PostRun::ShowOutputLine(const std::string& line) {
         }
         return;
     }
-    state_.OutputByteCount += static_cast<long long>(line.size()) + 2;
+    state_.OutputByteCount += static_cast<long long>(size) + 2;
     statusPending_ = true;  // the text is made when it is shown, not for every line
-    if (state_.AllowDisplay != 0) {
-        if (line.find('\0') == std::string::npos) {
-            host_.ShowLine(line);
-        } else {
-            std::string shown = line;
-            for (char& ch : shown)
-                if (ch == '\0') ch = static_cast<char>(state_.AsciiNullCode);
-            host_.ShowLine(shown);
-        }
+    if (state_.AllowDisplay != 0 && text) {
+        std::string shown(*text);
+        for (char& ch : shown)
+            if (ch == '\0') ch = static_cast<char>(state_.AsciiNullCode);
+        host_.ShowLine(shown);
     }
     if (!DisplayDue()) return;
     FlushDisplay();
@@ -237,19 +199,20 @@ void PostRun::InsertSubroutines(char mode) {
                 r = formatter_.Format(m.VariableFormats[1], BlockStart, 0, 1, &Var(Z, 2));
             }
             formatter_.FormatAddends[1] = saved;
-            std::string number = r.text;
+            std::string number(r.text);
             if (number.empty() || number[0] != 'N') number = "N" + number;
             for (char nc : number) put(nc);
-            DisplayLine += number;
+            DisplayLine.Append(number);
             if (atEnd) {
                 if (ch >= '0' && ch <= '9') break;  // the last digits were the number itself
             }
         }
         put(ch == FillPlaceholder ? ' ' : ch);
-        if (static_cast<unsigned char>(ch) >= ' ' || ch == '\n') DisplayLine.push_back(ch);
-        if (ch == '\n' && !DisplayLine.empty()) {
-            ShowOutputLine(fnlib::KFREMOVE(DisplayLine, '\n'));
-            DisplayLine.clear();
+        if (static_cast<unsigned char>(ch) >= ' ' || ch == '\n') DisplayLine.Push(ch);
+        if (ch == '\n' && !DisplayLine.Empty()) {
+            if (DisplayLine.KeepsText()) ShowOutputLine(fnlib::KFREMOVE(std::string(DisplayLine.Text()), '\n'));
+            else ShowLineOf(DisplayLine.SizeWithoutLineFeeds(), nullptr);
+            DisplayLine.Clear();
         }
         blockOpen_ = ch != '\r' && ch != '\n';
         if ((ch == '\n' || ch == '\r') && state_.CancelRequest > 0) AskCancel(70);

@@ -244,8 +244,8 @@ void PostRun::FinishOutput() {
         nc_.Abandon();
     } else if (nc_.IsOpen()) {
         // A write that fails here fails the Commit below, which says so.
-        if (!ncPending_.empty()) nc_.Write(ncPending_);
-        ncPending_.clear();
+        if (!ncPending_.Empty()) nc_.Write(ncPending_.Data(), ncPending_.Size());
+        ncPending_.Clear();
         // A complete program replaces the old one. A failed run never writes under the
         // program's name: the machine would cut half a part from what the operator takes
         // for a program, whether yesterday's or today's, so an old one stays byte for byte
@@ -379,6 +379,8 @@ RunOutcome PostRun::Run(const std::string& toolpathPath) {
         ToolingOnly = state_.ToolingOnly;
         CountBytes = state_.CountBytes;
         DebugInfo = state_.DebugInfo;
+        // Only the output box reads the lines' text; without it the run counts their lengths.
+        DisplayLine.KeepText(state_.AllowDisplay != 0);
         UserVariables[15] = 0;
         for (int i = 1; i <= 99; ++i) m.NumberedStrings[i][1] = "0";
         state_.OutputByteCount = 0;
@@ -459,8 +461,8 @@ RunOutcome PostRun::Run(const std::string& toolpathPath) {
         if (outcome_.status == RunStatus::Completed) outcome_.status = RunStatus::Failed;
         if (outcome_.detail.empty()) outcome_.detail = "Subroutine not closed";
     }
-    if (!DisplayLine.empty()) ShowOutputLine(DisplayLine);
-    DisplayLine.clear();
+    if (!DisplayLine.Empty()) ShowDisplayLine();
+    DisplayLine.Clear();
     FlushDisplay();
     FinishOutput();
     state_.StoringSubroutine = 0;

@@ -101,25 +101,36 @@ void PostRun::ReadValues() {
     // The line's blanks at its end are found once, not once a field: a field ends at the last
     // character that is not one, or where the field begins when only blanks are left.
     const char* s = InputLine.data();
-    size_t lineEnd = InputLine.size();
-    while (lineEnd > 0 && (s[lineEnd - 1] == ' ' || s[lineEnd - 1] == '\t')) --lineEnd;
+    const char* lineEnd = s + InputLine.size();
+    while (lineEnd > s && (lineEnd[-1] == ' ' || lineEnd[-1] == '\t')) --lineEnd;
     const bool plainOnly = !ExpectCode;
+    // Where the unread part begins, kept here and given to inputPos_ only for the general steps.
+    const char* at = s + inputPos_;
     for (int i = 1; i <= count && i <= 20; ++i) {
-        size_t from = inputPos_;
-        while (from < lineEnd && (s[from] == ' ' || s[from] == '\t')) ++from;
-        const char* stop = s + from;
+        const char* from = at;
+        while (from < lineEnd && (*from == ' ' || *from == '\t')) ++from;
+        const char* stop = from;
         double value = 0;
-        if (plainOnly && from < lineEnd && PlainDecimal(stop, s + lineEnd, value) && (stop == s + lineEnd || *stop == ' ')) {
+        // A lone 0 before a blank, as most fields of a toolpath are, reads as PlainDecimal reads it.
+        if (plainOnly && lineEnd - from >= 2 && from[0] == '0' && from[1] == ' ') {
+            at = from + 1;
+            ParsedValue = 0;
+            RecordValues[static_cast<size_t>(i)] = 0;
+            continue;
+        }
+        if (plainOnly && from < lineEnd && PlainDecimal(stop, lineEnd, value) && (stop == lineEnd || *stop == ' ')) {
             // What ParseValue makes of a plain decimal, without its general steps.
-            inputPos_ = static_cast<size_t>(stop - s);
+            at = stop;
             ParsedValue = value;
-            if (stop != s + lineEnd) {
+            if (stop != lineEnd) {
                 RecordValues[static_cast<size_t>(i)] = value;
                 continue;
             }
             LineExhausted = true;
         } else {
+            inputPos_ = static_cast<size_t>(at - s);
             ParseValue();
+            at = s + inputPos_;
         }
         if (LineExhausted && i != count) {
             if (RecordCode == 31 && i == 5) {
@@ -131,7 +142,7 @@ void PostRun::ReadValues() {
             inputPos_ = 0;
             ToolpathFault("holds too few values for a record " + std::to_string(RecordCode));
         }
-        RecordValues[i] = ParsedValue;
+        RecordValues[static_cast<size_t>(i)] = ParsedValue;
     }
     InputLine.clear();
     inputPos_ = 0;

@@ -101,3 +101,51 @@ TEST(DisplayPacing, WindowIsUpdatedByTheClockAndShowsEverythingAtTheEnd) {
 
 }  // namespace
 }  // namespace post::testing
+
+namespace post::testing {
+namespace {
+
+// Without the output box a run counts its lines' lengths instead of keeping their text: the
+// status line's byte count and the count of lines shown are those of a run with the box, for
+// lines of every making (stored and inserted, renumbered, debug text, line feeds alone).
+TEST(DisplayPacing, TheByteCountIsTheSameWithTheBoxOff) {
+    const struct {
+        const char* what;
+        const char* endOfBlock;
+        const char* lastLine;
+        bool debug;
+    } cases[] = {
+        {"plain blocks", "!A013!A010", "?NM30!^", false},
+        {"stored lines inserted", "!A013!A010", "?g?NM30!^", false},
+        {"stored lines renumbered", "!A013!A010", "?G?NM30!^", false},
+        {"line feeds alone", "!A010", "?G?NM30!^", false},
+        {"fill blanks and debug text", "!A013!A010", "?N?[12.5]/01!01?NM30!^", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        long long bytes[2] = {}, shown[2] = {};
+        for (int display : {1, 0}) {
+            PostBench bench;
+            bench.state.AllowDisplay = display;
+            bench.state.DebugInfo = c.debug;
+            PostText post;
+            post.settings[5] = c.endOfBlock;
+            post.numbers[0] = "4220YNYBNN(0)Q";
+            post.strings = {"01:1:(NOTE)"};
+            post.functions[2] = "?N!M?X!^";
+            post.functions[12] = c.lastLine;
+            post.macros = {"20:02?o", "21:03?c"};
+            bench.LoadPlainPost(post.Plain());
+            RunOutcome outcome = bench.Run(CrLf({"20", "0 0", "0", "0 1 0 0 0", "0", "0 2 0 0 0", "21", "0 0 0"}) + EndRecord);
+            ASSERT_EQ(outcome.status, RunStatus::Completed) << outcome.detail;
+            bytes[display] = bench.state.OutputByteCount;
+            shown[display] = bench.state.DisplayCallCount;
+            if (!display) EXPECT_TRUE(bench.host.shown.empty());
+        }
+        EXPECT_EQ(bytes[0], bytes[1]);
+        EXPECT_EQ(shown[0], shown[1]);
+    }
+}
+
+}  // namespace
+}  // namespace post::testing

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <string_view>
 
 namespace post {
 namespace {
@@ -17,7 +19,7 @@ struct FormatCase {
     const char* expected;  // "-" : nothing written; "E114"/"E115": that post error
 };
 
-std::string Show(const std::string& text) {
+std::string Show(std::string_view text) {
     std::string out;
     for (char c : text) out += c == FillPlaceholder ? std::string("~") : std::string(1, c);
     return out;
@@ -114,6 +116,43 @@ TEST(NumberFormat, AwkwardValuesKeepTheirTexts) {
             std::string got = r.error ? "E" + std::to_string(r.error) : r.written ? Show(r.text) : "-";
             EXPECT_EQ(got, row.expected[i]) << row.format << " " << values[i];
         }
+    }
+}
+
+// Values no toolpath holds but an expression may make: the largest, the smallest, the
+// infinities and not-a-number, in formats of every kind, with a long address and zero text.
+TEST(NumberFormat, ValuesBeyondEveryFormatKeepTheirTexts) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* format;
+        double value;
+        const char* expected;
+    } cases[] = {
+        {"9900YNYNNN(0)X", 1e300, "E115"},
+        {"9900YNYNNN(0)X", -1e300, "E115"},
+        {"9900YNYNNN(0)X", 1e-300, "X0"},
+        {"9900YNYNNN(0)X", inf, "Xinf.00000-nan"},
+        {"9900YNYNNN(0)X", -inf, "X-inf.00000-nan"},
+        {"9900YNYNNN(0)X", nan, "Xnan.000000nan"},
+        {"3310YNYBNN(0)Y", inf, "Y~inf.-nan"},
+        {"3310YNYBNN(0)Y", nan, "Ynan.nan"},
+        {"9944YYYNNN(0.)X", nan, "X0nan.000000nan"},
+        {"9900YNYNIN(0)X", nan, "Xnan.000000nan"},
+        {"9900YNYNNY(0)X", nan, "Xnan.000000nan"},
+        {"4300YNYNNN(0)ADDRESS-LONGER-THAN-ANY-BUFFER-OF-A-FEW-WORDS-ADDRESS-LONGER-THAN-ANY-BUFFER-OF-A-FEW-WORDS-"
+         "ADDRESS-LONGER-THAN-ANY-BUFFER-OF-A-FEW-WORDS", -12.5, "ADDRESS-LONGER-THAN-ANY-BUFFER-OF-A-FEW-WORDS-ADDRESS-LONGER-THAN-ANY-"
+         "BUFFER-OF-A-FEW-WORDS-ADDRESS-LONGER-THAN-ANY-BUFFER-OF-A-FEW-WORDS-12.5"},
+        {"4300YNYNNN(ZERO-TEXT-LONGER-THAN-ANY-BUFFER-OF-A-FEW-WORDS-ZERO-TEXT-LONGER-THAN-ANY-BUFFER-OF-A-FEW-WORDS-"
+         "ZERO-TEXT-LONGER-THAN-ANY-BUFFER-OF-A-FEW-WORDS)Q", 0, "QZERO-TEXT-LONGER-THAN-ANY-BUFFER-OF-A-FEW-WORDS-ZERO-TEXT-LONGER-THAN"
+         "-ANY-BUFFER-OF-A-FEW-WORDS-ZERO-TEXT-LONGER-THAN-ANY-BUFFER-OF-A-FEW-WORDS"},
+    };
+    for (const auto& c : cases) {
+        NumberFormatter f;
+        f.ADigits = 4;
+        FormatResult r = f.Format(c.format, c.value, 0, 7);
+        std::string got = r.error ? "E" + std::to_string(r.error) : r.written ? Show(r.text) : "-";
+        EXPECT_EQ(got, c.expected) << c.format << " " << c.value;
     }
 }
 

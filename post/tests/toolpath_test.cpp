@@ -1,8 +1,10 @@
 #include "platform/file_lookup.h"
+#include "platform/number_format.h"
 #include "platform/testing/temp_folder.h"
 #include "post/tests/post_fixture.h"
 #include "post/toolpath_reader.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,72 @@ TEST(ToolpathRead, ValuesAreReadWithBlanksAndExtras) {
     // Record 31 without its macro on a post that is not a lathe writes the thread notice.
     EXPECT_EQ(bench.Output(), CrLf({"N10G00X5.Y6.", "N20X7.Y8.", "(Thread Milling Macro unavailable)", "N30X0Y0",
                                     "(x21.269y0t.021)"}));
+}
+
+// The fields of a data line as a toolpath may hold them: the record takes the values that
+// the general reading gives, however the fields are written and wherever the line ends.
+TEST(ToolpathRead, FieldsOfEveryFormTakeTheirValues) {
+    const struct {
+        const char* line;  // the data line of a feed move: compensation, X, Y, Z, feed
+        const char* written;  // the program's first line, or the message ("*" the toolpath)
+    } cases[] = {
+        {"0 5 6 0 0", "N10X5.Y6."},
+        {"0 1e1 -2.5E-1 0 0", "N10X10.Y-.25"},
+        {"0 +3 -.5 0 0", "N10X3.Y-.5"},
+        {"0  7.  8.125   0   0   ", "N10X7.Y8.125"},
+        {"0 1,5 2 0 0", "N10X1.Y2."},
+        {"0 0x 4 0 0", "N10Y4."},
+        {"0 00 -0 0 0", "(x0y0t0)"},
+        {"0 0.0 +0 0 0", "(x0y0t0)"},
+        {"0 12345678901234567 1 0 0", "115 Number too big to format.\n\nX[7] 5300YNYNNY(0)X 1.23456789012346E+16\r\nExit Program?"},
+        {"0 123456789012345 .000000000000001 0 0", "115 Number too big to format.\n\nX[7] 5300YNYNNY(0)X 123456789012345\r\nExit Program?"},
+        {"0\t9\t10\t0\t0", "Toolpath [*] cannot be read: line 2 holds too few values for a record 1.\r\nNo NC file was written."},
+        {"0 9\t10 0 0", "Toolpath [*] cannot be read: line 2 holds too few values for a record 1.\r\nNo NC file was written."},
+        {"0 5 6 0 0 extra junk", "N10X5.Y6."},
+        {"0 &H10 &O10 0 0", "N10X16.Y8."},
+        {"0 1.2.3 4 0 0", "N10X1.2Y4."},
+        {"0 .5e1 5e 0 0", "N10X5.Y5."},
+        {"0 5 6 0 0\t", "N10X5.Y6."},
+        {"0 5 6 0 0 ", "N10X5.Y6."},
+        {"0 5 6 0", "Toolpath [*] cannot be read: line 2 holds too few values for a record 1.\r\nNo NC file was written."},
+        {"0 5 6 0 ", "Toolpath [*] cannot be read: line 2 holds too few values for a record 1.\r\nNo NC file was written."},
+        {"0 5 6 0 0x", "N10X5.Y6."},
+        {" 0 5 6 0 0", "N10X5.Y6."},
+        {"0 5 6 0 5e1", "N10X5.Y6.F50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        PostBench bench;
+        for (int i = 0; i < 5; ++i) bench.ui.answers.push_back(platform::MsgAnswer::No);
+        PostText post = MovePost();
+        post.functions[3] = "?N?X?Y?F!^";
+        bench.LoadPlainPost(post.Plain());
+        RunOutcome outcome = bench.Run(CrLf({"1", c.line}) + EndRecord);
+        std::string got;
+        if (outcome.status == RunStatus::Completed) {
+            const std::string program = bench.Output();
+            got = program.substr(0, program.find('\r'));
+        } else {
+            got = bench.ui.messages.empty() ? "no message" : bench.ui.messages[0].text;
+        }
+        std::string expected = c.written;
+        if (size_t star = expected.find('*'); star != std::string::npos) expected.replace(star, 1, bench.state.ToolFileUsed);
+        EXPECT_EQ(got, expected);
+    }
+}
+
+// A plain decimal is read directly, a division of its digits by a power of ten; it is the
+// same double as the general reading gives, to the last bit.
+TEST(ToolpathRead, PlainDecimalsReadAsTheGeneralReadingDoes) {
+    const char* fields[] = {"0", "-0", "+0", "5", "-5", "+5", ".5", "-.5", "5.", "0.1", "0.3", "2.675", "-1234.56785",
+                            "999999999999999", "99999999999999.9", ".000000000000001", "-123456789.012345",
+                            "0.000000000000000", "1.7976931348623", "4503599627370497", "9007199254740993"};
+    for (const char* field : fields) {
+        const std::string text = field;
+        const double general = platform::ValWithinRange(text).value_or(-1);
+        const double direct = FieldValue(text.data(), text.size());
+        EXPECT_EQ(std::memcmp(&general, &direct, sizeof general), 0) << field << ": " << general << " " << direct;
+    }
 }
 
 TEST(ToolpathRead, MachineTypeMustFitThePost) {
