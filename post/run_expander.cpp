@@ -449,7 +449,8 @@ bool PostRun::ResolveReference(const std::string& operand, double& value, int& e
 
 // ---- exclamation codes ------------------------------------------------------------------
 
-void PostRun::ReadStringNumber() {
+// Inline: most blocks set and clear flags of numbered strings.
+inline void PostRun::ReadStringNumber() {
     NextChar();
     char c1 = CurrentChar;
     if (!IsDigit(c1)) ReportPostError(113);
