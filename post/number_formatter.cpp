@@ -164,6 +164,11 @@ NumberFormatter::Layout& NumberFormatter::ReadLayout(Layout& layout, const std::
     layout.close = f.find(')');
     layout.bracketed = layout.open != std::string::npos && layout.close != std::string::npos && layout.close >= layout.open;
     layout.halfUnit = TableTen(-layout.maxRight) / 2;
+    if (layout.bracketed) {
+        const std::string_view text(f);
+        layout.addressKinds = KindsOf(text.substr(layout.close + 1));
+        layout.zeroKinds = layout.addressKinds | KindsOf(text.substr(layout.open + 1, layout.close - layout.open - 1));
+    }
     return layout;
 }
 
@@ -217,6 +222,7 @@ FormatResult NumberFormatter::Format(const std::string& f, double value, double 
         if (sign) *p++ = sign;
         p = Put(p, f.data() + open + 1, zeroSize);  // the zero text
         r.text = std::string_view(out, static_cast<size_t>(p - out));
+        r.kinds = layout.zeroKinds;
         return r;
     }
     v += halfUnit;
@@ -236,7 +242,10 @@ FormatResult NumberFormatter::Format(const std::string& f, double value, double 
     char* const out = TextBuffer(addressSize + 2 + std::max<size_t>(integerSize, 9) + DecimalPoint.size() +
                                  std::max<size_t>(digits.Size(), 9));
     char* p = Put(out, address, addressSize);
+    // Besides the address, only the fill and the point can be other than plain.
+    r.kinds = layout.addressKinds;
     if (c8 == 'B') {
+        r.kinds |= kFill;
         // A blank-filled number carries its sign next to its digits, behind the fill (a sign
         // that ends the address goes there too).
         if (!sign && p > out && (p[-1] == '+' || p[-1] == '-')) sign = *--p;
@@ -248,8 +257,10 @@ FormatResult NumberFormatter::Format(const std::string& f, double value, double 
         p = PutRepeated(p, minLeft, integerSize, '0');
     }
     if (integerWritten) p = integer.Put(p);
-    if (c5 == 'Y' && !(minRight == 0 && DecimalNotRequired && IsWhole(rounded)))
+    if (c5 == 'Y' && !(minRight == 0 && DecimalNotRequired && IsWhole(rounded))) {
         p = Put(p, DecimalPoint.data(), DecimalPoint.size());
+        r.kinds |= KindsOf(DecimalPoint);
+    }
     char* const fractionStart = p;
     if (maxRight >= 1 && digits.IsZero()) {
         // A whole number: its zeros after the point come down to the fewest the format keeps

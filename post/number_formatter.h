@@ -12,11 +12,45 @@ namespace post {
 // The code that stands for a fill blank the expander must not skip; written as a blank.
 inline constexpr char FillPlaceholder = static_cast<char>(255);
 
+// A character the macro expander hands to the writer as it stands: not a lead character, a
+// mark of the expander or a blank it skips.
+constexpr bool IsPlain(char c) {
+    switch (c) {
+    case '\0': case ' ': case '?': case '!': case '@': case '~': case '\x01': case '\x02': return false;
+    default: return true;
+    }
+}
+
+// How the writer takes a character: in a run, on its own (a line end) or through the scan.
+enum CharacterKind : unsigned char { kInRun = 0, kFill = 1, kLineEnd = 2, kScanned = 4 };
+inline constexpr auto kCharacterKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (int c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        kinds[static_cast<size_t>(c)] = !IsPlain(ch)                 ? kScanned
+                                        : ch == '\r' || ch == '\n' ? kLineEnd
+                                        : ch == FillPlaceholder      ? kFill
+                                                                     : kInRun;
+    }
+    return kinds;
+}();
+
+// The kinds of a text's characters together. A text of a few characters: every one is looked
+// at, which costs less than a test for the first the scan must see.
+inline unsigned KindsOf(std::string_view text) {
+    unsigned kinds = 0;
+    for (const char c : text) kinds |= kCharacterKinds[static_cast<unsigned char>(c)];
+    return kinds;
+}
+
 struct FormatResult {
     int error = 0;             // 0, or post error 114 / 115; run error 5 for a format without ")"
     bool written = false;      // false: nothing to write (unchanged, or Z switched off)
     // What goes in front of the line: held by the formatter, and good until its next number.
     std::string_view text;
+    // KindsOf(text), known without a look at the text; kFill may stand for a fill that
+    // the number did not need.
+    unsigned kinds = 0;
     int neededDigits = 0;      // integer digits the value needs (error 115)
     double valueForDetail = 0; // the value after the half-unit step (error 115)
 };
@@ -47,6 +81,8 @@ private:
         size_t open = 0, close = 0;  // the first "(" and the first ")"; npos when missing
         bool bracketed = false;      // a ")" follows the "(": the zero text lies between them
         double halfUnit = 0;         // half the unit of the last digit after the point
+        unsigned addressKinds = 0;   // KindsOf the address
+        unsigned zeroKinds = 0;      // KindsOf the zero text, with the address's
     };
     // Inline: every number goes through it, and nearly always finds its layout read.
     inline const Layout& LayoutOf(const std::string& formatText, int letterIndex);

@@ -44,7 +44,10 @@ struct DispatchState {
     int MacroNumber = 0;
     std::array<double, 21> SavedRecordValues{};  // a tool record's values across its home move
 
-    bool Suppressed() const;
+    // Inline: every move asks.
+    bool Suppressed() const {
+        return BlockFlag31 == 1.0 || BlockFlag33 == 1.0 || BlockFlag35 == 1.0 || BlockFlag61 == 1.0 || BlockFlag71 == 1.0;
+    }
 };
 
 // The run error of a failed output write: 61 "Disk Full", 70 "Write Protect Violation",
@@ -169,6 +172,7 @@ private:
     void CountInsertion(size_t size);  // text put in front of the line, or written in its stead
     void PutInFront(std::string_view text);
     void PutInFrontOrWrite(std::string_view text);
+    void PutInFrontOrWrite(std::string_view text, unsigned kinds);
     void ApplyLineMarks();
     void KeywordSteps();
     void AskProgramTitle();
@@ -218,7 +222,11 @@ private:
     [[noreturn]] void EndRun(RunStatus status, const std::string& detail = "");
     void Guarded(const std::function<void()>& step);
 
-    static int CInt(double v);
+    // Inline: every record rounds its code and a few values through it.
+    static int CInt(double v) {
+        if (!std::isfinite(v) || v > 32767.49 || v < -32768.49) throw RunErrorSignal{6, false};
+        return static_cast<int>(std::nearbyint(v));
+    }
     double& Var(int letter, int column) { return VariableTable[letter][column]; }
     const std::string& Msg(int n) const { return state_.MessageTable[n]; }
     const std::string& Msg(TolpostText id) const { return Msg(static_cast<int>(id)); }

@@ -85,7 +85,11 @@ public:
     platform::UiHost& Ui() { return ui_; }
     // The clock that rations a run's display and event passes; tests drive their own.
     void SetClock(platform::Clock& clock) { clock_ = &clock; }
-    platform::Clock& RunClock();
+    // Inline: asked at every line a run writes.
+    platform::Clock& RunClock() {
+        static platform::SteadyClock steady;
+        return clock_ ? *clock_ : steady;
+    }
     virtual void ProcessEvents() {}
     // One finished line of the output box; the box may show it only at the next FlushOutput.
     virtual void ShowLine(const std::string& line) { (void)line; }

@@ -7,10 +7,6 @@
 
 namespace post {
 
-bool DispatchState::Suppressed() const {
-    return BlockFlag31 == 1.0 || BlockFlag33 == 1.0 || BlockFlag35 == 1.0 || BlockFlag61 == 1.0 || BlockFlag71 == 1.0;
-}
-
 void PostRun::ReadCount(int count) {
     ValueCount = count;
     ReadValues();

@@ -58,28 +58,6 @@ bool CharacterCodes(const std::string& text, std::string& codes) {
     return true;
 }
 
-// A character the scan hands to the writer as it stands: not a lead character, a mark of the
-// expander or a blank it skips.
-constexpr bool IsPlain(char c) {
-    switch (c) {
-    case '\0': case ' ': case '?': case '!': case '@': case '~': case kLiteral: case kBlockEnded: return false;
-    default: return true;
-    }
-}
-
-// How the writer takes a character: in a run, on its own (a line end) or through the scan.
-enum CharacterKind : unsigned char { kInRun = 0, kFill = 1, kLineEnd = 2, kScanned = 4 };
-constexpr auto kCharacterKinds = [] {
-    std::array<unsigned char, 256> kinds{};
-    for (int c = 0; c < 256; ++c) {
-        const char ch = static_cast<char>(c);
-        kinds[static_cast<size_t>(c)] = !IsPlain(ch)                 ? kScanned
-                                        : ch == '\r' || ch == '\n' ? kLineEnd
-                                        : ch == FillPlaceholder      ? kFill
-                                                                     : kInRun;
-    }
-    return kinds;
-}();
 }  // namespace
 
 // Inline: every number and code a block writes is counted.
@@ -101,11 +79,11 @@ void PostRun::PutInFront(std::string_view text) {
 
 // Plain text put in front would come straight back out of the scan, in one piece with the
 // plain characters after it; it goes out at once instead, within the same bounds.
-void PostRun::PutInFrontOrWrite(std::string_view text) {
-    unsigned kinds = 0;
-    // A text of a few characters: the look ends at the first one the scan must see.
-    for (const char* c = text.data(); c != text.data() + text.size() && !(kinds & kScanned); ++c)
-        kinds |= kCharacterKinds[static_cast<unsigned char>(*c)];
+void PostRun::PutInFrontOrWrite(std::string_view text) { PutInFrontOrWrite(text, KindsOf(text)); }
+
+// kinds: the kinds of the text's characters, as KindsOf gives them. Inline: every number
+// and code a block writes comes through here.
+inline void PostRun::PutInFrontOrWrite(std::string_view text, unsigned kinds) {
     if (kinds & kScanned) {
         PutInFront(text);
         return;
@@ -234,7 +212,8 @@ void PostRun::ExpandTemplate() {
 
 // ---- queries ----------------------------------------------------------------------------
 
-void PostRun::AfterQuestion() {
+// Inline, as the next: most forms of a block are queries.
+inline void PostRun::AfterQuestion() {
     QueryFactor = 1.0;
     switch (CurrentChar) {
     case 'o': StartSubroutine(); return;
@@ -271,7 +250,7 @@ void PostRun::ReadQueryFactor() {
     QueryFactor = platform::Val(text.substr(1));
 }
 
-void PostRun::ExpandQuery() {
+inline void PostRun::ExpandQuery() {
     switch (CurrentChar) {
     case 'M': MacroValueForm(); return;
     case 'N': BlockNumberForm(); return;
@@ -470,7 +449,8 @@ bool PostRun::ResolveReference(const std::string& operand, double& value, int& e
 
 // ---- exclamation codes ------------------------------------------------------------------
 
-void PostRun::ReadStringNumber() {
+// Inline: most blocks set and clear flags of numbered strings.
+inline void PostRun::ReadStringNumber() {
     NextChar();
     char c1 = CurrentChar;
     if (!IsDigit(c1)) ReportPostError(113);
@@ -583,12 +563,14 @@ void PostRun::ExpandExclamation() {
 void PostRun::FormatNumber() { FormatNumber(FormatText); }
 
 // formatText is FormatText or a format of the post's tables; a widened format is FormatText.
-void PostRun::FormatNumber(const std::string& formatText) {
+// Inline: nearly every number of a block comes through here.
+inline void PostRun::FormatNumber(const std::string& formatText) {
     const int li = LetterIndex;
     const double addend = (li >= 0 && li <= 25) ? formatter_.FormatAddends[static_cast<size_t>(li)] : 0;
     FormatResult result = formatter_.Format(formatText, FormatValue, FormatPrevious, li, &Var(Z, 2));
     if (result.error) result = FormatFailed(formatText, result, addend);
-    if (result.written) PutInFrontOrWrite(result.text);
+    // The formatter knows what kinds of character its text holds: the text needs no look.
+    if (result.written) PutInFrontOrWrite(result.text, result.kinds);
 }
 
 // A number the format could not write: the block number begins again, the user lets the

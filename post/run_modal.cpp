@@ -4,27 +4,53 @@
 #include "platform/pi.h"
 
 #include <cmath>
+#include <string>
 
 namespace post {
 
+namespace {
+// A modal code takes the place of another nearly every move, and is most often as long as
+// the code it replaces: its few characters are copied in place then, without the string's
+// general assignment.
+inline void CopyCode(std::string& to, const std::string& from) {
+    const size_t size = from.size();
+    if (size != to.size() || size > 16) {
+        to = from;
+        return;
+    }
+    char* out = to.data();
+    const char* in = from.data();
+    for (size_t i = 0; i < size; ++i) out[i] = in[i];
+}
+
+// Whether two codes are the same, compared a character at a time: they are a few long.
+inline bool SameCode(const std::string& a, const std::string& b) {
+    const size_t size = a.size();
+    if (size != b.size()) return false;
+    for (size_t i = 0; i < size; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+}  // namespace
+
 void PostRun::ModalCodeOutput(int row) {
     auto& group = ModalCodeTable[row];
-    if (group[1] == group[2] && ForcedCodePos == 0) return;
+    if (SameCode(group[1], group[2]) && ForcedCodePos == 0) return;
     PutInFrontOrWrite(group[2]);
-    group[1] = group[2];
+    CopyCode(group[1], group[2]);
     if (ForcedCodePos != 0) ForceCodes.erase(static_cast<size_t>(ForcedCodePos - 1), 1);
 }
 
 void PostRun::SetMotionCode() {
     auto& group = ModalCodeTable[1];
-    group[1] = group[2];
+    CopyCode(group[1], group[2]);
     switch (RecordCode) {
-    case 0: group[2] = RapidCode; break;
-    case 1: case 9: group[2] = FeedCode; break;
-    case 2: group[2] = ArcCwCode; break;
-    case 3: group[2] = ArcCcwCode; break;
-    case 6: case 7: case 8: group[2] = WireCode; break;
-    case 12: group[2] = HomeCode; break;
+    case 0: CopyCode(group[2], RapidCode); break;
+    case 1: case 9: CopyCode(group[2], FeedCode); break;
+    case 2: CopyCode(group[2], ArcCwCode); break;
+    case 3: CopyCode(group[2], ArcCcwCode); break;
+    case 6: case 7: case 8: CopyCode(group[2], WireCode); break;
+    case 12: CopyCode(group[2], HomeCode); break;
     case 91:
         if (EndOfToolpath) {
             HomeDone = 1;
@@ -37,7 +63,7 @@ void PostRun::SetMotionCode() {
 
 void PostRun::SetSpindleCode() {
     auto& group = ModalCodeTable[2];
-    group[1] = group[2];
+    CopyCode(group[1], group[2]);
     SpindleOnFlag = ModalFlag;
     group[2] = RecordValues[1] < 0 ? SpindleCcwCode : SpindleCwCode;
 }
@@ -53,7 +79,7 @@ void PostRun::SelectGear() {
     }
     if (GearSpeed > MaxSpindleSpeed) GearSpeed = MaxSpindleSpeed;
     auto& group = ModalCodeTable[7];
-    group[1] = group[2];
+    CopyCode(group[1], group[2]);
     if (static_cast<float>(GearSpeed) <= GearHigh && GearSpeed >= GearLow) return;
     for (int g = 1; g <= 7; ++g) {
         if (m.GearRanges[g][1] <= GearSpeed && GearSpeed <= m.GearRanges[g][2]) {
@@ -68,21 +94,21 @@ void PostRun::SelectGear() {
 
 void PostRun::SetPlaneCode() {
     auto& group = ModalCodeTable[3];
-    group[1] = group[2];
+    CopyCode(group[1], group[2]);
     if (LatheMode != 1.0) {
-        if (ArcPlane == 0) group[2] = PlaneXyCode;
-        else if (ArcPlane == 1) group[2] = PlaneYzCode;
-        else if (ArcPlane == 2) group[2] = PlaneZxCode;
+        if (ArcPlane == 0) CopyCode(group[2], PlaneXyCode);
+        else if (ArcPlane == 1) CopyCode(group[2], PlaneYzCode);
+        else if (ArcPlane == 2) CopyCode(group[2], PlaneZxCode);
         ArcPlane = 0;
         return;
     }
-    if (ArcPlane == 2) group[2] = PlaneZxCode;
+    if (ArcPlane == 2) CopyCode(group[2], PlaneZxCode);
     else ReportPostError(116);
 }
 
 void PostRun::SetCoolantCode() {
     auto& group = ModalCodeTable[5];
-    group[1] = group[2];
+    CopyCode(group[1], group[2]);
     if (RecordValues[4] == 0) {
         group[2] = CoolantOffCode;
         CoolantOnFlag = 0;
@@ -105,7 +131,7 @@ void PostRun::ApplyCompensation() {
     if (CompValue > 40 && CompActive == 0) CompActive = 1;
     if (CompValue == 40 && CompActive == 1) {
         ActiveComp = 0;
-        group[1] = group[2];
+        CopyCode(group[1], group[2]);
         group[2] = CompOffCode;
         Template = m.StandardFunctions[10];
         ExpandTemplate();
@@ -116,7 +142,7 @@ void PostRun::ApplyCompensation() {
     if (CompState == 140) return;
     if (CompValue == 41 || CompValue == 42) {
         ActiveComp = CompValue;
-        group[1] = group[2];
+        CopyCode(group[1], group[2]);
         group[2] = CompValue == 41 ? CompLeftCode : CompRightCode;
         Template = m.StandardFunctions[10];
         ExpandTemplate();

@@ -16,7 +16,8 @@ constexpr double kTwoPi = 2 * kPi;
 constexpr double kNearZero = 0.0000001;  // stands in for a zero divisor or vector component
 // An arc turns at most a little over a whole circle: six blocks at most.
 constexpr int kMaxArcBlocks = 8;
-bool Equal(double a, double b, int places) { return RoundPlaces(a, places) == RoundPlaces(b, places); }
+// Equal values round alike: most positions a move compares have not changed.
+bool Equal(double a, double b, int places) { return a == b || RoundPlaces(a, places) == RoundPlaces(b, places); }
 }  // namespace
 
 // ---- distance and time ------------------------------------------------------------------

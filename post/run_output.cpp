@@ -76,11 +76,6 @@ void PostRun::NoteProgramBlock() {
 // output and to answer Cancel well within a tenth of a second, rarely enough to cost little.
 constexpr double DisplayInterval = 0.05;
 
-platform::Clock& RunHost::RunClock() {
-    static platform::SteadyClock steady;
-    return clock_ ? *clock_ : steady;
-}
-
 bool PostRun::DisplayDue() {
     const double now = host_.RunClock().Seconds();
     if (displayedOnce_ && now - lastDisplayAt_ < DisplayInterval) return false;

@@ -61,11 +61,6 @@ PostRun::PostRun(TolpostState& state, RunHost& host) : state_(state), host_(host
 
 PostRun::~PostRun() { CloseFiles(); }
 
-int PostRun::CInt(double v) {
-    if (!std::isfinite(v) || v > 32767.49 || v < -32768.49) throw RunErrorSignal{6, false};
-    return static_cast<int>(std::nearbyint(v));
-}
-
 void PostRun::ResetRun() {
     Var(X, 2) = Var(Y, 2) = Var(Z, 2) = 0;
     HalfPi = kPi / 2;

@@ -42,20 +42,9 @@ bool ToolpathReader::Refill() {
     return blockEnd_ > 0;
 }
 
-bool ToolpathReader::ReadLine(std::string& line) {
+bool ToolpathReader::ReadLineAcrossBlocks(std::string& line) {
     line.clear();
     if (!file_) return false;
-    // Nearly every line lies within the block read: it is taken in one step, without its end.
-    {
-        const char* from = block_ + blockStart_;
-        const size_t left = blockEnd_ - blockStart_;
-        if (const void* found = std::memchr(from, '\n', left); found && !byteMode_) {
-            const size_t size = static_cast<size_t>(static_cast<const char*>(found) - from);
-            blockStart_ += size + 1;
-            line.assign(from, size > 0 && from[size - 1] == '\r' ? size - 1 : size);
-            return true;
-        }
-    }
     for (;;) {
         const char* from = block_ + blockStart_;
         const size_t left = blockEnd_ - blockStart_;
@@ -73,11 +62,6 @@ bool ToolpathReader::ReadLine(std::string& line) {
     if (!byteMode_ && line.back() == '\n') line.pop_back();
     if (!byteMode_ && !line.empty() && line.back() == '\r') line.pop_back();
     return true;
-}
-
-bool ToolpathReader::AtEnd() {
-    if (!file_) return true;
-    return blockStart_ == blockEnd_ && !Refill();
 }
 
 long long ToolpathReader::Position() { return file_ ? blockOffset_ + static_cast<long long>(blockStart_) : 0; }

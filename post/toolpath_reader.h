@@ -3,6 +3,7 @@
 // any length posts in constant memory. Text mode drops the line end; byte mode (the post's
 // "&OPCODE" option) keeps CR and LF and can look ahead and come back.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace post {
@@ -19,15 +20,33 @@ public:
     bool IsOpen() const { return file_ != nullptr; }
 
     // False when there is nothing left to read (the caller raises "Past End of File").
-    bool ReadLine(std::string& line);
-    // After a ReadLine: the line just read was the last of the file.
-    bool AtEnd();
+    // Inline: nearly every line lies within the block read, and is taken in one step,
+    // without its end.
+    bool ReadLine(std::string& line) {
+        if (file_ && !byteMode_) {
+            const char* from = block_ + blockStart_;
+            if (const void* found = std::memchr(from, '\n', blockEnd_ - blockStart_)) {
+                const size_t size = static_cast<size_t>(static_cast<const char*>(found) - from);
+                blockStart_ += size + 1;
+                // Cleared and appended to: cheaper than an assignment, which allows for overlap.
+                line.clear();
+                line.append(from, size > 0 && from[size - 1] == '\r' ? size - 1 : size);
+                return true;
+            }
+        }
+        return ReadLineAcrossBlocks(line);
+    }
+    // After a ReadLine: the line just read was the last of the file. Inline: asked after
+    // every line, and nearly always answered from the block read.
+    bool AtEnd() { return !file_ || (blockStart_ == blockEnd_ && !Refill()); }
 
     long long Position();
     void Seek(long long position);
     long long Length() const { return length_; }
 
 private:
+    // A line that the block read does not hold whole, or any line in byte mode.
+    bool ReadLineAcrossBlocks(std::string& line);
     // The next block of the file; false at its end.
     bool Refill();
 

@@ -85,6 +85,33 @@ TEST(Forms, EndsOfBlockAndNumbersWithFormsOfTheirOwn) {
     }
 }
 
+// The point of a number may be a form of its own too, and the blank fill (here for the plus
+// sign not written, and two digits) is written as blanks.
+TEST(Forms, PointsAndFillsOfNumbersAreWrittenAsTheyAlwaysWere) {
+    const struct {
+        const char* name;
+        const char* point;
+        const char* xFormat;
+        const char* expected;
+    } cases[] = {
+        {"a point", ".", "5300YNYNNN(0)X", "X1.5\r\n"},
+        {"a point that is a character code", "!A044", "5300YNYNNN(0)X", "X1,5\r\n"},
+        {"a point that is a blank code", "!B", "5300YNYNNN(0)X", "X1 5\r\n"},
+        {"a blank fill", ".", "5333YNYBNN(0)X", "X   1.500\r\n"},
+    };
+    for (const auto& c : cases) {
+        PostText post;
+        post.settings[4] = c.point;
+        post.variables[6] = c.xFormat;
+        post.functions[13] = "?[1.5]X?X!^";
+        PostBench bench;
+        bench.LoadPlainPost(post.Plain());
+        RunOutcome outcome = bench.Run(CommentToolpath("X"));
+        EXPECT_EQ(outcome.status, RunStatus::Completed) << c.name << " " << outcome.detail;
+        EXPECT_EQ(bench.Output(), c.expected) << c.name;
+    }
+}
+
 TEST(Forms, NumberedStringRunsItsOwnForms) { EXPECT_EQ(Expand("?N!+07!07"), "N10N20"); }
 
 TEST(Forms, ErrorStopAsksAndGoesOnWhenTold) {
