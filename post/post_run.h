@@ -380,6 +380,7 @@ private:
     double lastDisplayAt_ = 0;
     bool displayedOnce_ = false;
     bool statusPending_ = false;  // the byte count changed since the status line showed it
+    std::string shown_;  // a line as the output box shows it; kept, so that its room is made once
 };
 
 // Inline: every block ends through here, and the character codes of a post.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace post {
 
@@ -112,10 +113,11 @@ void PostRun::ShowLineOf(size_t size, const std::string_view* text) {
     state_.OutputByteCount += static_cast<long long>(size) + 2;
     statusPending_ = true;  // the text is made when it is shown, not for every line
     if (state_.AllowDisplay != 0 && text) {
-        std::string shown(*text);
-        for (char& ch : shown)
-            if (ch == '\0') ch = static_cast<char>(state_.AsciiNullCode);
-        host_.ShowLine(shown);
+        shown_.assign(text->data(), text->size());
+        if (std::memchr(shown_.data(), '\0', shown_.size()))
+            for (char& ch : shown_)
+                if (ch == '\0') ch = static_cast<char>(state_.AsciiNullCode);
+        host_.ShowLine(shown_);
     }
     if (!DisplayDue()) return;
     FlushDisplay();
