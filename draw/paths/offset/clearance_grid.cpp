@@ -339,8 +339,10 @@ bool ClearanceGrid::VisitNear(const double* x, const double* y, int n, double li
         xMin = std::min(xMin, x[k]), xMax = std::max(xMax, x[k]);
         yMin = std::min(yMin, y[k]), yMax = std::max(yMax, y[k]);
     }
-    // Points far apart would sweep the cells between them: those are asked one by one.
-    if (xMax - xMin > 2 * cell_ || yMax - yMin > 2 * cell_) return false;
+    // Points far apart would sweep the cells between them, and each point would be measured
+    // against the elements of the cells of the others: points more than a cell apart, the
+    // ends of an element longer than a cell, are asked one by one.
+    if (xMax - xMin > cell_ || yMax - yMin > cell_) return false;
     const double margin = Margin(limit, std::fabs(xMin) + std::fabs(xMax) + std::fabs(yMin) + std::fabs(yMax));
     // Every element within limit of a point is in that point's own cells, which lie inside
     // these: looking at more elements than each point's question would changes no answer.
