@@ -285,6 +285,18 @@ inline double ClearanceGrid::Margin(double limit, double magnitude) const { retu
 
 template <typename Visit>
 bool ClearanceGrid::VisitCells(int64_t i0, int64_t i1, int64_t j0, int64_t j1, Visit visit) const {
+    if (i0 == i1 && j0 == j1) {
+        // Most questions lie within one cell. An element filed there more than once (an arc
+        // sampled twice in it) is measured again to the same end, without the bookkeeping
+        // of the elements seen.
+        const int32_t block = FindBlock(i0 >> BlockBits, j0 >> BlockBits);
+        if (block < 0) return true;
+        const uint32_t* start = cellStarts_.data() + static_cast<size_t>(block) * CellsPerBlock + Local(i0, j0);
+        for (uint32_t k = start[0]; k < start[1]; ++k) {
+            if (!visit((*elements_)[entries_[k]])) return false;
+        }
+        return true;
+    }
     std::vector<uint32_t>& seen = storage_->seen;
     // Questions are numbered from 1; once the numbers run out, no element counts as seen.
     if (++question_ == 0) {
