@@ -6,9 +6,7 @@
 #include "platform/text8.h"
 #include "post/post_run.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 
 namespace post {

@@ -105,6 +105,14 @@ QString Caption(const std::string& control, bool languageLoaded) {
 
 bool IsPath(const std::string& control) { return control.rfind("txtPath", 0) == 0; }
 
+// A folder is a path, in the file system's letters; the rest is text of the settings.
+QString FieldText(const std::string& control, const std::string& bytes) {
+    return IsPath(control) ? platform::FromLocalPath(bytes) : FromWindows1252(bytes);
+}
+std::string FieldBytes(const std::string& control, const QString& text) {
+    return IsPath(control) ? platform::ToLocalPath(text) : platform::ToWindows1252(text);
+}
+
 // The folder a path field holds as the program uses it.
 std::string FolderOf(const std::string& field, const ToldrawState& s) { return AbsoluteFolder(field, s.ProgramFolder); }
 
@@ -158,8 +166,7 @@ public:
                 forms[page]->addRow(box);
                 continue;
             }
-            // A folder is a path, in the file system's letters; the rest is text of the settings.
-            auto* edit = new QLineEdit(IsPath(f.Control) ? platform::FromLocalPath(v) : FromWindows1252(v), pages[page]);
+            auto* edit = new QLineEdit(FieldText(f.Control, v), pages[page]);
             edit->setObjectName(f.Control);
             if (!IsPath(f.Control)) {
                 forms[page]->addRow(caption, edit);
@@ -228,8 +235,7 @@ public:
         OptionValues values;
         for (const OptionField& f : OptionFields()) {
             if (auto* box = findChild<QCheckBox*>(f.Control)) values[f.Control] = box->isChecked() ? "1" : "0";
-            if (auto* edit = findChild<QLineEdit*>(f.Control))
-                values[f.Control] = IsPath(f.Control) ? platform::ToLocalPath(edit->text()) : platform::ToWindows1252(edit->text());
+            if (auto* edit = findChild<QLineEdit*>(f.Control)) values[f.Control] = FieldBytes(f.Control, edit->text());
         }
         const bool finger = values["chkOptions5"] == "1";
         const int pointer =
