@@ -896,7 +896,7 @@ bool OffsetEngine::PreferSecond(double px, double py, double qx, double qy, doub
     // As near as each other: the one that keeps its distance from the chain. Whether the
     // second keeps more is settled at the first element nearer than that.
     const double reach = std::fabs(distance_);
-    const double enough = grid_.Clearance(px, py, reach) + tolerance_;
+    const double enough = grid_.ClearanceBelow(px, py, reach, tolerance_) + tolerance_;
     return reach > enough && grid_.Clears(qx, qy, enough);
 }
 

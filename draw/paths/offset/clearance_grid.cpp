@@ -414,4 +414,21 @@ void ClearanceGrid::Clearances(const double* x, const double* y, int n, double l
     }
 }
 
+// An arc left out has a bound that, plus slack, reaches limit: its distance, no smaller,
+// would too, and so would the minimum if it were the nearest. Any element nearer than the
+// ones measured is therefore one left out, and then the minimum fails the test as well.
+double ClearanceGrid::ClearanceBelow(double x, double y, double limit, double slack) const {
+    double best = limit;
+    const double margin = Margin(limit, std::fabs(x) + std::fabs(y));
+    VisitCells(Cell(x - margin), Cell(x + margin), Cell(y - margin), Cell(y + margin), [&](const OriginalElement& e) {
+        if (e.Arc) {
+            const double bound = CircleBound(e, x, y);
+            if (bound >= best || bound + slack >= limit) return true;
+        }
+        best = std::min(best, Measure(e, x, y));
+        return true;
+    });
+    return best;
+}
+
 }  // namespace draw

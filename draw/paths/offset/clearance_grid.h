@@ -47,6 +47,11 @@ public:
     // For each of the n points, Clearance(x, y, limit), with points that lie close together
     // answered in one pass as Within does.
     void Clearances(const double* x, const double* y, int n, double limit, double* best) const;
+    // Clearance(x, y, limit) where that plus slack comes out under limit; otherwise a value
+    // that plus slack does not. A tie-break that only asks whether a point is that much
+    // closer than limit then spares the measurement of arcs that cannot make it so (rolled
+    // corners lie about the distance from the points that meet at them).
+    double ClearanceBelow(double x, double y, double limit, double slack) const;
 
 private:
     static constexpr int BlockBits = 3;

@@ -105,6 +105,15 @@ TEST(ClearanceGrid, GivesTheDistanceThatMeasuringEveryElementGives) {
             const double expected = ClearanceOfEvery(chain, entered, x, y, limit);
             ASSERT_EQ(grid.Clearance(x, y, limit), expected) << "at " << x << ", " << y << " up to " << limit;
             if (expected < limit) ++nearer;
+            // A tie-break's question: the distance itself wherever it comes out that much under
+            // limit, and otherwise nothing that would.
+            const double slack = limit * static_cast<double>(q % 5) / 8;
+            const double below = grid.ClearanceBelow(x, y, limit, slack);
+            if (expected + slack < limit) {
+                ASSERT_EQ(below, expected) << "at " << x << ", " << y << " up to " << limit << " less " << slack;
+            } else {
+                ASSERT_GE(below + slack, limit) << "at " << x << ", " << y << " up to " << limit << " less " << slack;
+            }
             // Asked with two more points, close by (one pass over their cells) or far apart,
             // each point gets the answer and the distance it gets alone.
             const double spread = (q % 4 < 2 ? 0.5 : 6) * c.reach;
