@@ -895,9 +895,7 @@ bool OffsetEngine::PreferSecond(double px, double py, double qx, double qy, doub
     if (Length(qx - px, qy - py) <= tolerance_ / 2) return false;
     // As near as each other: the one that keeps its distance from the chain. Whether the
     // second keeps more is settled at the first element nearer than that.
-    const double reach = std::fabs(distance_);
-    const double enough = grid_.ClearanceBelow(px, py, reach, tolerance_) + tolerance_;
-    return reach > enough && grid_.Clears(qx, qy, enough);
+    return grid_.SecondClearer(px, py, qx, qy, std::fabs(distance_), tolerance_);
 }
 
 void OffsetEngine::WriteBack() {

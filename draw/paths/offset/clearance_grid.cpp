@@ -431,4 +431,48 @@ double ClearanceGrid::ClearanceBelow(double x, double y, double limit, double sl
     return best;
 }
 
+bool ClearanceGrid::SecondClearer(double px, double py, double qx, double qy, double limit, double slack) const {
+    auto apart = [&] {
+        const double enough = ClearanceBelow(px, py, limit, slack) + slack;
+        return limit > enough && Clears(qx, qy, enough);
+    };
+    // The second point's question waits for the first's answer: its arcs are kept until then,
+    // as most lie well clear of it; its lines cost less to measure in the same pass.
+    constexpr int KeptArcs = 16;
+    const OriginalElement* arcs[KeptArcs];
+    int kept = 0;
+    bool overflow = false;
+    double best = limit, nearest = std::numeric_limits<double>::infinity();
+    const double xs[2] = {px, qx}, ys[2] = {py, qy};
+    const bool together = VisitNear(xs, ys, 2, limit, [&](const OriginalElement& e) {
+        if (e.Arc) {
+            const double bound = CircleBound(e, px, py);
+            if (!(bound >= best || bound + slack >= limit)) best = std::min(best, Measure(e, px, py));
+            // An arc as far as limit from the second point is farther than anything it is
+            // asked to clear.
+            if (CircleBound(e, qx, qy) >= limit) return true;
+            if (kept < KeptArcs) {
+                arcs[kept++] = &e;
+            } else {
+                overflow = true;
+            }
+            return !overflow;
+        }
+        const LineMeasure line(e);
+        best = std::min(best, line(px, py));
+        nearest = std::min(nearest, line(qx, qy));
+        return true;
+    });
+    if (!together || overflow) return apart();
+    // Elements beyond either point's own cells lie farther than limit from it: they change
+    // neither the first's clearance below limit nor whether the second clears less.
+    const double enough = best + slack;
+    if (!(limit > enough) || !(nearest > enough)) return false;
+    for (int k = 0; k < kept; ++k) {
+        const OriginalElement& e = *arcs[k];
+        if (!(CircleBound(e, qx, qy) > enough) && !(Measure(e, qx, qy) > enough)) return false;
+    }
+    return true;
+}
+
 }  // namespace draw

@@ -52,6 +52,11 @@ public:
     // closer than limit then spares the measurement of arcs that cannot make it so (rolled
     // corners lie about the distance from the points that meet at them).
     double ClearanceBelow(double x, double y, double limit, double slack) const;
+    // Of two points, whether the first lies closer than limit less slack and the second
+    // clears that clearance plus slack, in one pass over the cells of both when they lie
+    // close together: enough = ClearanceBelow(first, limit, slack) + slack, then
+    // limit > enough && Clears(second, enough).
+    bool SecondClearer(double px, double py, double qx, double qy, double limit, double slack) const;
 
 private:
     static constexpr int BlockBits = 3;

@@ -114,6 +114,12 @@ TEST(ClearanceGrid, GivesTheDistanceThatMeasuringEveryElementGives) {
             } else {
                 ASSERT_GE(below + slack, limit) << "at " << x << ", " << y << " up to " << limit << " less " << slack;
             }
+            // The same tie-break with a second point, near (one pass) or far, as two questions.
+            const double gap = (q % 3 ? 0.7 : 5) * c.reach;
+            const double x2 = x + gap * (unit(random) - 0.5), y2 = y + gap * (unit(random) - 0.5);
+            const double enough = grid.Clearance(x, y, limit) + slack;
+            ASSERT_EQ(grid.SecondClearer(x, y, x2, y2, limit, slack), limit > enough && grid.Clears(x2, y2, enough))
+                << "at " << x << ", " << y << " and " << x2 << ", " << y2 << " up to " << limit << " less " << slack;
             // Asked with two more points, close by (one pass over their cells) or far apart,
             // each point gets the answer and the distance it gets alone.
             const double spread = (q % 4 < 2 ? 0.5 : 6) * c.reach;
