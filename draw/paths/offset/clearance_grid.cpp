@@ -6,6 +6,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace draw {
 
 namespace {
@@ -54,6 +58,121 @@ struct LineMeasure {
 };
 
 inline double LineDistance(const OriginalElement& e, double x, double y) { return LineMeasure(e)(x, y); }
+
+// Two lanes of doubles. Each operation on them gives each lane the bits that the same
+// operation on one double gives (two-wide SSE2 on the processors the build targets, with
+// nothing fused), so two lines measured side by side measure as LineMeasure measures each.
+using Pair = double __attribute__((vector_size(16)));
+
+inline Pair Both(double v) { return Pair{v, v}; }
+
+// std::clamp(t, 0, 1) lane by lane, as the library takes it: min(max(t, 0), 1), each of
+// which keeps t unless the bound is strictly beyond it (a -0 or a NaN stays).
+inline Pair ClampToUnit(Pair t) {
+#if defined(__SSE2__)
+    return _mm_min_pd(Both(1), _mm_max_pd(Both(0), t));
+#else
+    t = t < Both(0) ? Both(0) : t;
+    return Both(1) < t ? Both(1) : t;
+#endif
+}
+
+inline Pair Root(Pair v) {
+#if defined(__SSE2__)
+    return _mm_sqrt_pd(v);
+#else
+    return Pair{std::sqrt(v[0]), std::sqrt(v[1])};
+#endif
+}
+
+// A comparison of two pairs: all ones in the lanes where it holds.
+using Lanes = decltype(Pair{} < Pair{});
+
+// Whether a lane of a is below b.
+inline bool EitherBelow(Pair a, Pair b) {
+#if defined(__SSE2__)
+    return _mm_movemask_pd(_mm_cmplt_pd(a, b)) != 0;
+#else
+    return a[0] < b[0] || a[1] < b[1];
+#endif
+}
+
+// Whether both lanes of a are above b.
+inline bool BothAbove(Pair a, Pair b) {
+#if defined(__SSE2__)
+    return _mm_movemask_pd(_mm_cmpgt_pd(a, b)) == 3;
+#else
+    return a[0] > b[0] && a[1] > b[1];
+#endif
+}
+
+// Two lines' distances from a point, worked out side by side: the questions measure lines by
+// the million, and the lanes halve the operations of most of them.
+struct LinePair {
+    LinePair(const OriginalElement& a, const OriginalElement& b)
+        : x0{a.A[0], b.A[0]}, y0{a.A[1], b.A[1]}, dx(Pair{a.A[2], b.A[2]} - x0), dy(Pair{a.A[3], b.A[3]} - y0),
+          l2(dx * dx + dy * dy), spans(l2 > Both(0)) {}
+    // The distances from the point (x, y) given in both lanes.
+    Pair operator()(Pair x, Pair y) const {
+        const Pair px = x - x0, py = y - y0;
+        // A line without length measures from its start, as LineMeasure's t of 0.
+        const Pair t = ClampToUnit((Pair)((Lanes)((px * dx + py * dy) / l2) & spans));
+        const Pair rx = px - t * dx, ry = py - t * dy;
+        return Root(rx * rx + ry * ry);
+    }
+    Pair x0, y0, dx, dy, l2;
+    Lanes spans;
+};
+
+// How a question measures the elements of its cells as they come: each line against its
+// points two(pair) with the line before it, a line left over one(line), and the arcs, kept
+// up to Kept at a time, arc(arc) after the lines: an arc's distance takes its angles,
+// several times a line's, and the lines have by then settled most points, or brought their
+// distance below most arcs' circles. Each call returns whether to go on. The order changes
+// no answer: a point is near when any element is, its distance is the least of theirs, and
+// an arc whose circle lies no nearer than the least so far is no nearer than the least.
+template <typename Two, typename One, typename Arc>
+class Measuring {
+public:
+    Measuring(Two two, One one, Arc arc) : two_(two), one_(one), arc_(arc) {}
+    // Measures or keeps e; false to stop.
+    bool Take(const OriginalElement& e) {
+        if (e.Arc) {
+            arcs_[arcCount_++] = &e;
+            return arcCount_ < Kept || Finish();
+        }
+        if (waiting_ == nullptr) {
+            waiting_ = &e;
+            return true;
+        }
+        const OriginalElement& first = *waiting_;
+        waiting_ = nullptr;
+        return two_(LinePair(first, e));
+    }
+    // Measures what is kept; false to stop.
+    bool Finish() {
+        const int arcs = arcCount_;
+        arcCount_ = 0;
+        if (waiting_ != nullptr) {
+            const OriginalElement& line = *waiting_;
+            waiting_ = nullptr;
+            if (!one_(line)) return false;
+        }
+        for (int k = 0; k < arcs; ++k) {
+            if (!arc_(*arcs_[k])) return false;
+        }
+        return true;
+    }
+
+private:
+    static constexpr int Kept = 32;
+    Two two_;
+    One one_;
+    Arc arc_;
+    const OriginalElement* waiting_ = nullptr;
+    const OriginalElement* arcs_[Kept];
+    int arcCount_ = 0;
+};
 
 double ArcDistance(const OriginalElement& e, double x, double y) {
     const double cx = e.A[0], cy = e.A[1], radius = e.A[2];
@@ -327,25 +446,46 @@ bool ClearanceGrid::VisitCells(int64_t i0, int64_t i1, int64_t j0, int64_t j1, V
     return true;
 }
 
+template <typename Room>
+bool ClearanceGrid::MeasureCells(int64_t i0, int64_t i1, int64_t j0, int64_t j1, Room& room) const {
+    return VisitCells(i0, i1, j0, j1, [&](const OriginalElement& e) { return room.Take(e); }) && room.Finish();
+}
+
 double ClearanceGrid::Clearance(double x, double y, double limit) const {
     double best = limit;
     const double margin = Margin(limit, std::fabs(x) + std::fabs(y));
-    VisitCells(Cell(x - margin), Cell(x + margin), Cell(y - margin), Cell(y + margin), [&](const OriginalElement& e) {
-        if (!(e.Arc && FartherThan(e, x, y, best))) best = std::min(best, Measure(e, x, y));
-        return true;
-    });
+    const Pair px = Both(x), py = Both(y);
+    Measuring room(
+        [&](const LinePair& lines) {
+            const Pair d = lines(px, py);
+            best = std::min(best, d[0]);
+            best = std::min(best, d[1]);
+            return true;
+        },
+        [&](const OriginalElement& e) {
+            best = std::min(best, LineDistance(e, x, y));
+            return true;
+        },
+        [&](const OriginalElement& e) {
+            if (!FartherThan(e, x, y, best)) best = std::min(best, ArcDistance(e, x, y));
+            return true;
+        });
+    MeasureCells(Cell(x - margin), Cell(x + margin), Cell(y - margin), Cell(y + margin), room);
     return best;
 }
 
 bool ClearanceGrid::Clears(double x, double y, double limit) const {
     const double margin = Margin(limit, std::fabs(x) + std::fabs(y));
-    return VisitCells(Cell(x - margin), Cell(x + margin), Cell(y - margin), Cell(y + margin), [&](const OriginalElement& e) {
-        return (e.Arc && CircleBound(e, x, y) > limit) || Measure(e, x, y) > limit;
-    });
+    const Pair px = Both(x), py = Both(y);
+    Measuring room(
+        [&](const LinePair& lines) { return BothAbove(lines(px, py), Both(limit)); },
+        [&](const OriginalElement& e) { return LineDistance(e, x, y) > limit; },
+        [&](const OriginalElement& e) { return CircleBound(e, x, y) > limit || ArcDistance(e, x, y) > limit; });
+    return MeasureCells(Cell(x - margin), Cell(x + margin), Cell(y - margin), Cell(y + margin), room);
 }
 
-template <typename Visit>
-bool ClearanceGrid::VisitNear(const double* x, const double* y, int n, double limit, Visit visit) const {
+template <typename Room>
+bool ClearanceGrid::VisitNear(const double* x, const double* y, int n, double limit, Room& room) const {
     double xMin = x[0], xMax = x[0], yMin = y[0], yMax = y[0];
     for (int k = 1; k < n; ++k) {
         xMin = std::min(xMin, x[k]), xMax = std::max(xMax, x[k]);
@@ -358,8 +498,7 @@ bool ClearanceGrid::VisitNear(const double* x, const double* y, int n, double li
     const double margin = Margin(limit, std::fabs(xMin) + std::fabs(xMax) + std::fabs(yMin) + std::fabs(yMax));
     // Every element within limit of a point is in that point's own cells, which lie inside
     // these: looking at more elements than each point's question would changes no answer.
-    VisitCells(Cell(xMin - margin), Cell(xMax + margin), Cell(yMin - margin), Cell(yMax + margin),
-               [&](const OriginalElement& e) { return visit(e); });
+    MeasureCells(Cell(xMin - margin), Cell(xMax + margin), Cell(yMin - margin), Cell(yMax + margin), room);
     return true;
 }
 
@@ -377,39 +516,55 @@ void ClearanceGrid::WithinOf(const double* x, const double* y, int asked, double
     const int n = Points > 0 ? Points : asked;
     for (int k = 0; k < n; ++k) near[k] = false;
     int open = n;
-    const bool together = VisitNear(x, y, n, limit, [&](const OriginalElement& e) {
-        if (e.Arc) {
+    Measuring room(
+        [&](const LinePair& lines) {
             for (int k = 0; k < n; ++k) {
-                if (near[k] || FartherThan(e, x[k], y[k], limit)) continue;
-                if (ArcDistance(e, x[k], y[k]) < limit) near[k] = true, --open;
+                if (!near[k] && EitherBelow(lines(Both(x[k]), Both(y[k])), Both(limit))) near[k] = true, --open;
             }
-        } else {
+            return open > 0;
+        },
+        [&](const OriginalElement& e) {
             const LineMeasure line(e);
             for (int k = 0; k < n; ++k) {
                 if (!near[k] && line(x[k], y[k]) < limit) near[k] = true, --open;
             }
-        }
-        return open > 0;
-    });
-    if (!together) {
+            return open > 0;
+        },
+        [&](const OriginalElement& e) {
+            for (int k = 0; k < n; ++k) {
+                if (near[k] || FartherThan(e, x[k], y[k], limit)) continue;
+                if (ArcDistance(e, x[k], y[k]) < limit) near[k] = true, --open;
+            }
+            return open > 0;
+        });
+    if (!VisitNear(x, y, n, limit, room)) {
         for (int k = 0; k < n; ++k) near[k] = Clearance(x[k], y[k], limit) < limit;
     }
 }
 
 void ClearanceGrid::Clearances(const double* x, const double* y, int n, double limit, double* best) const {
     for (int k = 0; k < n; ++k) best[k] = limit;
-    const bool together = VisitNear(x, y, n, limit, [&](const OriginalElement& e) {
-        if (e.Arc) {
+    Measuring room(
+        [&](const LinePair& lines) {
+            for (int k = 0; k < n; ++k) {
+                const Pair d = lines(Both(x[k]), Both(y[k]));
+                best[k] = std::min(best[k], d[0]);
+                best[k] = std::min(best[k], d[1]);
+            }
+            return true;
+        },
+        [&](const OriginalElement& e) {
+            const LineMeasure line(e);
+            for (int k = 0; k < n; ++k) best[k] = std::min(best[k], line(x[k], y[k]));
+            return true;
+        },
+        [&](const OriginalElement& e) {
             for (int k = 0; k < n; ++k) {
                 if (!FartherThan(e, x[k], y[k], best[k])) best[k] = std::min(best[k], ArcDistance(e, x[k], y[k]));
             }
-        } else {
-            const LineMeasure line(e);
-            for (int k = 0; k < n; ++k) best[k] = std::min(best[k], line(x[k], y[k]));
-        }
-        return true;
-    });
-    if (!together) {
+            return true;
+        });
+    if (!VisitNear(x, y, n, limit, room)) {
         for (int k = 0; k < n; ++k) best[k] = Clearance(x[k], y[k], limit);
     }
 }
@@ -444,10 +599,24 @@ bool ClearanceGrid::SecondClearer(double px, double py, double qx, double qy, do
     bool overflow = false;
     double best = limit, nearest = std::numeric_limits<double>::infinity();
     const double xs[2] = {px, qx}, ys[2] = {py, qy};
-    const bool together = VisitNear(xs, ys, 2, limit, [&](const OriginalElement& e) {
-        if (e.Arc) {
+    Measuring room(
+        [&](const LinePair& lines) {
+            const Pair p = lines(Both(px), Both(py)), q = lines(Both(qx), Both(qy));
+            best = std::min(best, p[0]);
+            best = std::min(best, p[1]);
+            nearest = std::min(nearest, q[0]);
+            nearest = std::min(nearest, q[1]);
+            return true;
+        },
+        [&](const OriginalElement& e) {
+            const LineMeasure line(e);
+            best = std::min(best, line(px, py));
+            nearest = std::min(nearest, line(qx, qy));
+            return true;
+        },
+        [&](const OriginalElement& e) {
             const double bound = CircleBound(e, px, py);
-            if (!(bound >= best || bound + slack >= limit)) best = std::min(best, Measure(e, px, py));
+            if (!(bound >= best || bound + slack >= limit)) best = std::min(best, ArcDistance(e, px, py));
             // An arc as far as limit from the second point is farther than anything it is
             // asked to clear.
             if (CircleBound(e, qx, qy) >= limit) return true;
@@ -457,12 +626,8 @@ bool ClearanceGrid::SecondClearer(double px, double py, double qx, double qy, do
                 overflow = true;
             }
             return !overflow;
-        }
-        const LineMeasure line(e);
-        best = std::min(best, line(px, py));
-        nearest = std::min(nearest, line(qx, qy));
-        return true;
-    });
+        });
+    const bool together = VisitNear(xs, ys, 2, limit, room);
     if (!together || overflow) return apart();
     // Elements beyond either point's own cells lie farther than limit from it: they change
     // neither the first's clearance below limit nor whether the second clears less.

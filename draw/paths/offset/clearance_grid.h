@@ -95,13 +95,17 @@ private:
     // [i0, i1] x [j0, j1]; stops when visit returns false.
     template <typename Visit>
     bool VisitCells(int64_t i0, int64_t i1, int64_t j0, int64_t j1, Visit visit) const;
+    // VisitCells for a room that measures the elements: room.Take(element) for each, then
+    // room.Finish() for what it kept; false when either stopped.
+    template <typename Room>
+    bool MeasureCells(int64_t i0, int64_t i1, int64_t j0, int64_t j1, Room& room) const;
     // Within, for Points points, or for asked points when Points is 0.
     template <int Points>
     void WithinOf(const double* x, const double* y, int asked, double limit, bool* near) const;
-    // Calls visit(element) for the elements in the cells of all n points at once, when the
-    // points lie close together; false, having visited nothing, when they lie far apart.
-    template <typename Visit>
-    bool VisitNear(const double* x, const double* y, int n, double limit, Visit visit) const;
+    // MeasureCells for the cells of all n points at once, when the points lie close
+    // together; false, having measured nothing, when they lie far apart.
+    template <typename Room>
+    bool VisitNear(const double* x, const double* y, int n, double limit, Room& room) const;
     // Blocks are keyed in a square of 2^31 on a side; a chain never spans that many blocks.
     static int64_t BlockKey(int64_t bi, int64_t bj) { return (bi & 0x7fffffff) << 31 | (bj & 0x7fffffff); }
     static size_t Hash(int64_t key) {

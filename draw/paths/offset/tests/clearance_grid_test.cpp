@@ -62,19 +62,23 @@ TEST(ClearanceGrid, GivesTheDistanceThatMeasuringEveryElementGives) {
     std::mt19937 random(1216);
     std::uniform_real_distribution<double> unit(0, 1);
     // A chain far from the origin has coordinates whose last bits are larger than the
-    // distances the questions are about.
+    // distances the questions are about. A chain coiled up in a few cells puts scores of
+    // elements in each; one with dots has lines of no length, measured from their start.
     struct Case {
         int elements;
         double scale, reach, shift = 0;
-        bool square = false;
+        bool square = false, dots = false;
     } cases[] = {{1, 1, 0.3},           {40, 1, 0.3},           {400, 1, 0.05},          {400, 10, 2.5},
                  {3000, 0.5, 0.3},      {2000, 100, 0.001},     {3000, 0.5, 0.3, 1e6},   {2000, 1, 0.001, -3e7},
-                 {2000, 4, 0.25, 0, true}, {2000, 1, 0.5, 1e5, true}};
+                 {2000, 4, 0.25, 0, true}, {2000, 1, 0.5, 1e5, true}, {400, 0.01, 0.3},  {2000, 1, 0.3, 0, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.elements << " elements, scale " << c.scale << ", reach " << c.reach
-                                          << ", shifted by " << c.shift << (c.square ? ", square" : ""));
+                                          << ", shifted by " << c.shift << (c.square ? ", square" : "")
+                                          << (c.dots ? ", dots" : ""));
         std::vector<OriginalElement> chain = WanderingChain(random, c.elements, c.scale, c.square);
-        for (OriginalElement& e : chain) {
+        for (size_t k = 0; k < chain.size(); ++k) {
+            OriginalElement& e = chain[k];
+            if (c.dots && !e.Arc && k % 3 == 0) e.A[2] = e.A[0], e.A[3] = e.A[1];
             e.A[0] += c.shift, e.A[1] -= c.shift;
             if (!e.Arc) e.A[2] += c.shift, e.A[3] -= c.shift;
         }
