@@ -97,9 +97,16 @@ ClearanceGrid::~ClearanceGrid() {
 }
 
 // The floor by hand: std::floor is a library call on the processors the build targets, and
-// the questions ask for four cells each.
+// the questions ask for four cells each. Shifted by CellBias, a coordinate of the usual range
+// is positive and its floor is the truncation alone; the shift rounds by at most a 2^32nd
+// of a cell plus the rounding of the coordinate itself, which Guard covers. Cells stay in
+// the order of their coordinates across the two ways, as the filing and the questions need.
 inline int64_t ClearanceGrid::Cell(double v) const {
+    constexpr double CellBias = 1 << 20;
     const double scaled = v * perCell_;
+    const int64_t shifted = static_cast<int64_t>(scaled + CellBias);
+    if (shifted > 0) [[likely]]
+        return shifted - static_cast<int64_t>(CellBias);
     const int64_t whole = static_cast<int64_t>(scaled);
     return scaled < static_cast<double>(whole) ? whole - 1 : whole;
 }
