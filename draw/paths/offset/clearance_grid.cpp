@@ -93,6 +93,7 @@ ClearanceGrid::ClearanceGrid()
     : storage_(TakeStorage()), table_(storage_->table), cellStarts_(storage_->cellStarts), entries_(storage_->entries) {}
 
 ClearanceGrid::~ClearanceGrid() {
+    storage_->question = std::max(storage_->question, question_);
     if (spareStorage.size() < SpareStorageKept) spareStorage.push_back(std::move(storage_));
 }
 
@@ -198,9 +199,11 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     // in the questions, on chains whose elements vanish all along (a ring notched all round).
     // A rolled corner is a point, filed in one cell of any size: corners are left out of the
     // average, which on a chain rolled at every other junction they would halve.
+    // Read once: the filing writes through pointers the compiler cannot tell from the size.
+    const size_t count = elements.size();
     double total = 0;
     size_t counted = 0, spanning = 0;
-    for (size_t k = 0; k < elements.size(); ++k) {
+    for (size_t k = 0; k < count; ++k) {
         if (!entered[k]) continue;
         const double length = ElementLength(elements[k]);
         total += length;
@@ -238,7 +241,7 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
             }
         }
     };
-    for (size_t k = 0; k < elements.size(); ++k) {
+    for (size_t k = 0; k < count; ++k) {
         if (!entered[k]) continue;
         const OriginalElement& e = elements[k];
         if (!e.Arc) {
@@ -274,13 +277,21 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     // table of cells is the largest, and is needed once.
     const size_t cells = static_cast<size_t>(blocks_) * CellsPerBlock;
     cellStarts_.assign(cells + 1, 0);
-    for (const auto& entry : entries) ++cellStarts_[static_cast<size_t>(entry.first)];
-    for (size_t c = 1; c < cells; ++c) cellStarts_[c] += cellStarts_[c - 1];
+    uint32_t* counts = cellStarts_.data();
+    for (const auto& entry : entries) ++counts[static_cast<size_t>(entry.first)];
+    uint32_t end = 0;
+    // Blocks have a multiple of four cells.
+    for (size_t c = 0; c < cells; c += 4) {
+        end += counts[c], counts[c] = end;
+        end += counts[c + 1], counts[c + 1] = end;
+        end += counts[c + 2], counts[c + 2] = end;
+        end += counts[c + 3], counts[c + 3] = end;
+    }
     cellStarts_[cells] = static_cast<uint32_t>(entries.size());
     entries_.resize(entries.size());
     for (size_t k = entries.size(); k-- > 0;) entries_[--cellStarts_[static_cast<size_t>(entries[k].first)]] = entries[k].second;
-    storage_->seen.assign(elements.size(), 0);
-    question_ = 0;
+    if (storage_->seen.size() < elements.size()) storage_->seen.resize(elements.size(), 0);
+    question_ = std::max(question_, storage_->question);
     built_ = true;
 }
 

@@ -69,6 +69,9 @@ public:
         // By element, the question that last looked at it: an element passes several cells
         // of a question and is measured once.
         std::vector<uint32_t> seen;
+        // The number of the last question of the grid that had the tables last: no element
+        // was seen by a later one, so seen serves the next grid without being cleared.
+        uint32_t question = 0;
         std::vector<int64_t> keys;  // by block number, its key
     };
 

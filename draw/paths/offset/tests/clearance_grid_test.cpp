@@ -131,5 +131,22 @@ TEST(ClearanceGrid, GivesTheDistanceThatMeasuringEveryElementGives) {
     }
 }
 
+// A grid takes over the tables of one that is done, with what they say of the elements its
+// questions have looked at: the next grid's questions must still look at every element.
+TEST(ClearanceGrid, AGridOnTheTablesOfOneDoneAnswersAsAFreshOne) {
+    OriginalElement line;
+    line.A[0] = 0, line.A[1] = 0, line.A[2] = 1, line.A[3] = 0;
+    const std::vector<OriginalElement> chain{line};
+    const std::vector<char> entered{1};
+    for (int grid = 0; grid < 3; ++grid) {
+        SCOPED_TRACE(::testing::Message() << "grid " << grid);
+        ClearanceGrid g;
+        g.Build(chain, entered.data(), 1);
+        // The question spans several cells, and so marks the line as seen by it: the first
+        // question of the next grid must not count as the same one.
+        EXPECT_EQ(g.Clearance(0.5, 0.5, 1), 0.5);
+    }
+}
+
 }  // namespace
 }  // namespace draw
