@@ -222,22 +222,29 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     recent_.fill(Slot{NoKey, -1});
     storage_->keys.clear();
     lastFound_ = 0;
-    // Each element is entered in every cell its points may lie in, as
-    // (block * CellsPerBlock + local cell, element) in element order.
-    std::vector<std::pair<uint32_t, uint32_t>>& entries = storage_->filed;
-    entries.clear();
-    entries.reserve(counted * 6);
-    // The block last filed in: the next cell along the chain most often lies in it too.
-    int64_t lastBi = 0, lastBj = 0;
-    int32_t block = -1;
+    // Each element is entered in every cell its points may lie in, in element order. The
+    // entries are written in place, the room checked for each: the table only grows.
+    std::vector<Filed>& filed = storage_->filed;
+    if (filed.size() < counted * 2) filed.resize(counted * 2);
+    Filed* out = filed.data();
+    Filed* room = out + filed.size();
+    // The block last filed in: the next cell along the chain most often lies in it too. No
+    // block of cells has the key of none.
+    int64_t lastBi = std::numeric_limits<int64_t>::min(), lastBj = 0;
+    uint32_t base = 0;
     auto file = [&](int64_t i0, int64_t i1, int64_t j0, int64_t j1, size_t element) {
         for (int64_t i = i0; i <= i1; ++i) {
             for (int64_t j = j0; j <= j1; ++j) {
-                if (block < 0 || i >> BlockBits != lastBi || j >> BlockBits != lastBj) {
+                if (i >> BlockBits != lastBi || j >> BlockBits != lastBj) {
                     lastBi = i >> BlockBits, lastBj = j >> BlockBits;
-                    block = AddBlock(lastBi, lastBj);
+                    base = static_cast<uint32_t>(AddBlock(lastBi, lastBj) * CellsPerBlock);
                 }
-                entries.push_back({static_cast<uint32_t>(block * CellsPerBlock + Local(i, j)), static_cast<uint32_t>(element)});
+                if (out == room) {
+                    const size_t used = filed.size();
+                    filed.resize(2 * used);
+                    out = filed.data() + used, room = filed.data() + filed.size();
+                }
+                *out++ = Filed{base + static_cast<uint32_t>(Local(i, j)), static_cast<uint32_t>(element)};
             }
         }
     };
@@ -278,7 +285,9 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     const size_t cells = static_cast<size_t>(blocks_) * CellsPerBlock;
     cellStarts_.assign(cells + 1, 0);
     uint32_t* counts = cellStarts_.data();
-    for (const auto& entry : entries) ++counts[static_cast<size_t>(entry.first)];
+    const Filed* const entries = filed.data();
+    const size_t filedCount = static_cast<size_t>(out - entries);
+    for (size_t k = 0; k < filedCount; ++k) ++counts[entries[k].Cell];
     uint32_t end = 0;
     // Blocks have a multiple of four cells.
     for (size_t c = 0; c < cells; c += 4) {
@@ -287,9 +296,9 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
         end += counts[c + 2], counts[c + 2] = end;
         end += counts[c + 3], counts[c + 3] = end;
     }
-    cellStarts_[cells] = static_cast<uint32_t>(entries.size());
-    entries_.resize(entries.size());
-    for (size_t k = entries.size(); k-- > 0;) entries_[--cellStarts_[static_cast<size_t>(entries[k].first)]] = entries[k].second;
+    cellStarts_[cells] = static_cast<uint32_t>(filedCount);
+    entries_.resize(filedCount);
+    for (size_t k = filedCount; k-- > 0;) entries_[--counts[entries[k].Cell]] = entries[k].Element;
     if (storage_->seen.size() < elements.size()) storage_->seen.resize(elements.size(), 0);
     question_ = std::max(question_, storage_->question);
     built_ = true;

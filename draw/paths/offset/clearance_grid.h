@@ -56,6 +56,10 @@ private:
         int64_t Key;
         int32_t Block;
     };
+    struct Filed {
+        uint32_t Cell;  // block * CellsPerBlock + local cell
+        uint32_t Element;
+    };
 public:
     // The grid's tables. A chain of 100,000 elements fills megabytes of them, and fresh
     // memory costs a fault on its first touch for every page, more than the filing itself:
@@ -65,7 +69,7 @@ public:
         // Where the list of each cell begins in entries, by block * CellsPerBlock + local cell.
         std::vector<uint32_t> cellStarts;
         std::vector<uint32_t> entries;  // each cell's elements in element order
-        std::vector<std::pair<uint32_t, uint32_t>> filed;  // (cell, element) in filing order
+        std::vector<Filed> filed;  // in filing order, in as much of it as the filing used
         // By element, the question that last looked at it: an element passes several cells
         // of a question and is measured once.
         std::vector<uint32_t> seen;
