@@ -98,18 +98,20 @@ ClearanceGrid::~ClearanceGrid() {
 }
 
 // The floor by hand: std::floor is a library call on the processors the build targets, and
-// the questions ask for four cells each. Shifted by CellBias, a coordinate of the usual range
-// is positive and its floor is the truncation alone; the shift rounds by at most a 2^32nd
-// of a cell plus the rounding of the coordinate itself, which Guard covers. Cells stay in
-// the order of their coordinates across the two ways, as the filing and the questions need.
+// the questions ask for four cells each. Shifted by CellOrigin cells, a coordinate of the
+// usual range is positive and its floor is the truncation alone; the shift rounds by at most
+// a 2^32nd of a cell plus the rounding of the coordinate itself, which Guard covers. Cells
+// stay in the order of their coordinates across the two ways, as the filing and the
+// questions need.
 inline int64_t ClearanceGrid::Cell(double v) const {
-    constexpr double CellBias = 1 << 20;
     const double scaled = v * perCell_;
-    const int64_t shifted = static_cast<int64_t>(scaled + CellBias);
+    const int64_t shifted = static_cast<int64_t>(scaled + static_cast<double>(CellOrigin));
     if (shifted > 0) [[likely]]
-        return shifted - static_cast<int64_t>(CellBias);
+        return shifted;
+    // Beyond the range of the numbers (no chain reaches it), they wrap rather than overflow.
     const int64_t whole = static_cast<int64_t>(scaled);
-    return scaled < static_cast<double>(whole) ? whole - 1 : whole;
+    const int64_t down = scaled < static_cast<double>(whole) ? whole - 1 : whole;
+    return static_cast<int64_t>(static_cast<uint64_t>(down) + static_cast<uint64_t>(CellOrigin));
 }
 
 inline int32_t ClearanceGrid::FindBlock(int64_t bi, int64_t bj) const {
@@ -184,8 +186,8 @@ void ClearanceGrid::FileLine(const OriginalElement& e, size_t element, File& fil
     }
     const double slope = (y1 - y0) / (x1 - x0);
     for (int64_t i = i0; i <= i1; ++i) {
-        const double from = std::max(xa, static_cast<double>(i) * cell_ - slack);
-        const double to = std::min(xb, static_cast<double>(i + 1) * cell_ + slack);
+        const double from = std::max(xa, static_cast<double>(i - CellOrigin) * cell_ - slack);
+        const double to = std::min(xb, static_cast<double>(i - CellOrigin + 1) * cell_ + slack);
         const double h0 = y0 + (from - x0) * slope, h1 = y0 + (to - x0) * slope;
         const double low = std::max(std::min(h0, h1) - slack, ya), high = std::min(std::max(h0, h1) + slack, yb);
         file(i, i, Cell(low), Cell(high), element);

@@ -80,6 +80,8 @@ public:
     };
 
 private:
+    // Cells are numbered from CellOrigin cells below 0, a multiple of the block's side.
+    static constexpr int64_t CellOrigin = int64_t{1} << 20;
     int64_t Cell(double v) const;
     // How far around a point the cells that may hold an element within limit of it reach.
     double Margin(double limit, double magnitude) const;
