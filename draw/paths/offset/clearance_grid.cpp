@@ -235,6 +235,11 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     int64_t lastBi = std::numeric_limits<int64_t>::min(), lastBj = 0;
     uint32_t base = 0;
     auto file = [&](int64_t i0, int64_t i1, int64_t j0, int64_t j1, size_t element) {
+        // Most often one cell: a rolled corner, a column of a line.
+        if (i0 == i1 && j0 == j1 && i0 >> BlockBits == lastBi && j0 >> BlockBits == lastBj && out != room) {
+            *out++ = Filed{base + static_cast<uint32_t>(Local(i0, j0)), static_cast<uint32_t>(element)};
+            return;
+        }
         for (int64_t i = i0; i <= i1; ++i) {
             for (int64_t j = j0; j <= j1; ++j) {
                 if (i >> BlockBits != lastBi || j >> BlockBits != lastBj) {
