@@ -212,15 +212,25 @@ ClearanceGrid::ClearanceGrid()
     : storage_(TakeStorage()), table_(storage_->table), cellStarts_(storage_->cellStarts), entries_(storage_->entries) {}
 
 ClearanceGrid::~ClearanceGrid() {
+    storage_->question = std::max(storage_->question, question_);
     if (spareStorage.size() < SpareStorageKept) spareStorage.push_back(std::move(storage_));
 }
 
 // The floor by hand: std::floor is a library call on the processors the build targets, and
-// the questions ask for four cells each.
+// the questions ask for four cells each. Shifted by CellOrigin cells, a coordinate of the
+// usual range is positive and its floor is the truncation alone; the shift rounds by at most
+// a 2^32nd of a cell plus the rounding of the coordinate itself, which Guard covers. Cells
+// stay in the order of their coordinates across the two ways, as the filing and the
+// questions need.
 inline int64_t ClearanceGrid::Cell(double v) const {
     const double scaled = v * perCell_;
+    const int64_t shifted = static_cast<int64_t>(scaled + static_cast<double>(CellOrigin));
+    if (shifted > 0) [[likely]]
+        return shifted;
+    // Beyond the range of the numbers (no chain reaches it), they wrap rather than overflow.
     const int64_t whole = static_cast<int64_t>(scaled);
-    return scaled < static_cast<double>(whole) ? whole - 1 : whole;
+    const int64_t down = scaled < static_cast<double>(whole) ? whole - 1 : whole;
+    return static_cast<int64_t>(static_cast<uint64_t>(down) + static_cast<uint64_t>(CellOrigin));
 }
 
 inline int32_t ClearanceGrid::FindBlock(int64_t bi, int64_t bj) const {
@@ -295,8 +305,8 @@ void ClearanceGrid::FileLine(const OriginalElement& e, size_t element, File& fil
     }
     const double slope = (y1 - y0) / (x1 - x0);
     for (int64_t i = i0; i <= i1; ++i) {
-        const double from = std::max(xa, static_cast<double>(i) * cell_ - slack);
-        const double to = std::min(xb, static_cast<double>(i + 1) * cell_ + slack);
+        const double from = std::max(xa, static_cast<double>(i - CellOrigin) * cell_ - slack);
+        const double to = std::min(xb, static_cast<double>(i - CellOrigin + 1) * cell_ + slack);
         const double h0 = y0 + (from - x0) * slope, h1 = y0 + (to - x0) * slope;
         const double low = std::max(std::min(h0, h1) - slack, ya), high = std::min(std::max(h0, h1) + slack, yb);
         file(i, i, Cell(low), Cell(high), element);
@@ -310,9 +320,11 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     // in the questions, on chains whose elements vanish all along (a ring notched all round).
     // A rolled corner is a point, filed in one cell of any size: corners are left out of the
     // average, which on a chain rolled at every other junction they would halve.
+    // Read once: the filing writes through pointers the compiler cannot tell from the size.
+    const size_t count = elements.size();
     double total = 0;
     size_t counted = 0, spanning = 0;
-    for (size_t k = 0; k < elements.size(); ++k) {
+    for (size_t k = 0; k < count; ++k) {
         if (!entered[k]) continue;
         const double length = ElementLength(elements[k]);
         total += length;
@@ -331,26 +343,38 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     recent_.fill(Slot{NoKey, -1});
     storage_->keys.clear();
     lastFound_ = 0;
-    // Each element is entered in every cell its points may lie in, as
-    // (block * CellsPerBlock + local cell, element) in element order.
-    std::vector<std::pair<uint32_t, uint32_t>>& entries = storage_->filed;
-    entries.clear();
-    entries.reserve(counted * 6);
-    // The block last filed in: the next cell along the chain most often lies in it too.
-    int64_t lastBi = 0, lastBj = 0;
-    int32_t block = -1;
+    // Each element is entered in every cell its points may lie in, in element order. The
+    // entries are written in place, the room checked for each: the table only grows.
+    std::vector<Filed>& filed = storage_->filed;
+    if (filed.size() < counted * 2) filed.resize(counted * 2);
+    Filed* out = filed.data();
+    Filed* room = out + filed.size();
+    // The block last filed in: the next cell along the chain most often lies in it too. No
+    // block of cells has the key of none.
+    int64_t lastBi = std::numeric_limits<int64_t>::min(), lastBj = 0;
+    uint32_t base = 0;
     auto file = [&](int64_t i0, int64_t i1, int64_t j0, int64_t j1, size_t element) {
+        // Most often one cell: a rolled corner, a column of a line.
+        if (i0 == i1 && j0 == j1 && i0 >> BlockBits == lastBi && j0 >> BlockBits == lastBj && out != room) {
+            *out++ = Filed{base + static_cast<uint32_t>(Local(i0, j0)), static_cast<uint32_t>(element)};
+            return;
+        }
         for (int64_t i = i0; i <= i1; ++i) {
             for (int64_t j = j0; j <= j1; ++j) {
-                if (block < 0 || i >> BlockBits != lastBi || j >> BlockBits != lastBj) {
+                if (i >> BlockBits != lastBi || j >> BlockBits != lastBj) {
                     lastBi = i >> BlockBits, lastBj = j >> BlockBits;
-                    block = AddBlock(lastBi, lastBj);
+                    base = static_cast<uint32_t>(AddBlock(lastBi, lastBj) * CellsPerBlock);
                 }
-                entries.push_back({static_cast<uint32_t>(block * CellsPerBlock + Local(i, j)), static_cast<uint32_t>(element)});
+                if (out == room) {
+                    const size_t used = filed.size();
+                    filed.resize(2 * used);
+                    out = filed.data() + used, room = filed.data() + filed.size();
+                }
+                *out++ = Filed{base + static_cast<uint32_t>(Local(i, j)), static_cast<uint32_t>(element)};
             }
         }
     };
-    for (size_t k = 0; k < elements.size(); ++k) {
+    for (size_t k = 0; k < count; ++k) {
         if (!entered[k]) continue;
         const OriginalElement& e = elements[k];
         if (!e.Arc) {
@@ -386,13 +410,23 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     // table of cells is the largest, and is needed once.
     const size_t cells = static_cast<size_t>(blocks_) * CellsPerBlock;
     cellStarts_.assign(cells + 1, 0);
-    for (const auto& entry : entries) ++cellStarts_[static_cast<size_t>(entry.first)];
-    for (size_t c = 1; c < cells; ++c) cellStarts_[c] += cellStarts_[c - 1];
-    cellStarts_[cells] = static_cast<uint32_t>(entries.size());
-    entries_.resize(entries.size());
-    for (size_t k = entries.size(); k-- > 0;) entries_[--cellStarts_[static_cast<size_t>(entries[k].first)]] = entries[k].second;
-    storage_->seen.assign(elements.size(), 0);
-    question_ = 0;
+    uint32_t* counts = cellStarts_.data();
+    const Filed* const entries = filed.data();
+    const size_t filedCount = static_cast<size_t>(out - entries);
+    for (size_t k = 0; k < filedCount; ++k) ++counts[entries[k].Cell];
+    uint32_t end = 0;
+    // Blocks have a multiple of four cells.
+    for (size_t c = 0; c < cells; c += 4) {
+        end += counts[c], counts[c] = end;
+        end += counts[c + 1], counts[c + 1] = end;
+        end += counts[c + 2], counts[c + 2] = end;
+        end += counts[c + 3], counts[c + 3] = end;
+    }
+    cellStarts_[cells] = static_cast<uint32_t>(filedCount);
+    entries_.resize(filedCount);
+    for (size_t k = filedCount; k-- > 0;) entries_[--counts[entries[k].Cell]] = entries[k].Element;
+    if (storage_->seen.size() < elements.size()) storage_->seen.resize(elements.size(), 0);
+    question_ = std::max(question_, storage_->question);
     built_ = true;
 }
 

@@ -66,6 +66,10 @@ private:
         int64_t Key;
         int32_t Block;
     };
+    struct Filed {
+        uint32_t Cell;  // block * CellsPerBlock + local cell
+        uint32_t Element;
+    };
 public:
     // The grid's tables. A chain of 100,000 elements fills megabytes of them, and fresh
     // memory costs a fault on its first touch for every page, more than the filing itself:
@@ -75,14 +79,19 @@ public:
         // Where the list of each cell begins in entries, by block * CellsPerBlock + local cell.
         std::vector<uint32_t> cellStarts;
         std::vector<uint32_t> entries;  // each cell's elements in element order
-        std::vector<std::pair<uint32_t, uint32_t>> filed;  // (cell, element) in filing order
+        std::vector<Filed> filed;  // in filing order, in as much of it as the filing used
         // By element, the question that last looked at it: an element passes several cells
         // of a question and is measured once.
         std::vector<uint32_t> seen;
+        // The number of the last question of the grid that had the tables last: no element
+        // was seen by a later one, so seen serves the next grid without being cleared.
+        uint32_t question = 0;
         std::vector<int64_t> keys;  // by block number, its key
     };
 
 private:
+    // Cells are numbered from CellOrigin cells below 0, a multiple of the block's side.
+    static constexpr int64_t CellOrigin = int64_t{1} << 20;
     int64_t Cell(double v) const;
     // How far around a point the cells that may hold an element within limit of it reach.
     double Margin(double limit, double magnitude) const;

@@ -150,5 +150,46 @@ TEST(ClearanceGrid, GivesTheDistanceThatMeasuringEveryElementGives) {
     }
 }
 
+// Cells far below the origin are found another way than the usual ones (a million cells of
+// 1.5 units below it here, where lines of 1 make the cells 1.5): the sloping lines, which
+// are filed column by column, and the questions that lie across the change must find each
+// other all the same.
+TEST(ClearanceGrid, FindsElementsAcrossTheFarCellsBelowTheOrigin) {
+    const double across = -1.5 * 1048576;
+    std::vector<OriginalElement> chain;
+    for (int k = -40; k < 40; ++k) {
+        OriginalElement e;
+        const double x = across + 0.5 * k, y = 0.25 * (k % 3);
+        e.A[0] = x, e.A[1] = y;
+        e.A[2] = x + 0.6, e.A[3] = k % 2 ? y + 0.8 : y - 0.8;
+        chain.push_back(e);
+    }
+    const std::vector<char> entered(chain.size(), 1);
+    ClearanceGrid grid;
+    grid.Build(chain, entered.data(), 0.3);
+    for (int q = 0; q < 400; ++q) {
+        const double x = across - 25 + 0.125 * q, y = -1.2 + 0.0125 * (q % 240);
+        ASSERT_EQ(grid.Clearance(x, y, 0.3), ClearanceOfEvery(chain, entered, x, y, 0.3)) << "at " << x << ", " << y;
+        ASSERT_EQ(grid.Clears(x, y, 0.2), ClearanceOfEvery(chain, entered, x, y, 0.3) > 0.2) << "at " << x << ", " << y;
+    }
+}
+
+// A grid takes over the tables of one that is done, with what they say of the elements its
+// questions have looked at: the next grid's questions must still look at every element.
+TEST(ClearanceGrid, AGridOnTheTablesOfOneDoneAnswersAsAFreshOne) {
+    OriginalElement line;
+    line.A[0] = 0, line.A[1] = 0, line.A[2] = 1, line.A[3] = 0;
+    const std::vector<OriginalElement> chain{line};
+    const std::vector<char> entered{1};
+    for (int grid = 0; grid < 3; ++grid) {
+        SCOPED_TRACE(::testing::Message() << "grid " << grid);
+        ClearanceGrid g;
+        g.Build(chain, entered.data(), 1);
+        // The question spans several cells, and so marks the line as seen by it: the first
+        // question of the next grid must not count as the same one.
+        EXPECT_EQ(g.Clearance(0.5, 0.5, 1), 0.5);
+    }
+}
+
 }  // namespace
 }  // namespace draw
