@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace draw {
@@ -874,6 +875,29 @@ int OffsetEngine::CloseCount(const ChainRecord& r, double limit) const {
     double px[3], py[3];
     if (r.Kind == RecordArc) {
         const double sweep = ArcSweep(r);
+        // The points of an arc cost a cosine and a sine each, more than the question itself.
+        // Asked first about points computed roughly (the middle and the end turned on from
+        // the start by half the sweep), the grid most often settles each point as the exact
+        // point would be settled: its distance clears limit by more than the two lie apart.
+        const double start = r.Value[ArcStart], half = sweep / 2;
+        double c0, s0, ch, sh;
+        if (std::fabs(start) + std::fabs(sweep) < 1e6 && offset_angles::RoughCosSin(start, c0, s0) && offset_angles::RoughCosSin(half, ch, sh)) {
+            const double c1 = c0 * ch - s0 * sh, s1 = s0 * ch + c0 * sh;
+            const double c2 = c1 * ch - s1 * sh, s2 = s1 * ch + c1 * sh;
+            const double radius = std::fabs(r.Value[ArcRadius]), cx = r.Value[ArcCx], cy = r.Value[ArcCy];
+            px[0] = cx + radius * c0, py[0] = cy + radius * s0;
+            px[1] = cx + radius * c1, py[1] = cy + radius * s1;
+            px[2] = cx + radius * c2, py[2] = cy + radius * s2;
+            // Against the library's points: the angles' rounding into radians and their sums,
+            // the series and the turns (under 1e-14 of the radius all told), the products and
+            // sums (units in the last place), each taken four times over, in both coordinates.
+            constexpr double Unit = std::numeric_limits<double>::epsilon();
+            const double largest = std::fabs(start) + std::fabs(sweep);
+            const double apart =
+                2 * (radius * (4e-14 + 1e-16 * largest) + 8 * Unit * (std::fabs(cx) + std::fabs(cy) + radius));
+            bool near[3];
+            if (grid_.WithinSure(px, py, limit, apart, near)) return near[0] + near[1] + near[2];
+        }
         PointAt(r, r.Value[ArcStart], px[0], py[0]);
         PointAt(r, r.Value[ArcStart] + sweep / 2, px[1], py[1]);
         PointAt(r, r.Value[ArcStart] + sweep, px[2], py[2]);

@@ -427,6 +427,7 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     for (size_t k = filedCount; k-- > 0;) entries_[--counts[entries[k].Cell]] = entries[k].Element;
     if (storage_->seen.size() < elements.size()) storage_->seen.resize(elements.size(), 0);
     question_ = std::max(question_, storage_->question);
+    magnitude_ = -1;
     built_ = true;
 }
 
@@ -670,6 +671,78 @@ bool ClearanceGrid::SecondClearer(double px, double py, double qx, double qy, do
     for (int k = 0; k < kept; ++k) {
         const OriginalElement& e = *arcs[k];
         if (!(CircleBound(e, qx, qy) > enough) && !(Measure(e, qx, qy) > enough)) return false;
+    }
+    return true;
+}
+
+bool ClearanceGrid::WithinSure(const double* x, const double* y, double limit, double pointSlack, bool* near) const {
+    constexpr int n = 3;
+    if (!(pointSlack >= 0)) return false;
+    // A distance measured from a point computed another way may come out apart by more than
+    // the points lie apart: by the rounding of a line's projection and an arc's distances
+    // from its centre and its ends, units in the last place of the coordinates, and of the
+    // angle that tells whether a point lies along an arc or past its end, its radius times
+    // units in the last place of its angles. A few hundred such units of the largest filed
+    // element cover all of it.
+    if (magnitude_ < 0) {
+        magnitude_ = 0;
+        for (const OriginalElement& e : *elements_) {
+            const double m = e.Arc ? std::fabs(e.A[0]) + std::fabs(e.A[1]) +
+                                         e.A[2] * (30 + (std::fabs(e.A[3]) + std::fabs(e.A[4])) / 8)
+                                   : std::fabs(e.A[0]) + std::fabs(e.A[1]) + std::fabs(e.A[2]) + std::fabs(e.A[3]);
+            magnitude_ = std::max(magnitude_, m);
+        }
+    }
+    double pointMagnitude = 0;
+    for (int k = 0; k < n; ++k) {
+        near[k] = false;
+        pointMagnitude = std::max(pointMagnitude, std::fabs(x[k]) + std::fabs(y[k]));
+    }
+    // A distance that clears limit by more than the slack either way settles the point as
+    // the exact point's distance would settle it; one within the slack leaves the point open.
+    constexpr double Units = 256 * std::numeric_limits<double>::epsilon();
+    const double slack = pointSlack + Units * (magnitude_ + pointMagnitude);
+    const double lower = limit - slack, upper = limit + slack;
+    bool unsure[n] = {};
+    int open = n;
+    auto settle = [&](int k, double d) {
+        if (d < lower) {
+            near[k] = true, --open;
+        } else if (d < upper) {
+            unsure[k] = true;
+        }
+    };
+    Measuring room(
+        [&](const LinePair& lines) {
+            for (int k = 0; k < n; ++k) {
+                if (near[k]) continue;
+                const Pair d = lines(Both(x[k]), Both(y[k]));
+                if (EitherBelow(d, Both(lower))) {
+                    near[k] = true, --open;
+                } else if (EitherBelow(d, Both(upper))) {
+                    unsure[k] = true;
+                }
+            }
+            return open > 0;
+        },
+        [&](const OriginalElement& e) {
+            const LineMeasure line(e);
+            for (int k = 0; k < n; ++k) {
+                if (!near[k]) settle(k, line(x[k], y[k]));
+            }
+            return open > 0;
+        },
+        [&](const OriginalElement& e) {
+            for (int k = 0; k < n; ++k) {
+                if (near[k] || CircleBound(e, x[k], y[k]) >= upper) continue;
+                settle(k, ArcDistance(e, x[k], y[k]));
+            }
+            return open > 0;
+        });
+    // The cells of the points as computed, grown by their slack, hold those of the exact points.
+    if (!VisitNear(x, y, n, limit + pointSlack, room)) return false;
+    for (int k = 0; k < n; ++k) {
+        if (!near[k] && unsure[k]) return false;
     }
     return true;
 }

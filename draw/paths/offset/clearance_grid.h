@@ -57,6 +57,10 @@ public:
     // close together: enough = ClearanceBelow(first, limit, slack) + slack, then
     // limit > enough && Clears(second, enough).
     bool SecondClearer(double px, double py, double qx, double qy, double limit, double slack) const;
+    // Within for three points known only to pointSlack each way: the answer Within gives
+    // for the points themselves, or false, with near unset, where a point lies too near
+    // limit from an element to tell.
+    bool WithinSure(const double* x, const double* y, double limit, double pointSlack, bool* near) const;
 
 private:
     static constexpr int BlockBits = 3;
@@ -145,6 +149,9 @@ private:
     // lie together in memory, where the table on a long chain costs a cache miss a look.
     mutable int32_t lastFound_ = 0;
     mutable uint32_t question_ = 0;
+    // What the coordinates of the filed elements add up to at most (an arc's radius more than
+    // once, for the angle that tells whether a point lies along it); -1 until asked for.
+    mutable double magnitude_ = -1;
 };
 
 }  // namespace draw

@@ -3,6 +3,7 @@
 #include "platform/pi.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace draw::offset_angles {
 
@@ -28,6 +29,31 @@ inline double Wrap360(double a) {
     if (a < 0) a += 360;
     if (a >= 360) a -= 360;
     return a;
+}
+
+// The cosine and sine of an angle in degrees to within a few units in the last place of 1
+// and of the angle in radians, at a fraction of the library's cost: the quarter turns come
+// off in degrees, exactly but for a unit at the angles halfway between them, then the
+// series. False for angles of a million degrees or more, and for what is not a number.
+inline bool RoughCosSin(double degrees, double& c, double& s) {
+    constexpr double Largest = 1e6;
+    if (!(std::fabs(degrees) < Largest)) return false;
+    const int64_t quarter = static_cast<int64_t>(degrees / 90 + (degrees < 0 ? -0.5 : 0.5));
+    const double rest = (degrees - 90 * static_cast<double>(quarter)) * (Pi / 180);
+    const double r2 = rest * rest;
+    const double sine =
+        rest * (1 + r2 * (-1.0 / 6 + r2 * (1.0 / 120 + r2 * (-1.0 / 5040 + r2 * (1.0 / 362880 +
+            r2 * (-1.0 / 39916800 + r2 * (1.0 / 6227020800 + r2 * (-1.0 / 1307674368000))))))));
+    const double cosine =
+        1 + r2 * (-1.0 / 2 + r2 * (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320 + r2 * (-1.0 / 3628800 +
+            r2 * (1.0 / 479001600 + r2 * (-1.0 / 87178291200 + r2 * (1.0 / 20922789888000))))))));
+    switch (quarter & 3) {
+    case 0: c = cosine, s = sine; break;
+    case 1: c = -sine, s = cosine; break;
+    case 2: c = -cosine, s = -sine; break;
+    default: c = sine, s = -cosine; break;
+    }
+    return true;
 }
 
 }  // namespace draw::offset_angles

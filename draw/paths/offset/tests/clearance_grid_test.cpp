@@ -131,6 +131,17 @@ TEST(ClearanceGrid, GivesTheDistanceThatMeasuringEveryElementGives) {
             const double ys[3] = {y, y + spread * (unit(random) - 0.5), y + spread * unit(random)};
             bool near[3];
             grid.Within(xs, ys, 3, limit, near);
+            // The same points known only roughly: wherever the grid tells, it tells what the
+            // points themselves get.
+            const double roughness = c.reach * (q % 2 ? 1e-9 : 1e-3);
+            double rx[3], ry[3];
+            for (int k = 0; k < 3; ++k) {
+                rx[k] = xs[k] + roughness * (unit(random) - 0.5), ry[k] = ys[k] + roughness * (unit(random) - 0.5);
+            }
+            bool told[3];
+            if (grid.WithinSure(rx, ry, limit, roughness, told)) {
+                for (int k = 0; k < 3; ++k) ASSERT_EQ(told[k], near[k]) << "at " << xs[k] << ", " << ys[k] << " up to " << limit;
+            }
             double clearances[3];
             grid.Clearances(xs, ys, 3, limit, clearances);
             for (int k = 0; k < 3; ++k) {
@@ -188,6 +199,46 @@ TEST(ClearanceGrid, AGridOnTheTablesOfOneDoneAnswersAsAFreshOne) {
         // The question spans several cells, and so marks the line as seen by it: the first
         // question of the next grid must not count as the same one.
         EXPECT_EQ(g.Clearance(0.5, 0.5, 1), 0.5);
+    }
+}
+
+// Points a little either side of the distance from a line and from an arc, known to within a
+// slack: the grid tells only the points whose every place within the slack gets one answer,
+// and tells that answer; points well clear of the distance it always tells.
+TEST(ClearanceGrid, PointsKnownRoughlyAreToldOnlyWhereTheSlackCannotChangeTheAnswer) {
+    OriginalElement line, arc;
+    line.A[0] = 0, line.A[1] = 0, line.A[2] = 10, line.A[3] = 0;
+    arc.Arc = true;
+    arc.A[0] = 20, arc.A[1] = 0, arc.A[2] = 1, arc.A[3] = 0, arc.A[4] = 180;
+    const std::vector<OriginalElement> chain = {line, arc};
+    const std::vector<char> entered = {1, 1};
+    ClearanceGrid grid;
+    grid.Build(chain, entered.data(), 1);
+    constexpr double Limit = 1, Slack = 1e-9;
+    for (const double off : {-1e-6, -3e-9, -1e-9, -4e-10, 0.0, 4e-10, 1e-9, 3e-9, 1e-6}) {
+        // Three points together above the line's middle, beyond its end, around the arc's top.
+        const double d = Limit + off, a = 0.1, r = 1 + d;
+        const double points[3][6] = {{4.9, d, 5, d, 5.1, d},
+                                     {10 + d, 0, 10 + d * std::cos(a), d * std::sin(a), 10 + d * std::cos(2 * a), d * std::sin(2 * a)},
+                                     {20 + r * std::cos(1.5), r * std::sin(1.5), 20, r, 20 + r * std::cos(1.6), r * std::sin(1.6)}};
+        for (const auto& p : points) {
+            SCOPED_TRACE(::testing::Message() << "off by " << off << " near " << p[2] << ", " << p[3]);
+            const double x[3] = {p[0], p[2], p[4]}, y[3] = {p[1], p[3], p[5]};
+            bool told[3];
+            const bool sure = grid.WithinSure(x, y, Limit, Slack, told);
+            if (std::fabs(off) > 2 * Slack) EXPECT_TRUE(sure);
+            if (!sure) continue;
+            // The points the rough ones stand for, anywhere within the slack.
+            for (const double shift : {-Slack, -Slack / 2, 0.0, Slack / 2, Slack}) {
+                for (const bool across : {false, true}) {
+                    double ex[3], ey[3];
+                    for (int k = 0; k < 3; ++k) ex[k] = x[k] + (across ? shift : 0), ey[k] = y[k] + (across ? 0 : shift);
+                    bool near[3];
+                    grid.Within(ex, ey, 3, Limit, near);
+                    for (int k = 0; k < 3; ++k) EXPECT_EQ(told[k], near[k]) << "point " << k << " moved by " << shift;
+                }
+            }
+        }
     }
 }
 
