@@ -53,9 +53,9 @@ constexpr int CornerRadiusFillet = 115;
 constexpr int16_t PointAsLineColour = 127;
 // Below this direction tolerance (degrees) a line's turn is told from its angles only.
 constexpr double MinimumVectorTolerance = 1e-6;
-// Below this direction tolerance (degrees) a line turned a quarter turn or more from its
-// element's way is told from the vectors to be out of it.
-constexpr double BackTurnTolerance = 45;
+// Below this direction tolerance (degrees) a line turned twice the tolerance or more from its
+// element's way is told from the vectors to be out of it: twice that is under a right angle.
+constexpr double TurnedOutTolerance = 45;
 // How many elements either side of a vanished one are tested against the chain.
 constexpr int32_t ClearanceReach = 8;
 
@@ -159,7 +159,9 @@ public:
           directionSlope_(m.Settings.DirectionTolerance > MinimumVectorTolerance
                               ? std::tan(Radians(m.Settings.DirectionTolerance) / 2)
                               : -1),
-          backTold_(directionSlope_ > 0 && m.Settings.DirectionTolerance < BackTurnTolerance) {}
+          turnedSlope_(directionSlope_ > 0 && m.Settings.DirectionTolerance < TurnedOutTolerance
+                           ? std::tan(Radians(2 * m.Settings.DirectionTolerance))
+                           : -1) {}
 
     void Run();
 
@@ -202,9 +204,9 @@ private:
     Junction JoinArcs(ChainRecord& a, ChainRecord& b);
     bool Valid(const ChainRecord& r) const;
     // Whether the line (dx, dy) of record r runs within half the direction tolerance of the
-    // way its element ran before the offset, or a quarter turn or more away from it, told
-    // from the two vectors alone; Unsure when that takes the angles.
-    enum class Heading { Kept, Back, Unsure };
+    // way its element ran before the offset, or twice the tolerance or more away from it,
+    // told from the two vectors alone; Unsure when that takes the angles.
+    enum class Heading { Kept, Out, Unsure };
     Heading HeadingOf(const ChainRecord& r, double dx, double dy) const;
     // sweep is ArcSweep(r).
     static bool ArcVanished(const ChainRecord& r, double sweep) {
@@ -233,9 +235,9 @@ private:
     // The tangent of half the direction tolerance, or -1 when that is too fine to tell a
     // turn from rounding by the vectors.
     const double directionSlope_;
-    // Whether a line a quarter turn or more from its element's way is out of the direction
-    // tolerance for certain, however the angles round.
-    const bool backTold_;
+    // The tangent of twice the direction tolerance, or -1 when a line turned that far from
+    // its element's way is not told from the vectors to be out of the tolerance.
+    const double turnedSlope_;
     bool closed_ = false;
     // Whether each line record holds its direction in its reference slot already.
     bool lineDirectionsKept_ = false;
@@ -668,10 +670,12 @@ bool OffsetEngine::Valid(const ChainRecord& r) const {
 }
 
 // Most lines keep their direction to the last bits when their junctions move their ends, and
-// the rest mostly run back where a junction passed their end: a cross and a dot product
-// settle those without the angles. A line within half the tolerance of its element's
-// direction lies well inside it, and one at a right angle or more well outside it, however
-// the angles round; the line's reference direction is its element's.
+// the rest mostly run back where a junction passed their end, or swing far round where a
+// junction lands off their line (a short side of a notch that the offset closes): a cross and
+// a dot product settle those without the angles.
+// A line within half the tolerance of its element's direction lies well inside it, and one
+// at twice the tolerance or more (a right angle or more when running back) well outside it,
+// however the angles round; the line's reference direction is its element's.
 OffsetEngine::Heading OffsetEngine::HeadingOf(const ChainRecord& r, double dx, double dy) const {
     const size_t i = static_cast<size_t>(&r - recs_.data());
     // A bevel's link runs its own way, and a collapsed arc's chord is not its element's line.
@@ -681,7 +685,8 @@ OffsetEngine::Heading OffsetEngine::HeadingOf(const ChainRecord& r, double dx, d
     const double ox = o.A[2] - o.A[0], oy = o.A[3] - o.A[1];
     const double along = ox * dx + oy * dy, across = ox * dy - oy * dx;
     if (along > 0 && std::fabs(across) <= directionSlope_ * along) return Heading::Kept;
-    return along <= 0 && backTold_ ? Heading::Back : Heading::Unsure;
+    if (turnedSlope_ < 0) return Heading::Unsure;
+    return along <= 0 || std::fabs(across) >= turnedSlope_ * along ? Heading::Out : Heading::Unsure;
 }
 
 bool OffsetEngine::Drop(int32_t i) {
