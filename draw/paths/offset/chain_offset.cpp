@@ -274,10 +274,13 @@ private:
 
 // Points become lines from the previous end and lines without length go: both buffers then
 // hold the same elements, one record each.
+// Each record is worked on where it lies and moved down only once one has gone before it: a
+// record left out is never read again, and the end asked for is that of one kept before.
 void OffsetEngine::TakeElements() {
+    const size_t n = recs_.size();
     size_t w = 2;
-    for (size_t i = 2; i < recs_.size(); ++i) {
-        ChainRecord r = recs_[i];
+    for (size_t i = 2; i < n; ++i) {
+        ChainRecord& r = recs_[i];
         if (r.Kind == RecordLine || r.Kind == RecordPoint) {
             if (r.Kind == RecordPoint) r.Colour = PointAsLineColour;
             r.Kind = RecordLine;
@@ -287,7 +290,8 @@ void OffsetEngine::TakeElements() {
         } else if (r.Kind != RecordArc) {
             continue;
         }
-        recs_[w++] = r;
+        if (w != i) recs_[w] = r;
+        ++w;
     }
     recs_.resize(w);
 }
@@ -407,7 +411,8 @@ bool OffsetEngine::Progress() {
 bool OffsetEngine::OffsetRecords() {
     const double side = Sign(distance_), amount = std::fabs(distance_);
     ChainRecord* previous = nullptr;  // the record offset just before, live or not
-    for (size_t i = 2; i < recs_.size(); ++i) {
+    const size_t n = recs_.size();
+    for (size_t i = 2; i < n; ++i) {
         ChainRecord& r = recs_[i];
         ChainRecord* before = previous;
         previous = &r;
@@ -846,8 +851,9 @@ bool OffsetEngine::Recheck(std::vector<int32_t>& candidates, Clearing clearing) 
 void OffsetEngine::TakeOriginals() {
     static thread_local std::vector<OriginalElement> kept;
     kept.clear();
-    kept.reserve(recs_.size());
-    for (size_t i = 2; i < recs_.size(); ++i) {
+    const size_t n = recs_.size();
+    kept.reserve(n);
+    for (size_t i = 2; i < n; ++i) {
         const ChainRecord& r = recs_[i];
         OriginalElement e;
         e.Arc = r.Kind == RecordArc;
@@ -909,9 +915,11 @@ void OffsetEngine::WriteBack() {
     TOLMARA_ASSERT(recs_.size() >= 2, "the offset keeps the chain's start record in slot 1");
     ChainRecord start = recs_[1];
     // The live records are in chain order in the buffer: drops only ever unlink.
+    // Each record is finished where it lies, then moved down over the dropped ones.
     std::vector<ChainRecord>::iterator w = recs_.begin() + 2;
-    for (size_t i = 2; i < recs_.size(); ++i) {
-        ChainRecord r = recs_[i];
+    const size_t n = recs_.size();
+    for (size_t i = 2; i < n; ++i) {
+        ChainRecord& r = recs_[i];
         if (r.Kind <= 0) continue;
         if (r.Kind == RecordArc) {
             const double sweep = ArcSweep(r);
@@ -928,7 +936,8 @@ void OffsetEngine::WriteBack() {
             r.Value[7] = r.Value[8] = 0;
         }
         r.Value[Ref] = 0;
-        *w++ = r;
+        if (&*w != &r) *w = r;
+        ++w;
     }
     recs_.erase(w, recs_.end());
     if (m_.Offset.OrientationTestMode) {
