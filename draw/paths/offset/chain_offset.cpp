@@ -183,7 +183,7 @@ private:
     // Tests the candidates again, and the records the bridging of a drop changes, until
     // nothing more drops; when clearing, also against the distance from the chain.
     enum class Clearing { None, Whole, Part };
-    bool Recheck(std::vector<int32_t>& candidates, Clearing clearing);
+    bool Recheck(const std::vector<int32_t>& candidates, Clearing clearing);
     void TakeOriginals();
     // Whether the ends and the middle of r (all of them, or any) lie too close to the chain.
     bool TooClose(const ChainRecord& r, Clearing clearing);
@@ -244,12 +244,17 @@ private:
     int progressNumber_ = 0;
     int pairs_ = 0;
 
-    std::vector<int32_t> next_, prev_;  // the live records as a list (-1 at open ends)
+    // The live records as a list (-1 at open ends), in storage kept from the last call: only
+    // the entries of live records are ever read, and each is set when its record joins the
+    // list, so the rest is left as it was.
+    int32_t* next_ = nullptr;
+    int32_t* prev_ = nullptr;
     int32_t live_ = 0;
     int32_t first_ = -1;
-    // The records the junctions change, collected while the last checks run.
+    // The records the junctions change, collected while the last checks run, and those of
+    // the round before, tested in this one.
     bool recordTouched_ = false;
-    std::vector<int32_t> touched_;
+    std::vector<int32_t> touched_, again_;
     int32_t drops_ = 0;
     std::vector<int32_t> dropped_;
     // By record, how many of the runs around dropped elements begin there, less those that
@@ -750,8 +755,10 @@ bool OffsetEngine::Process(int32_t a) {
 
 bool OffsetEngine::JoinAll() {
     const size_t n = recs_.size();
-    next_.assign(n, -1);
-    prev_.assign(n, -1);
+    static thread_local std::vector<int32_t> keptNext, keptPrev;
+    if (keptNext.size() < n) keptNext.resize(n), keptPrev.resize(n);
+    next_ = keptNext.data();
+    prev_ = keptPrev.data();
     std::vector<int32_t> order;
     order.reserve(n);
     for (size_t i = 2; i < n; ++i) {
@@ -764,19 +771,16 @@ bool OffsetEngine::JoinAll() {
         prev_[static_cast<size_t>(order[k + 1])] = order[k];
     }
     first_ = order.front();
-    if (closed_) {
-        next_[static_cast<size_t>(order.back())] = order.front();
-        prev_[static_cast<size_t>(order.front())] = order.back();
-    }
+    next_[static_cast<size_t>(order.back())] = closed_ ? order.front() : -1;
+    prev_[static_cast<size_t>(order.front())] = closed_ ? order.back() : -1;
     for (const int32_t a : order) {
         if (!Process(a)) return false;
     }
     // Every live record once more: a junction made later may have reversed an element that
     // passed its own test, such as the first element of a closed chain.
-    std::vector<int32_t> candidates = order;
     validated_.assign(n, 0);
     closeCount_.assign(n, -1);
-    if (!Recheck(candidates, Clearing::None)) return false;
+    if (!Recheck(order, Clearing::None)) return false;
     if (drops_ == 0) return true;
     // Where elements vanished, a neighbour may survive its own tests in a place that lies
     // closer to the chain than the distance (a side of a notch that the offset closes): the
@@ -814,6 +818,7 @@ bool OffsetEngine::JoinAll() {
         near_[static_cast<size_t>(i)] = depth > 0;
     }
     grid_.Build(*originals_, near_.data() + 2, std::fabs(distance_));
+    std::vector<int32_t> candidates;
     for (const Clearing clearing : {Clearing::Whole, Clearing::Part}) {
         candidates.clear();
         for (const int32_t i : order) {
@@ -824,11 +829,13 @@ bool OffsetEngine::JoinAll() {
     return true;
 }
 
-bool OffsetEngine::Recheck(std::vector<int32_t>& candidates, Clearing clearing) {
+bool OffsetEngine::Recheck(const std::vector<int32_t>& candidates, Clearing clearing) {
     recordTouched_ = true;
-    while (!candidates.empty()) {
+    // The caller's list is read where it lies: the first round on a long chain is most of it.
+    const std::vector<int32_t>* round = &candidates;
+    while (!round->empty()) {
         touched_.clear();
-        for (const int32_t i : candidates) {
+        for (const int32_t i : *round) {
             const ChainRecord& r = At(i);
             if (r.Kind <= 0) continue;
             // A record found valid stays so until a junction changes it: fewer live records
@@ -842,7 +849,8 @@ bool OffsetEngine::Recheck(std::vector<int32_t>& candidates, Clearing clearing) 
             if (p >= 0 && !Process(p)) return false;
             if (after >= 0) touched_.push_back(after);
         }
-        candidates.swap(touched_);
+        again_.swap(touched_);
+        round = &again_;
     }
     recordTouched_ = false;
     return true;
