@@ -303,8 +303,8 @@ void OffsetEngine::TakeElements() {
 
 // Whether the corner from a to b is bridged by a roll arc, and with which arc (the sign of g
 // is the side it bends to); false where the offset elements meet without one.
-bool OffsetEngine::RollsCorner(const ChainRecord& a, const ChainRecord& b, double outgoing, double incoming,
-                               double side, double& g) const {
+inline bool OffsetEngine::RollsCorner(const ChainRecord& a, const ChainRecord& b, double outgoing,
+                                      double incoming, double side, double& g) const {
     const double turn = Wrap360(incoming - outgoing);
     if (ZeroAt<TangentTurnPlaces>(turn) || ZeroAt<TangentTurnPlaces>(turn - 360)) return false;
     g = turn > 180 ? -RollArcRadius : RollArcRadius;
@@ -378,13 +378,6 @@ void OffsetEngine::InsertRollArcs() {
         if (!RollsCorner(a, b, outgoing, incoming, side, g)) continue;
         // The corner lies where the offset elements part: bridge it with an arc around it.
         const ChainPoint corner = RecordEnd(a);
-        ChainRecord arc;
-        arc.Kind = RecordArc;
-        arc.Colour = b.Colour;
-        arc.Value[1] = arc.Value[ArcCx] = corner.x;
-        arc.Value[2] = arc.Value[ArcCy] = corner.y;
-        arc.Value[ArcZ] = corner.z;
-        arc.Value[ArcRadius] = g + OffsetBias;
         double from = outgoing + 90 * side, to = incoming + 90 * side;
         if (g < 0) {
             while (to > from) to -= 360;
@@ -394,9 +387,11 @@ void OffsetEngine::InsertRollArcs() {
             while (to - from > 360) to -= 360;
         }
         while (from >= 360 && to >= 360) from -= 360, to -= 360;
-        arc.Value[ArcStart] = from;
-        arc.Value[ArcEnd] = to;
-        out.push_back(arc);
+        ChainRecord& arc = out.emplace_back();
+        arc.Kind = RecordArc;
+        arc.Colour = b.Colour;
+        // End x, y, centre x, y, z, radius, start and end angle.
+        arc.Value = {0, corner.x, corner.y, corner.x, corner.y, corner.z, g + OffsetBias, from, to};
     }
     recs_.swap(out);
     lineDirectionsKept_ = true;
