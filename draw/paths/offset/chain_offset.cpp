@@ -242,7 +242,8 @@ private:
     // Whether each line record holds its direction in its reference slot already.
     bool lineDirectionsKept_ = false;
     int progressNumber_ = 0;
-    int pairs_ = 0;
+    // Junctions left before the next prompt: counted down, which spares a division at each.
+    int pairsToPrompt_ = PairsPerPrompt;
 
     // The live records as a list (-1 at open ends), in storage kept from the last call: only
     // the entries of live records are ever read, and each is set when its record joins the
@@ -719,7 +720,10 @@ bool OffsetEngine::Process(int32_t a) {
         const int32_t b = next_[static_cast<size_t>(a)];
         if (b < 0 || b == a) return true;
         const Junction j = JoinPair(a, b);
-        if (++pairs_ % PairsPerPrompt == 0 && !Progress()) return false;
+        if (--pairsToPrompt_ == 0) {
+            pairsToPrompt_ = PairsPerPrompt;
+            if (!Progress()) return false;
+        }
         switch (j) {
         case Junction::MergeSecond:
             merged_[static_cast<size_t>(b)] = 1;
