@@ -102,7 +102,9 @@ inline int16_t Dropped(int16_t kind) { return static_cast<int16_t>(-(kind + Dele
 // the shorter way round its circle, and the slack covers the rounding of the points.
 bool ChordSurelyLonger(const ChainRecord& r, double length) {
     const double radius = std::fabs(r.Value[ArcRadius]);
-    const double turn = std::fmod(std::fabs(r.Value[ArcEnd] - r.Value[ArcStart]), 360.0);
+    double turn = std::fabs(r.Value[ArcEnd] - r.Value[ArcStart]);
+    // fmod gives a turn under a full one back unchanged: most arcs spare the library call.
+    if (!(turn < 360)) turn = std::fmod(turn, 360.0);
     if (!(turn >= 0)) return false;
     const double shorter = Radians(std::min(turn, 360 - turn));
     const double slack = 1e-9 * (std::fabs(r.Value[ArcCx]) + std::fabs(r.Value[ArcCy]) + radius);
