@@ -204,12 +204,14 @@ private:
     bool Bevel(int32_t a, int32_t b);
     bool JoinLineArc(ChainRecord& line, ChainRecord& arc, bool lineFirst);
     Junction JoinArcs(ChainRecord& a, ChainRecord& b);
-    bool Valid(const ChainRecord& r) const;
-    // Whether the line (dx, dy) of record r runs within half the direction tolerance of the
+    // Whether record i still stands for its element; asked by place, so that the side tables
+    // are read without working the place out from the record.
+    bool Valid(int32_t i) const;
+    // Whether the line (dx, dy) of record i runs within half the direction tolerance of the
     // way its element ran before the offset, or twice the tolerance or more away from it,
     // told from the two vectors alone; Unsure when that takes the angles.
     enum class Heading { Kept, Out, Unsure };
-    Heading HeadingOf(const ChainRecord& r, double dx, double dy) const;
+    Heading HeadingOf(size_t i, double dx, double dy) const;
     // sweep is ArcSweep(r).
     static bool ArcVanished(const ChainRecord& r, double sweep) {
         return ZeroAt<ArcLengthPlaces>(Radians(sweep) * r.Value[ArcRadius]);
@@ -660,11 +662,12 @@ Junction OffsetEngine::JoinPair(int32_t ia, int32_t ib) {
     return Junction::Joined;
 }
 
-bool OffsetEngine::Valid(const ChainRecord& r) const {
+bool OffsetEngine::Valid(int32_t i) const {
+    const ChainRecord& r = recs_[static_cast<size_t>(i)];
     if (r.Kind == RecordLine) {
         const double dx = r.Value[4] - r.Value[1], dy = r.Value[5] - r.Value[2];
         if (Length(dx, dy) < NoLength) return false;
-        const Heading heading = HeadingOf(r, dx, dy);
+        const Heading heading = HeadingOf(static_cast<size_t>(i), dx, dy);
         if (heading != Heading::Unsure) return heading == Heading::Kept;
         // Reversed: its neighbours' junction passed its end.
         return std::fabs(Wrap180(Direction(dx, dy) - r.Value[Ref])) <= m_.Settings.DirectionTolerance;
@@ -684,8 +687,7 @@ bool OffsetEngine::Valid(const ChainRecord& r) const {
 // A line within half the tolerance of its element's direction lies well inside it, and one
 // at twice the tolerance or more (a right angle or more when running back) well outside it,
 // however the angles round; the line's reference direction is its element's.
-OffsetEngine::Heading OffsetEngine::HeadingOf(const ChainRecord& r, double dx, double dy) const {
-    const size_t i = static_cast<size_t>(&r - recs_.data());
+OffsetEngine::Heading OffsetEngine::HeadingOf(size_t i, double dx, double dy) const {
     // A bevel's link runs its own way, and a collapsed arc's chord is not its element's line.
     if (link_[i]) return Heading::Unsure;
     const OriginalElement& o = (*originals_)[i - 2];
@@ -741,7 +743,7 @@ bool OffsetEngine::Process(int32_t a) {
         }
         case Junction::Joined:
             // The first line of two is tested at once: a reversed short line goes here.
-            if (At(a).Kind == RecordLine && At(b).Kind == RecordLine && !Valid(At(a))) {
+            if (At(a).Kind == RecordLine && At(b).Kind == RecordLine && !Valid(a)) {
                 const int32_t p = prev_[static_cast<size_t>(a)];
                 if (!Drop(a)) return false;
                 a = p;
@@ -842,7 +844,7 @@ bool OffsetEngine::Recheck(const std::vector<int32_t>& candidates, Clearing clea
             // A record found valid stays so until a junction changes it: fewer live records
             // only ever let a closed circle pass.
             char& valid = validated_[static_cast<size_t>(i)];
-            if (!valid) valid = Valid(r);
+            if (!valid) valid = Valid(i);
             if (valid && (clearing == Clearing::None || !TooClose(r, clearing))) continue;
             const int32_t p = prev_[static_cast<size_t>(i)];
             const int32_t after = next_[static_cast<size_t>(i)];
