@@ -264,7 +264,9 @@ private:
     std::vector<int32_t> dropped_;
     // By record, how many of the runs around dropped elements begin there, less those that
     // ended just before.
-    std::vector<int32_t> cover_;
+    // A slot drops twice at most (the second time as a bevel's link), so no more than twice
+    // 2 * ClearanceReach + 1 runs cover a record: a short count does.
+    std::vector<int16_t> cover_;
     std::vector<char> near_;  // records near a dropped one
     // By record: lost (vanished in the offset, not taken into a neighbour), merged into the
     // arc before it.
