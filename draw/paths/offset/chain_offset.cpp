@@ -197,12 +197,14 @@ private:
     Junction JoinPair(int32_t a, int32_t b);
     // Where two lines' offsets meet: false when that lies farther than the kerf from the
     // chain they stand for (both lines and what vanished between them), past their ends.
-    bool LinesMeet(int32_t a, int32_t b, double& jx, double& jy) const;
-    void JoinLines(ChainRecord& a, ChainRecord& b, double jx, double jy);
+    // la is a's length, which the junction takes on.
+    bool LinesMeet(int32_t a, int32_t b, double& jx, double& jy, double& la) const;
+    void JoinLines(ChainRecord& a, ChainRecord& b, double jx, double jy, double la);
     // Links a's end with b's start by a straight line in a dropped record between them;
     // false when there is none.
     bool Bevel(int32_t a, int32_t b);
-    bool JoinLineArc(ChainRecord& line, ChainRecord& arc, bool lineFirst);
+    // length is the line's, as its junction's caller measured it.
+    bool JoinLineArc(ChainRecord& line, double length, ChainRecord& arc, bool lineFirst);
     Junction JoinArcs(ChainRecord& a, ChainRecord& b);
     // Whether record i still stands for its element; asked by place, so that the side tables
     // are read without working the place out from the record.
@@ -474,12 +476,13 @@ bool OffsetEngine::OffsetRecords() {
     return Progress();
 }
 
-bool OffsetEngine::LinesMeet(int32_t ia, int32_t ib, double& jx, double& jy) const {
+bool OffsetEngine::LinesMeet(int32_t ia, int32_t ib, double& jx, double& jy, double& la) const {
     const ChainRecord& a = recs_[static_cast<size_t>(ia)];
     const ChainRecord& b = recs_[static_cast<size_t>(ib)];
     const double ax = a.Value[4] - a.Value[1], ay = a.Value[5] - a.Value[2];
     const double bx = b.Value[4] - b.Value[1], by = b.Value[5] - b.Value[2];
-    const double la = Length(ax, ay), lb = Length(bx, by);
+    la = Length(ax, ay);
+    const double lb = Length(bx, by);
     jx = a.Value[4], jy = a.Value[5];
     // Lines within the geometric tolerance of parallel meet at the end of the first.
     const double cross = ax * by - ay * bx;
@@ -542,9 +545,7 @@ bool OffsetEngine::Bevel(int32_t ia, int32_t ib) {
     return true;
 }
 
-void OffsetEngine::JoinLines(ChainRecord& a, ChainRecord& b, double jx, double jy) {
-    const double ax = a.Value[4] - a.Value[1], ay = a.Value[5] - a.Value[2];
-    const double la = Length(ax, ay);
+void OffsetEngine::JoinLines(ChainRecord& a, ChainRecord& b, double jx, double jy, double la) {
     double z = a.Value[6];
     if (m_.Run.ProfileRun != 1) {
         const double ratio = Length(jx - a.Value[1], jy - a.Value[2]) / (la > 0 ? la : ZeroLengthForZ);
@@ -555,9 +556,8 @@ void OffsetEngine::JoinLines(ChainRecord& a, ChainRecord& b, double jx, double j
 }
 
 // False when the line misses the arc's circle.
-bool OffsetEngine::JoinLineArc(ChainRecord& line, ChainRecord& arc, bool lineFirst) {
+bool OffsetEngine::JoinLineArc(ChainRecord& line, double length, ChainRecord& arc, bool lineFirst) {
     const double lx = line.Value[4] - line.Value[1], ly = line.Value[5] - line.Value[2];
-    const double length = Length(lx, ly);
     if (length <= 0) return false;
     const double ux = lx / length, uy = ly / length;
     const double cx = arc.Value[ArcCx], cy = arc.Value[ArcCy];
@@ -637,10 +637,10 @@ Junction OffsetEngine::JoinPair(int32_t ia, int32_t ib) {
         closeCount_[static_cast<size_t>(ia)] = closeCount_[static_cast<size_t>(ib)] = -1;
     }
     if (a.Kind == RecordLine && b.Kind == RecordLine) {
-        double jx, jy;
+        double jx, jy, la;
         // Lines that turn back on each other are linked straight across, not sent off to
-        // meet far outside the chain.
-        if (LinesMeet(ia, ib, jx, jy) || !Bevel(ia, ib)) JoinLines(a, b, jx, jy);
+        // meet far outside the chain; a bevel that finds no slot leaves the lines as they were.
+        if (LinesMeet(ia, ib, jx, jy, la) || !Bevel(ia, ib)) JoinLines(a, b, jx, jy, la);
         return Junction::Joined;
     }
     if (a.Kind == RecordLine || b.Kind == RecordLine) {
@@ -648,10 +648,9 @@ Junction OffsetEngine::JoinPair(int32_t ia, int32_t ib) {
         // A line that its junctions have shrunk to a point (a side of a notch that the offset
         // closes) is what vanished, not the arc: the arc then meets the line's other neighbour.
         const ChainRecord& line = lineFirst ? a : b;
-        if (Length(line.Value[4] - line.Value[1], line.Value[5] - line.Value[2]) < NoLength) {
-            return lineFirst ? Junction::DropFirst : Junction::DropSecond;
-        }
-        if (!(lineFirst ? JoinLineArc(a, b, true) : JoinLineArc(b, a, false))) {
+        const double length = Length(line.Value[4] - line.Value[1], line.Value[5] - line.Value[2]);
+        if (length < NoLength) return lineFirst ? Junction::DropFirst : Junction::DropSecond;
+        if (!(lineFirst ? JoinLineArc(a, length, b, true) : JoinLineArc(b, length, a, false))) {
             m_.Offset.OffsetIntersectionFault = 1;
             return lineFirst ? Junction::DropSecond : Junction::DropFirst;
         }
