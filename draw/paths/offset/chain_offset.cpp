@@ -117,6 +117,19 @@ void PointAt(const ChainRecord& r, double degrees, double& x, double& y) {
     y = r.Value[ArcCy] + radius * std::sin(a);
 }
 
+// The element a record of the chain stands for before the offset: an arc with its sweep.
+OriginalElement Original(const ChainRecord& r) {
+    OriginalElement e;
+    e.Arc = r.Kind == RecordArc;
+    if (e.Arc) {
+        e.A[0] = r.Value[ArcCx], e.A[1] = r.Value[ArcCy], e.A[2] = std::fabs(r.Value[ArcRadius]);
+        e.A[3] = r.Value[ArcStart], e.A[4] = ArcSweep(r);
+    } else {
+        e.A[0] = r.Value[1], e.A[1] = r.Value[2], e.A[2] = r.Value[4], e.A[3] = r.Value[5];
+    }
+    return e;
+}
+
 // Outgoing direction at the end of an element and incoming at its start, in degrees.
 double OutDirection(const ChainRecord& r) {
     if (r.Kind == RecordArc) return r.Value[ArcEnd] + 90 * Sign(r.Value[ArcRadius]);
@@ -186,7 +199,6 @@ private:
     // nothing more drops; when clearing, also against the distance from the chain.
     enum class Clearing { None, Whole, Part };
     bool Recheck(const std::vector<int32_t>& candidates, Clearing clearing);
-    void TakeOriginals();
     // Whether the ends and the middle of r (all of them, or any) lie too close to the chain.
     bool TooClose(const ChainRecord& r, Clearing clearing);
     // How many of the ends and the middle of r lie within limit of the chain.
@@ -419,10 +431,17 @@ bool OffsetEngine::Progress() {
 
 bool OffsetEngine::OffsetRecords() {
     const double side = Sign(distance_), amount = std::fabs(distance_);
-    ChainRecord* previous = nullptr;  // the record offset just before, live or not
+    // The chain before the offset is kept as the records are offset, each element just before
+    // its record, in storage kept from the last call.
+    static thread_local std::vector<OriginalElement> kept;
+    kept.clear();
     const size_t n = recs_.size();
+    kept.reserve(n);
+    originals_ = &kept;
+    ChainRecord* previous = nullptr;  // the record offset just before, live or not
     for (size_t i = 2; i < n; ++i) {
         ChainRecord& r = recs_[i];
+        const OriginalElement& original = kept.emplace_back(Original(r));
         ChainRecord* before = previous;
         previous = &r;
         const bool directionKept = lineDirectionsKept_ && r.Kind == RecordLine;
@@ -448,7 +467,8 @@ bool OffsetEngine::OffsetRecords() {
             } else {
                 const bool rollArc = std::fabs(r.Value[ArcRadius]) < epsilon_;
                 r.Value[ArcRadius] = radius;
-                r.Value[Ref] = ArcSweep(r);
+                // The radius keeps its sign, and with it the arc its sweep.
+                r.Value[Ref] = original.A[4];
                 if (rollArc && !ChordSurelyLonger(r, 2 * tolerance_)) {
                     double sx, sy, ex, ey;
                     PointAt(r, r.Value[ArcStart], sx, sy);
@@ -860,26 +880,6 @@ bool OffsetEngine::Recheck(const std::vector<int32_t>& candidates, Clearing clea
     return true;
 }
 
-void OffsetEngine::TakeOriginals() {
-    static thread_local std::vector<OriginalElement> kept;
-    kept.clear();
-    const size_t n = recs_.size();
-    kept.reserve(n);
-    for (size_t i = 2; i < n; ++i) {
-        const ChainRecord& r = recs_[i];
-        OriginalElement e;
-        e.Arc = r.Kind == RecordArc;
-        if (e.Arc) {
-            e.A[0] = r.Value[ArcCx], e.A[1] = r.Value[ArcCy], e.A[2] = std::fabs(r.Value[ArcRadius]);
-            e.A[3] = r.Value[ArcStart], e.A[4] = ArcSweep(r);
-        } else {
-            e.A[0] = r.Value[1], e.A[1] = r.Value[2], e.A[2] = r.Value[4], e.A[3] = r.Value[5];
-        }
-        kept.push_back(e);
-    }
-    originals_ = &kept;
-}
-
 bool OffsetEngine::TooClose(const ChainRecord& r, Clearing clearing) {
     const double limit = std::fabs(distance_) - tolerance_;
     if (limit <= 0) return false;
@@ -986,7 +986,6 @@ void OffsetEngine::Run() {
     TakeElements();
     if (m_.Offset.ChainOffsetDone == 0 && (roll_ || !fillet_) && std::fabs(distance_) > RollDistanceMinimum)
         InsertRollArcs();
-    TakeOriginals();
     lost_.assign(recs_.size(), 0);
     merged_.assign(recs_.size(), 0);
     link_.assign(recs_.size(), 0);
