@@ -1007,11 +1007,10 @@ int OffsetEngine::BridgedFeatures() const {
     auto part = [&](size_t k) {
         const size_t i = k + 2;
         const ChainRecord& r = recs_[i];
-        const OriginalElement& o = (*originals_)[k];
-        const bool rollArc = o.Arc && o.A[2] < epsilon_;
         // A bevel's link stands where an element vanished.
         if ((r.Kind > 0 && !link_[i]) || merged_[i]) return Kept;
-        if (rollArc) return Corner;  // a corner of the drawing, not an element of it
+        const OriginalElement& o = (*originals_)[k];
+        if (o.Arc && o.A[2] < epsilon_) return Corner;  // a corner of the drawing, not an element of it
         return lost_[i] ? Lost : Kept;
     };
     // A closed contour is walked from a kept element, so that a run across its closing
