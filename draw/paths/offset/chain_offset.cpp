@@ -576,7 +576,8 @@ void OffsetEngine::JoinLines(ChainRecord& a, ChainRecord& b, double jx, double j
 }
 
 // False when the line misses the arc's circle.
-bool OffsetEngine::JoinLineArc(ChainRecord& line, double length, ChainRecord& arc, bool lineFirst) {
+// Inline: most junctions of a rolled chain join a line and an arc.
+inline bool OffsetEngine::JoinLineArc(ChainRecord& line, double length, ChainRecord& arc, bool lineFirst) {
     const double lx = line.Value[4] - line.Value[1], ly = line.Value[5] - line.Value[2];
     if (length <= 0) return false;
     const double ux = lx / length, uy = ly / length;
@@ -683,7 +684,8 @@ Junction OffsetEngine::JoinPair(int32_t ia, int32_t ib) {
     return Junction::Joined;
 }
 
-bool OffsetEngine::Valid(int32_t i) const {
+// Inline: the checks after the junctions ask it of every record of a long chain.
+inline bool OffsetEngine::Valid(int32_t i) const {
     const ChainRecord& r = recs_[static_cast<size_t>(i)];
     if (r.Kind == RecordLine) {
         const double dx = r.Value[4] - r.Value[1], dy = r.Value[5] - r.Value[2];
