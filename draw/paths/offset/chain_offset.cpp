@@ -709,8 +709,9 @@ inline bool OffsetEngine::Valid(int32_t i) const {
 // a dot product settle those without the angles.
 // A line within half the tolerance of its element's direction lies well inside it, and one
 // at twice the tolerance or more (a right angle or more when running back) well outside it,
-// however the angles round; the line's reference direction is its element's.
-OffsetEngine::Heading OffsetEngine::HeadingOf(size_t i, double dx, double dy) const {
+// however the angles round; the line's reference direction is its element's. Inline, as
+// validity is.
+inline OffsetEngine::Heading OffsetEngine::HeadingOf(size_t i, double dx, double dy) const {
     // A bevel's link runs its own way, and a collapsed arc's chord is not its element's line.
     if (link_[i]) return Heading::Unsure;
     const OriginalElement& o = (*originals_)[i - 2];
