@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace draw {
@@ -274,8 +275,10 @@ private:
     // the round before, tested in this one.
     bool recordTouched_ = false;
     std::vector<int32_t> touched_, again_;
+    // The records dropped, in the order they dropped, drops_ of them: in storage kept from the
+    // last call, room for each slot twice (once more as a bevel's link).
     int32_t drops_ = 0;
-    std::vector<int32_t> dropped_;
+    int32_t* dropped_ = nullptr;
     // By record, how many of the runs around dropped elements begin there, less those that
     // ended just before.
     // A slot drops twice at most (the second time as a bevel's link), so no more than twice
@@ -728,8 +731,7 @@ bool OffsetEngine::Drop(int32_t i) {
     ChainRecord& r = At(i);
     r.Kind = Dropped(r.Kind);
     lost_[static_cast<size_t>(i)] = !merged_[static_cast<size_t>(i)];
-    ++drops_;
-    dropped_.push_back(i);
+    dropped_[drops_++] = i;
     const int32_t p = prev_[static_cast<size_t>(i)], n = next_[static_cast<size_t>(i)];
     if (p >= 0) next_[static_cast<size_t>(p)] = n;
     if (n >= 0) prev_[static_cast<size_t>(n)] = p;
@@ -786,6 +788,10 @@ bool OffsetEngine::JoinAll() {
     if (keptNext.size() < n) keptNext.resize(n), keptPrev.resize(n);
     next_ = keptNext.data();
     prev_ = keptPrev.data();
+    static thread_local std::unique_ptr<int32_t[]> keptDropped;
+    static thread_local size_t droppedRoom = 0;
+    if (droppedRoom < 2 * n) keptDropped.reset(new int32_t[2 * n]), droppedRoom = 2 * n;
+    dropped_ = keptDropped.get();
     std::vector<int32_t> order;
     order.reserve(n);
     for (size_t i = 2; i < n; ++i) {
@@ -826,7 +832,8 @@ bool OffsetEngine::JoinAll() {
         --cover_[static_cast<size_t>(to) + 1];
     };
     const int32_t elements = count - 2;
-    for (const int32_t dropped : dropped_) {
+    for (int32_t k = 0; k < drops_; ++k) {
+        const int32_t dropped = dropped_[k];
         int32_t from = dropped - ClearanceReach, to = dropped + ClearanceReach;
         if (!closed_) {
             mark(std::max(from, int32_t{2}), std::min(to, count - 1));
