@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace draw {
@@ -162,6 +163,20 @@ int CircleMeet(double x1, double y1, double r1, double x2, double y2, double r2,
     return 0;
 }
 
+// Room for lists of record indexes, kept from one offset for the next: a long chain's lists
+// are megabytes, which neither fresh memory nor a vector's filling of them should cost.
+class KeptIndexes {
+public:
+    int32_t* Room(size_t count) {
+        if (room_ < count) data_.reset(new int32_t[count]), room_ = count;
+        return data_.get();
+    }
+
+private:
+    std::unique_ptr<int32_t[]> data_;
+    size_t room_ = 0;
+};
+
 // MergeSecond: the second arc is taken into the first (concentric), so nothing of the
 // contour is lost with it.
 enum class Junction { Joined, Unjoined, DropFirst, DropSecond, MergeSecond };
@@ -199,7 +214,7 @@ private:
     // Tests the candidates again, and the records the bridging of a drop changes, until
     // nothing more drops; when clearing, also against the distance from the chain.
     enum class Clearing { None, Whole, Part };
-    bool Recheck(const std::vector<int32_t>& candidates, Clearing clearing);
+    bool Recheck(std::span<const int32_t> candidates, Clearing clearing);
     // Whether the ends and the middle of r (all of them, or any) lie too close to the chain.
     bool TooClose(const ChainRecord& r, Clearing clearing);
     // How many of the ends and the middle of r lie within limit of the chain.
@@ -788,10 +803,8 @@ bool OffsetEngine::JoinAll() {
     if (keptNext.size() < n) keptNext.resize(n), keptPrev.resize(n);
     next_ = keptNext.data();
     prev_ = keptPrev.data();
-    static thread_local std::unique_ptr<int32_t[]> keptDropped;
-    static thread_local size_t droppedRoom = 0;
-    if (droppedRoom < 2 * n) keptDropped.reset(new int32_t[2 * n]), droppedRoom = 2 * n;
-    dropped_ = keptDropped.get();
+    static thread_local KeptIndexes keptDropped;
+    dropped_ = keptDropped.Room(2 * n);
     std::vector<int32_t> order;
     order.reserve(n);
     for (size_t i = 2; i < n; ++i) {
@@ -852,24 +865,26 @@ bool OffsetEngine::JoinAll() {
         near_[static_cast<size_t>(i)] = depth > 0;
     }
     grid_.Build(*originals_, near_.data() + 2, std::fabs(distance_));
-    std::vector<int32_t> candidates;
+    // The records of each pass are listed in storage kept from the last call.
+    static thread_local KeptIndexes keptCandidates;
+    int32_t* const candidates = keptCandidates.Room(order.size());
     for (const Clearing clearing : {Clearing::Whole, Clearing::Part}) {
-        candidates.clear();
+        size_t listed = 0;
         for (const int32_t i : order) {
-            if (At(i).Kind > 0 && near_[static_cast<size_t>(i)]) candidates.push_back(i);
+            if (At(i).Kind > 0 && near_[static_cast<size_t>(i)]) candidates[listed++] = i;
         }
-        if (!Recheck(candidates, clearing)) return false;
+        if (!Recheck({candidates, listed}, clearing)) return false;
     }
     return true;
 }
 
-bool OffsetEngine::Recheck(const std::vector<int32_t>& candidates, Clearing clearing) {
+bool OffsetEngine::Recheck(std::span<const int32_t> candidates, Clearing clearing) {
     recordTouched_ = true;
     // The caller's list is read where it lies: the first round on a long chain is most of it.
-    const std::vector<int32_t>* round = &candidates;
-    while (!round->empty()) {
+    std::span<const int32_t> round = candidates;
+    while (!round.empty()) {
         touched_.clear();
-        for (const int32_t i : *round) {
+        for (const int32_t i : round) {
             const ChainRecord& r = At(i);
             if (r.Kind <= 0) continue;
             // A record found valid stays so until a junction changes it: fewer live records
@@ -884,7 +899,7 @@ bool OffsetEngine::Recheck(const std::vector<int32_t>& candidates, Clearing clea
             if (after >= 0) touched_.push_back(after);
         }
         again_.swap(touched_);
-        round = &again_;
+        round = again_;
     }
     recordTouched_ = false;
     return true;
