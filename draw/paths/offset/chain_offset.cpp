@@ -805,11 +805,14 @@ bool OffsetEngine::JoinAll() {
     prev_ = keptPrev.data();
     static thread_local KeptIndexes keptDropped;
     dropped_ = keptDropped.Room(2 * n);
-    std::vector<int32_t> order;
-    order.reserve(n);
+    // The live records in chain order.
+    static thread_local KeptIndexes keptOrder;
+    int32_t* const live = keptOrder.Room(n);
+    size_t lives = 0;
     for (size_t i = 2; i < n; ++i) {
-        if (recs_[i].Kind > 0) order.push_back(static_cast<int32_t>(i));
+        if (recs_[i].Kind > 0) live[lives++] = static_cast<int32_t>(i);
     }
+    const std::span<const int32_t> order(live, lives);
     live_ = static_cast<int32_t>(order.size());
     if (live_ == 0) return true;
     for (size_t k = 0; k + 1 < order.size(); ++k) {
