@@ -210,7 +210,8 @@ private:
     bool JoinAll();
     void WriteBack();
 
-    bool Process(int32_t a);
+    // Joins each of the records from in turn with the live record after it.
+    bool Process(std::span<const int32_t> from);
     // Tests the candidates again, and the records the bridging of a drop changes, until
     // nothing more drops; when clearing, also against the distance from the chain.
     enum class Clearing { None, Whole, Part };
@@ -759,39 +760,43 @@ bool OffsetEngine::Drop(int32_t i) {
 // Joins record a with the live record after it; a drop bridges the gap by joining the
 // neighbours of the dropped record. A junction depends only on the two elements it joins,
 // so this gives what joining the whole chain again from its start would, without the
-// quadratic cost of that on long chains.
-bool OffsetEngine::Process(int32_t a) {
-    while (a >= 0 && At(a).Kind > 0) {
-        const int32_t b = next_[static_cast<size_t>(a)];
-        if (b < 0 || b == a) return true;
-        const Junction j = JoinPair(a, b);
-        if (--pairsToPrompt_ == 0) {
-            pairsToPrompt_ = PairsPerPrompt;
-            if (!Progress()) return false;
-        }
-        switch (j) {
-        case Junction::MergeSecond:
-            merged_[static_cast<size_t>(b)] = 1;
-            [[fallthrough]];
-        case Junction::DropSecond:
-            if (!Drop(b)) return false;
-            continue;
-        case Junction::DropFirst: {
-            const int32_t p = prev_[static_cast<size_t>(a)];
-            if (!Drop(a)) return false;
-            a = p;
-            continue;
-        }
-        case Junction::Joined:
-            // The first line of two is tested at once: a reversed short line goes here.
-            if (At(a).Kind == RecordLine && At(b).Kind == RecordLine && !Valid(a)) {
+// quadratic cost of that on long chains. The first pass hands over every record at once.
+bool OffsetEngine::Process(std::span<const int32_t> from) {
+    for (int32_t a : from) {
+        bool joining = true;
+        while (joining && a >= 0 && At(a).Kind > 0) {
+            const int32_t b = next_[static_cast<size_t>(a)];
+            if (b < 0 || b == a) break;
+            const Junction j = JoinPair(a, b);
+            if (--pairsToPrompt_ == 0) {
+                pairsToPrompt_ = PairsPerPrompt;
+                if (!Progress()) return false;
+            }
+            switch (j) {
+            case Junction::MergeSecond:
+                merged_[static_cast<size_t>(b)] = 1;
+                [[fallthrough]];
+            case Junction::DropSecond:
+                if (!Drop(b)) return false;
+                continue;
+            case Junction::DropFirst: {
                 const int32_t p = prev_[static_cast<size_t>(a)];
                 if (!Drop(a)) return false;
                 a = p;
                 continue;
             }
-            return true;
-        case Junction::Unjoined: return true;
+            case Junction::Joined:
+                // The first line of two is tested at once: a reversed short line goes here.
+                if (At(a).Kind == RecordLine && At(b).Kind == RecordLine && !Valid(a)) {
+                    const int32_t p = prev_[static_cast<size_t>(a)];
+                    if (!Drop(a)) return false;
+                    a = p;
+                    continue;
+                }
+                joining = false;
+                break;
+            case Junction::Unjoined: joining = false; break;
+            }
         }
     }
     return true;
@@ -822,9 +827,7 @@ bool OffsetEngine::JoinAll() {
     first_ = order.front();
     next_[static_cast<size_t>(order.back())] = closed_ ? order.front() : -1;
     prev_[static_cast<size_t>(order.front())] = closed_ ? order.back() : -1;
-    for (const int32_t a : order) {
-        if (!Process(a)) return false;
-    }
+    if (!Process(order)) return false;
     // Every live record once more: a junction made later may have reversed an element that
     // passed its own test, such as the first element of a closed chain.
     validated_.assign(n, 0);
@@ -898,7 +901,7 @@ bool OffsetEngine::Recheck(std::span<const int32_t> candidates, Clearing clearin
             const int32_t p = prev_[static_cast<size_t>(i)];
             const int32_t after = next_[static_cast<size_t>(i)];
             if (!Drop(i)) return false;
-            if (p >= 0 && !Process(p)) return false;
+            if (p >= 0 && !Process({&p, 1})) return false;
             if (after >= 0) touched_.push_back(after);
         }
         again_.swap(touched_);
