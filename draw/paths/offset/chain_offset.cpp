@@ -296,9 +296,8 @@ private:
     int32_t drops_ = 0;
     int32_t* dropped_ = nullptr;
     // By record, how many of the runs around dropped elements begin there, less those that
-    // ended just before.
-    // A slot drops twice at most (the second time as a bevel's link), so no more than twice
-    // 2 * ClearanceReach + 1 runs cover a record: a short count does.
+    // ended just before. A slot drops twice at most (the second time as a bevel's link), so
+    // no more than twice 2 * ClearanceReach + 1 runs cover a record: a short count does.
     std::vector<int16_t> cover_;
     std::vector<char> near_;  // records near a dropped one
     // By record: lost (vanished in the offset, not taken into a neighbour), merged into the
@@ -318,9 +317,9 @@ private:
 };
 
 // Points become lines from the previous end and lines without length go: both buffers then
-// hold the same elements, one record each.
-// Each record is worked on where it lies and moved down only once one has gone before it: a
-// record left out is never read again, and the end asked for is that of one kept before.
+// hold the same elements, one record each. Each record is worked on where it lies and moved
+// down only once one has gone before it: a record left out is never read again, and the end
+// asked for is that of one kept before.
 void OffsetEngine::TakeElements() {
     const size_t n = recs_.size();
     size_t w = 2;
