@@ -163,19 +163,22 @@ int CircleMeet(double x1, double y1, double r1, double x2, double y2, double r2,
     return 0;
 }
 
-// Room for lists of record indexes, kept from one offset for the next: a long chain's lists
-// are megabytes, which neither fresh memory nor a vector's filling of them should cost.
-class KeptIndexes {
+// Room for a list by record (indexes, directions), kept from one offset for the next: a long
+// chain's lists are megabytes, which neither fresh memory nor a vector's filling of them
+// should cost.
+template <typename T>
+class KeptRoom {
 public:
-    int32_t* Room(size_t count) {
-        if (room_ < count) data_.reset(new int32_t[count]), room_ = count;
+    T* Room(size_t count) {
+        if (room_ < count) data_.reset(new T[count]), room_ = count;
         return data_.get();
     }
 
 private:
-    std::unique_ptr<int32_t[]> data_;
+    std::unique_ptr<T[]> data_;
     size_t room_ = 0;
 };
+using KeptIndexes = KeptRoom<int32_t>;
 
 // MergeSecond: the second arc is taken into the first (concentric), so nothing of the
 // contour is lost with it.
@@ -372,9 +375,9 @@ void OffsetEngine::InsertRollArcs() {
     const ChainRecord* elements = recs_.data() + 2;
     // Each element's directions at its start and end, worked out once: a line's is the same
     // at both, and each is asked for at two corners.
-    static thread_local std::vector<double> ins, outs;
-    ins.resize(n);
-    outs.resize(n);
+    static thread_local KeptRoom<double> keptIns, keptOuts;
+    double* const ins = keptIns.Room(n);
+    double* const outs = keptOuts.Room(n);
     for (size_t i = 0; i < n; ++i) {
         const ChainRecord& r = elements[i];
         if (r.Kind == RecordArc) {
