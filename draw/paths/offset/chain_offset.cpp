@@ -302,7 +302,9 @@ private:
     // ended just before. A slot drops twice at most (the second time as a bevel's link), so
     // no more than twice 2 * ClearanceReach + 1 runs cover a record: a short count does.
     std::vector<int16_t> cover_;
-    std::vector<char> near_;  // records near a dropped one
+    // By record after the start record, whether it lies near a dropped one: each is set
+    // before it is read, in room kept from the last call.
+    char* near_ = nullptr;
     // By record: lost (vanished in the offset, not taken into a neighbour), merged into the
     // arc before it.
     std::vector<char> lost_, merged_;
@@ -867,12 +869,13 @@ bool OffsetEngine::JoinAll() {
             mark(from, to);
         }
     }
-    near_.assign(recs_.size(), 0);
+    static thread_local KeptRoom<char> keptNear;
+    near_ = keptNear.Room(recs_.size());
     for (int32_t i = 2, depth = 0; i < count; ++i) {
         depth += cover_[static_cast<size_t>(i)];
         near_[static_cast<size_t>(i)] = depth > 0;
     }
-    grid_.Build(*originals_, near_.data() + 2, std::fabs(distance_));
+    grid_.Build(*originals_, near_ + 2, std::fabs(distance_));
     // The records of each pass are listed in storage kept from the last call.
     static thread_local KeptIndexes keptCandidates;
     int32_t* const candidates = keptCandidates.Room(order.size());
