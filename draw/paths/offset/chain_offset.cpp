@@ -120,8 +120,7 @@ void PointAt(const ChainRecord& r, double degrees, double& x, double& y) {
 }
 
 // The element a record of the chain stands for before the offset: an arc with its sweep.
-OriginalElement Original(const ChainRecord& r) {
-    OriginalElement e;
+void TakeOriginal(const ChainRecord& r, OriginalElement& e) {
     e.Arc = r.Kind == RecordArc;
     if (e.Arc) {
         e.A[0] = r.Value[ArcCx], e.A[1] = r.Value[ArcCy], e.A[2] = std::fabs(r.Value[ArcRadius]);
@@ -129,7 +128,6 @@ OriginalElement Original(const ChainRecord& r) {
     } else {
         e.A[0] = r.Value[1], e.A[1] = r.Value[2], e.A[2] = r.Value[4], e.A[3] = r.Value[5];
     }
-    return e;
 }
 
 // Outgoing direction at the end of an element and incoming at its start, in degrees.
@@ -464,7 +462,8 @@ bool OffsetEngine::OffsetRecords() {
     ChainRecord* previous = nullptr;  // the record offset just before, live or not
     for (size_t i = 2; i < n; ++i) {
         ChainRecord& r = recs_[i];
-        const OriginalElement& original = kept.emplace_back(Original(r));
+        OriginalElement& original = kept.emplace_back();
+        TakeOriginal(r, original);
         ChainRecord* before = previous;
         previous = &r;
         const bool directionKept = lineDirectionsKept_ && r.Kind == RecordLine;
