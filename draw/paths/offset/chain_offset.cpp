@@ -345,8 +345,8 @@ void OffsetEngine::TakeElements() {
 
 // Whether the corner from a to b is bridged by a roll arc, and with which arc (the sign of g
 // is the side it bends to); false where the offset elements meet without one.
-inline bool OffsetEngine::RollsCorner(const ChainRecord& a, const ChainRecord& b, double outgoing,
-                                      double incoming, double side, double& g) const {
+inline bool OffsetEngine::RollsCorner(const ChainRecord& a, const ChainRecord& b, double outgoing, double incoming,
+                                      double side, double& g) const {
     const double turn = Wrap360(incoming - outgoing);
     if (ZeroAt<TangentTurnPlaces>(turn) || ZeroAt<TangentTurnPlaces>(turn - 360)) return false;
     g = turn > 180 ? -RollArcRadius : RollArcRadius;
@@ -429,11 +429,10 @@ void OffsetEngine::InsertRollArcs() {
             while (to - from > 360) to -= 360;
         }
         while (from >= 360 && to >= 360) from -= 360, to -= 360;
-        ChainRecord& arc = out.emplace_back();
-        arc.Kind = RecordArc;
-        arc.Colour = b.Colour;
         // End x, y, centre x, y, z, radius, start and end angle.
-        arc.Value = {0, corner.x, corner.y, corner.x, corner.y, corner.z, g + OffsetBias, from, to};
+        out.emplace_back(
+            RecordArc, b.Colour,
+            std::array<double, 9>{0, corner.x, corner.y, corner.x, corner.y, corner.z, g + OffsetBias, from, to});
     }
     recs_.swap(out);
     lineDirectionsKept_ = true;
