@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace draw {
@@ -54,9 +56,9 @@ constexpr int CornerRadiusFillet = 115;
 constexpr int16_t PointAsLineColour = 127;
 // Below this direction tolerance (degrees) a line's turn is told from its angles only.
 constexpr double MinimumVectorTolerance = 1e-6;
-// Below this direction tolerance (degrees) a line turned a quarter turn or more from its
-// element's way is told from the vectors to be out of it.
-constexpr double BackTurnTolerance = 45;
+// Below this direction tolerance (degrees) a line turned twice the tolerance or more from its
+// element's way is told from the vectors to be out of it: twice that is under a right angle.
+constexpr double TurnedOutTolerance = 45;
 // How many elements either side of a vanished one are tested against the chain.
 constexpr int32_t ClearanceReach = 8;
 
@@ -103,7 +105,9 @@ inline int16_t Dropped(int16_t kind) { return static_cast<int16_t>(-(kind + Dele
 // the shorter way round its circle, and the slack covers the rounding of the points.
 bool ChordSurelyLonger(const ChainRecord& r, double length) {
     const double radius = std::fabs(r.Value[ArcRadius]);
-    const double turn = std::fmod(std::fabs(r.Value[ArcEnd] - r.Value[ArcStart]), 360.0);
+    double turn = std::fabs(r.Value[ArcEnd] - r.Value[ArcStart]);
+    // fmod gives a turn under a full one back unchanged: most arcs spare the library call.
+    if (!(turn < 360)) turn = std::fmod(turn, 360.0);
     if (!(turn >= 0)) return false;
     const double shorter = Radians(std::min(turn, 360 - turn));
     const double slack = 1e-9 * (std::fabs(r.Value[ArcCx]) + std::fabs(r.Value[ArcCy]) + radius);
@@ -114,6 +118,17 @@ void PointAt(const ChainRecord& r, double degrees, double& x, double& y) {
     const double a = Radians(degrees), radius = std::fabs(r.Value[ArcRadius]);
     x = r.Value[ArcCx] + radius * std::cos(a);
     y = r.Value[ArcCy] + radius * std::sin(a);
+}
+
+// The element a record of the chain stands for before the offset: an arc with its sweep.
+void TakeOriginal(const ChainRecord& r, OriginalElement& e) {
+    e.Arc = r.Kind == RecordArc;
+    if (e.Arc) {
+        e.A[0] = r.Value[ArcCx], e.A[1] = r.Value[ArcCy], e.A[2] = std::fabs(r.Value[ArcRadius]);
+        e.A[3] = r.Value[ArcStart], e.A[4] = ArcSweep(r);
+    } else {
+        e.A[0] = r.Value[1], e.A[1] = r.Value[2], e.A[2] = r.Value[4], e.A[3] = r.Value[5];
+    }
 }
 
 // Outgoing direction at the end of an element and incoming at its start, in degrees.
@@ -147,6 +162,23 @@ int CircleMeet(double x1, double y1, double r1, double x2, double y2, double r2,
     return 0;
 }
 
+// Room for a list by record (indexes, directions), kept from one offset for the next: a long
+// chain's lists are megabytes, which neither fresh memory nor a vector's filling of them
+// should cost.
+template <typename T>
+class KeptRoom {
+public:
+    T* Room(size_t count) {
+        if (room_ < count) data_.reset(new T[count]), room_ = count;
+        return data_.get();
+    }
+
+private:
+    std::unique_ptr<T[]> data_;
+    size_t room_ = 0;
+};
+using KeptIndexes = KeptRoom<int32_t>;
+
 // MergeSecond: the second arc is taken into the first (concentric), so nothing of the
 // contour is lost with it.
 enum class Junction { Joined, Unjoined, DropFirst, DropSecond, MergeSecond };
@@ -160,7 +192,9 @@ public:
           directionSlope_(m.Settings.DirectionTolerance > MinimumVectorTolerance
                               ? std::tan(Radians(m.Settings.DirectionTolerance) / 2)
                               : -1),
-          backTold_(directionSlope_ > 0 && m.Settings.DirectionTolerance < BackTurnTolerance) {}
+          turnedSlope_(directionSlope_ > 0 && m.Settings.DirectionTolerance < TurnedOutTolerance
+                           ? std::tan(Radians(2 * m.Settings.DirectionTolerance))
+                           : -1) {}
 
     void Run();
 
@@ -178,12 +212,12 @@ private:
     bool JoinAll();
     void WriteBack();
 
-    bool Process(int32_t a);
+    // Joins each of the records from in turn with the live record after it.
+    bool Process(std::span<const int32_t> from);
     // Tests the candidates again, and the records the bridging of a drop changes, until
     // nothing more drops; when clearing, also against the distance from the chain.
     enum class Clearing { None, Whole, Part };
-    bool Recheck(std::vector<int32_t>& candidates, Clearing clearing);
-    void TakeOriginals();
+    bool Recheck(std::span<const int32_t> candidates, Clearing clearing);
     // Whether the ends and the middle of r (all of them, or any) lie too close to the chain.
     bool TooClose(const ChainRecord& r, Clearing clearing);
     // How many of the ends and the middle of r lie within limit of the chain.
@@ -194,19 +228,23 @@ private:
     Junction JoinPair(int32_t a, int32_t b);
     // Where two lines' offsets meet: false when that lies farther than the kerf from the
     // chain they stand for (both lines and what vanished between them), past their ends.
-    bool LinesMeet(int32_t a, int32_t b, double& jx, double& jy) const;
-    void JoinLines(ChainRecord& a, ChainRecord& b, double jx, double jy);
+    // la is a's length, which the junction takes on.
+    bool LinesMeet(int32_t a, int32_t b, double& jx, double& jy, double& la) const;
+    void JoinLines(ChainRecord& a, ChainRecord& b, double jx, double jy, double la);
     // Links a's end with b's start by a straight line in a dropped record between them;
     // false when there is none.
     bool Bevel(int32_t a, int32_t b);
-    bool JoinLineArc(ChainRecord& line, ChainRecord& arc, bool lineFirst);
+    // length is the line's, as its junction's caller measured it.
+    bool JoinLineArc(ChainRecord& line, double length, ChainRecord& arc, bool lineFirst);
     Junction JoinArcs(ChainRecord& a, ChainRecord& b);
-    bool Valid(const ChainRecord& r) const;
-    // Whether the line (dx, dy) of record r runs within half the direction tolerance of the
-    // way its element ran before the offset, or a quarter turn or more away from it, told
-    // from the two vectors alone; Unsure when that takes the angles.
-    enum class Heading { Kept, Back, Unsure };
-    Heading HeadingOf(const ChainRecord& r, double dx, double dy) const;
+    // Whether record i still stands for its element; asked by place, so that the side tables
+    // are read without working the place out from the record.
+    bool Valid(int32_t i) const;
+    // Whether the line (dx, dy) of record i runs within half the direction tolerance of the
+    // way its element ran before the offset, or twice the tolerance or more away from it,
+    // told from the two vectors alone; Unsure when that takes the angles.
+    enum class Heading { Kept, Out, Unsure };
+    Heading HeadingOf(size_t i, double dx, double dy) const;
     // sweep is ArcSweep(r).
     static bool ArcVanished(const ChainRecord& r, double sweep) {
         return ZeroAt<ArcLengthPlaces>(Radians(sweep) * r.Value[ArcRadius]);
@@ -234,27 +272,38 @@ private:
     // The tangent of half the direction tolerance, or -1 when that is too fine to tell a
     // turn from rounding by the vectors.
     const double directionSlope_;
-    // Whether a line a quarter turn or more from its element's way is out of the direction
-    // tolerance for certain, however the angles round.
-    const bool backTold_;
+    // The tangent of twice the direction tolerance, or -1 when a line turned that far from
+    // its element's way is not told from the vectors to be out of the tolerance.
+    const double turnedSlope_;
     bool closed_ = false;
     // Whether each line record holds its direction in its reference slot already.
     bool lineDirectionsKept_ = false;
     int progressNumber_ = 0;
-    int pairs_ = 0;
+    // Junctions left before the next prompt: counted down, which spares a division at each.
+    int pairsToPrompt_ = PairsPerPrompt;
 
-    std::vector<int32_t> next_, prev_;  // the live records as a list (-1 at open ends)
+    // The live records as a list (-1 at open ends), in storage kept from the last call: only
+    // the entries of live records are ever read, and each is set when its record joins the
+    // list, so the rest is left as it was.
+    int32_t* next_ = nullptr;
+    int32_t* prev_ = nullptr;
     int32_t live_ = 0;
     int32_t first_ = -1;
-    // The records the junctions change, collected while the last checks run.
+    // The records the junctions change, collected while the last checks run, and those of
+    // the round before, tested in this one.
     bool recordTouched_ = false;
-    std::vector<int32_t> touched_;
+    std::vector<int32_t> touched_, again_;
+    // The records dropped, in the order they dropped, drops_ of them: in storage kept from the
+    // last call, room for each slot twice (once more as a bevel's link).
     int32_t drops_ = 0;
-    std::vector<int32_t> dropped_;
+    int32_t* dropped_ = nullptr;
     // By record, how many of the runs around dropped elements begin there, less those that
-    // ended just before.
-    std::vector<int32_t> cover_;
-    std::vector<char> near_;  // records near a dropped one
+    // ended just before. A slot drops twice at most (the second time as a bevel's link), so
+    // no more than twice 2 * ClearanceReach + 1 runs cover a record: a short count does.
+    std::vector<int16_t> cover_;
+    // By record after the start record, whether it lies near a dropped one: each is set
+    // before it is read, in room kept from the last call.
+    char* near_ = nullptr;
     // By record: lost (vanished in the offset, not taken into a neighbour), merged into the
     // arc before it.
     std::vector<char> lost_, merged_;
@@ -272,11 +321,14 @@ private:
 };
 
 // Points become lines from the previous end and lines without length go: both buffers then
-// hold the same elements, one record each.
+// hold the same elements, one record each. Each record is worked on where it lies and moved
+// down only once one has gone before it: a record left out is never read again, and the end
+// asked for is that of one kept before.
 void OffsetEngine::TakeElements() {
+    const size_t n = recs_.size();
     size_t w = 2;
-    for (size_t i = 2; i < recs_.size(); ++i) {
-        ChainRecord r = recs_[i];
+    for (size_t i = 2; i < n; ++i) {
+        ChainRecord& r = recs_[i];
         if (r.Kind == RecordLine || r.Kind == RecordPoint) {
             if (r.Kind == RecordPoint) r.Colour = PointAsLineColour;
             r.Kind = RecordLine;
@@ -286,15 +338,16 @@ void OffsetEngine::TakeElements() {
         } else if (r.Kind != RecordArc) {
             continue;
         }
-        recs_[w++] = r;
+        if (w != i) recs_[w] = r;
+        ++w;
     }
     recs_.resize(w);
 }
 
 // Whether the corner from a to b is bridged by a roll arc, and with which arc (the sign of g
 // is the side it bends to); false where the offset elements meet without one.
-bool OffsetEngine::RollsCorner(const ChainRecord& a, const ChainRecord& b, double outgoing, double incoming,
-                               double side, double& g) const {
+inline bool OffsetEngine::RollsCorner(const ChainRecord& a, const ChainRecord& b, double outgoing, double incoming,
+                                      double side, double& g) const {
     const double turn = Wrap360(incoming - outgoing);
     if (ZeroAt<TangentTurnPlaces>(turn) || ZeroAt<TangentTurnPlaces>(turn - 360)) return false;
     g = turn > 180 ? -RollArcRadius : RollArcRadius;
@@ -323,9 +376,9 @@ void OffsetEngine::InsertRollArcs() {
     const ChainRecord* elements = recs_.data() + 2;
     // Each element's directions at its start and end, worked out once: a line's is the same
     // at both, and each is asked for at two corners.
-    static thread_local std::vector<double> ins, outs;
-    ins.resize(n);
-    outs.resize(n);
+    static thread_local KeptRoom<double> keptIns, keptOuts;
+    double* const ins = keptIns.Room(n);
+    double* const outs = keptOuts.Room(n);
     for (size_t i = 0; i < n; ++i) {
         const ChainRecord& r = elements[i];
         if (r.Kind == RecordArc) {
@@ -368,13 +421,6 @@ void OffsetEngine::InsertRollArcs() {
         if (!RollsCorner(a, b, outgoing, incoming, side, g)) continue;
         // The corner lies where the offset elements part: bridge it with an arc around it.
         const ChainPoint corner = RecordEnd(a);
-        ChainRecord arc;
-        arc.Kind = RecordArc;
-        arc.Colour = b.Colour;
-        arc.Value[1] = arc.Value[ArcCx] = corner.x;
-        arc.Value[2] = arc.Value[ArcCy] = corner.y;
-        arc.Value[ArcZ] = corner.z;
-        arc.Value[ArcRadius] = g + OffsetBias;
         double from = outgoing + 90 * side, to = incoming + 90 * side;
         if (g < 0) {
             while (to > from) to -= 360;
@@ -384,9 +430,10 @@ void OffsetEngine::InsertRollArcs() {
             while (to - from > 360) to -= 360;
         }
         while (from >= 360 && to >= 360) from -= 360, to -= 360;
-        arc.Value[ArcStart] = from;
-        arc.Value[ArcEnd] = to;
-        out.push_back(arc);
+        // End x, y, centre x, y, z, radius, start and end angle.
+        out.emplace_back(
+            RecordArc, b.Colour,
+            std::array<double, 9>{0, corner.x, corner.y, corner.x, corner.y, corner.z, g + OffsetBias, from, to});
     }
     recs_.swap(out);
     lineDirectionsKept_ = true;
@@ -405,9 +452,18 @@ bool OffsetEngine::Progress() {
 
 bool OffsetEngine::OffsetRecords() {
     const double side = Sign(distance_), amount = std::fabs(distance_);
+    // The chain before the offset is kept as the records are offset, each element just before
+    // its record, in storage kept from the last call.
+    static thread_local std::vector<OriginalElement> kept;
+    kept.clear();
+    const size_t n = recs_.size();
+    kept.reserve(n);
+    originals_ = &kept;
     ChainRecord* previous = nullptr;  // the record offset just before, live or not
-    for (size_t i = 2; i < recs_.size(); ++i) {
+    for (size_t i = 2; i < n; ++i) {
         ChainRecord& r = recs_[i];
+        OriginalElement& original = kept.emplace_back();
+        TakeOriginal(r, original);
         ChainRecord* before = previous;
         previous = &r;
         const bool directionKept = lineDirectionsKept_ && r.Kind == RecordLine;
@@ -433,7 +489,8 @@ bool OffsetEngine::OffsetRecords() {
             } else {
                 const bool rollArc = std::fabs(r.Value[ArcRadius]) < epsilon_;
                 r.Value[ArcRadius] = radius;
-                r.Value[Ref] = ArcSweep(r);
+                // The radius keeps its sign, and with it the arc its sweep.
+                r.Value[Ref] = original.A[4];
                 if (rollArc && !ChordSurelyLonger(r, 2 * tolerance_)) {
                     double sx, sy, ex, ey;
                     PointAt(r, r.Value[ArcStart], sx, sy);
@@ -461,12 +518,13 @@ bool OffsetEngine::OffsetRecords() {
     return Progress();
 }
 
-bool OffsetEngine::LinesMeet(int32_t ia, int32_t ib, double& jx, double& jy) const {
+bool OffsetEngine::LinesMeet(int32_t ia, int32_t ib, double& jx, double& jy, double& la) const {
     const ChainRecord& a = recs_[static_cast<size_t>(ia)];
     const ChainRecord& b = recs_[static_cast<size_t>(ib)];
     const double ax = a.Value[4] - a.Value[1], ay = a.Value[5] - a.Value[2];
     const double bx = b.Value[4] - b.Value[1], by = b.Value[5] - b.Value[2];
-    const double la = Length(ax, ay), lb = Length(bx, by);
+    la = Length(ax, ay);
+    const double lb = Length(bx, by);
     jx = a.Value[4], jy = a.Value[5];
     // Lines within the geometric tolerance of parallel meet at the end of the first.
     const double cross = ax * by - ay * bx;
@@ -529,9 +587,7 @@ bool OffsetEngine::Bevel(int32_t ia, int32_t ib) {
     return true;
 }
 
-void OffsetEngine::JoinLines(ChainRecord& a, ChainRecord& b, double jx, double jy) {
-    const double ax = a.Value[4] - a.Value[1], ay = a.Value[5] - a.Value[2];
-    const double la = Length(ax, ay);
+void OffsetEngine::JoinLines(ChainRecord& a, ChainRecord& b, double jx, double jy, double la) {
     double z = a.Value[6];
     if (m_.Run.ProfileRun != 1) {
         const double ratio = Length(jx - a.Value[1], jy - a.Value[2]) / (la > 0 ? la : ZeroLengthForZ);
@@ -542,9 +598,9 @@ void OffsetEngine::JoinLines(ChainRecord& a, ChainRecord& b, double jx, double j
 }
 
 // False when the line misses the arc's circle.
-bool OffsetEngine::JoinLineArc(ChainRecord& line, ChainRecord& arc, bool lineFirst) {
+// Inline: most junctions of a rolled chain join a line and an arc.
+inline bool OffsetEngine::JoinLineArc(ChainRecord& line, double length, ChainRecord& arc, bool lineFirst) {
     const double lx = line.Value[4] - line.Value[1], ly = line.Value[5] - line.Value[2];
-    const double length = Length(lx, ly);
     if (length <= 0) return false;
     const double ux = lx / length, uy = ly / length;
     const double cx = arc.Value[ArcCx], cy = arc.Value[ArcCy];
@@ -624,10 +680,10 @@ Junction OffsetEngine::JoinPair(int32_t ia, int32_t ib) {
         closeCount_[static_cast<size_t>(ia)] = closeCount_[static_cast<size_t>(ib)] = -1;
     }
     if (a.Kind == RecordLine && b.Kind == RecordLine) {
-        double jx, jy;
+        double jx, jy, la;
         // Lines that turn back on each other are linked straight across, not sent off to
-        // meet far outside the chain.
-        if (LinesMeet(ia, ib, jx, jy) || !Bevel(ia, ib)) JoinLines(a, b, jx, jy);
+        // meet far outside the chain; a bevel that finds no slot leaves the lines as they were.
+        if (LinesMeet(ia, ib, jx, jy, la) || !Bevel(ia, ib)) JoinLines(a, b, jx, jy, la);
         return Junction::Joined;
     }
     if (a.Kind == RecordLine || b.Kind == RecordLine) {
@@ -635,10 +691,9 @@ Junction OffsetEngine::JoinPair(int32_t ia, int32_t ib) {
         // A line that its junctions have shrunk to a point (a side of a notch that the offset
         // closes) is what vanished, not the arc: the arc then meets the line's other neighbour.
         const ChainRecord& line = lineFirst ? a : b;
-        if (Length(line.Value[4] - line.Value[1], line.Value[5] - line.Value[2]) < NoLength) {
-            return lineFirst ? Junction::DropFirst : Junction::DropSecond;
-        }
-        if (!(lineFirst ? JoinLineArc(a, b, true) : JoinLineArc(b, a, false))) {
+        const double length = Length(line.Value[4] - line.Value[1], line.Value[5] - line.Value[2]);
+        if (length < NoLength) return lineFirst ? Junction::DropFirst : Junction::DropSecond;
+        if (!(lineFirst ? JoinLineArc(a, length, b, true) : JoinLineArc(b, length, a, false))) {
             m_.Offset.OffsetIntersectionFault = 1;
             return lineFirst ? Junction::DropSecond : Junction::DropFirst;
         }
@@ -651,11 +706,13 @@ Junction OffsetEngine::JoinPair(int32_t ia, int32_t ib) {
     return Junction::Joined;
 }
 
-bool OffsetEngine::Valid(const ChainRecord& r) const {
+// Inline: the checks after the junctions ask it of every record of a long chain.
+inline bool OffsetEngine::Valid(int32_t i) const {
+    const ChainRecord& r = recs_[static_cast<size_t>(i)];
     if (r.Kind == RecordLine) {
         const double dx = r.Value[4] - r.Value[1], dy = r.Value[5] - r.Value[2];
         if (Length(dx, dy) < NoLength) return false;
-        const Heading heading = HeadingOf(r, dx, dy);
+        const Heading heading = HeadingOf(static_cast<size_t>(i), dx, dy);
         if (heading != Heading::Unsure) return heading == Heading::Kept;
         // Reversed: its neighbours' junction passed its end.
         return std::fabs(Wrap180(Direction(dx, dy) - r.Value[Ref])) <= m_.Settings.DirectionTolerance;
@@ -669,12 +726,14 @@ bool OffsetEngine::Valid(const ChainRecord& r) const {
 }
 
 // Most lines keep their direction to the last bits when their junctions move their ends, and
-// the rest mostly run back where a junction passed their end: a cross and a dot product
-// settle those without the angles. A line within half the tolerance of its element's
-// direction lies well inside it, and one at a right angle or more well outside it, however
-// the angles round; the line's reference direction is its element's.
-OffsetEngine::Heading OffsetEngine::HeadingOf(const ChainRecord& r, double dx, double dy) const {
-    const size_t i = static_cast<size_t>(&r - recs_.data());
+// the rest mostly run back where a junction passed their end, or swing far round where a
+// junction lands off their line (a short side of a notch that the offset closes): a cross and
+// a dot product settle those without the angles.
+// A line within half the tolerance of its element's direction lies well inside it, and one
+// at twice the tolerance or more (a right angle or more when running back) well outside it,
+// however the angles round; the line's reference direction is its element's. Inline, as
+// validity is.
+inline OffsetEngine::Heading OffsetEngine::HeadingOf(size_t i, double dx, double dy) const {
     // A bevel's link runs its own way, and a collapsed arc's chord is not its element's line.
     if (link_[i]) return Heading::Unsure;
     const OriginalElement& o = (*originals_)[i - 2];
@@ -682,7 +741,8 @@ OffsetEngine::Heading OffsetEngine::HeadingOf(const ChainRecord& r, double dx, d
     const double ox = o.A[2] - o.A[0], oy = o.A[3] - o.A[1];
     const double along = ox * dx + oy * dy, across = ox * dy - oy * dx;
     if (along > 0 && std::fabs(across) <= directionSlope_ * along) return Heading::Kept;
-    return along <= 0 && backTold_ ? Heading::Back : Heading::Unsure;
+    if (turnedSlope_ < 0) return Heading::Unsure;
+    return along <= 0 || std::fabs(across) >= turnedSlope_ * along ? Heading::Out : Heading::Unsure;
 }
 
 bool OffsetEngine::Drop(int32_t i) {
@@ -690,8 +750,7 @@ bool OffsetEngine::Drop(int32_t i) {
     ChainRecord& r = At(i);
     r.Kind = Dropped(r.Kind);
     lost_[static_cast<size_t>(i)] = !merged_[static_cast<size_t>(i)];
-    ++drops_;
-    dropped_.push_back(i);
+    dropped_[drops_++] = i;
     const int32_t p = prev_[static_cast<size_t>(i)], n = next_[static_cast<size_t>(i)];
     if (p >= 0) next_[static_cast<size_t>(p)] = n;
     if (n >= 0) prev_[static_cast<size_t>(n)] = p;
@@ -704,36 +763,43 @@ bool OffsetEngine::Drop(int32_t i) {
 // Joins record a with the live record after it; a drop bridges the gap by joining the
 // neighbours of the dropped record. A junction depends only on the two elements it joins,
 // so this gives what joining the whole chain again from its start would, without the
-// quadratic cost of that on long chains.
-bool OffsetEngine::Process(int32_t a) {
-    while (a >= 0 && At(a).Kind > 0) {
-        const int32_t b = next_[static_cast<size_t>(a)];
-        if (b < 0 || b == a) return true;
-        const Junction j = JoinPair(a, b);
-        if (++pairs_ % PairsPerPrompt == 0 && !Progress()) return false;
-        switch (j) {
-        case Junction::MergeSecond:
-            merged_[static_cast<size_t>(b)] = 1;
-            [[fallthrough]];
-        case Junction::DropSecond:
-            if (!Drop(b)) return false;
-            continue;
-        case Junction::DropFirst: {
-            const int32_t p = prev_[static_cast<size_t>(a)];
-            if (!Drop(a)) return false;
-            a = p;
-            continue;
-        }
-        case Junction::Joined:
-            // The first line of two is tested at once: a reversed short line goes here.
-            if (At(a).Kind == RecordLine && At(b).Kind == RecordLine && !Valid(At(a))) {
+// quadratic cost of that on long chains. The first pass hands over every record at once.
+bool OffsetEngine::Process(std::span<const int32_t> from) {
+    for (int32_t a : from) {
+        bool joining = true;
+        while (joining && a >= 0 && At(a).Kind > 0) {
+            const int32_t b = next_[static_cast<size_t>(a)];
+            if (b < 0 || b == a) break;
+            const Junction j = JoinPair(a, b);
+            if (--pairsToPrompt_ == 0) {
+                pairsToPrompt_ = PairsPerPrompt;
+                if (!Progress()) return false;
+            }
+            switch (j) {
+            case Junction::MergeSecond:
+                merged_[static_cast<size_t>(b)] = 1;
+                [[fallthrough]];
+            case Junction::DropSecond:
+                if (!Drop(b)) return false;
+                continue;
+            case Junction::DropFirst: {
                 const int32_t p = prev_[static_cast<size_t>(a)];
                 if (!Drop(a)) return false;
                 a = p;
                 continue;
             }
-            return true;
-        case Junction::Unjoined: return true;
+            case Junction::Joined:
+                // The first line of two is tested at once: a reversed short line goes here.
+                if (At(a).Kind == RecordLine && At(b).Kind == RecordLine && !Valid(a)) {
+                    const int32_t p = prev_[static_cast<size_t>(a)];
+                    if (!Drop(a)) return false;
+                    a = p;
+                    continue;
+                }
+                joining = false;
+                break;
+            case Junction::Unjoined: joining = false; break;
+            }
         }
     }
     return true;
@@ -741,13 +807,20 @@ bool OffsetEngine::Process(int32_t a) {
 
 bool OffsetEngine::JoinAll() {
     const size_t n = recs_.size();
-    next_.assign(n, -1);
-    prev_.assign(n, -1);
-    std::vector<int32_t> order;
-    order.reserve(n);
+    static thread_local std::vector<int32_t> keptNext, keptPrev;
+    if (keptNext.size() < n) keptNext.resize(n), keptPrev.resize(n);
+    next_ = keptNext.data();
+    prev_ = keptPrev.data();
+    static thread_local KeptIndexes keptDropped;
+    dropped_ = keptDropped.Room(2 * n);
+    // The live records in chain order.
+    static thread_local KeptIndexes keptOrder;
+    int32_t* const live = keptOrder.Room(n);
+    size_t lives = 0;
     for (size_t i = 2; i < n; ++i) {
-        if (recs_[i].Kind > 0) order.push_back(static_cast<int32_t>(i));
+        if (recs_[i].Kind > 0) live[lives++] = static_cast<int32_t>(i);
     }
+    const std::span<const int32_t> order(live, lives);
     live_ = static_cast<int32_t>(order.size());
     if (live_ == 0) return true;
     for (size_t k = 0; k + 1 < order.size(); ++k) {
@@ -755,19 +828,14 @@ bool OffsetEngine::JoinAll() {
         prev_[static_cast<size_t>(order[k + 1])] = order[k];
     }
     first_ = order.front();
-    if (closed_) {
-        next_[static_cast<size_t>(order.back())] = order.front();
-        prev_[static_cast<size_t>(order.front())] = order.back();
-    }
-    for (const int32_t a : order) {
-        if (!Process(a)) return false;
-    }
+    next_[static_cast<size_t>(order.back())] = closed_ ? order.front() : -1;
+    prev_[static_cast<size_t>(order.front())] = closed_ ? order.back() : -1;
+    if (!Process(order)) return false;
     // Every live record once more: a junction made later may have reversed an element that
     // passed its own test, such as the first element of a closed chain.
-    std::vector<int32_t> candidates = order;
     validated_.assign(n, 0);
     closeCount_.assign(n, -1);
-    if (!Recheck(candidates, Clearing::None)) return false;
+    if (!Recheck(order, Clearing::None)) return false;
     if (drops_ == 0) return true;
     // Where elements vanished, a neighbour may survive its own tests in a place that lies
     // closer to the chain than the distance (a side of a notch that the offset closes): the
@@ -786,7 +854,8 @@ bool OffsetEngine::JoinAll() {
         --cover_[static_cast<size_t>(to) + 1];
     };
     const int32_t elements = count - 2;
-    for (const int32_t dropped : dropped_) {
+    for (int32_t k = 0; k < drops_; ++k) {
+        const int32_t dropped = dropped_[k];
         int32_t from = dropped - ClearanceReach, to = dropped + ClearanceReach;
         if (!closed_) {
             mark(std::max(from, int32_t{2}), std::min(to, count - 1));
@@ -799,63 +868,51 @@ bool OffsetEngine::JoinAll() {
             mark(from, to);
         }
     }
-    near_.assign(recs_.size(), 0);
+    static thread_local KeptRoom<char> keptNear;
+    near_ = keptNear.Room(recs_.size());
     for (int32_t i = 2, depth = 0; i < count; ++i) {
         depth += cover_[static_cast<size_t>(i)];
         near_[static_cast<size_t>(i)] = depth > 0;
     }
-    grid_.Build(*originals_, near_.data() + 2, std::fabs(distance_));
+    grid_.Build(*originals_, near_ + 2, std::fabs(distance_));
+    // The records of each pass are listed in storage kept from the last call.
+    static thread_local KeptIndexes keptCandidates;
+    int32_t* const candidates = keptCandidates.Room(order.size());
     for (const Clearing clearing : {Clearing::Whole, Clearing::Part}) {
-        candidates.clear();
+        size_t listed = 0;
         for (const int32_t i : order) {
-            if (At(i).Kind > 0 && near_[static_cast<size_t>(i)]) candidates.push_back(i);
+            if (At(i).Kind > 0 && near_[static_cast<size_t>(i)]) candidates[listed++] = i;
         }
-        if (!Recheck(candidates, clearing)) return false;
+        if (!Recheck({candidates, listed}, clearing)) return false;
     }
     return true;
 }
 
-bool OffsetEngine::Recheck(std::vector<int32_t>& candidates, Clearing clearing) {
+bool OffsetEngine::Recheck(std::span<const int32_t> candidates, Clearing clearing) {
     recordTouched_ = true;
-    while (!candidates.empty()) {
+    // The caller's list is read where it lies: the first round on a long chain is most of it.
+    std::span<const int32_t> round = candidates;
+    while (!round.empty()) {
         touched_.clear();
-        for (const int32_t i : candidates) {
+        for (const int32_t i : round) {
             const ChainRecord& r = At(i);
             if (r.Kind <= 0) continue;
             // A record found valid stays so until a junction changes it: fewer live records
             // only ever let a closed circle pass.
             char& valid = validated_[static_cast<size_t>(i)];
-            if (!valid) valid = Valid(r);
+            if (!valid) valid = Valid(i);
             if (valid && (clearing == Clearing::None || !TooClose(r, clearing))) continue;
             const int32_t p = prev_[static_cast<size_t>(i)];
             const int32_t after = next_[static_cast<size_t>(i)];
             if (!Drop(i)) return false;
-            if (p >= 0 && !Process(p)) return false;
+            if (p >= 0 && !Process({&p, 1})) return false;
             if (after >= 0) touched_.push_back(after);
         }
-        candidates.swap(touched_);
+        again_.swap(touched_);
+        round = again_;
     }
     recordTouched_ = false;
     return true;
-}
-
-void OffsetEngine::TakeOriginals() {
-    static thread_local std::vector<OriginalElement> kept;
-    kept.clear();
-    kept.reserve(recs_.size());
-    for (size_t i = 2; i < recs_.size(); ++i) {
-        const ChainRecord& r = recs_[i];
-        OriginalElement e;
-        e.Arc = r.Kind == RecordArc;
-        if (e.Arc) {
-            e.A[0] = r.Value[ArcCx], e.A[1] = r.Value[ArcCy], e.A[2] = std::fabs(r.Value[ArcRadius]);
-            e.A[3] = r.Value[ArcStart], e.A[4] = ArcSweep(r);
-        } else {
-            e.A[0] = r.Value[1], e.A[1] = r.Value[2], e.A[2] = r.Value[4], e.A[3] = r.Value[5];
-        }
-        kept.push_back(e);
-    }
-    originals_ = &kept;
 }
 
 bool OffsetEngine::TooClose(const ChainRecord& r, Clearing clearing) {
@@ -926,9 +983,11 @@ void OffsetEngine::WriteBack() {
     TOLMARA_ASSERT(recs_.size() >= 2, "the offset keeps the chain's start record in slot 1");
     ChainRecord start = recs_[1];
     // The live records are in chain order in the buffer: drops only ever unlink.
+    // Each record is finished where it lies, then moved down over the dropped ones.
     std::vector<ChainRecord>::iterator w = recs_.begin() + 2;
-    for (size_t i = 2; i < recs_.size(); ++i) {
-        ChainRecord r = recs_[i];
+    const size_t n = recs_.size();
+    for (size_t i = 2; i < n; ++i) {
+        ChainRecord& r = recs_[i];
         if (r.Kind <= 0) continue;
         if (r.Kind == RecordArc) {
             const double sweep = ArcSweep(r);
@@ -945,7 +1004,8 @@ void OffsetEngine::WriteBack() {
             r.Value[7] = r.Value[8] = 0;
         }
         r.Value[Ref] = 0;
-        *w++ = r;
+        if (&*w != &r) *w = r;
+        ++w;
     }
     recs_.erase(w, recs_.end());
     if (m_.Offset.OrientationTestMode) {
@@ -982,7 +1042,6 @@ void OffsetEngine::Run() {
     TakeElements();
     if (m_.Offset.ChainOffsetDone == 0 && (roll_ || !fillet_) && std::fabs(distance_) > RollDistanceMinimum)
         InsertRollArcs();
-    TakeOriginals();
     lost_.assign(recs_.size(), 0);
     merged_.assign(recs_.size(), 0);
     link_.assign(recs_.size(), 0);
@@ -1004,11 +1063,10 @@ int OffsetEngine::BridgedFeatures() const {
     auto part = [&](size_t k) {
         const size_t i = k + 2;
         const ChainRecord& r = recs_[i];
-        const OriginalElement& o = (*originals_)[k];
-        const bool rollArc = o.Arc && o.A[2] < epsilon_;
         // A bevel's link stands where an element vanished.
         if ((r.Kind > 0 && !link_[i]) || merged_[i]) return Kept;
-        if (rollArc) return Corner;  // a corner of the drawing, not an element of it
+        const OriginalElement& o = (*originals_)[k];
+        if (o.Arc && o.A[2] < epsilon_) return Corner;  // a corner of the drawing, not an element of it
         return lost_[i] ? Lost : Kept;
     };
     // A closed contour is walked from a kept element, so that a run across its closing

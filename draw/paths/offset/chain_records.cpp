@@ -13,11 +13,6 @@ ChainPoint ArcPointAt(const ChainRecord& r, double degrees) {
     return {r.Value[3] + radius * std::cos(a), r.Value[4] + radius * std::sin(a), r.Value[5]};
 }
 
-ChainPoint RecordEnd(const ChainRecord& r) {
-    if (r.Kind == RecordArc) return {r.Value[1], r.Value[2], r.Value[5]};
-    return {r.Value[4], r.Value[5], r.Value[6]};
-}
-
 ChainPoint RecordStartPoint(const ChainRecord& r) {
     if (r.Kind == RecordArc) return ArcPointAt(r, r.Value[7]);
     return {r.Value[1], r.Value[2], r.Value[3]};

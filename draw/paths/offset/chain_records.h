@@ -20,7 +20,11 @@ struct ChainPoint {
 // The point of an arc record (centre V3, V4, radius V6, z V5) at an angle in degrees.
 ChainPoint ArcPointAt(const ChainRecord& r, double degrees);
 // Where the record ends (an arc at its stored end point).
-ChainPoint RecordEnd(const ChainRecord& r);
+// Inline: the offset asks for it at each element of a long chain.
+inline ChainPoint RecordEnd(const ChainRecord& r) {
+    if (r.Kind == RecordArc) return {r.Value[1], r.Value[2], r.Value[5]};
+    return {r.Value[4], r.Value[5], r.Value[6]};
+}
 // Where an arc record starts (at its start angle); where a line or point record starts.
 ChainPoint RecordStartPoint(const ChainRecord& r);
 // The signed sweep of an arc record in degrees: positive counter-clockwise, within
