@@ -967,7 +967,7 @@ int OffsetEngine::CloseCount(const ChainRecord& r, double limit) const {
     return near[0] + near[1] + near[2];
 }
 
-bool OffsetEngine::PreferSecond(double px, double py, double qx, double qy, double ex, double ey) const {
+inline bool OffsetEngine::PreferSecond(double px, double py, double qx, double qy, double ex, double ey) const {
     const double dp = Length(px - ex, py - ey), dq = Length(qx - ex, qy - ey);
     if (!grid_.Built() || std::fabs(dp - dq) > tolerance_) return dq < dp;
     // Points this close together differ in clearance by no more than their distance, which
