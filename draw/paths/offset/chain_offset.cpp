@@ -538,6 +538,15 @@ bool OffsetEngine::LinesMeet(int32_t ia, int32_t ib, double& jx, double& jy, dou
     // the lines turn back on each other, lands farther. It stands for the two lines and what
     // vanished between them.
     const double kerf = 2 * std::fabs(distance_) + tolerance_;
+    // Most junctions lie near the corner of the chain at a's end, and no farther from a's
+    // element than from that corner: told from the corner alone, when it lies within the kerf
+    // by more than the measure of the element can round.
+    const OriginalElement& own = (*originals_)[static_cast<size_t>(ia - 2)];
+    if (!own.Arc) {
+        const double slack = 1e-12 * (std::fabs(jx) + std::fabs(jy) + std::fabs(own.A[0]) + std::fabs(own.A[1]) +
+                                      std::fabs(own.A[2]) + std::fabs(own.A[3]) + kerf);
+        if (Length(jx - own.A[2], jy - own.A[3]) + slack <= kerf) return true;
+    }
     const int32_t count = static_cast<int32_t>(recs_.size());
     for (int32_t i = ia;; ++i) {
         if (i == count) {
