@@ -97,6 +97,15 @@ inline bool EitherBelow(Pair a, Pair b) {
 #endif
 }
 
+// Whether both lanes of a are b or above.
+inline bool BothAtLeast(Pair a, Pair b) {
+#if defined(__SSE2__)
+    return _mm_movemask_pd(_mm_cmpge_pd(a, b)) == 3;
+#else
+    return a[0] >= b[0] && a[1] >= b[1];
+#endif
+}
+
 // Whether both lanes of a are above b.
 inline bool BothAbove(Pair a, Pair b) {
 #if defined(__SSE2__)
@@ -123,6 +132,17 @@ struct LinePair {
     Pair x0, y0, dx, dy, l2;
     Lanes spans;
 };
+
+// CircleBound of the arc e for the points given in both lanes, each lane the bits CircleBound
+// gives for its point.
+inline Pair CircleBounds(const OriginalElement& e, Pair x, Pair y) {
+    const Pair dx = x - Both(e.A[0]), dy = y - Both(e.A[1]);
+    const Pair fromCentre = Root(dx * dx + dy * dy), radius = Both(e.A[2]);
+    const Pair off = fromCentre - radius;
+    // The sign bit cleared, as fabs clears it.
+    const Pair size = (Pair)((Lanes)off & ~(Lanes)Both(-0.0));
+    return size - Both(1e-9) * (fromCentre + radius);
+}
 
 // How a question measures the elements of its cells as they come: each line against its
 // points two(pair) with the line before it, a line left over one(line), and the arcs, kept
@@ -705,6 +725,7 @@ bool ClearanceGrid::WithinSure(const double* x, const double* y, double limit, d
     const double lower = limit - slack, upper = limit + slack;
     bool unsure[n] = {};
     int open = n;
+    const Pair x01{x[0], x[1]}, y01{y[0], y[1]};
     auto settle = [&](int k, double d) {
         if (d < lower) {
             near[k] = true, --open;
@@ -733,8 +754,14 @@ bool ClearanceGrid::WithinSure(const double* x, const double* y, double limit, d
             return open > 0;
         },
         [&](const OriginalElement& e) {
+            // Most arcs are the points of rolled corners, clear of all three points by their
+            // circles: the first two are told side by side.
+            const Pair first = CircleBounds(e, x01, y01);
+            const double third = CircleBound(e, x[2], y[2]);
+            if (BothAtLeast(first, Both(upper)) && third >= upper) return true;
+            const double bounds[n] = {first[0], first[1], third};
             for (int k = 0; k < n; ++k) {
-                if (near[k] || CircleBound(e, x[k], y[k]) >= upper) continue;
+                if (near[k] || bounds[k] >= upper) continue;
                 settle(k, ArcDistance(e, x[k], y[k]));
             }
             return open > 0;
