@@ -726,22 +726,29 @@ bool ClearanceGrid::WithinSure(const double* x, const double* y, double limit, d
     bool unsure[n] = {};
     int open = n;
     const Pair x01{x[0], x[1]}, y01{y[0], y[1]};
+    // Most distances clear upper, and lower lies no higher: lower is asked about only then.
     auto settle = [&](int k, double d) {
-        if (d < lower) {
-            near[k] = true, --open;
-        } else if (d < upper) {
-            unsure[k] = true;
+        if (d < upper) {
+            if (d < lower) {
+                near[k] = true, --open;
+            } else {
+                unsure[k] = true;
+            }
         }
     };
+    const Pair xs[n] = {Both(x[0]), Both(x[1]), Both(x[2])}, ys[n] = {Both(y[0]), Both(y[1]), Both(y[2])};
+    const Pair lowers = Both(lower), uppers = Both(upper);
     Measuring room(
         [&](const LinePair& lines) {
             for (int k = 0; k < n; ++k) {
                 if (near[k]) continue;
-                const Pair d = lines(Both(x[k]), Both(y[k]));
-                if (EitherBelow(d, Both(lower))) {
-                    near[k] = true, --open;
-                } else if (EitherBelow(d, Both(upper))) {
-                    unsure[k] = true;
+                const Pair d = lines(xs[k], ys[k]);
+                if (EitherBelow(d, uppers)) {
+                    if (EitherBelow(d, lowers)) {
+                        near[k] = true, --open;
+                    } else {
+                        unsure[k] = true;
+                    }
                 }
             }
             return open > 0;
@@ -758,7 +765,7 @@ bool ClearanceGrid::WithinSure(const double* x, const double* y, double limit, d
             // circles: the first two are told side by side.
             const Pair first = CircleBounds(e, x01, y01);
             const double third = CircleBound(e, x[2], y[2]);
-            if (BothAtLeast(first, Both(upper)) && third >= upper) return true;
+            if (BothAtLeast(first, uppers) && third >= upper) return true;
             const double bounds[n] = {first[0], first[1], third};
             for (int k = 0; k < n; ++k) {
                 if (near[k] || bounds[k] >= upper) continue;
