@@ -649,11 +649,14 @@ bool ClearanceGrid::SecondClearer(double px, double py, double qx, double qy, do
     // The second point's question waits for the first's answer: its arcs are kept until then,
     // as most lie well clear of it; its lines cost less to measure in the same pass.
     constexpr int KeptArcs = 16;
+    // Each with its circle's bound from the second point, which the end asks about again.
     const OriginalElement* arcs[KeptArcs];
+    double arcBounds[KeptArcs];
     int kept = 0;
     bool overflow = false;
     double best = limit, nearest = std::numeric_limits<double>::infinity();
     const double xs[2] = {px, qx}, ys[2] = {py, qy};
+    const Pair bothX{px, qx}, bothY{py, qy};
     Measuring room(
         [&](const LinePair& lines) {
             const Pair p = lines(Both(px), Both(py)), q = lines(Both(qx), Both(qy));
@@ -670,12 +673,15 @@ bool ClearanceGrid::SecondClearer(double px, double py, double qx, double qy, do
             return true;
         },
         [&](const OriginalElement& e) {
-            const double bound = CircleBound(e, px, py);
+            // The bounds from both points side by side.
+            const Pair bounds = CircleBounds(e, bothX, bothY);
+            const double bound = bounds[0];
             if (!(bound >= best || bound + slack >= limit)) best = std::min(best, ArcDistance(e, px, py));
             // An arc as far as limit from the second point is farther than anything it is
             // asked to clear.
-            if (CircleBound(e, qx, qy) >= limit) return true;
+            if (bounds[1] >= limit) return true;
             if (kept < KeptArcs) {
+                arcBounds[kept] = bounds[1];
                 arcs[kept++] = &e;
             } else {
                 overflow = true;
@@ -689,8 +695,7 @@ bool ClearanceGrid::SecondClearer(double px, double py, double qx, double qy, do
     const double enough = best + slack;
     if (!(limit > enough) || !(nearest > enough)) return false;
     for (int k = 0; k < kept; ++k) {
-        const OriginalElement& e = *arcs[k];
-        if (!(CircleBound(e, qx, qy) > enough) && !(Measure(e, qx, qy) > enough)) return false;
+        if (!(arcBounds[k] > enough) && !(Measure(*arcs[k], qx, qy) > enough)) return false;
     }
     return true;
 }
