@@ -710,13 +710,15 @@ bool ClearanceGrid::WithinSure(const double* x, const double* y, double limit, d
     // units in the last place of its angles. A few hundred such units of the largest filed
     // element cover all of it.
     if (magnitude_ < 0) {
-        magnitude_ = 0;
+        // Summed up apart from the member, which the compiler would write back for every element.
+        double largest = 0;
         for (const OriginalElement& e : *elements_) {
             const double m = e.Arc ? std::fabs(e.A[0]) + std::fabs(e.A[1]) +
                                          e.A[2] * (30 + (std::fabs(e.A[3]) + std::fabs(e.A[4])) / 8)
                                    : std::fabs(e.A[0]) + std::fabs(e.A[1]) + std::fabs(e.A[2]) + std::fabs(e.A[3]);
-            magnitude_ = std::max(magnitude_, m);
+            largest = std::max(largest, m);
         }
+        magnitude_ = largest;
     }
     double pointMagnitude = 0;
     for (int k = 0; k < n; ++k) {
