@@ -97,6 +97,15 @@ inline bool EitherBelow(Pair a, Pair b) {
 #endif
 }
 
+// Whether both lanes of a are b or above.
+inline bool BothAtLeast(Pair a, Pair b) {
+#if defined(__SSE2__)
+    return _mm_movemask_pd(_mm_cmpge_pd(a, b)) == 3;
+#else
+    return a[0] >= b[0] && a[1] >= b[1];
+#endif
+}
+
 // Whether both lanes of a are above b.
 inline bool BothAbove(Pair a, Pair b) {
 #if defined(__SSE2__)
@@ -123,6 +132,17 @@ struct LinePair {
     Pair x0, y0, dx, dy, l2;
     Lanes spans;
 };
+
+// CircleBound of the arc e for the points given in both lanes, each lane the bits CircleBound
+// gives for its point.
+inline Pair CircleBounds(const OriginalElement& e, Pair x, Pair y) {
+    const Pair dx = x - Both(e.A[0]), dy = y - Both(e.A[1]);
+    const Pair fromCentre = Root(dx * dx + dy * dy), radius = Both(e.A[2]);
+    const Pair off = fromCentre - radius;
+    // The sign bit cleared, as fabs clears it.
+    const Pair size = (Pair)((Lanes)off & ~(Lanes)Both(-0.0));
+    return size - Both(1e-9) * (fromCentre + radius);
+}
 
 // How a question measures the elements of its cells as they come: each line against its
 // points two(pair) with the line before it, a line left over one(line), and the arcs, kept
@@ -629,11 +649,14 @@ bool ClearanceGrid::SecondClearer(double px, double py, double qx, double qy, do
     // The second point's question waits for the first's answer: its arcs are kept until then,
     // as most lie well clear of it; its lines cost less to measure in the same pass.
     constexpr int KeptArcs = 16;
+    // Each with its circle's bound from the second point, which the end asks about again.
     const OriginalElement* arcs[KeptArcs];
+    double arcBounds[KeptArcs];
     int kept = 0;
     bool overflow = false;
     double best = limit, nearest = std::numeric_limits<double>::infinity();
     const double xs[2] = {px, qx}, ys[2] = {py, qy};
+    const Pair bothX{px, qx}, bothY{py, qy};
     Measuring room(
         [&](const LinePair& lines) {
             const Pair p = lines(Both(px), Both(py)), q = lines(Both(qx), Both(qy));
@@ -650,12 +673,15 @@ bool ClearanceGrid::SecondClearer(double px, double py, double qx, double qy, do
             return true;
         },
         [&](const OriginalElement& e) {
-            const double bound = CircleBound(e, px, py);
+            // The bounds from both points side by side.
+            const Pair bounds = CircleBounds(e, bothX, bothY);
+            const double bound = bounds[0];
             if (!(bound >= best || bound + slack >= limit)) best = std::min(best, ArcDistance(e, px, py));
             // An arc as far as limit from the second point is farther than anything it is
             // asked to clear.
-            if (CircleBound(e, qx, qy) >= limit) return true;
+            if (bounds[1] >= limit) return true;
             if (kept < KeptArcs) {
+                arcBounds[kept] = bounds[1];
                 arcs[kept++] = &e;
             } else {
                 overflow = true;
@@ -669,8 +695,7 @@ bool ClearanceGrid::SecondClearer(double px, double py, double qx, double qy, do
     const double enough = best + slack;
     if (!(limit > enough) || !(nearest > enough)) return false;
     for (int k = 0; k < kept; ++k) {
-        const OriginalElement& e = *arcs[k];
-        if (!(CircleBound(e, qx, qy) > enough) && !(Measure(e, qx, qy) > enough)) return false;
+        if (!(arcBounds[k] > enough) && !(Measure(*arcs[k], qx, qy) > enough)) return false;
     }
     return true;
 }
@@ -685,13 +710,15 @@ bool ClearanceGrid::WithinSure(const double* x, const double* y, double limit, d
     // units in the last place of its angles. A few hundred such units of the largest filed
     // element cover all of it.
     if (magnitude_ < 0) {
-        magnitude_ = 0;
+        // Summed up apart from the member, which the compiler would write back for every element.
+        double largest = 0;
         for (const OriginalElement& e : *elements_) {
             const double m = e.Arc ? std::fabs(e.A[0]) + std::fabs(e.A[1]) +
                                          e.A[2] * (30 + (std::fabs(e.A[3]) + std::fabs(e.A[4])) / 8)
                                    : std::fabs(e.A[0]) + std::fabs(e.A[1]) + std::fabs(e.A[2]) + std::fabs(e.A[3]);
-            magnitude_ = std::max(magnitude_, m);
+            largest = std::max(largest, m);
         }
+        magnitude_ = largest;
     }
     double pointMagnitude = 0;
     for (int k = 0; k < n; ++k) {
@@ -705,22 +732,30 @@ bool ClearanceGrid::WithinSure(const double* x, const double* y, double limit, d
     const double lower = limit - slack, upper = limit + slack;
     bool unsure[n] = {};
     int open = n;
+    const Pair x01{x[0], x[1]}, y01{y[0], y[1]};
+    // Most distances clear upper, and lower lies no higher: lower is asked about only then.
     auto settle = [&](int k, double d) {
-        if (d < lower) {
-            near[k] = true, --open;
-        } else if (d < upper) {
-            unsure[k] = true;
+        if (d < upper) {
+            if (d < lower) {
+                near[k] = true, --open;
+            } else {
+                unsure[k] = true;
+            }
         }
     };
+    const Pair xs[n] = {Both(x[0]), Both(x[1]), Both(x[2])}, ys[n] = {Both(y[0]), Both(y[1]), Both(y[2])};
+    const Pair lowers = Both(lower), uppers = Both(upper);
     Measuring room(
         [&](const LinePair& lines) {
             for (int k = 0; k < n; ++k) {
                 if (near[k]) continue;
-                const Pair d = lines(Both(x[k]), Both(y[k]));
-                if (EitherBelow(d, Both(lower))) {
-                    near[k] = true, --open;
-                } else if (EitherBelow(d, Both(upper))) {
-                    unsure[k] = true;
+                const Pair d = lines(xs[k], ys[k]);
+                if (EitherBelow(d, uppers)) {
+                    if (EitherBelow(d, lowers)) {
+                        near[k] = true, --open;
+                    } else {
+                        unsure[k] = true;
+                    }
                 }
             }
             return open > 0;
@@ -733,8 +768,14 @@ bool ClearanceGrid::WithinSure(const double* x, const double* y, double limit, d
             return open > 0;
         },
         [&](const OriginalElement& e) {
+            // Most arcs are the points of rolled corners, clear of all three points by their
+            // circles: the first two are told side by side.
+            const Pair first = CircleBounds(e, x01, y01);
+            const double third = CircleBound(e, x[2], y[2]);
+            if (BothAtLeast(first, uppers) && third >= upper) return true;
+            const double bounds[n] = {first[0], first[1], third};
             for (int k = 0; k < n; ++k) {
-                if (near[k] || CircleBound(e, x[k], y[k]) >= upper) continue;
+                if (near[k] || bounds[k] >= upper) continue;
                 settle(k, ArcDistance(e, x[k], y[k]));
             }
             return open > 0;
