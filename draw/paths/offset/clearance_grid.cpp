@@ -335,7 +335,7 @@ void ClearanceGrid::FileLine(const OriginalElement& e, size_t element, File& fil
 
 void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const char* entered, double reach) {
     elements_ = &elements;
-    // Cells no smaller than the distance, and half as long again as an element on average:
+    // Cells no smaller than the distance, and two and a half elements long on average:
     // smaller cells file each element many times over and cost more to build than they save
     // in the questions, on chains whose elements vanish all along (a ring notched all round).
     // A rolled corner is a point, filed in one cell of any size: corners are left out of the
@@ -351,11 +351,11 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
         ++counted;
         spanning += length >= PointLength * reach;
     }
-    cell_ = std::max({reach, 1.5 * total / static_cast<double>(std::max<size_t>(spanning, 1)), 1e-6});
+    cell_ = std::max({reach, 2.5 * total / static_cast<double>(std::max<size_t>(spanning, 1)), 1e-6});
     perCell_ = 1 / cell_;
     blocks_ = 0;
-    // Cells are an element long on average and blocks 8 cells on a side, so a chain passes
-    // about one block for every eight elements; the table is kept at most half full: sized
+    // Cells are longer than an element on average and blocks 8 cells on a side, so a chain
+    // passes less than one block for every eight elements; the table is kept at most half full: sized
     // so from the start, it grows only for a chain that passes more.
     size_t slots = 1024;
     while (slots < counted / 4) slots *= 2;
