@@ -221,7 +221,18 @@ private:
     // Whether the ends and the middle of r (all of them, or any) lie too close to the chain.
     bool TooClose(const ChainRecord& r, Clearing clearing);
     // How many of the ends and the middle of r lie within limit of the chain.
-    int CloseCount(const ChainRecord& r, double limit) const;
+    int CloseCount(size_t i, const ChainRecord& r, double limit);
+    // CloseCount of an arc. The ends of the lines either side that meet it are answered in
+    // the same pass.
+    int ArcCloseCount(size_t i, const ChainRecord& r, double limit);
+    // Whether a line's end (its start when atStart) lies within limit of the chain: kept
+    // from the question of the arc it meets, else asked.
+    bool EndClose(size_t line, bool atStart, double limit);
+    // Whether the answers kept for record i hold: a junction that changes it forgets them.
+    void Forget(size_t i) {
+        validated_[i] = 0;
+        closeCount_[i] = startClose_[i] = endClose_[i] = -1;
+    }
     // Of two junction points, whether the second is the one to take: the nearer to the
     // element's own end (ex, ey), or on a tie the one clear of the chain.
     bool PreferSecond(double px, double py, double qx, double qy, double ex, double ey) const;
@@ -318,6 +329,11 @@ private:
     // again in memory traffic.
     std::vector<char> validated_;
     std::vector<signed char> closeCount_;
+    // By line record, kept as closeCount_ is: whether its start and its end lie too close (-1
+    // not asked). A line longer than a cell asks about its three points one by one, and its
+    // ends lie where the rolled corners either side of it begin and end: the corners' questions
+    // answer them in the same pass.
+    std::vector<signed char> startClose_, endClose_;
 };
 
 // Points become lines from the previous end and lines without length go: both buffers then
@@ -590,8 +606,7 @@ bool OffsetEngine::Bevel(int32_t ia, int32_t ib) {
     ++live_;
     if (recordTouched_) {
         touched_.push_back(link);
-        validated_[static_cast<size_t>(link)] = 0;
-        closeCount_[static_cast<size_t>(link)] = -1;
+        Forget(static_cast<size_t>(link));
     }
     return true;
 }
@@ -685,8 +700,8 @@ Junction OffsetEngine::JoinPair(int32_t ia, int32_t ib) {
     if (recordTouched_) {
         touched_.push_back(ia);
         touched_.push_back(ib);
-        validated_[static_cast<size_t>(ia)] = validated_[static_cast<size_t>(ib)] = 0;
-        closeCount_[static_cast<size_t>(ia)] = closeCount_[static_cast<size_t>(ib)] = -1;
+        Forget(static_cast<size_t>(ia));
+        Forget(static_cast<size_t>(ib));
     }
     if (a.Kind == RecordLine && b.Kind == RecordLine) {
         double jx, jy, la;
@@ -844,6 +859,8 @@ bool OffsetEngine::JoinAll() {
     // passed its own test, such as the first element of a closed chain.
     validated_.assign(n, 0);
     closeCount_.assign(n, -1);
+    startClose_.assign(n, -1);
+    endClose_.assign(n, -1);
     if (!Recheck(order, Clearing::None)) return false;
     if (drops_ == 0) return true;
     // Where elements vanished, a neighbour may survive its own tests in a place that lies
@@ -932,45 +949,99 @@ bool OffsetEngine::TooClose(const ChainRecord& r, Clearing clearing) {
     if (link_[static_cast<size_t>(&r - recs_.data())]) return false;
     // Both clearing passes ask about most records, and a record the first pass left alone
     // is asked about again unchanged: the answer is kept with the record it was for.
-    signed char& kept = closeCount_[static_cast<size_t>(&r - recs_.data())];
-    if (kept < 0) kept = static_cast<signed char>(CloseCount(r, limit));
+    const size_t i = static_cast<size_t>(&r - recs_.data());
+    signed char& kept = closeCount_[i];
+    if (kept < 0) kept = static_cast<signed char>(CloseCount(i, r, limit));
     return clearing == Clearing::Whole ? kept == 3 : kept > 0;
 }
 
-int OffsetEngine::CloseCount(const ChainRecord& r, double limit) const {
-    double px[3], py[3];
-    if (r.Kind == RecordArc) {
-        const double sweep = ArcSweep(r);
-        // The points of an arc cost a cosine and a sine each, more than the question itself.
-        // Asked first about points computed roughly (the middle and the end turned on from
-        // the start by half the sweep), the grid most often settles each point as the exact
-        // point would be settled: its distance clears limit by more than the two lie apart.
-        const double start = r.Value[ArcStart], half = sweep / 2;
-        double c0, s0, ch, sh;
-        if (std::fabs(start) + std::fabs(sweep) < 1e6 && offset_angles::RoughCosSin(start, c0, s0) && offset_angles::RoughCosSin(half, ch, sh)) {
-            const double c1 = c0 * ch - s0 * sh, s1 = s0 * ch + c0 * sh;
-            const double c2 = c1 * ch - s1 * sh, s2 = s1 * ch + c1 * sh;
-            const double radius = std::fabs(r.Value[ArcRadius]), cx = r.Value[ArcCx], cy = r.Value[ArcCy];
-            px[0] = cx + radius * c0, py[0] = cy + radius * s0;
-            px[1] = cx + radius * c1, py[1] = cy + radius * s1;
-            px[2] = cx + radius * c2, py[2] = cy + radius * s2;
-            // Against the library's points: the angles' rounding into radians and their sums,
-            // the series and the turns (under 1e-14 of the radius all told), the products and
-            // sums (units in the last place), each taken four times over, in both coordinates.
-            constexpr double Unit = std::numeric_limits<double>::epsilon();
-            const double largest = std::fabs(start) + std::fabs(sweep);
-            const double apart =
-                2 * (radius * (4e-14 + 1e-16 * largest) + 8 * Unit * (std::fabs(cx) + std::fabs(cy) + radius));
-            bool near[3];
-            if (grid_.WithinSure(px, py, limit, apart, near)) return near[0] + near[1] + near[2];
-        }
-        PointAt(r, r.Value[ArcStart], px[0], py[0]);
-        PointAt(r, r.Value[ArcStart] + sweep / 2, px[1], py[1]);
-        PointAt(r, r.Value[ArcStart] + sweep, px[2], py[2]);
-    } else {
-        px[0] = r.Value[1], py[0] = r.Value[2], px[2] = r.Value[4], py[2] = r.Value[5];
-        px[1] = (px[0] + px[2]) / 2, py[1] = (py[0] + py[2]) / 2;
+inline int OffsetEngine::CloseCount(size_t i, const ChainRecord& r, double limit) {
+    if (r.Kind == RecordArc) return ArcCloseCount(i, r, limit);
+    const double x0 = r.Value[1], y0 = r.Value[2], x1 = r.Value[4], y1 = r.Value[5];
+    const double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+    if (grid_.SegmentApart(x0, y0, x1, y1)) {
+        return EndClose(i, true, limit) + (grid_.Clearance(mx, my, limit) < limit) + EndClose(i, false, limit);
     }
+    const double px[3] = {x0, mx, x1}, py[3] = {y0, my, y1};
+    bool near[3];
+    grid_.Within(px, py, 3, limit, near);
+    return near[0] + near[1] + near[2];
+}
+
+bool OffsetEngine::EndClose(size_t line, bool atStart, double limit) {
+    signed char& kept = (atStart ? startClose_ : endClose_)[line];
+    if (kept < 0) {
+        // The arc the end meets is asked about first, which answers the end too.
+        const int32_t arc = (atStart ? prev_ : next_)[line];
+        if (arc >= 0 && At(arc).Kind == RecordArc && closeCount_[static_cast<size_t>(arc)] < 0) {
+            const size_t a = static_cast<size_t>(arc);
+            closeCount_[a] = static_cast<signed char>(ArcCloseCount(a, recs_[a], limit));
+        }
+    }
+    if (kept < 0) {
+        const ChainRecord& r = recs_[line];
+        const double x = r.Value[atStart ? 1 : 4], y = r.Value[atStart ? 2 : 5];
+        kept = grid_.Clearance(x, y, limit) < limit;
+    }
+    return kept > 0;
+}
+
+int OffsetEngine::ArcCloseCount(size_t i, const ChainRecord& r, double limit) {
+    const double sweep = ArcSweep(r);
+    // The points of an arc cost a cosine and a sine each, more than the question itself.
+    // Asked first about points computed roughly (the middle and the end turned on from the
+    // start by half the sweep), the grid most often settles each point as the exact point
+    // would be settled: its distance clears limit by more than the two lie apart.
+    const double start = r.Value[ArcStart], half = sweep / 2;
+    double c0, s0, ch, sh;
+    if (std::fabs(start) + std::fabs(sweep) < 1e6 && offset_angles::RoughCosSin(start, c0, s0) &&
+        offset_angles::RoughCosSin(half, ch, sh)) {
+        const double c1 = c0 * ch - s0 * sh, s1 = s0 * ch + c0 * sh;
+        const double c2 = c1 * ch - s1 * sh, s2 = s1 * ch + c1 * sh;
+        const double radius = std::fabs(r.Value[ArcRadius]), cx = r.Value[ArcCx], cy = r.Value[ArcCy];
+        constexpr int Most = 3 + ClearanceGrid::MaxExact;
+        double px[Most], py[Most];
+        px[0] = cx + radius * c0, py[0] = cy + radius * s0;
+        px[1] = cx + radius * c1, py[1] = cy + radius * s1;
+        px[2] = cx + radius * c2, py[2] = cy + radius * s2;
+        // Against the library's points: the angles' rounding into radians and their sums, the
+        // series and the turns (under 1e-14 of the radius all told), the products and sums
+        // (units in the last place), each taken four times over, in both coordinates.
+        constexpr double Unit = std::numeric_limits<double>::epsilon();
+        const double largest = std::fabs(start) + std::fabs(sweep);
+        const double apart =
+            2 * (radius * (4e-14 + 1e-16 * largest) + 8 * Unit * (std::fabs(cx) + std::fabs(cy) + radius));
+        // The ends where the lines either side meet the arc are asked about with it, for the
+        // lines whose points are asked one by one: as they are, where they still meet it.
+        signed char* answers[ClearanceGrid::MaxExact];
+        int n = 3;
+        auto take = [&](int32_t line, bool atStart, double ax, double ay) {
+            if (line < 0) return;
+            const ChainRecord& l = At(line);
+            signed char& kept = (atStart ? startClose_ : endClose_)[static_cast<size_t>(line)];
+            if (l.Kind != RecordLine || kept >= 0) return;
+            const double x = l.Value[atStart ? 1 : 4], y = l.Value[atStart ? 2 : 5];
+            if (std::fabs(x - ax) + std::fabs(y - ay) > tolerance_ ||
+                !grid_.SegmentApart(l.Value[1], l.Value[2], l.Value[4], l.Value[5])) {
+                return;
+            }
+            answers[n - 3] = &kept;
+            px[n] = x, py[n] = y;
+            ++n;
+        };
+        take(prev_[i], false, px[0], py[0]);
+        take(next_[i], true, px[2], py[2]);
+        bool near[Most], sure[Most];
+        const bool told = grid_.WithinSureEach(px, py, apart, n - 3, limit, near, sure);
+        for (int k = 3; k < n; ++k) {
+            if (sure[k]) *answers[k - 3] = near[k];
+        }
+        if (told) return near[0] + near[1] + near[2];
+    }
+    double px[3], py[3];
+    PointAt(r, r.Value[ArcStart], px[0], py[0]);
+    PointAt(r, r.Value[ArcStart] + sweep / 2, px[1], py[1]);
+    PointAt(r, r.Value[ArcStart] + sweep, px[2], py[2]);
     bool near[3];
     grid_.Within(px, py, 3, limit, near);
     return near[0] + near[1] + near[2];

@@ -1,6 +1,7 @@
 #include "draw/paths/offset/clearance_grid.h"
 
 #include "draw/paths/offset/offset_angles.h"
+#include "platform/invariant.h"
 
 #include <algorithm>
 #include <cmath>
@@ -701,7 +702,27 @@ bool ClearanceGrid::SecondClearer(double px, double py, double qx, double qy, do
 }
 
 bool ClearanceGrid::WithinSure(const double* x, const double* y, double limit, double pointSlack, bool* near) const {
-    constexpr int n = 3;
+    return WithinSureOf<0>(x, y, limit, pointSlack, near, nullptr);
+}
+
+bool ClearanceGrid::WithinSureEach(const double* x, const double* y, double pointSlack, int exact, double limit,
+                                   bool* near, bool* sure) const {
+    // The offset asks about an arc's three points with one or two of its neighbours' ends:
+    // loops the compiler unrolls for each number.
+    switch (exact) {
+    case 0: return WithinSureOf<0>(x, y, limit, pointSlack, near, sure);
+    case 1: return WithinSureOf<1>(x, y, limit, pointSlack, near, sure);
+    default:
+        TOLMARA_ASSERT(exact == 2, "an arc's neighbours' ends are asked about with it");
+        return WithinSureOf<2>(x, y, limit, pointSlack, near, sure);
+    }
+}
+
+template <int Exact>
+bool ClearanceGrid::WithinSureOf(const double* x, const double* y, double limit, double pointSlack, bool* near,
+                                 bool* sure) const {
+    constexpr int Rough = 3, n = Rough + Exact;
+    for (int k = Rough; k < n; ++k) sure[k] = false;
     if (!(pointSlack >= 0)) return false;
     // A distance measured from a point computed another way may come out apart by more than
     // the points lie apart: by the rounding of a line's projection and an arc's distances
@@ -727,31 +748,36 @@ bool ClearanceGrid::WithinSure(const double* x, const double* y, double limit, d
     }
     // A distance that clears limit by more than the slack either way settles the point as
     // the exact point's distance would settle it; one within the slack leaves the point open.
+    // The points beside the rough ones are exact: their slack is the rounding alone.
     constexpr double Units = 256 * std::numeric_limits<double>::epsilon();
-    const double slack = pointSlack + Units * (magnitude_ + pointMagnitude);
+    const double rounding = Units * (magnitude_ + pointMagnitude), slack = pointSlack + rounding;
     const double lower = limit - slack, upper = limit + slack;
+    const double lowerExact = limit - rounding, upperExact = limit + rounding;
+    auto upperOf = [&](int k) { return k < Rough ? upper : upperExact; };
     bool unsure[n] = {};
     int open = n;
     const Pair x01{x[0], x[1]}, y01{y[0], y[1]};
     // Most distances clear upper, and lower lies no higher: lower is asked about only then.
     auto settle = [&](int k, double d) {
-        if (d < upper) {
-            if (d < lower) {
+        if (d < upperOf(k)) {
+            if (d < (k < Rough ? lower : lowerExact)) {
                 near[k] = true, --open;
             } else {
                 unsure[k] = true;
             }
         }
     };
-    const Pair xs[n] = {Both(x[0]), Both(x[1]), Both(x[2])}, ys[n] = {Both(y[0]), Both(y[1]), Both(y[2])};
+    Pair xs[n], ys[n];
+    for (int k = 0; k < n; ++k) xs[k] = Both(x[k]), ys[k] = Both(y[k]);
     const Pair lowers = Both(lower), uppers = Both(upper);
+    const Pair lowersExact = Both(lowerExact), uppersExact = Both(upperExact);
     Measuring room(
         [&](const LinePair& lines) {
             for (int k = 0; k < n; ++k) {
                 if (near[k]) continue;
                 const Pair d = lines(xs[k], ys[k]);
-                if (EitherBelow(d, uppers)) {
-                    if (EitherBelow(d, lowers)) {
+                if (EitherBelow(d, k < Rough ? uppers : uppersExact)) {
+                    if (EitherBelow(d, k < Rough ? lowers : lowersExact)) {
                         near[k] = true, --open;
                     } else {
                         unsure[k] = true;
@@ -768,21 +794,35 @@ bool ClearanceGrid::WithinSure(const double* x, const double* y, double limit, d
             return open > 0;
         },
         [&](const OriginalElement& e) {
-            // Most arcs are the points of rolled corners, clear of all three points by their
-            // circles: the first two are told side by side.
+            // Most arcs are the points of rolled corners, clear of every point by their
+            // circles: the points are told two by two.
+            double bounds[n];
             const Pair first = CircleBounds(e, x01, y01);
-            const double third = CircleBound(e, x[2], y[2]);
-            if (BothAtLeast(first, uppers) && third >= upper) return true;
-            const double bounds[n] = {first[0], first[1], third};
+            bounds[0] = first[0], bounds[1] = first[1];
+            bool clear = BothAtLeast(first, uppers);
+            if constexpr (n >= 4) {
+                const Pair second = CircleBounds(e, Pair{x[2], x[3]}, Pair{y[2], y[3]});
+                bounds[2] = second[0], bounds[3] = second[1];
+                clear = clear && BothAtLeast(second, Pair{upper, upperExact});
+            } else {
+                bounds[2] = CircleBound(e, x[2], y[2]);
+                clear = clear && bounds[2] >= upper;
+            }
+            if constexpr (n == 5) {
+                bounds[4] = CircleBound(e, x[4], y[4]);
+                clear = clear && bounds[4] >= upperExact;
+            }
+            if (clear) return true;
             for (int k = 0; k < n; ++k) {
-                if (near[k] || bounds[k] >= upper) continue;
+                if (near[k] || bounds[k] >= upperOf(k)) continue;
                 settle(k, ArcDistance(e, x[k], y[k]));
             }
             return open > 0;
         });
     // The cells of the points as computed, grown by their slack, hold those of the exact points.
     if (!VisitNear(x, y, n, limit + pointSlack, room)) return false;
-    for (int k = 0; k < n; ++k) {
+    for (int k = Rough; k < n; ++k) sure[k] = near[k] || !unsure[k];
+    for (int k = 0; k < Rough; ++k) {
         if (!near[k] && unsure[k]) return false;
     }
     return true;

@@ -7,6 +7,7 @@
 // the cells of a row of a block follow each other, so a question reads only the lists of
 // the cells it covers.
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -61,6 +62,17 @@ public:
     // for the points themselves, or false, with near unset, where a point lies too near
     // limit from an element to tell.
     bool WithinSure(const double* x, const double* y, double limit, double pointSlack, bool* near) const;
+    // WithinSure for three points known only to pointSlack each way with exact more points
+    // after them (up to MaxExact), in one pass: whether the three are told, and for each more
+    // point k whether near[k] is the answer Within gives for it (sure[k]).
+    static constexpr int MaxExact = 2;
+    bool WithinSureEach(const double* x, const double* y, double pointSlack, int exact, double limit, bool* near,
+                        bool* sure) const;
+    // Whether Within asks about a line's ends and middle one by one: the ends lie more than
+    // a cell apart.
+    bool SegmentApart(double x0, double y0, double x1, double y1) const {
+        return std::fabs(x1 - x0) > cell_ || std::fabs(y1 - y0) > cell_;
+    }
 
 private:
     static constexpr int BlockBits = 3;
@@ -113,6 +125,9 @@ private:
     template <typename Room>
     bool MeasureCells(int64_t i0, int64_t i1, int64_t j0, int64_t j1, Room& room) const;
     // Within, for Points points, or for asked points when Points is 0.
+    template <int Exact>
+    bool WithinSureOf(const double* x, const double* y, double limit, double pointSlack, bool* near,
+                      bool* sure) const;
     template <int Points>
     void WithinOf(const double* x, const double* y, int asked, double limit, bool* near) const;
     // MeasureCells for the cells of all n points at once, when the points lie close

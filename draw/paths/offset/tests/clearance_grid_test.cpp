@@ -139,8 +139,26 @@ TEST(ClearanceGrid, GivesTheDistanceThatMeasuringEveryElementGives) {
                 rx[k] = xs[k] + roughness * (unit(random) - 0.5), ry[k] = ys[k] + roughness * (unit(random) - 0.5);
             }
             bool told[3];
-            if (grid.WithinSure(rx, ry, limit, roughness, told)) {
+            const bool roughTold = grid.WithinSure(rx, ry, limit, roughness, told);
+            if (roughTold) {
                 for (int k = 0; k < 3; ++k) ASSERT_EQ(told[k], near[k]) << "at " << xs[k] << ", " << ys[k] << " up to " << limit;
+            }
+            // With exact points beside them (the ends of the lines either side of an arc): the
+            // rough ones are told as alone, and each exact one, where told, as Within tells it.
+            for (int exact = 1; exact <= ClearanceGrid::MaxExact; ++exact) {
+                double ex[5] = {rx[0], rx[1], rx[2], xs[0], xs[2] + c.reach * (unit(random) - 0.5)};
+                double ey[5] = {ry[0], ry[1], ry[2], ys[0], ys[2] + c.reach * (unit(random) - 0.5)};
+                if (exact == 1) ex[3] = ex[4], ey[3] = ey[4];
+                bool each[5], sure[5];
+                const bool eachTold = grid.WithinSureEach(ex, ey, roughness, exact, limit, each, sure);
+                if (eachTold) {
+                    for (int k = 0; k < 3; ++k) ASSERT_EQ(each[k], near[k]) << "at " << xs[k] << ", " << ys[k];
+                }
+                for (int k = 3; k < 3 + exact; ++k) {
+                    if (!sure[k]) continue;
+                    ASSERT_EQ(each[k], ClearanceOfEvery(chain, entered, ex[k], ey[k], limit) < limit)
+                        << "at " << ex[k] << ", " << ey[k] << " up to " << limit;
+                }
             }
             double clearances[3];
             grid.Clearances(xs, ys, 3, limit, clearances);
@@ -227,6 +245,16 @@ TEST(ClearanceGrid, PointsKnownRoughlyAreToldOnlyWhereTheSlackCannotChangeTheAns
             bool told[3];
             const bool sure = grid.WithinSure(x, y, Limit, Slack, told);
             if (std::fabs(off) > 2 * Slack) EXPECT_TRUE(sure);
+            // The middle known exactly beside them: told but for the rounding, and as it is.
+            const double ex[4] = {x[0], x[1], x[2], x[1]}, ey[4] = {y[0], y[1], y[2], y[1]};
+            bool each[4], exactTold[4];
+            grid.WithinSureEach(ex, ey, Slack, 1, Limit, each, exactTold);
+            if (off != 0) EXPECT_TRUE(exactTold[3]);
+            if (exactTold[3]) {
+                bool alone;
+                grid.Within(ex + 3, ey + 3, 1, Limit, &alone);
+                EXPECT_EQ(each[3], alone);
+            }
             if (!sure) continue;
             // The points the rough ones stand for, anywhere within the slack.
             for (const double shift : {-Slack, -Slack / 2, 0.0, Slack / 2, Slack}) {
