@@ -120,6 +120,17 @@ void PointAt(const ChainRecord& r, double degrees, double& x, double& y) {
     y = r.Value[ArcCy] + radius * std::sin(a);
 }
 
+// How far the points ArcCloseCount computes roughly may lie from the library's points, for
+// an arc with the given sweep: the angles' rounding into radians and their sums, the series
+// and the turns (under 1e-14 of the radius all told), the products and sums (units in the
+// last place), each taken four times over, in both coordinates.
+double RoughPointSlack(const ChainRecord& r, double sweep) {
+    constexpr double Unit = std::numeric_limits<double>::epsilon();
+    const double radius = std::fabs(r.Value[ArcRadius]), largest = std::fabs(r.Value[ArcStart]) + std::fabs(sweep);
+    return 2 * (radius * (4e-14 + 1e-16 * largest) +
+                8 * Unit * (std::fabs(r.Value[ArcCx]) + std::fabs(r.Value[ArcCy]) + radius));
+}
+
 // The element a record of the chain stands for before the offset: an arc with its sweep.
 void TakeOriginal(const ChainRecord& r, OriginalElement& e) {
     e.Arc = r.Kind == RecordArc;
@@ -221,13 +232,16 @@ private:
     // Whether the ends and the middle of r (all of them, or any) lie too close to the chain.
     bool TooClose(const ChainRecord& r, Clearing clearing);
     // How many of the ends and the middle of r lie within limit of the chain.
-    int CloseCount(size_t i, const ChainRecord& r, double limit);
+    int CloseCount(size_t i, const ChainRecord& r, double limit, Clearing clearing);
     // CloseCount of an arc. The ends of the lines either side that meet it are answered in
     // the same pass.
     int ArcCloseCount(size_t i, const ChainRecord& r, double limit);
     // Whether a line's end (its start when atStart) lies within limit of the chain: kept
     // from the question of the arc it meets, else asked.
-    bool EndClose(size_t line, bool atStart, double limit);
+    bool EndClose(size_t line, bool atStart, double limit, Clearing clearing);
+    // Whether the start of arc i lies farther than limit from the chain for certain, told
+    // from the distance kept for the end of the line before it, where it begins.
+    bool ArcStartClear(size_t i, const ChainRecord& r, double limit) const;
     // Whether the answers kept for record i hold: a junction that changes it forgets them.
     void Forget(size_t i) {
         validated_[i] = 0;
@@ -334,7 +348,15 @@ private:
     // ends lie where the rolled corners either side of it begin and end: the corners' questions
     // answer them in the same pass.
     std::vector<signed char> startClose_, endClose_;
+    // By line record, where its end's answer was measured alone in the pass after whole
+    // records: the end's distance from the chain (up to a little more than the limit), else
+    // -1. Read only where endClose_ is set, which sets it too, in room kept from the last call.
+    double* endDistance_ = nullptr;
 };
+
+// closeCount_ of an arc whose start lies clear: not all three points lie too close, and how
+// many do is asked only if a later pass needs to know.
+constexpr signed char FewerThanAll = -2;
 
 // Points become lines from the previous end and lines without length go: both buffers then
 // hold the same elements, one record each. Each record is worked on where it lies and moved
@@ -861,6 +883,8 @@ bool OffsetEngine::JoinAll() {
     closeCount_.assign(n, -1);
     startClose_.assign(n, -1);
     endClose_.assign(n, -1);
+    static thread_local KeptRoom<double> keptEndDistance;
+    endDistance_ = keptEndDistance.Room(n);
     if (!Recheck(order, Clearing::None)) return false;
     if (drops_ == 0) return true;
     // Where elements vanished, a neighbour may survive its own tests in a place that lies
@@ -951,16 +975,26 @@ bool OffsetEngine::TooClose(const ChainRecord& r, Clearing clearing) {
     // is asked about again unchanged: the answer is kept with the record it was for.
     const size_t i = static_cast<size_t>(&r - recs_.data());
     signed char& kept = closeCount_[i];
-    if (kept < 0) kept = static_cast<signed char>(CloseCount(i, r, limit));
+    if (clearing == Clearing::Whole) {
+        // A rolled corner whose neighbour vanishes is asked again once their junction moved
+        // it: where its start alone shows it is not wholly too close, the count waits.
+        if (kept == FewerThanAll) return false;
+        if (kept < 0 && r.Kind == RecordArc && ArcStartClear(i, r, limit)) {
+            kept = FewerThanAll;
+            return false;
+        }
+    }
+    if (kept < 0) kept = static_cast<signed char>(CloseCount(i, r, limit, clearing));
     return clearing == Clearing::Whole ? kept == 3 : kept > 0;
 }
 
-inline int OffsetEngine::CloseCount(size_t i, const ChainRecord& r, double limit) {
+inline int OffsetEngine::CloseCount(size_t i, const ChainRecord& r, double limit, Clearing clearing) {
     if (r.Kind == RecordArc) return ArcCloseCount(i, r, limit);
     const double x0 = r.Value[1], y0 = r.Value[2], x1 = r.Value[4], y1 = r.Value[5];
     const double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
     if (grid_.SegmentApart(x0, y0, x1, y1)) {
-        return EndClose(i, true, limit) + (grid_.Clearance(mx, my, limit) < limit) + EndClose(i, false, limit);
+        return EndClose(i, true, limit, clearing) + (grid_.Clearance(mx, my, limit) < limit) +
+               EndClose(i, false, limit, clearing);
     }
     const double px[3] = {x0, mx, x1}, py[3] = {y0, my, y1};
     bool near[3];
@@ -968,22 +1002,60 @@ inline int OffsetEngine::CloseCount(size_t i, const ChainRecord& r, double limit
     return near[0] + near[1] + near[2];
 }
 
-bool OffsetEngine::EndClose(size_t line, bool atStart, double limit) {
+bool OffsetEngine::EndClose(size_t line, bool atStart, double limit, Clearing clearing) {
     signed char& kept = (atStart ? startClose_ : endClose_)[line];
-    if (kept < 0) {
-        // The arc the end meets is asked about first, which answers the end too.
-        const int32_t arc = (atStart ? prev_ : next_)[line];
-        if (arc >= 0 && At(arc).Kind == RecordArc && closeCount_[static_cast<size_t>(arc)] < 0) {
-            const size_t a = static_cast<size_t>(arc);
-            closeCount_[a] = static_cast<signed char>(ArcCloseCount(a, recs_[a], limit));
-        }
+    if (kept >= 0) return kept > 0;
+    const int32_t arc = (atStart ? prev_ : next_)[line];
+    const bool arcAfter = !atStart && arc >= 0 && At(arc).Kind == RecordArc;
+    // The pass after whole records asks about the arc after a line only whether all of it
+    // lies too close, and that arc is mostly the corner before a vanishing side, asked again
+    // once their junction moves it: the end is measured alone, its distance kept, which most
+    // often tells the arc's start clear without the arc's own question.
+    if (arcAfter && clearing == Clearing::Whole) {
+        const ChainRecord& r = recs_[line];
+        // Up to half the tolerance beyond the limit: the two points lie far closer together,
+        // and the elements at the distance itself, where the offset puts most ends, are
+        // still passed over by their circles.
+        const double d = grid_.Clearance(r.Value[4], r.Value[5], limit + tolerance_ / 2);
+        endDistance_[line] = d;
+        kept = d < limit;
+        return kept > 0;
+    }
+    // Otherwise the arc the end meets is asked about first, which answers the end too.
+    if (arc >= 0 && At(arc).Kind == RecordArc && closeCount_[static_cast<size_t>(arc)] < 0 &&
+        (clearing != Clearing::Whole || closeCount_[static_cast<size_t>(arc)] != FewerThanAll)) {
+        const size_t a = static_cast<size_t>(arc);
+        closeCount_[a] = static_cast<signed char>(ArcCloseCount(a, recs_[a], limit));
     }
     if (kept < 0) {
         const ChainRecord& r = recs_[line];
         const double x = r.Value[atStart ? 1 : 4], y = r.Value[atStart ? 2 : 5];
-        kept = grid_.Clearance(x, y, limit) < limit;
+        const double d = grid_.Clearance(x, y, limit);
+        if (!atStart) endDistance_[line] = -1;
+        kept = d < limit;
     }
     return kept > 0;
+}
+
+bool OffsetEngine::ArcStartClear(size_t i, const ChainRecord& r, double limit) const {
+    const int32_t before = prev_[i];
+    if (before < 0) return false;
+    const size_t line = static_cast<size_t>(before);
+    if (recs_[line].Kind != RecordLine || endClose_[line] < 0) return false;
+    const double measured = endDistance_[line];
+    if (!(measured >= limit)) return false;
+    const double start = r.Value[ArcStart], sweep = ArcSweep(r);
+    double c, s;
+    if (!(std::fabs(start) + std::fabs(sweep) < 1e6) || !offset_angles::RoughCosSin(start, c, s)) return false;
+    const double radius = std::fabs(r.Value[ArcRadius]), cx = r.Value[ArcCx], cy = r.Value[ArcCy];
+    const double x = cx + radius * c, y = cy + radius * s;
+    const double ex = recs_[line].Value[4], ey = recs_[line].Value[5];
+    // The start as the arc's question takes it lies within the rough point's slack of the
+    // rough point, and that as far from the line's end as measured here, give or take its
+    // rounding; each distance from the chain rounds its own way.
+    const double gap = Length(ex - x, ey - y) * (1 + 1e-9);
+    const double magnitude = std::max(std::fabs(x) + std::fabs(y), std::fabs(ex) + std::fabs(ey));
+    return measured >= limit + gap + RoughPointSlack(r, sweep) + 2 * grid_.Rounding(magnitude);
 }
 
 int OffsetEngine::ArcCloseCount(size_t i, const ChainRecord& r, double limit) {
@@ -1004,13 +1076,7 @@ int OffsetEngine::ArcCloseCount(size_t i, const ChainRecord& r, double limit) {
         px[0] = cx + radius * c0, py[0] = cy + radius * s0;
         px[1] = cx + radius * c1, py[1] = cy + radius * s1;
         px[2] = cx + radius * c2, py[2] = cy + radius * s2;
-        // Against the library's points: the angles' rounding into radians and their sums, the
-        // series and the turns (under 1e-14 of the radius all told), the products and sums
-        // (units in the last place), each taken four times over, in both coordinates.
-        constexpr double Unit = std::numeric_limits<double>::epsilon();
-        const double largest = std::fabs(start) + std::fabs(sweep);
-        const double apart =
-            2 * (radius * (4e-14 + 1e-16 * largest) + 8 * Unit * (std::fabs(cx) + std::fabs(cy) + radius));
+        const double apart = RoughPointSlack(r, sweep);
         // The ends where the lines either side meet the arc are asked about with it, for the
         // lines whose points are asked one by one: as they are, where they still meet it.
         signed char* answers[ClearanceGrid::MaxExact];
@@ -1026,6 +1092,7 @@ int OffsetEngine::ArcCloseCount(size_t i, const ChainRecord& r, double limit) {
                 return;
             }
             answers[n - 3] = &kept;
+            if (!atStart) endDistance_[static_cast<size_t>(line)] = -1;
             px[n] = x, py[n] = y;
             ++n;
         };

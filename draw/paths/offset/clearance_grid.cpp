@@ -26,6 +26,13 @@ inline double Radians(double degrees) { return degrees * (Pi / 180); }
 // An element shorter than this share of the distance counts as a point.
 constexpr double PointLength = 1e-3;
 
+// What the coordinates of an element add up to at most, an arc's radius counted more than once
+// for the angle that tells whether a point lies along it.
+double Size(const OriginalElement& e) {
+    return e.Arc ? std::fabs(e.A[0]) + std::fabs(e.A[1]) + e.A[2] * (30 + (std::fabs(e.A[3]) + std::fabs(e.A[4])) / 8)
+                 : std::fabs(e.A[0]) + std::fabs(e.A[1]) + std::fabs(e.A[2]) + std::fabs(e.A[3]);
+}
+
 double ElementLength(const OriginalElement& e) {
     return e.Arc ? std::fabs(Radians(e.A[4])) * e.A[2] : Length(e.A[2] - e.A[0], e.A[3] - e.A[1]);
 }
@@ -342,16 +349,21 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     // A rolled corner is a point, filed in one cell of any size: corners are left out of the
     // average, which on a chain rolled at every other junction they would halve.
     // Read once: the filing writes through pointers the compiler cannot tell from the size.
+    // The size of the largest element, for the rounding of the distances, is summed up in
+    // the same pass.
     const size_t count = elements.size();
-    double total = 0;
+    double total = 0, largest = 0;
     size_t counted = 0, spanning = 0;
     for (size_t k = 0; k < count; ++k) {
         if (!entered[k]) continue;
-        const double length = ElementLength(elements[k]);
+        const OriginalElement& e = elements[k];
+        const double length = ElementLength(e);
         total += length;
         ++counted;
         spanning += length >= PointLength * reach;
+        largest = std::max(largest, Size(e));
     }
+    magnitude_ = largest;
     cell_ = std::max({reach, 2.5 * total / static_cast<double>(std::max<size_t>(spanning, 1)), 1e-6});
     perCell_ = 1 / cell_;
     blocks_ = 0;
@@ -448,7 +460,6 @@ void ClearanceGrid::Build(const std::vector<OriginalElement>& elements, const ch
     for (size_t k = filedCount; k-- > 0;) entries_[--counts[entries[k].Cell]] = entries[k].Element;
     if (storage_->seen.size() < elements.size()) storage_->seen.resize(elements.size(), 0);
     question_ = std::max(question_, storage_->question);
-    magnitude_ = -1;
     built_ = true;
 }
 
@@ -724,23 +735,6 @@ bool ClearanceGrid::WithinSureOf(const double* x, const double* y, double limit,
     constexpr int Rough = 3, n = Rough + Exact;
     for (int k = Rough; k < n; ++k) sure[k] = false;
     if (!(pointSlack >= 0)) return false;
-    // A distance measured from a point computed another way may come out apart by more than
-    // the points lie apart: by the rounding of a line's projection and an arc's distances
-    // from its centre and its ends, units in the last place of the coordinates, and of the
-    // angle that tells whether a point lies along an arc or past its end, its radius times
-    // units in the last place of its angles. A few hundred such units of the largest filed
-    // element cover all of it.
-    if (magnitude_ < 0) {
-        // Summed up apart from the member, which the compiler would write back for every element.
-        double largest = 0;
-        for (const OriginalElement& e : *elements_) {
-            const double m = e.Arc ? std::fabs(e.A[0]) + std::fabs(e.A[1]) +
-                                         e.A[2] * (30 + (std::fabs(e.A[3]) + std::fabs(e.A[4])) / 8)
-                                   : std::fabs(e.A[0]) + std::fabs(e.A[1]) + std::fabs(e.A[2]) + std::fabs(e.A[3]);
-            largest = std::max(largest, m);
-        }
-        magnitude_ = largest;
-    }
     double pointMagnitude = 0;
     for (int k = 0; k < n; ++k) {
         near[k] = false;
@@ -749,8 +743,7 @@ bool ClearanceGrid::WithinSureOf(const double* x, const double* y, double limit,
     // A distance that clears limit by more than the slack either way settles the point as
     // the exact point's distance would settle it; one within the slack leaves the point open.
     // The points beside the rough ones are exact: their slack is the rounding alone.
-    constexpr double Units = 256 * std::numeric_limits<double>::epsilon();
-    const double rounding = Units * (magnitude_ + pointMagnitude), slack = pointSlack + rounding;
+    const double rounding = Rounding(pointMagnitude), slack = pointSlack + rounding;
     const double lower = limit - slack, upper = limit + slack;
     const double lowerExact = limit - rounding, upperExact = limit + rounding;
     auto upperOf = [&](int k) { return k < Rough ? upper : upperExact; };

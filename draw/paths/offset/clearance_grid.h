@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -68,6 +69,16 @@ public:
     static constexpr int MaxExact = 2;
     bool WithinSureEach(const double* x, const double* y, double pointSlack, int exact, double limit, bool* near,
                         bool* sure) const;
+    // How far a distance Clearance or Within measures from a point whose coordinates add up
+    // to pointMagnitude at most may lie from the same distance measured from a point computed
+    // another way, beyond how far the two points lie apart: by the rounding of a line's
+    // projection and an arc's distances from its centre and its ends, units in the last place
+    // of the coordinates, and of the angle that tells whether a point lies along an arc or
+    // past its end, its radius times units in the last place of its angles. A few hundred
+    // such units of the largest filed element cover all of it.
+    double Rounding(double pointMagnitude) const {
+        return 256 * std::numeric_limits<double>::epsilon() * (magnitude_ + pointMagnitude);
+    }
     // Whether Within asks about a line's ends and middle one by one: the ends lie more than
     // a cell apart.
     bool SegmentApart(double x0, double y0, double x1, double y1) const {
@@ -165,8 +176,8 @@ private:
     mutable int32_t lastFound_ = 0;
     mutable uint32_t question_ = 0;
     // What the coordinates of the filed elements add up to at most (an arc's radius more than
-    // once, for the angle that tells whether a point lies along it); -1 until asked for.
-    mutable double magnitude_ = -1;
+    // once, for the angle that tells whether a point lies along it).
+    double magnitude_ = 0;
 };
 
 }  // namespace draw

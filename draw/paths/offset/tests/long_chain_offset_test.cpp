@@ -57,6 +57,7 @@ TEST_F(LongChainOffset, RingsAndZigZagsKeepTheirPath) {
         double corner;
         int records;
         uint64_t checksum;
+        double bottom = 0.2;  // a notch's width at its bottom
     };
     const Case cases[] = {
         {"ring 4000 rolled", true, 4000, RollCorner, 3002, 0x6962b66abc4c4a6ull},
@@ -65,9 +66,10 @@ TEST_F(LongChainOffset, RingsAndZigZagsKeepTheirPath) {
         {"zig-zag 4000 rolled", false, 4000, RollCorner, 6001, 0x9144285be65c1b7aull},
         {"zig-zag 4000 sharp", false, 4000, SharpCorner, 4001, 0x7dbeeb6fef35157ull},
         {"zig-zag 40000 rolled", false, 40000, RollCorner, 60001, 0x8340140d415aac60ull},
+        {"flared ring 4000 rolled", true, 4000, RollCorner, 6002, 0xc368935387762c62ull, 1.0},
     };
     for (const Case& c : cases) {
-        const ChainBuffer chain = c.notched ? NotchedRing(c.elements) : ZigZagChain(c.elements);
+        const ChainBuffer chain = c.notched ? NotchedRing(c.elements, c.bottom) : ZigZagChain(c.elements);
         const double distance = c.notched ? -0.3 : -0.1;
         const uint64_t sum = Offset(chain, distance, c.corner);
         EXPECT_EQ(m.Buffer.Count(), c.records) << c.name;

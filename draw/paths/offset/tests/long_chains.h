@@ -60,8 +60,9 @@ inline ChainBuffer ZigZagChain(int elements) {
 }
 
 // A ring of lines with a notch 0.2 wide and 1 deep every four elements, which an outward
-// offset of 0.3 closes: every notch's elements vanish and its neighbours are bridged.
-inline ChainBuffer NotchedRing(int elements) {
+// offset of 0.3 closes: every notch's elements vanish and its neighbours are bridged. A notch
+// whose bottom is wider than its mouth has sides that lie too close to the chain in part.
+inline ChainBuffer NotchedRing(int elements, double bottomWidth = 0.2) {
     constexpr double Pi = 3.14159265358979323846;
     ChainBuffer b;
     const int notches = elements / 4;
@@ -82,8 +83,9 @@ inline ChainBuffer NotchedRing(int elements) {
     for (int k = 0; k < notches; ++k) {
         const double a = k * step + step / 2;
         b.Records.push_back(at(a, ring));
-        b.Records.push_back(at(a, ring - 1));
-        b.Records.push_back(at(a + width, ring - 1));
+        const double flare = (bottomWidth - 0.2) / 2 / ring;
+        b.Records.push_back(at(a - flare, ring - 1));
+        b.Records.push_back(at(a + width + flare, ring - 1));
         b.Records.push_back(at(a + width, ring));
     }
     ChainRecord last = at(0, ring);
