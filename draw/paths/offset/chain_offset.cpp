@@ -1030,9 +1030,8 @@ bool OffsetEngine::EndClose(size_t line, bool atStart, double limit, Clearing cl
     if (kept < 0) {
         const ChainRecord& r = recs_[line];
         const double x = r.Value[atStart ? 1 : 4], y = r.Value[atStart ? 2 : 5];
-        const double d = grid_.Clearance(x, y, limit);
         if (!atStart) endDistance_[line] = -1;
-        kept = d < limit;
+        kept = grid_.Clearance(x, y, limit) < limit;
     }
     return kept > 0;
 }

@@ -135,10 +135,12 @@ private:
     // room.Finish() for what it kept; false when either stopped.
     template <typename Room>
     bool MeasureCells(int64_t i0, int64_t i1, int64_t j0, int64_t j1, Room& room) const;
-    // Within, for Points points, or for asked points when Points is 0.
+    // WithinSureEach for Exact more points (WithinSure when there are none; sure is then
+    // not written).
     template <int Exact>
     bool WithinSureOf(const double* x, const double* y, double limit, double pointSlack, bool* near,
                       bool* sure) const;
+    // Within, for Points points, or for asked points when Points is 0.
     template <int Points>
     void WithinOf(const double* x, const double* y, int asked, double limit, bool* near) const;
     // MeasureCells for the cells of all n points at once, when the points lie close
