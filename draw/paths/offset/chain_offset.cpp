@@ -469,9 +469,9 @@ void OffsetEngine::InsertRollArcs() {
         }
         while (from >= 360 && to >= 360) from -= 360, to -= 360;
         // End x, y, centre x, y, z, radius, start and end angle.
-        out.emplace_back(
+        out.push_back(ChainRecord{
             RecordArc, b.Colour,
-            std::array<double, 9>{0, corner.x, corner.y, corner.x, corner.y, corner.z, g + OffsetBias, from, to});
+            std::array<double, 9>{0, corner.x, corner.y, corner.x, corner.y, corner.z, g + OffsetBias, from, to}});
     }
     recs_.swap(out);
     lineDirectionsKept_ = true;

@@ -9,19 +9,9 @@ namespace draw::offset_angles {
 
 inline constexpr double Pi = platform::Pi;
 
-#if defined(TOLMARA_FINITE_ATAN2)
-// The C library's atan2 is a wrapper that only sets errno around this same computation; the
-// offset asks for hundreds of thousands of directions and reads no errno.
-extern "C" double tolmara_finite_atan2(double, double);
-__asm__(".symver tolmara_finite_atan2,__atan2_finite@GLIBC_2.15");
-inline double Atan2(double y, double x) { return tolmara_finite_atan2(y, x); }
-#else
-inline double Atan2(double y, double x) { return std::atan2(y, x); }
-#endif
-
 // Direction of a vector in degrees, 0 <= a < 360.
 inline double Direction(double dx, double dy) {
-    double a = Atan2(dy, dx) * (180 / Pi);
+    double a = std::atan2(dy, dx) * (180 / Pi);
     if (a < 0) a += 360;
     if (a >= 360) a -= 360;
     return a;
