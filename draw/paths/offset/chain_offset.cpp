@@ -7,6 +7,7 @@
 #include "draw/paths/offset/chain_records.h"
 #include "draw/paths/offset/clearance_grid.h"
 #include "draw/paths/offset/offset_angles.h"
+#include "draw/paths/offset/offset_trim.h"
 #include "platform/invariant.h"
 #include "platform/number_format.h"
 
@@ -194,6 +195,62 @@ using KeptIndexes = KeptRoom<int32_t>;
 // contour is lost with it.
 enum class Junction { Joined, Unjoined, DropFirst, DropSecond, MergeSecond };
 
+// A record of the chain as a piece of the trimming: arcs by their ends and signed sweep.
+// False for a record that has no extent.
+bool PieceOfRecord(const ChainRecord& r, OffsetPiece& p) {
+    if (r.Kind == RecordArc) {
+        const double radius = std::fabs(r.Value[ArcRadius]), sweep = ArcSweep(r);
+        if (!(radius > 0) || sweep == 0) return false;
+        p = ArcPiece(r.Value[ArcCx], r.Value[ArcCy], radius, Radians(r.Value[ArcStart]), Radians(sweep));
+        p.Z0 = p.Z1 = r.Value[ArcZ];
+    } else if (r.Kind == RecordLine) {
+        p = LinePiece(r.Value[1], r.Value[2], r.Value[4], r.Value[5]);
+        p.Z0 = r.Value[3], p.Z1 = r.Value[6];
+    } else {
+        return false;
+    }
+    p.Colour = r.Colour;
+    return true;
+}
+
+std::vector<OffsetPiece> PiecesOfRecords(const std::vector<ChainRecord>& records) {
+    std::vector<OffsetPiece> pieces;
+    pieces.reserve(records.size());
+    OffsetPiece p;
+    for (size_t i = 2; i < records.size(); ++i) {
+        if (PieceOfRecord(records[i], p)) pieces.push_back(p);
+    }
+    return pieces;
+}
+
+// The chain as drawn: the roll arcs put in at its corners are points of it, where the
+// elements either side meet.
+std::vector<OffsetPiece> WithoutRollArcs(const std::vector<OffsetPiece>& chain) {
+    std::vector<OffsetPiece> drawn;
+    drawn.reserve(chain.size());
+    for (const OffsetPiece& p : chain) {
+        if (!(p.Arc && p.R < RollDistanceMinimum)) drawn.push_back(p);
+    }
+    return drawn;
+}
+
+// A piece of the trimmed path as a chain record: angles in the order of travel.
+ChainRecord RecordOfPiece(const OffsetPiece& p) {
+    ChainRecord r;
+    r.Colour = p.Colour;
+    if (!p.Arc) {
+        r.Kind = RecordLine;
+        r.Value = {0, p.X0, p.Y0, p.Z0, p.X1, p.Y1, p.Z1, 0, 0};
+        return r;
+    }
+    r.Kind = RecordArc;
+    const double start = Wrap360(Direction(p.X0 - p.Cx, p.Y0 - p.Cy));
+    const double sweep = Degrees(p.Sweep);
+    r.Value = {0, 0, 0, p.Cx, p.Cy, p.Z0, p.Sweep >= 0 ? p.R : -p.R, start, start + sweep};
+    PointAt(r, r.Value[ArcEnd], r.Value[1], r.Value[2]);
+    return r;
+}
+
 class OffsetEngine {
 public:
     OffsetEngine(Machining& m, double distance)
@@ -222,6 +279,9 @@ private:
     bool OffsetRecords();
     bool JoinAll();
     void WriteBack();
+    // Where the path the junctions made comes nearer the chain than the distance, crosses
+    // itself or dissolved, the trimmed offset of the chain takes its place.
+    void TrimToClearance();
 
     // Joins each of the records from in turn with the live record after it.
     bool Process(std::span<const int32_t> from);
@@ -336,6 +396,9 @@ private:
     std::vector<char> link_;
     // The chain before the offset, in cells of the distance's size.
     const std::vector<OriginalElement>* originals_ = nullptr;
+    // The chain's records before the offset (the start record and the elements, roll arcs
+    // among them).
+    const std::vector<ChainRecord>* before_ = nullptr;
     ClearanceGrid grid_;
     // By record, kept until a junction changes it: found valid by a recheck; how many of the
     // three points TooClose asked about were too close (-1 not asked). A long chain's records
@@ -1191,6 +1254,11 @@ void OffsetEngine::Run() {
     lost_.assign(recs_.size(), 0);
     merged_.assign(recs_.size(), 0);
     link_.assign(recs_.size(), 0);
+    // The chain as it stands before the offset, for the trimming after it; in storage kept
+    // from the last call.
+    static thread_local std::vector<ChainRecord> keptBefore;
+    keptBefore.assign(recs_.begin(), recs_.end());
+    before_ = &keptBefore;
     if (!OffsetRecords() || !JoinAll()) {
         // Stopped part way: the buffer keeps a chain of what is left, partly offset.
         recs_.erase(std::remove_if(recs_.begin() + 2, recs_.end(), [](const ChainRecord& r) { return r.Kind < 0; }),
@@ -1200,6 +1268,42 @@ void OffsetEngine::Run() {
     }
     m_.Offset.BridgedFeatures = BridgedFeatures();
     WriteBack();
+    TrimToClearance();
+}
+
+void OffsetEngine::TrimToClearance() {
+    // The orientation test and the corner radius ask the junctions' own answer.
+    if (m_.Offset.OrientationTestMode || fillet_ || before_ == nullptr) return;
+    TrimSettings settings;
+    settings.Distance = distance_;
+    settings.Tolerance = tolerance_;
+    settings.Sharp = !roll_;
+    settings.SharpTurnLimit = Radians(SharpTurnLimit);
+    settings.Closed = closed_;
+    if (!(std::fabs(distance_) - tolerance_ > 0)) return;
+    const std::vector<OffsetPiece> chain = PiecesOfRecords(*before_);
+    if (chain.empty()) return;
+    const bool dissolved = recs_.size() <= 2;
+    if (!dissolved && m_.Offset.OffsetIntersectionFault == 0 && OffsetPathClear(PiecesOfRecords(recs_), chain, settings))
+        return;
+    // A chain that crosses itself has no side to offset to: the junctions' answer stands,
+    // fault and all.
+    if (ChainCrossesItself(WithoutRollArcs(chain), closed_, tolerance_)) return;
+    const TrimmedOffset trimmed = TrimmedOffsetOf(chain, settings);
+    m_.Offset.OffsetIntersectionFault = 0;
+    m_.Offset.BridgedFeatures = trimmed.Bridged;
+    ChainRecord start = (*before_)[1];
+    recs_.resize(2);
+    if (trimmed.Path.empty()) {
+        m_.Buffer.Clear();
+        return;
+    }
+    for (const OffsetPiece& p : trimmed.Path) recs_.push_back(RecordOfPiece(p));
+    const OffsetPiece& first = trimmed.Path.front();
+    start.Value[1] = start.Value[4] = first.X0;
+    start.Value[2] = start.Value[5] = first.Y0;
+    start.Value[3] = start.Value[6] = first.Z0;
+    recs_[1] = start;
 }
 
 int OffsetEngine::BridgedFeatures() const {

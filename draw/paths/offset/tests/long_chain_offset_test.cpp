@@ -36,15 +36,7 @@ class LongChainOffset : public MachiningTest {
 protected:
     // Offsets the chain as the benchmark does and gives the checksum of the path.
     uint64_t Offset(const ChainBuffer& chain, double distance, double corner) {
-        m.Read.Quiet = true;
-        m.Parameter(18) = corner;
-        const ChainRecord& first = chain.Records[1];
-        m.Read.ChainStartX = m.Read.ChainEndX = first.Value[1];
-        m.Read.ChainStartY = m.Read.ChainEndY = first.Value[2];
-        m.Buffer = chain;
-        m.Offset.ChainOffsetDone = 0;
-        double d = distance + OffsetBias;
-        OffsetChain(m, d);
+        OffsetClosedChain(chain, distance, corner);
         return PathChecksum(m.Buffer);
     }
 };
@@ -66,7 +58,8 @@ TEST_F(LongChainOffset, RingsAndZigZagsKeepTheirPath) {
         {"zig-zag 4000 rolled", false, 4000, RollCorner, 6001, 0x9144285be65c1b7aull},
         {"zig-zag 4000 sharp", false, 4000, SharpCorner, 4001, 0x7dbeeb6fef35157ull},
         {"zig-zag 40000 rolled", false, 40000, RollCorner, 60001, 0x8340140d415aac60ull},
-        {"flared ring 4000 rolled", true, 4000, RollCorner, 6002, 0xc368935387762c62ull, 1.0},
+        // Narrower at the mouth than the kerf: the path runs across each mouth.
+        {"flared ring 4000 rolled", true, 4000, RollCorner, 3003, 0xf221bf72fcedc1f9ull, 1.0},
     };
     for (const Case& c : cases) {
         const ChainBuffer chain = c.notched ? NotchedRing(c.elements, c.bottom) : ZigZagChain(c.elements);

@@ -5,6 +5,7 @@
 #include "draw/geometry/drawing_host.h"
 #include "draw/paths/machining.h"
 #include "draw/paths/offset/chain_reader.h"
+#include "draw/paths/offset/offset_engine.h"
 #include "platform/testing/scripted_ui_host.h"
 #include "platform/testing/temp_folder.h"
 
@@ -76,6 +77,19 @@ protected:
     }
 
     const ChainRecord& Rec(int i) const { return m.Buffer.Records[static_cast<size_t>(i)]; }
+
+    // Offsets a closed chain in the buffer as a cutting run does.
+    void OffsetClosedChain(const ChainBuffer& chain, double distance, double corner) {
+        m.Read.Quiet = true;
+        m.Parameter(18) = corner;
+        const ChainRecord& first = chain.Records[1];
+        m.Read.ChainStartX = m.Read.ChainEndX = first.Value[1];
+        m.Read.ChainStartY = m.Read.ChainEndY = first.Value[2];
+        m.Buffer = chain;
+        m.Offset.ChainOffsetDone = 0;
+        double d = distance + OffsetBias;
+        OffsetChain(m, d);
+    }
 
     Drawing d;
     ChainState chains;

@@ -1,0 +1,346 @@
+#include "draw/paths/offset/offset_pieces.h"
+
+#include "platform/pi.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace draw {
+
+namespace {
+
+constexpr double Pi = platform::Pi;
+constexpr double Turn = 2 * Pi;
+// Lines whose directions' cross product is below this share of their lengths' product run
+// parallel: their crossing would lie farther out than any drawing reaches.
+constexpr double ParallelShare = 1e-12;
+
+inline double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+inline double Dot(double ax, double ay, double bx, double by) { return ax * bx + ay * by; }
+inline double Hypot(double x, double y) { return std::sqrt(x * x + y * y); }
+
+// The angle from the arc's start to the direction (vx, vy) seen from its centre, in the
+// arc's own sense, taken where it lies nearest to the arc's span [0, Sweep].
+double AngleAlong(const OffsetPiece& p, double vx, double vy) {
+    const double sx = p.X0 - p.Cx, sy = p.Y0 - p.Cy;
+    double rel = std::atan2(Cross(sx, sy, vx, vy), Dot(sx, sy, vx, vy));  // (-pi, pi]
+    if (p.Sweep >= 0) {
+        if (rel < 0) {
+            const double up = rel + Turn;
+            // Whichever lies nearer the span: just before the start, or within it.
+            if (up <= p.Sweep || up - p.Sweep < -rel) rel = up;
+        }
+    } else if (rel > 0) {
+        const double down = rel - Turn;
+        if (down >= p.Sweep || p.Sweep - down < rel) rel = down;
+    }
+    return rel;
+}
+
+// Whether a direction from an arc's centre lies within the arc's sweep, told from the
+// direction of the sweep's middle without angles: within half the sweep of it.
+class SweepTest {
+public:
+    explicit SweepTest(const OffsetPiece& p) {
+        whole_ = std::fabs(p.Sweep) >= Turn;
+        if (whole_) return;
+        double sx = p.X0 - p.Cx, sy = p.Y0 - p.Cy;
+        double ex = p.X1 - p.Cx, ey = p.Y1 - p.Cy;
+        const double sl = Hypot(sx, sy), el = Hypot(ex, ey);
+        if (sl == 0 || el == 0) {
+            whole_ = true;
+            return;
+        }
+        sx /= sl, sy /= sl, ex /= el, ey /= el;
+        const double bx = sx + ex, by = sy + ey, bl = Hypot(bx, by);
+        const double sense = p.Sweep >= 0 ? 1 : -1;
+        // The ends' bisector tells the middle well but where the arc is about a half turn.
+        if (bl < 0.25) {
+            // About a half turn: the middle lies a quarter turn on from the start, in the
+            // arc's own sense, as the sweep says.
+            const double h = std::fabs(p.Sweep) / 2;
+            const double c = std::cos(h), s = std::sin(h);
+            mx_ = c * sx - sense * s * sy, my_ = sense * s * sx + c * sy;
+        } else {
+            mx_ = bx / bl, my_ = by / bl;
+            if (std::fabs(p.Sweep) > Pi) mx_ = -mx_, my_ = -my_;
+        }
+        cos_ = Dot(mx_, my_, sx, sy);
+        sin_ = std::fabs(Cross(mx_, my_, sx, sy));
+    }
+    // slack in radians, small.
+    bool Contains(double vx, double vy, double slack) const {
+        if (whole_) return true;
+        const double v = Hypot(vx, vy);
+        if (v == 0) return true;
+        const double du = Dot(mx_, my_, vx, vy) / v;
+        if (cos_ > 0) return du > 0 && std::fabs(Cross(mx_, my_, vx, vy)) / v <= sin_ + slack;
+        return du >= cos_ - slack;
+    }
+
+private:
+    bool whole_ = false;
+    double mx_ = 1, my_ = 0, cos_ = -1, sin_ = 0;
+};
+
+bool InSweep(const OffsetPiece& p, double vx, double vy, double slack) {
+    return SweepTest(p).Contains(vx, vy, slack);
+}
+
+double ArcParameter(const OffsetPiece& p, double x, double y) {
+    if (p.Sweep == 0) return 0;
+    return std::clamp(AngleAlong(p, x - p.Cx, y - p.Cy) / p.Sweep, 0.0, 1.0);
+}
+
+double LineParameter(const OffsetPiece& p, double x, double y) {
+    const double dx = p.X1 - p.X0, dy = p.Y1 - p.Y0;
+    const double ll = dx * dx + dy * dy;
+    if (ll == 0) return 0;
+    return std::clamp(Dot(x - p.X0, y - p.Y0, dx, dy) / ll, 0.0, 1.0);
+}
+
+// Adds a crossing at (x, y) when it lies on both pieces (within slack); false when full.
+bool Keep(const OffsetPiece& a, const OffsetPiece& b, double x, double y, double slack, PieceCrossing out[2], int& n) {
+    if (n >= 2) return false;
+    if (a.Arc && !InSweep(a, x - a.Cx, y - a.Cy, slack / a.R)) return true;
+    if (b.Arc && !InSweep(b, x - b.Cx, y - b.Cy, slack / b.R)) return true;
+    out[n++] = {x, y, 0, 0};
+    return true;
+}
+
+// Two pieces along one line or circle meet along the stretch they share: its ends are the
+// ends of either that lie on the other.
+int OverlapEnds(const OffsetPiece& a, const OffsetPiece& b, double slack, PieceCrossing out[2]) {
+    int n = 0;
+    const double points[4][2] = {{a.X0, a.Y0}, {a.X1, a.Y1}, {b.X0, b.Y0}, {b.X1, b.Y1}};
+    for (int k = 0; k < 4 && n < 2; ++k) {
+        const OffsetPiece& other = k < 2 ? b : a;
+        if (PointToPiece(other, points[k][0], points[k][1]) > slack) continue;
+        bool again = false;
+        for (int j = 0; j < n; ++j) again |= Hypot(out[j].X - points[k][0], out[j].Y - points[k][1]) <= slack;
+        if (!again) out[n++] = {points[k][0], points[k][1], 0, 0};
+    }
+    return n;
+}
+
+int CrossLines(const OffsetPiece& a, const OffsetPiece& b, double slack, PieceCrossing out[2]) {
+    const double rx = a.X1 - a.X0, ry = a.Y1 - a.Y0, sx = b.X1 - b.X0, sy = b.Y1 - b.Y0;
+    const double la = Hypot(rx, ry), lb = Hypot(sx, sy);
+    if (la == 0 || lb == 0) return 0;
+    const double denom = Cross(rx, ry, sx, sy);
+    const double qx = b.X0 - a.X0, qy = b.Y0 - a.Y0;
+    int n = 0;
+    if (std::fabs(denom) <= ParallelShare * la * lb) {
+        // Parallel: they meet only where they overlap on one line, and then along a stretch,
+        // whose ends are where each stops.
+        if (std::fabs(Cross(qx, qy, rx, ry)) / la > slack) return 0;
+        return OverlapEnds(a, b, slack, out);
+    }
+    const double t = Cross(qx, qy, sx, sy) / denom, u = Cross(qx, qy, rx, ry) / denom;
+    if (t < -slack / la || t > 1 + slack / la || u < -slack / lb || u > 1 + slack / lb) return 0;
+    out[0] = {a.X0 + t * rx, a.Y0 + t * ry, std::clamp(t, 0.0, 1.0), std::clamp(u, 0.0, 1.0)};
+    return 1;
+}
+
+int CrossLineArc(const OffsetPiece& line, const OffsetPiece& arc, double slack, PieceCrossing out[2], bool lineFirst) {
+    const double dx = line.X1 - line.X0, dy = line.Y1 - line.Y0;
+    const double ll = dx * dx + dy * dy;
+    if (ll == 0) return 0;
+    const double length = std::sqrt(ll);
+    // The foot of the centre on the line, and how far the circle reaches either way of it.
+    const double t0 = Dot(arc.Cx - line.X0, arc.Cy - line.Y0, dx, dy) / ll;
+    const double fx = line.X0 + t0 * dx, fy = line.Y0 + t0 * dy;
+    const double h = Hypot(fx - arc.Cx, fy - arc.Cy);
+    if (h > arc.R + slack) return 0;
+    const double half = h >= arc.R ? 0 : std::sqrt(arc.R * arc.R - h * h) / length;
+    int n = 0;
+    PieceCrossing found[2];
+    for (const double t : {t0 - half, t0 + half}) {
+        if (t < -slack / length || t > 1 + slack / length) continue;
+        const double x = line.X0 + t * dx, y = line.Y0 + t * dy;
+        if (half == 0 && n == 1) break;
+        if (lineFirst) {
+            Keep(line, arc, x, y, slack, found, n);
+        } else {
+            Keep(arc, line, x, y, slack, found, n);
+        }
+    }
+    for (int k = 0; k < n; ++k) out[k] = found[k];
+    return n;
+}
+
+int CrossArcs(const OffsetPiece& a, const OffsetPiece& b, double slack, PieceCrossing out[2]) {
+    const double dx = b.Cx - a.Cx, dy = b.Cy - a.Cy;
+    const double centres = Hypot(dx, dy);
+    int n = 0;
+    if (centres <= slack * 1e-3) {
+        // One circle: the arcs meet only along a stretch they share, ended by their ends.
+        if (std::fabs(a.R - b.R) > slack) return 0;
+        return OverlapEnds(a, b, slack, out);
+    }
+    if (centres > a.R + b.R + slack || centres < std::fabs(a.R - b.R) - slack) return 0;
+    const double along = (centres * centres + a.R * a.R - b.R * b.R) / (2 * centres);
+    const double hh = a.R * a.R - along * along;
+    const double h = hh > 0 ? std::sqrt(hh) : 0;
+    const double ux = dx / centres, uy = dy / centres;
+    const double mx = a.Cx + along * ux, my = a.Cy + along * uy;
+    Keep(a, b, mx - h * uy, my + h * ux, slack, out, n);
+    if (h > 0) Keep(a, b, mx + h * uy, my - h * ux, slack, out, n);
+    return n;
+}
+
+double DistanceToLine(const OffsetPiece& p, double x, double y) {
+    const double t = LineParameter(p, x, y);
+    return Hypot(p.X0 + t * (p.X1 - p.X0) - x, p.Y0 + t * (p.Y1 - p.Y0) - y);
+}
+
+double DistanceToArc(const OffsetPiece& p, double x, double y) {
+    const double vx = x - p.Cx, vy = y - p.Cy;
+    const double v = Hypot(vx, vy);
+    if (v == 0) return p.R;
+    if (InSweep(p, vx, vy, 0)) return std::fabs(v - p.R);
+    return std::min(Hypot(x - p.X0, y - p.Y0), Hypot(x - p.X1, y - p.Y1));
+}
+
+// Where a line and an arc that do not cross come nearest inside both: along the normal of
+// the line through the arc's centre.
+bool LineArcNearer(const OffsetPiece& line, const OffsetPiece& arc, double limit) {
+    const double dx = line.X1 - line.X0, dy = line.Y1 - line.Y0;
+    const double ll = dx * dx + dy * dy;
+    if (ll == 0) return false;
+    const double t = Dot(arc.Cx - line.X0, arc.Cy - line.Y0, dx, dy) / ll;
+    if (t < 0 || t > 1) return false;
+    const double fx = line.X0 + t * dx, fy = line.Y0 + t * dy;
+    double ux = fx - arc.Cx, uy = fy - arc.Cy;
+    const double h = Hypot(ux, uy);
+    if (h == 0) {
+        const double length = std::sqrt(ll);
+        ux = -dy / length, uy = dx / length;
+    } else {
+        ux /= h, uy /= h;
+    }
+    if (InSweep(arc, ux, uy, 0) && std::fabs(h - arc.R) < limit) return true;
+    return InSweep(arc, -ux, -uy, 0) && h + arc.R < limit;
+}
+
+// Where two arcs that do not cross come nearest inside both: on the line through their
+// centres.
+bool ArcsNearer(const OffsetPiece& a, const OffsetPiece& b, double limit) {
+    const double dx = b.Cx - a.Cx, dy = b.Cy - a.Cy;
+    const double centres = Hypot(dx, dy);
+    if (centres == 0) {
+        if (std::fabs(a.R - b.R) >= limit) return false;
+        // One centre: as near as the radii differ wherever the arcs' angles overlap.
+        return InSweep(a, b.X0 - b.Cx, b.Y0 - b.Cy, 0) || InSweep(a, b.X1 - b.Cx, b.Y1 - b.Cy, 0) ||
+               InSweep(b, a.X0 - a.Cx, a.Y0 - a.Cy, 0);
+    }
+    const double ux = dx / centres, uy = dy / centres;
+    for (const double sa : {1.0, -1.0}) {
+        if (!InSweep(a, sa * ux, sa * uy, 0)) continue;
+        const double px = a.Cx + sa * a.R * ux, py = a.Cy + sa * a.R * uy;
+        for (const double sb : {1.0, -1.0}) {
+            if (!InSweep(b, sb * ux, sb * uy, 0)) continue;
+            const double qx = b.Cx + sb * b.R * ux, qy = b.Cy + sb * b.R * uy;
+            if (Hypot(px - qx, py - qy) < limit) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+OffsetPiece ArcPiece(double cx, double cy, double r, double start, double sweep) {
+    OffsetPiece p;
+    p.Arc = true;
+    p.Cx = cx, p.Cy = cy, p.R = r, p.Sweep = sweep;
+    p.X0 = cx + r * std::cos(start), p.Y0 = cy + r * std::sin(start);
+    p.X1 = cx + r * std::cos(start + sweep), p.Y1 = cy + r * std::sin(start + sweep);
+    return p;
+}
+
+OffsetPiece LinePiece(double x0, double y0, double x1, double y1) {
+    OffsetPiece p;
+    p.X0 = x0, p.Y0 = y0, p.X1 = x1, p.Y1 = y1;
+    return p;
+}
+
+PieceBox BoxOf(const OffsetPiece& p) {
+    PieceBox b{std::min(p.X0, p.X1), std::min(p.Y0, p.Y1), std::max(p.X0, p.X1), std::max(p.Y0, p.Y1)};
+    if (!p.Arc) return b;
+    // The circle's extreme points the arc passes.
+    const double ext[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    const SweepTest sweep(p);
+    for (const auto& e : ext) {
+        if (!sweep.Contains(e[0], e[1], 0)) continue;
+        const double x = p.Cx + p.R * e[0], y = p.Cy + p.R * e[1];
+        b.XMin = std::min(b.XMin, x), b.XMax = std::max(b.XMax, x);
+        b.YMin = std::min(b.YMin, y), b.YMax = std::max(b.YMax, y);
+    }
+    return b;
+}
+
+void PointOn(const OffsetPiece& p, double t, double& x, double& y) {
+    if (!p.Arc) {
+        x = p.X0 + t * (p.X1 - p.X0), y = p.Y0 + t * (p.Y1 - p.Y0);
+        return;
+    }
+    const double a = std::atan2(p.Y0 - p.Cy, p.X0 - p.Cx) + t * p.Sweep;
+    x = p.Cx + p.R * std::cos(a), y = p.Cy + p.R * std::sin(a);
+}
+
+double ParameterOf(const OffsetPiece& p, double x, double y) {
+    return p.Arc ? ArcParameter(p, x, y) : LineParameter(p, x, y);
+}
+
+OffsetPiece SubPiece(const OffsetPiece& p, double t0, double t1, double x0, double y0, double x1, double y1) {
+    OffsetPiece s = p;
+    s.X0 = x0, s.Y0 = y0, s.X1 = x1, s.Y1 = y1;
+    s.Z0 = p.Z0 + t0 * (p.Z1 - p.Z0), s.Z1 = p.Z0 + t1 * (p.Z1 - p.Z0);
+    if (p.Arc) s.Sweep = (t1 - t0) * p.Sweep;
+    return s;
+}
+
+double PieceLength(const OffsetPiece& p) {
+    return p.Arc ? std::fabs(p.Sweep) * p.R : Hypot(p.X1 - p.X0, p.Y1 - p.Y0);
+}
+
+int CrossPoints(const OffsetPiece& a, const OffsetPiece& b, double slack, PieceCrossing out[2]) {
+    if (!a.Arc && !b.Arc) return CrossLines(a, b, slack, out);
+    if (a.Arc && b.Arc) return CrossArcs(a, b, slack, out);
+    if (!a.Arc) return CrossLineArc(a, b, slack, out, true);
+    return CrossLineArc(b, a, slack, out, false);
+}
+
+int CrossPieces(const OffsetPiece& a, const OffsetPiece& b, double slack, PieceCrossing out[2]) {
+    const int n = CrossPoints(a, b, slack, out);
+    for (int k = 0; k < n; ++k) {
+        // A line's crossing keeps the parameter it was found at; the rest are measured.
+        if (a.Arc || out[k].Ta == 0) out[k].Ta = ParameterOf(a, out[k].X, out[k].Y);
+        if (b.Arc || out[k].Tb == 0) out[k].Tb = ParameterOf(b, out[k].X, out[k].Y);
+    }
+    return n;
+}
+
+double PointToPiece(const OffsetPiece& p, double x, double y) {
+    return p.Arc ? DistanceToArc(p, x, y) : DistanceToLine(p, x, y);
+}
+
+bool PiecesNearer(const OffsetPiece& a, const OffsetPiece& b, double limit) {
+    if (PointToPiece(b, a.X0, a.Y0) < limit || PointToPiece(b, a.X1, a.Y1) < limit ||
+        PointToPiece(a, b.X0, b.Y0) < limit || PointToPiece(a, b.X1, b.Y1) < limit) {
+        return true;
+    }
+    PieceCrossing c[2];
+    if (CrossPoints(a, b, 0, c) > 0) return true;
+    if (!a.Arc && !b.Arc) return false;
+    if (a.Arc && b.Arc) return ArcsNearer(a, b, limit);
+    return a.Arc ? LineArcNearer(b, a, limit) : LineArcNearer(a, b, limit);
+}
+
+double TwiceAreaShare(const OffsetPiece& p) {
+    double share = p.X0 * p.Y1 - p.X1 * p.Y0;
+    if (p.Arc) share += p.R * p.R * (p.Sweep - std::sin(p.Sweep));
+    return share;
+}
+
+}  // namespace draw

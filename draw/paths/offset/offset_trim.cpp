@@ -1,0 +1,705 @@
+#include "draw/paths/offset/offset_trim.h"
+
+#include "platform/pi.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace draw {
+
+namespace {
+
+constexpr double Pi = platform::Pi;
+// Points this share of the drawing's size apart are one point: crossings are worked out to
+// some units in the last place of the coordinates.
+constexpr double SlackShare = 1e-9;
+// A turn within this of a half turn (radians) runs straight back: the offset goes round
+// the tip on its own side.
+constexpr double HalfTurnSlack = 1e-9;
+// A join that turns less than this (radians) is spanned by a straight link.
+constexpr double MinimumLinkTurn = 1e-6;
+// The grid keeps to a few cells and entries per piece: a finer one costs more to fill than
+// it spares the questions.
+constexpr int64_t CellsPerPiece = 4;
+constexpr int64_t EntriesPerPiece = 16;
+
+inline double Hypot(double x, double y) { return std::sqrt(x * x + y * y); }
+inline double Distance(double ax, double ay, double bx, double by) { return Hypot(ax - bx, ay - by); }
+
+double SlackOf(const std::vector<OffsetPiece>& pieces, double distance) {
+    double largest = std::fabs(distance);
+    for (const OffsetPiece& p : pieces) {
+        largest = std::max({largest, std::fabs(p.X0), std::fabs(p.Y0), std::fabs(p.X1), std::fabs(p.Y1)});
+        if (p.Arc) largest = std::max(largest, std::fabs(p.Cx) + std::fabs(p.Cy) + p.R);
+    }
+    return SlackShare * std::max(1.0, largest);
+}
+
+// Pieces filed in square cells by their boxes grown by a margin, for the questions "which
+// pieces come near this box".
+class PieceGrid {
+public:
+    void Build(const std::vector<OffsetPiece>& pieces, double margin) {
+        const size_t n = pieces.size();
+        boxes_.resize(n);
+        PieceBox all{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                     -std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()};
+        double sizes = 0;
+        for (size_t i = 0; i < n; ++i) {
+            PieceBox b = BoxOf(pieces[i]);
+            b.XMin -= margin, b.YMin -= margin, b.XMax += margin, b.YMax += margin;
+            boxes_[i] = b;
+            all.XMin = std::min(all.XMin, b.XMin), all.YMin = std::min(all.YMin, b.YMin);
+            all.XMax = std::max(all.XMax, b.XMax), all.YMax = std::max(all.YMax, b.YMax);
+            sizes += std::max(b.XMax - b.XMin, b.YMax - b.YMin);
+        }
+        if (n == 0) return;
+        x0_ = all.XMin, y0_ = all.YMin;
+        cell_ = std::max(sizes / static_cast<double>(n), 1e-9 * std::max(1.0, all.XMax - all.XMin + all.YMax - all.YMin));
+        const int64_t pieceCount = static_cast<int64_t>(n);
+        for (;;) {
+            nx_ = static_cast<int64_t>((all.XMax - all.XMin) / cell_) + 1;
+            ny_ = static_cast<int64_t>((all.YMax - all.YMin) / cell_) + 1;
+            if (nx_ * ny_ > CellsPerPiece * pieceCount + 64) {
+                cell_ *= 2;
+                continue;
+            }
+            int64_t entries = 0;
+            for (const PieceBox& b : boxes_) {
+                entries += (Column(b.XMax) - Column(b.XMin) + 1) * (Row(b.YMax) - Row(b.YMin) + 1);
+                if (entries > EntriesPerPiece * pieceCount + 64) break;
+            }
+            if (entries <= EntriesPerPiece * pieceCount + 64) break;
+            cell_ *= 2;
+        }
+        starts_.assign(static_cast<size_t>(nx_ * ny_ + 1), 0);
+        for (const PieceBox& b : boxes_) {
+            for (int64_t j = Row(b.YMin); j <= Row(b.YMax); ++j)
+                for (int64_t i = Column(b.XMin); i <= Column(b.XMax); ++i) ++starts_[static_cast<size_t>(j * nx_ + i + 1)];
+        }
+        for (size_t c = 1; c < starts_.size(); ++c) starts_[c] += starts_[c - 1];
+        entries_.resize(starts_.back());
+        std::vector<uint32_t> fill(starts_.begin(), starts_.end() - 1);
+        for (size_t k = 0; k < n; ++k) {
+            const PieceBox& b = boxes_[k];
+            for (int64_t j = Row(b.YMin); j <= Row(b.YMax); ++j)
+                for (int64_t i = Column(b.XMin); i <= Column(b.XMax); ++i)
+                    entries_[fill[static_cast<size_t>(j * nx_ + i)]++] = static_cast<uint32_t>(k);
+        }
+        seen_.assign(n, 0);
+        stamp_ = 0;
+    }
+
+    // Calls visit(k) once for each piece whose grown box meets the box; stops when visit
+    // returns false, and then returns false.
+    template <typename Visit>
+    bool Near(const PieceBox& box, Visit visit) const {
+        if (boxes_.empty()) return true;
+        if (++stamp_ == 0) {
+            std::fill(seen_.begin(), seen_.end(), 0);
+            stamp_ = 1;
+        }
+        const int64_t i0 = Column(box.XMin), i1 = Column(box.XMax), j0 = Row(box.YMin), j1 = Row(box.YMax);
+        for (int64_t j = j0; j <= j1; ++j) {
+            for (int64_t i = i0; i <= i1; ++i) {
+                const size_t c = static_cast<size_t>(j * nx_ + i);
+                for (uint32_t e = starts_[c]; e < starts_[c + 1]; ++e) {
+                    const uint32_t k = entries_[e];
+                    if (seen_[k] == stamp_) continue;
+                    seen_[k] = stamp_;
+                    const PieceBox& b = boxes_[k];
+                    if (b.XMin > box.XMax || b.XMax < box.XMin || b.YMin > box.YMax || b.YMax < box.YMin) continue;
+                    if (!visit(k)) return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // The box a piece is filed by, grown by the margin.
+    const PieceBox& Box(uint32_t k) const { return boxes_[k]; }
+
+private:
+    int64_t Column(double x) const {
+        const double c = (x - x0_) / cell_;
+        if (!(c > 0)) return 0;
+        return std::min(static_cast<int64_t>(c), nx_ - 1);
+    }
+    int64_t Row(double y) const {
+        const double c = (y - y0_) / cell_;
+        if (!(c > 0)) return 0;
+        return std::min(static_cast<int64_t>(c), ny_ - 1);
+    }
+
+    double x0_ = 0, y0_ = 0, cell_ = 1;
+    int64_t nx_ = 1, ny_ = 1;
+    std::vector<PieceBox> boxes_;
+    std::vector<uint32_t> starts_, entries_;
+    mutable std::vector<uint32_t> seen_;
+    mutable uint32_t stamp_ = 0;
+};
+
+// Whether the piece keeps at least limit from every element of the chain.
+// The strip along a line piece: a box that lies wholly to one side of the line, or before
+// its start or past its end, by more than a margin keeps that margin from the whole piece.
+// A long line's box holds many elements that lie nowhere near the line itself.
+class LineStrip {
+public:
+    explicit LineStrip(const OffsetPiece& p) : x0_(p.X0), y0_(p.Y0) {
+        const double dx = p.X1 - p.X0, dy = p.Y1 - p.Y0;
+        length_ = Hypot(dx, dy);
+        if (length_ > 0) ux_ = dx / length_, uy_ = dy / length_;
+    }
+    // Whether the box (already grown by the margin) lies apart from the line.
+    bool Apart(const PieceBox& b) const {
+        if (length_ == 0) return false;
+        const double xs[2] = {b.XMin - x0_, b.XMax - x0_}, ys[2] = {b.YMin - y0_, b.YMax - y0_};
+        double alongLo = 1e300, alongHi = -1e300, acrossLo = 1e300, acrossHi = -1e300;
+        for (const double x : xs) {
+            for (const double y : ys) {
+                const double along = x * ux_ + y * uy_, across = y * ux_ - x * uy_;
+                alongLo = std::min(alongLo, along), alongHi = std::max(alongHi, along);
+                acrossLo = std::min(acrossLo, across), acrossHi = std::max(acrossHi, across);
+            }
+        }
+        return acrossLo > 0 || acrossHi < 0 || alongHi < 0 || alongLo > length_;
+    }
+
+private:
+    double x0_, y0_, ux_ = 1, uy_ = 0, length_ = 0;
+};
+
+bool PieceClear(const OffsetPiece& p, const std::vector<OffsetPiece>& chain, const PieceGrid& grid, double limit) {
+    if (!p.Arc) {
+        const LineStrip strip(p);
+        return grid.Near(BoxOf(p), [&](uint32_t e) {
+            return strip.Apart(grid.Box(e)) || !PiecesNearer(p, chain[e], limit);
+        });
+    }
+    return grid.Near(BoxOf(p), [&](uint32_t e) { return !PiecesNearer(p, chain[e], limit); });
+}
+
+// The direction of travel at the start or the end of an element.
+void Tangent(const OffsetPiece& p, bool atEnd, double& tx, double& ty) {
+    if (!p.Arc) {
+        const double length = Hypot(p.X1 - p.X0, p.Y1 - p.Y0);
+        tx = (p.X1 - p.X0) / length, ty = (p.Y1 - p.Y0) / length;
+        return;
+    }
+    const double x = atEnd ? p.X1 : p.X0, y = atEnd ? p.Y1 : p.Y0;
+    const double s = p.Sweep >= 0 ? 1 : -1;
+    tx = -s * (y - p.Cy) / p.R, ty = s * (x - p.Cx) / p.R;
+}
+
+// One element offset on its own, with where its trimmed ends lie: T0 and T1 along it, at
+// the points given.
+struct RawPiece {
+    OffsetPiece Whole;
+    double T0 = 0, T1 = 1;
+    double Sx = 0, Sy = 0, Ex = 0, Ey = 0;
+    // An arc the offset turned inside out: the straight line between its ends' offsets,
+    // which stands for nothing of the contour and is always joined by arcs.
+    bool Collapsed = false;
+};
+
+std::vector<RawPiece> UntrimmedOffsetPieces(const std::vector<OffsetPiece>& chain, double d, double slack) {
+    std::vector<RawPiece> raw;
+    raw.reserve(chain.size());
+    for (size_t k = 0; k < chain.size(); ++k) {
+        const OffsetPiece& e = chain[k];
+        RawPiece r;
+        OffsetPiece& o = r.Whole;
+        o = e;
+        o.Source = static_cast<int32_t>(k);
+        if (!e.Arc) {
+            const double length = Hypot(e.X1 - e.X0, e.Y1 - e.Y0);
+            if (length <= slack) continue;
+            // Left of travel is the direction turned a quarter counter-clockwise.
+            const double nx = -(e.Y1 - e.Y0) / length * d, ny = (e.X1 - e.X0) / length * d;
+            o.X0 += nx, o.Y0 += ny, o.X1 += nx, o.Y1 += ny;
+        } else {
+            const double radius = e.R - d * (e.Sweep >= 0 ? 1 : -1);
+            const double scale = radius / e.R;
+            o.X0 = e.Cx + scale * (e.X0 - e.Cx), o.Y0 = e.Cy + scale * (e.Y0 - e.Cy);
+            o.X1 = e.Cx + scale * (e.X1 - e.Cx), o.Y1 = e.Cy + scale * (e.Y1 - e.Cy);
+            if (radius > slack) {
+                o.R = radius;
+            } else {
+                o.Arc = false;
+                r.Collapsed = true;
+            }
+        }
+        r.Sx = o.X0, r.Sy = o.Y0, r.Ex = o.X1, r.Ey = o.Y1;
+        raw.push_back(r);
+    }
+    return raw;
+}
+
+// The arc around a corner of the chain from one offset's end to the next one's start,
+// turning as the chain turns there.
+OffsetPiece JoinArc(double vx, double vy, double px, double py, double qx, double qy, double turn, double z,
+                    int16_t colour) {
+    OffsetPiece a;
+    a.Arc = true;
+    a.X0 = px, a.Y0 = py, a.X1 = qx, a.Y1 = qy;
+    a.Cx = vx, a.Cy = vy;
+    a.R = (Distance(px, py, vx, vy) + Distance(qx, qy, vx, vy)) / 2;
+    a.Sweep = turn;
+    a.Z0 = a.Z1 = z;
+    a.Colour = colour;
+    return a;
+}
+
+// Joins the offsets of elements k and j (the next one) at the corner between them: they meet
+// where they cross, or are extended to meet (sharp corners between lines), or an arc around
+// the corner links them. Whatever the join, every point of it lies at the distance from
+// the corner or farther, so that the raw path never leaves the band the chain casts
+// without crossing itself.
+void JoinPair(RawPiece& a, RawPiece& b, const OffsetPiece& ea, const OffsetPiece& eb, const TrimSettings& s,
+              double slack, std::vector<OffsetPiece>& links) {
+    if (Distance(a.Ex, a.Ey, b.Sx, b.Sy) <= slack) {
+        b.Sx = a.Ex, b.Sy = a.Ey;
+        return;
+    }
+    double ox, oy, ix, iy;
+    Tangent(ea, true, ox, oy);
+    Tangent(eb, false, ix, iy);
+    const double side = s.Distance > 0 ? 1 : -1;
+    double turn = std::atan2(ox * iy - oy * ix, ox * ix + oy * iy);
+    if (std::fabs(turn) >= Pi - HalfTurnSlack) turn = -side * Pi;
+    const double vx = ea.X1, vy = ea.Y1;
+    const bool parting = turn * side < 0;
+    if (!parting && !a.Collapsed && !b.Collapsed) {
+        PieceCrossing c[2];
+        const int n = CrossPieces(a.Whole, b.Whole, slack, c);
+        int best = -1;
+        for (int k = 0; k < n; ++k) {
+            if (best < 0 || Distance(c[k].X, c[k].Y, vx, vy) < Distance(c[best].X, c[best].Y, vx, vy)) best = k;
+        }
+        if (best >= 0) {
+            a.Ex = c[best].X, a.Ey = c[best].Y, a.T1 = c[best].Ta;
+            b.Sx = c[best].X, b.Sy = c[best].Y, b.T0 = c[best].Tb;
+            return;
+        }
+    }
+    if (parting && s.Sharp && !a.Whole.Arc && !b.Whole.Arc && std::fabs(turn) <= s.SharpTurnLimit) {
+        // The lines run on until they meet.
+        const double rx = a.Ex - a.Sx, ry = a.Ey - a.Sy, qx = b.Ex - b.Sx, qy = b.Ey - b.Sy;
+        const double denom = rx * qy - ry * qx;
+        if (denom != 0) {
+            const double t = ((b.Sx - a.Ex) * qy - (b.Sy - a.Ey) * qx) / denom;
+            const double mx = a.Ex + t * rx, my = a.Ey + t * ry;
+            a.Ex = mx, a.Ey = my, a.T1 = std::numeric_limits<double>::quiet_NaN();
+            b.Sx = mx, b.Sy = my;
+            return;
+        }
+    }
+    // The ends lie at the distance from the corner; where the chain has a gap there (up to
+    // the chaining tolerance) or hardly turns, a straight link spans it.
+    const double from = std::atan2(a.Ey - vy, a.Ex - vx), to = std::atan2(b.Sy - vy, b.Sx - vx);
+    double sweep = to - from;
+    while (sweep > Pi) sweep -= 2 * Pi;
+    while (sweep <= -Pi) sweep += 2 * Pi;
+    if (std::fabs(turn) >= Pi - HalfTurnSlack) sweep = turn;
+    const double radius = std::fabs(s.Distance);
+    const bool round = std::fabs(sweep) > MinimumLinkTurn && sweep * turn > 0 &&
+                       std::fabs(Distance(a.Ex, a.Ey, vx, vy) - radius) <= s.Tolerance &&
+                       std::fabs(Distance(b.Sx, b.Sy, vx, vy) - radius) <= s.Tolerance;
+    if (round) {
+        links.push_back(JoinArc(vx, vy, a.Ex, a.Ey, b.Sx, b.Sy, sweep, ea.Z1, eb.Colour));
+        return;
+    }
+    OffsetPiece line = LinePiece(a.Ex, a.Ey, b.Sx, b.Sy);
+    line.Z0 = line.Z1 = ea.Z1;
+    line.Colour = eb.Colour;
+    links.push_back(line);
+}
+
+// The raw offset: each element's offset trimmed at its joins, with the joins' own arcs, in
+// order of travel, each piece starting where the one before ends.
+std::vector<OffsetPiece> JoinedRawOffset(std::vector<RawPiece>& raw, const std::vector<OffsetPiece>& chain,
+                                         const TrimSettings& s, double slack) {
+    const size_t n = raw.size();
+    std::vector<std::vector<OffsetPiece>> after(n);
+    const size_t joins = s.Closed ? n : (n == 0 ? 0 : n - 1);
+    for (size_t k = 0; k < joins; ++k) {
+        const size_t j = (k + 1) % n;
+        JoinPair(raw[k], raw[j], chain[static_cast<size_t>(raw[k].Whole.Source)],
+                 chain[static_cast<size_t>(raw[j].Whole.Source)], s, slack, after[k]);
+    }
+    std::vector<OffsetPiece> path;
+    path.reserve(n + n / 2);
+    for (size_t k = 0; k < n; ++k) {
+        const RawPiece& r = raw[k];
+        OffsetPiece p = r.Whole;
+        p.X0 = r.Sx, p.Y0 = r.Sy, p.X1 = r.Ex, p.Y1 = r.Ey;
+        if (p.Arc) p.Sweep = (r.T1 - r.T0) * r.Whole.Sweep;
+        p.Z0 = r.Whole.Z0 + r.T0 * (r.Whole.Z1 - r.Whole.Z0);
+        if (std::isfinite(r.T1)) p.Z1 = r.Whole.Z0 + r.T1 * (r.Whole.Z1 - r.Whole.Z0);
+        if (PieceLength(p) > slack) path.push_back(p);
+        for (const OffsetPiece& link : after[k]) {
+            if (PieceLength(link) > slack) path.push_back(link);
+        }
+    }
+    return path;
+}
+
+struct SplitAt {
+    int32_t Piece;
+    double T;
+    double X, Y;
+};
+
+// Where the raw path crosses or touches itself, as places along it, in order of travel.
+std::vector<SplitAt> SelfCrossings(const std::vector<OffsetPiece>& path, bool closed, double slack) {
+    const int32_t n = static_cast<int32_t>(path.size());
+    PieceGrid grid;
+    grid.Build(path, slack);
+    std::vector<SplitAt> splits;
+    auto add = [&](int32_t piece, double t, double x, double y) {
+        const OffsetPiece& p = path[static_cast<size_t>(piece)];
+        // A crossing at a piece's end lies at the start of the next one.
+        if (Distance(x, y, p.X0, p.Y0) <= slack) {
+            t = 0;
+        } else if (Distance(x, y, p.X1, p.Y1) <= slack) {
+            if (piece + 1 < n) {
+                ++piece, t = 0;
+            } else if (closed) {
+                piece = 0, t = 0;
+            } else {
+                t = 1;
+            }
+        }
+        splits.push_back({piece, t, x, y});
+    };
+    for (int32_t i = 0; i < n; ++i) {
+        const OffsetPiece& a = path[static_cast<size_t>(i)];
+        PieceBox box = BoxOf(a);
+        grid.Near(box, [&](uint32_t k) {
+            const int32_t j = static_cast<int32_t>(k);
+            if (j <= i) return true;
+            const OffsetPiece& b = path[k];
+            PieceCrossing c[2];
+            const int found = CrossPieces(a, b, slack, c);
+            for (int q = 0; q < found; ++q) {
+                // Neighbours meet at their shared end: that is no crossing.
+                if (j == i + 1 && Distance(c[q].X, c[q].Y, a.X1, a.Y1) <= 4 * slack) continue;
+                if (closed && i == 0 && j == n - 1 && Distance(c[q].X, c[q].Y, a.X0, a.Y0) <= 4 * slack) continue;
+                add(i, c[q].Ta, c[q].X, c[q].Y);
+                add(j, c[q].Tb, c[q].X, c[q].Y);
+            }
+            return true;
+        });
+    }
+    std::sort(splits.begin(), splits.end(),
+              [](const SplitAt& l, const SplitAt& r) { return l.Piece != r.Piece ? l.Piece < r.Piece : l.T < r.T; });
+    std::vector<SplitAt> kept;
+    kept.reserve(splits.size());
+    for (const SplitAt& sp : splits) {
+        if (!kept.empty() && kept.back().Piece == sp.Piece && Distance(kept.back().X, kept.back().Y, sp.X, sp.Y) <= slack)
+            continue;
+        kept.push_back(sp);
+    }
+    return kept;
+}
+
+struct Slice {
+    std::vector<OffsetPiece> Pieces;
+    double Sx = 0, Sy = 0, Ex = 0, Ey = 0;
+    int32_t FirstPiece = 0, LastPiece = 0;
+    bool Valid = false;
+};
+
+void AddPart(Slice& s, const OffsetPiece& p, double t0, double t1, double x0, double y0, double x1, double y1,
+             double slack) {
+    if (t1 - t0 <= 0 && Distance(x0, y0, x1, y1) <= slack) return;
+    const OffsetPiece part = SubPiece(p, t0, t1, x0, y0, x1, y1);
+    if (PieceLength(part) > slack) s.Pieces.push_back(part);
+}
+
+// The path cut at every place it crosses itself: slices from one place to the next.
+std::vector<Slice> SlicesFromRawOffset(const std::vector<OffsetPiece>& path, std::vector<SplitAt> splits, bool closed,
+                                       double slack) {
+    const int32_t n = static_cast<int32_t>(path.size());
+    if (!closed) {
+        if (splits.empty() || splits.front().Piece != 0 || splits.front().T != 0)
+            splits.insert(splits.begin(), {0, 0, path.front().X0, path.front().Y0});
+        if (splits.back().Piece != n - 1 || splits.back().T != 1)
+            splits.push_back({n - 1, 1, path.back().X1, path.back().Y1});
+    } else if (splits.empty()) {
+        splits.push_back({0, 0, path.front().X0, path.front().Y0});
+    }
+    const size_t m = splits.size();
+    const size_t count = closed ? m : m - 1;
+    std::vector<Slice> slices(count);
+    for (size_t k = 0; k < count; ++k) {
+        const SplitAt& from = splits[k];
+        const SplitAt& to = splits[(k + 1) % m];
+        Slice& s = slices[k];
+        s.Sx = from.X, s.Sy = from.Y, s.Ex = to.X, s.Ey = to.Y;
+        s.FirstPiece = from.Piece, s.LastPiece = to.Piece;
+        const OffsetPiece& first = path[static_cast<size_t>(from.Piece)];
+        if (from.Piece == to.Piece && from.T < to.T) {
+            AddPart(s, first, from.T, to.T, from.X, from.Y, to.X, to.Y, slack);
+            continue;
+        }
+        AddPart(s, first, from.T, 1, from.X, from.Y, first.X1, first.Y1, slack);
+        for (int32_t p = (from.Piece + 1) % n; p != to.Piece; p = (p + 1) % n) s.Pieces.push_back(path[static_cast<size_t>(p)]);
+        const OffsetPiece& last = path[static_cast<size_t>(to.Piece)];
+        AddPart(s, last, 0, to.T, last.X0, last.Y0, to.X, to.Y, slack);
+    }
+    return slices;
+}
+
+// Whether every piece of the slice keeps the limit from the chain.
+bool SliceClear(const Slice& s, const std::vector<OffsetPiece>& chain, const PieceGrid& grid, double limit) {
+    if (s.Pieces.empty()) return false;
+    for (const OffsetPiece& p : s.Pieces) {
+        if (!PieceClear(p, chain, grid, limit)) return false;
+    }
+    return true;
+}
+
+struct Stitched {
+    std::vector<size_t> Slices;
+    bool Closed = false;
+};
+
+// How many elements of the chain (not the corners a roll puts in) a jump at a crossing
+// passes over: those of the pieces between the two slices.
+int ElementsPassed(const std::vector<OffsetPiece>& path, const std::vector<OffsetPiece>& chain, int32_t from,
+                   int32_t to, double corner) {
+    const int32_t n = static_cast<int32_t>(path.size());
+    int32_t last = -1;
+    int count = 0;
+    for (int32_t p = (from + 1) % n; p != to && count < 2; p = (p + 1) % n) {
+        const int32_t source = path[static_cast<size_t>(p)].Source;
+        if (source < 0 || source == last) continue;
+        const OffsetPiece& e = chain[static_cast<size_t>(source)];
+        if (e.Arc && e.R < corner) continue;
+        last = source;
+        ++count;
+    }
+    return count;
+}
+
+// The kept slices joined into runs: each run goes on with the slice that starts where it
+// ends, its own next slice when that is kept, else the one of the other branch crossing
+// there.
+std::vector<Stitched> StitchSlices(const std::vector<Slice>& slices, double slack, bool closed) {
+    const size_t m = slices.size();
+    std::vector<size_t> byX;
+    for (size_t k = 0; k < m; ++k) {
+        if (slices[k].Valid) byX.push_back(k);
+    }
+    std::sort(byX.begin(), byX.end(), [&](size_t a, size_t b) { return slices[a].Sx < slices[b].Sx; });
+    std::vector<char> used(m, 0);
+    std::vector<Stitched> runs;
+    for (size_t first = 0; first < m; ++first) {
+        if (!slices[first].Valid || used[first]) continue;
+        Stitched run;
+        run.Slices.push_back(first);
+        used[first] = 1;
+        size_t cur = first;
+        for (;;) {
+            const Slice& c = slices[cur];
+            if (closed && Distance(c.Ex, c.Ey, slices[first].Sx, slices[first].Sy) <= 4 * slack) {
+                run.Closed = true;
+                break;
+            }
+            size_t best = m;
+            size_t bestGap = m;
+            auto lo = std::lower_bound(byX.begin(), byX.end(), c.Ex - 4 * slack,
+                                       [&](size_t k, double x) { return slices[k].Sx < x; });
+            for (auto it = lo; it != byX.end() && slices[*it].Sx <= c.Ex + 4 * slack; ++it) {
+                const size_t k = *it;
+                if (used[k] || std::fabs(slices[k].Sy - c.Ey) > 4 * slack) continue;
+                const size_t gap = (k + m - cur) % m;
+                if (gap < bestGap) best = k, bestGap = gap;
+            }
+            if (best == m) break;
+            run.Slices.push_back(best);
+            used[best] = 1;
+            cur = best;
+        }
+        runs.push_back(std::move(run));
+    }
+    return runs;
+}
+
+// Where a run goes on with another slice than the next one along the path (a loop closing
+// on itself at a crossing among them), it passes over what lies between: a feature when
+// that is two elements or more.
+int FeaturesPassed(const Stitched& run, const std::vector<Slice>& slices, const std::vector<OffsetPiece>& path,
+                   const std::vector<OffsetPiece>& chain, double corner) {
+    const size_t m = slices.size(), n = run.Slices.size();
+    int features = 0;
+    const size_t junctions = run.Closed ? n : n - 1;
+    for (size_t k = 0; k < junctions; ++k) {
+        const size_t from = run.Slices[k], to = run.Slices[(k + 1) % n];
+        if (to == (from + 1) % m) continue;
+        if (ElementsPassed(path, chain, slices[from].LastPiece, slices[to].FirstPiece, corner) >= 2) ++features;
+    }
+    return features;
+}
+
+double TwiceArea(const std::vector<OffsetPiece>& pieces) {
+    double area = 0;
+    for (const OffsetPiece& p : pieces) area += TwiceAreaShare(p);
+    return area;
+}
+
+double TwiceAreaOf(const Stitched& run, const std::vector<Slice>& slices) {
+    double area = 0;
+    for (const size_t k : run.Slices) area += TwiceArea(slices[k].Pieces);
+    return area;
+}
+
+double LengthOf(const Stitched& run, const std::vector<Slice>& slices) {
+    double length = 0;
+    for (const size_t k : run.Slices)
+        for (const OffsetPiece& p : slices[k].Pieces) length += PieceLength(p);
+    return length;
+}
+
+// The run the contour keeps: of a closed contour the largest loop that runs the chain's
+// way round, of an open one the longest run. The other loops the chain's way round are
+// parts of the contour the offset cannot reach from it: each is said as a feature passed over.
+TrimmedOffset KeptRun(const std::vector<Stitched>& runs, const std::vector<Slice>& slices,
+                      const std::vector<OffsetPiece>& path, const std::vector<OffsetPiece>& chain, double corner,
+                      bool closed) {
+    TrimmedOffset out;
+    const double way = TwiceArea(chain) >= 0 ? 1 : -1;
+    size_t best = runs.size();
+    double bestSize = 0;
+    int others = 0;
+    for (size_t k = 0; k < runs.size(); ++k) {
+        double size = 0;
+        if (closed) {
+            if (!runs[k].Closed) continue;
+            size = TwiceAreaOf(runs[k], slices) * way;
+            if (size <= 0) continue;
+            ++others;
+        } else {
+            size = LengthOf(runs[k], slices);
+        }
+        if (best == runs.size() || size > bestSize) best = k, bestSize = size;
+    }
+    if (best == runs.size()) return out;
+    const Stitched& run = runs[best];
+    out.Bridged = (closed ? others - 1 : 0) + FeaturesPassed(run, slices, path, chain, corner);
+    // A loop starts at the slice that comes first along the path, where the chain starts
+    // when that is kept.
+    size_t start = 0;
+    if (run.Closed) {
+        for (size_t k = 1; k < run.Slices.size(); ++k) {
+            if (run.Slices[k] < run.Slices[start]) start = k;
+        }
+    }
+    for (size_t q = 0; q < run.Slices.size(); ++q) {
+        const Slice& s = slices[run.Slices[(start + q) % run.Slices.size()]];
+        out.Path.insert(out.Path.end(), s.Pieces.begin(), s.Pieces.end());
+    }
+    // Pieces meet exactly: each starts where the one before ends.
+    for (size_t k = 1; k < out.Path.size(); ++k) {
+        out.Path[k].X0 = out.Path[k - 1].X1, out.Path[k].Y0 = out.Path[k - 1].Y1;
+    }
+    if (run.Closed && out.Path.size() > 1) {
+        out.Path.back().X1 = out.Path.front().X0, out.Path.back().Y1 = out.Path.front().Y0;
+    }
+    return out;
+}
+
+// Whether two pieces in a row, the second starting where the first ends, can meet nowhere
+// else: a line and an arc or line that goes on along it (a tangent join, a rolled corner)
+// lie to one side of it. Two that turn there may meet again and are asked.
+bool MeetOnlyAtTheirEnd(const OffsetPiece& a, const OffsetPiece& b) {
+    if (a.Arc == b.Arc) return !a.Arc && (a.X1 - a.X0) * (b.X1 - b.X0) + (a.Y1 - a.Y0) * (b.Y1 - b.Y0) > 0 &&
+                                std::fabs((a.X1 - a.X0) * (b.Y1 - b.Y0) - (a.Y1 - a.Y0) * (b.X1 - b.X0)) <=
+                                    1e-12 * PieceLength(a) * PieceLength(b);
+    const OffsetPiece& arc = a.Arc ? a : b;
+    const OffsetPiece& line = a.Arc ? b : a;
+    if (std::fabs(arc.Sweep) > Pi) return false;
+    // The line's direction is square to the radius at the shared end.
+    const double jx = a.X1, jy = a.Y1;
+    const double rx = jx - arc.Cx, ry = jy - arc.Cy;
+    const double lx = line.X1 - line.X0, ly = line.Y1 - line.Y0;
+    return std::fabs(rx * lx + ry * ly) <= 1e-9 * arc.R * PieceLength(line);
+}
+
+// Whether the pieces cross or touch anywhere but where neighbours meet (within joinSlack of
+// their shared end).
+bool CrossesItself(const std::vector<OffsetPiece>& path, bool closed, double slack, double joinSlack) {
+    PieceGrid grid;
+    grid.Build(path, slack);
+    const int32_t n = static_cast<int32_t>(path.size());
+    for (int32_t i = 0; i < n; ++i) {
+        const OffsetPiece& a = path[static_cast<size_t>(i)];
+        const LineStrip strip(a);
+        const bool crossed = !grid.Near(BoxOf(a), [&](uint32_t k) {
+            const int32_t j = static_cast<int32_t>(k);
+            if (j <= i) return true;
+            const OffsetPiece& b = path[k];
+            if (!a.Arc && strip.Apart(grid.Box(k))) return true;
+            if (j == i + 1 && MeetOnlyAtTheirEnd(a, b)) return true;
+            PieceCrossing c[2];
+            const int found = CrossPoints(a, b, slack, c);
+            for (int q = 0; q < found; ++q) {
+                if (j == i + 1 && Distance(c[q].X, c[q].Y, a.X1, a.Y1) <= joinSlack) continue;
+                if (closed && i == 0 && j == n - 1 && Distance(c[q].X, c[q].Y, a.X0, a.Y0) <= joinSlack) continue;
+                return false;
+            }
+            return true;
+        });
+        if (crossed) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool OffsetPathClear(const std::vector<OffsetPiece>& path, const std::vector<OffsetPiece>& chain,
+                     const TrimSettings& s) {
+    if (path.empty()) return false;
+    const double slack = SlackOf(chain, s.Distance);
+    const double gapAllowed = s.Tolerance;
+    for (size_t k = 1; k < path.size(); ++k) {
+        if (Distance(path[k - 1].X1, path[k - 1].Y1, path[k].X0, path[k].Y0) > gapAllowed) return false;
+    }
+    if (s.Closed && Distance(path.back().X1, path.back().Y1, path.front().X0, path.front().Y0) > gapAllowed)
+        return false;
+    const double limit = std::fabs(s.Distance) - s.Tolerance;
+    PieceGrid chainGrid;
+    chainGrid.Build(chain, limit);
+    for (const OffsetPiece& p : path) {
+        if (!PieceClear(p, chain, chainGrid, limit)) return false;
+    }
+    return !CrossesItself(path, s.Closed, slack, std::max(4 * slack, gapAllowed));
+}
+
+bool ChainCrossesItself(const std::vector<OffsetPiece>& chain, bool closed, double tolerance) {
+    const double slack = SlackOf(chain, 0);
+    return CrossesItself(chain, closed, slack, std::max(4 * slack, tolerance));
+}
+
+TrimmedOffset TrimmedOffsetOf(const std::vector<OffsetPiece>& chain, const TrimSettings& s) {
+    TrimmedOffset none;
+    if (chain.empty()) return none;
+    const double slack = SlackOf(chain, s.Distance);
+    std::vector<RawPiece> raw = UntrimmedOffsetPieces(chain, s.Distance, slack);
+    if (raw.empty()) return none;
+    const std::vector<OffsetPiece> path = JoinedRawOffset(raw, chain, s, slack);
+    if (path.empty()) return none;
+    std::vector<Slice> slices = SlicesFromRawOffset(path, SelfCrossings(path, s.Closed, slack), s.Closed, slack);
+    const double limit = std::fabs(s.Distance) - s.Tolerance;
+    PieceGrid chainGrid;
+    chainGrid.Build(chain, limit);
+    for (Slice& slice : slices) slice.Valid = SliceClear(slice, chain, chainGrid, limit);
+    const std::vector<Stitched> runs = StitchSlices(slices, slack, s.Closed);
+    return KeptRun(runs, slices, path, chain, s.Tolerance, s.Closed);
+}
+
+}  // namespace draw

@@ -1,0 +1,376 @@
+// The offset never comes nearer the chain than its distance: every point along every
+// element of the path (not only its ends) is measured against every element of the chain
+// by the test's own geometry, on seeded random contours that are simple by construction
+// and hard for an offset (narrow notches, dovetail necks, slivers and spikes).
+#include "long_chains.h"
+#include "offset_fixture.h"
+
+#include "draw/paths/offset/offset_engine.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace draw::testing {
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+// How much nearer than the distance a point of the path may lie: the rounding of a
+// corner's arcs and the chaining tolerance, well within what a torch can tell.
+constexpr double ClearanceAllowance = 0.01;
+// How far apart the ends of two elements in a row may lie.
+constexpr double GapAllowance = 0.002;
+
+struct Vertex {
+    double x, y;
+    double bulge = 0;  // of the edge from here to the next vertex: tan(sweep / 4), 0 straight
+};
+
+// The geometry of a record, as the test sees it: a segment, or an arc by centre, radius,
+// start angle and signed sweep in radians.
+struct Element {
+    bool arc = false;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    double cx = 0, cy = 0, r = 0, a0 = 0, sweep = 0;
+};
+
+double SegmentDistance(const Element& e, double x, double y) {
+    const double dx = e.x1 - e.x0, dy = e.y1 - e.y0, ll = dx * dx + dy * dy;
+    double t = ll > 0 ? ((x - e.x0) * dx + (y - e.y0) * dy) / ll : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(e.x0 + t * dx - x, e.y0 + t * dy - y);
+}
+
+double ArcDistance(const Element& e, double x, double y) {
+    double rel = std::atan2(y - e.cy, x - e.cx) - e.a0;
+    // The point's angle taken in the arc's own sense from its start.
+    if (e.sweep >= 0) {
+        rel = std::fmod(rel, 2 * Pi);
+        if (rel < 0) rel += 2 * Pi;
+        if (rel <= e.sweep) return std::fabs(std::hypot(x - e.cx, y - e.cy) - e.r);
+    } else {
+        rel = std::fmod(rel, 2 * Pi);
+        if (rel > 0) rel -= 2 * Pi;
+        if (rel >= e.sweep) return std::fabs(std::hypot(x - e.cx, y - e.cy) - e.r);
+    }
+    const double ex = e.cx + e.r * std::cos(e.a0 + e.sweep), ey = e.cy + e.r * std::sin(e.a0 + e.sweep);
+    const double sx = e.cx + e.r * std::cos(e.a0), sy = e.cy + e.r * std::sin(e.a0);
+    return std::min(std::hypot(x - sx, y - sy), std::hypot(x - ex, y - ey));
+}
+
+double DistanceTo(const Element& e, double x, double y) { return e.arc ? ArcDistance(e, x, y) : SegmentDistance(e, x, y); }
+
+void PointAlong(const Element& e, double t, double& x, double& y) {
+    if (e.arc) {
+        x = e.cx + e.r * std::cos(e.a0 + t * e.sweep);
+        y = e.cy + e.r * std::sin(e.a0 + t * e.sweep);
+    } else {
+        x = e.x0 + t * (e.x1 - e.x0);
+        y = e.y0 + t * (e.y1 - e.y0);
+    }
+}
+
+std::vector<Element> ElementsOf(const ChainBuffer& b) {
+    std::vector<Element> out;
+    for (int i = 2; i <= b.Count(); ++i) {
+        const ChainRecord& r = b.Records[static_cast<size_t>(i)];
+        Element e;
+        if (r.Kind == 2) {
+            e.arc = true;
+            e.cx = r.Value[3], e.cy = r.Value[4], e.r = std::fabs(r.Value[6]);
+            e.a0 = r.Value[7] * Pi / 180;
+            double span = r.Value[8] - r.Value[7];
+            if (r.Value[6] >= 0) {
+                while (span <= 0) span += 360;
+            } else {
+                while (span >= 0) span -= 360;
+            }
+            e.sweep = span * Pi / 180;
+            PointAlong(e, 0, e.x0, e.y0);
+            PointAlong(e, 1, e.x1, e.y1);
+        } else {
+            e.x0 = r.Value[1], e.y0 = r.Value[2], e.x1 = r.Value[4], e.y1 = r.Value[5];
+        }
+        out.push_back(e);
+    }
+    return out;
+}
+
+// The contour as chain records: each edge a line, or an arc where it bulges.
+ChainBuffer BufferOf(const std::vector<Vertex>& vs) {
+    ChainBuffer b;
+    ChainRecord start;
+    start.Kind = 9;
+    start.Colour = 7;
+    start.Value = {0, vs[0].x, vs[0].y, 0, vs[0].x, vs[0].y, 0, 0, 0};
+    b.Records.push_back(start);
+    for (size_t k = 0; k < vs.size(); ++k) {
+        const Vertex& a = vs[k];
+        const Vertex& e = vs[(k + 1) % vs.size()];
+        ChainRecord r;
+        r.Colour = 7;
+        if (a.bulge == 0) {
+            r.Kind = 1;
+            r.Value = {0, a.x, a.y, 0, e.x, e.y, 0, 0, 0};
+        } else {
+            const double sweep = 4 * std::atan(a.bulge);
+            const double chord = std::hypot(e.x - a.x, e.y - a.y);
+            const double radius = chord / (2 * std::sin(std::fabs(sweep) / 2));
+            const double mx = (a.x + e.x) / 2, my = (a.y + e.y) / 2;
+            const double h = std::sqrt(std::max(0.0, radius * radius - chord * chord / 4));
+            // The centre lies left of the chord for a counter-clockwise arc under a half turn.
+            const double s = sweep > 0 ? 1 : -1;
+            const double ux = -(e.y - a.y) / chord, uy = (e.x - a.x) / chord;
+            const double cx = mx + s * h * ux, cy = my + s * h * uy;
+            double start = std::atan2(a.y - cy, a.x - cx) * 180 / Pi;
+            if (start < 0) start += 360;
+            const double end = start + sweep * 180 / Pi;
+            r.Kind = 2;
+            r.Value = {0, e.x, e.y, cx, cy, 0, sweep > 0 ? radius : -radius, start, end};
+        }
+        b.Records.push_back(r);
+    }
+    return b;
+}
+
+// Segments of the contour sampled finely enough to tell whether it crosses itself.
+std::vector<std::array<double, 4>> Polyline(const std::vector<Element>& es, int perArc) {
+    std::vector<std::array<double, 4>> segs;
+    for (const Element& e : es) {
+        const int n = e.arc ? perArc : 1;
+        double px, py;
+        PointAlong(e, 0, px, py);
+        if (!e.arc) px = e.x0, py = e.y0;
+        for (int k = 1; k <= n; ++k) {
+            double x, y;
+            if (e.arc) {
+                PointAlong(e, static_cast<double>(k) / n, x, y);
+            } else {
+                x = e.x1, y = e.y1;
+            }
+            segs.push_back({px, py, x, y});
+            px = x, py = y;
+        }
+    }
+    return segs;
+}
+
+bool ProperCross(const std::array<double, 4>& a, const std::array<double, 4>& b) {
+    const double rx = a[2] - a[0], ry = a[3] - a[1], sx = b[2] - b[0], sy = b[3] - b[1];
+    const double d = rx * sy - ry * sx;
+    if (std::fabs(d) < 1e-14) return false;
+    const double qx = b[0] - a[0], qy = b[1] - a[1];
+    const double t = (qx * sy - qy * sx) / d, u = (qx * ry - qy * rx) / d;
+    constexpr double Inside = 1e-6;
+    return t > Inside && t < 1 - Inside && u > Inside && u < 1 - Inside;
+}
+
+bool CrossesItself(const std::vector<Element>& es, int perArc) {
+    const auto segs = Polyline(es, perArc);
+    const size_t n = segs.size();
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1) continue;
+            if (ProperCross(segs[i], segs[j])) return true;
+        }
+    }
+    return false;
+}
+
+// A star: vertices at increasing angles round a centre, some edges bulging, with narrow
+// notches, dovetail necks and spikes cut into it; simple by construction, and checked.
+std::vector<Vertex> RandomContour(std::mt19937& rng) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (;;) {
+        const int corners = 5 + static_cast<int>(unit(rng) * 10);
+        std::vector<double> angles;
+        for (int k = 0; k < corners; ++k) angles.push_back(unit(rng) * 2 * Pi);
+        std::sort(angles.begin(), angles.end());
+        std::vector<Vertex> vs;
+        for (int k = 0; k < corners; ++k) {
+            const double radius = 8 + unit(rng) * 8;
+            const double a0 = angles[static_cast<size_t>(k)];
+            const double a1 = k + 1 < corners ? angles[static_cast<size_t>(k + 1)] : angles[0] + 2 * Pi;
+            Vertex v{radius * std::cos(a0), radius * std::sin(a0)};
+            const double feature = unit(rng);
+            if (a1 - a0 < 0.3 || feature < 0.3) {
+                // A plain edge, now and then an arc.
+                if (unit(rng) < 0.4) v.bulge = (unit(rng) - 0.5) * 0.5;
+                vs.push_back(v);
+                continue;
+            }
+            vs.push_back(v);
+            // A feature in the middle of the edge to the next corner, cut towards the centre.
+            const double radius1 = 8 + unit(rng) * 8;
+            const double ex = radius1 * std::cos(a1), ey = radius1 * std::sin(a1);
+            const double mx = (v.x + ex) / 2, my = (v.y + ey) / 2;
+            const double length = std::hypot(ex - v.x, ey - v.y);
+            const double ux = (ex - v.x) / length, uy = (ey - v.y) / length;  // along the edge
+            const double ix = -mx / std::hypot(mx, my), iy = -my / std::hypot(mx, my);  // inwards
+            const double width = 0.1 + unit(rng) * 1.6;
+            const double depth = 1 + unit(rng) * 3;
+            auto at = [&](double along, double in) { return Vertex{mx + along * ux + in * ix, my + along * uy + in * iy}; };
+            if (feature < 0.55) {
+                // A notch or a slot.
+                vs.push_back(at(-width / 2, 0));
+                vs.push_back(at(-width / 2, depth));
+                vs.push_back(at(width / 2, depth));
+                vs.push_back(at(width / 2, 0));
+            } else if (feature < 0.8) {
+                // A dovetail: a narrow neck into a wider cavity.
+                const double cavity = width + 1 + unit(rng) * 3, neck = depth / 2;
+                vs.push_back(at(-width / 2, 0));
+                vs.push_back(at(-width / 2, neck));
+                vs.push_back(at(-cavity / 2, neck));
+                vs.push_back(at(-cavity / 2, depth + 1));
+                vs.push_back(at(cavity / 2, depth + 1));
+                vs.push_back(at(cavity / 2, neck));
+                vs.push_back(at(width / 2, neck));
+                vs.push_back(at(width / 2, 0));
+            } else {
+                // A spike or a sliver standing out of the edge.
+                vs.push_back(at(-width / 4, 0));
+                vs.push_back(at(0, -depth));
+                vs.push_back(at(width / 4, 0));
+            }
+        }
+        std::vector<Element> es = ElementsOf(BufferOf(vs));
+        if (!CrossesItself(es, 128)) return vs;
+    }
+}
+
+class OffsetClearance : public MachiningTest {
+protected:
+    // What is wrong with the path in the buffer as an offset of chain by distance: empty when
+    // every sampled point keeps the distance (less the allowance), each element starts where
+    // the one before ends, the path closes and does not cross itself.
+    std::string Faults(const std::vector<Element>& chain, double distance) const {
+        std::ostringstream why;
+        const std::vector<Element> path = ElementsOf(m.Buffer);
+        if (path.empty()) return "empty";
+        double worst = 1e300, wx = 0, wy = 0;
+        for (const Element& e : path) {
+            const double length = e.arc ? std::fabs(e.sweep) * e.r : std::hypot(e.x1 - e.x0, e.y1 - e.y0);
+            const int samples = 2 + static_cast<int>(std::min(200.0, length / 0.02));
+            for (int k = 0; k <= samples; ++k) {
+                double x, y;
+                PointAlong(e, static_cast<double>(k) / samples, x, y);
+                for (const Element& c : chain) {
+                    const double d = DistanceTo(c, x, y);
+                    if (d < worst) worst = d, wx = x, wy = y;
+                }
+            }
+        }
+        if (worst < std::fabs(distance) - ClearanceAllowance)
+            why << "point (" << wx << ", " << wy << ") lies " << worst << " from the chain; ";
+        for (size_t k = 0; k < path.size(); ++k) {
+            const Element& a = path[k];
+            const Element& b = path[(k + 1) % path.size()];
+            double ax, ay, bx, by;
+            PointAlong(a, 1, ax, ay);
+            PointAlong(b, 0, bx, by);
+            if (std::hypot(ax - bx, ay - by) > GapAllowance)
+                why << "gap of " << std::hypot(ax - bx, ay - by) << " after element " << k << "; ";
+        }
+        if (CrossesItself(path, 8)) why << "crosses itself; ";
+        return why.str();
+    }
+};
+
+TEST_F(OffsetClearance, RandomHardContoursKeepTheirDistance) {
+    std::mt19937 rng(20261217);
+    constexpr int Contours = 100;
+    int offsets = 0, failed = 0, faulted = 0, emptied = 0;
+    std::string firstFailure;
+    for (int c = 0; c < Contours; ++c) {
+        const std::vector<Vertex> contour = RandomContour(rng);
+        const ChainBuffer chain = BufferOf(contour);
+        const std::vector<Element> elements = ElementsOf(chain);
+        for (const double corner : {RollCorner, SharpCorner}) {
+            for (const double magnitude : {0.15, 0.4, 1.0}) {
+                for (const double side : {1.0, -1.0}) {
+                    const double distance = side * magnitude;
+                    OffsetClosedChain(chain, distance, corner);
+                    ++offsets;
+                    if (m.Offset.OffsetIntersectionFault != 0) {
+                        ++faulted;
+                        continue;
+                    }
+                    if (m.Buffer.Count() < 2) {
+                        ++emptied;
+                        continue;
+                    }
+                    const std::string why = Faults(elements, distance);
+                    if (why.empty()) continue;
+                    ++failed;
+                    if (firstFailure.empty()) {
+                        firstFailure = "contour " + std::to_string(c) + (corner == RollCorner ? " rolled" : " sharp") +
+                                       " at " + std::to_string(distance) + ": " + why;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(failed, 0) << firstFailure;
+    EXPECT_LE(faulted + emptied, offsets / 20) << faulted << " faults and " << emptied << " empty of " << offsets;
+}
+
+// The shapes that once took the torch into the part, each offset both ways with both
+// corner styles.
+TEST_F(OffsetClearance, NamedHardShapesKeepTheirDistance) {
+    struct Case {
+        const char* name;
+        std::vector<Vertex> contour;
+        double distance;
+        // The offset that runs on the side where the feature is too narrow bridges it.
+        double bridgedSide;
+    };
+    const Case cases[] = {
+        // A plate whose top edge opens through a neck 0.4 wide into a wider cavity.
+        {"dovetail",
+         {{0, 0}, {100, 0}, {100, 60}, {50.2, 60}, {50.2, 50}, {55, 50}, {55, 40}, {45, 40}, {45, 50}, {49.8, 50},
+          {49.8, 60}, {0, 60}},
+         0.3, -1},
+        // A thin spike hanging into the mouth of a C, its tip 0.5 above the lower arm.
+        {"spike behind a line",
+         {{0, 0}, {20, 0}, {20, 2}, {4, 2}, {4, 8}, {9.9, 8}, {10, 2.5}, {10.1, 8}, {20, 8}, {20, 10}, {0, 10}},
+         0.4, -1},
+        // A sliver narrower than the kerf standing out of a square.
+        {"sliver", {{0, 0}, {10, 0}, {10, 10}, {5.15, 10}, {5, 16}, {4.85, 10}, {0, 10}}, 0.4, 0},
+    };
+    for (const Case& c : cases) {
+        const ChainBuffer chain = BufferOf(c.contour);
+        const std::vector<Element> elements = ElementsOf(chain);
+        for (const double corner : {RollCorner, SharpCorner}) {
+            for (const double side : {1.0, -1.0}) {
+                const std::string what = std::string(c.name) + (corner == RollCorner ? " rolled " : " sharp ") +
+                                         std::to_string(side * c.distance);
+                OffsetClosedChain(chain, side * c.distance, corner);
+                EXPECT_EQ(m.Offset.OffsetIntersectionFault, 0) << what;
+                ASSERT_GE(m.Buffer.Count(), 2) << what;
+                EXPECT_EQ(Faults(elements, side * c.distance), "") << what;
+                if (side == c.bridgedSide) EXPECT_GE(m.Offset.BridgedFeatures, 1) << what;
+            }
+        }
+    }
+}
+
+// A ring whose notches are narrower at the mouth than the kerf and wider below: the path
+// runs across each mouth and never down into the notch, and says so.
+TEST_F(OffsetClearance, FlaredNotchesAreBridgedNotEntered) {
+    const ChainBuffer ring = NotchedRing(400, 1.0);
+    for (const double corner : {RollCorner, SharpCorner}) {
+        OffsetClosedChain(ring, -0.3, corner);
+        EXPECT_EQ(m.Offset.OffsetIntersectionFault, 0);
+        EXPECT_EQ(Faults(ElementsOf(ring), -0.3), "");
+        EXPECT_EQ(m.Offset.BridgedFeatures, 100);
+    }
+}
+
+}  // namespace
+}  // namespace draw::testing
