@@ -1284,11 +1284,12 @@ void OffsetEngine::TrimToClearance() {
     const std::vector<OffsetPiece> chain = PiecesOfRecords(*before_);
     if (chain.empty()) return;
     const bool dissolved = recs_.size() <= 2;
-    if (!dissolved && m_.Offset.OffsetIntersectionFault == 0 && OffsetPathClear(PiecesOfRecords(recs_), chain, settings))
+    const std::vector<OffsetPiece> drawn = WithoutRollArcs(chain);
+    if (!dissolved && m_.Offset.OffsetIntersectionFault == 0 && OffsetPathClear(PiecesOfRecords(recs_), drawn, settings))
         return;
     // A chain that crosses itself has no side to offset to: the junctions' answer stands,
     // fault and all.
-    if (ChainCrossesItself(WithoutRollArcs(chain), closed_, tolerance_)) return;
+    if (ChainCrossesItself(drawn, closed_, tolerance_)) return;
     const TrimmedOffset trimmed = TrimmedOffsetOf(chain, settings);
     m_.Offset.OffsetIntersectionFault = 0;
     m_.Offset.BridgedFeatures = trimmed.Bridged;

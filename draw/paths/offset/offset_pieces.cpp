@@ -37,54 +37,8 @@ double AngleAlong(const OffsetPiece& p, double vx, double vy) {
     return rel;
 }
 
-// Whether a direction from an arc's centre lies within the arc's sweep, told from the
-// direction of the sweep's middle without angles: within half the sweep of it.
-class SweepTest {
-public:
-    explicit SweepTest(const OffsetPiece& p) {
-        whole_ = std::fabs(p.Sweep) >= Turn;
-        if (whole_) return;
-        double sx = p.X0 - p.Cx, sy = p.Y0 - p.Cy;
-        double ex = p.X1 - p.Cx, ey = p.Y1 - p.Cy;
-        const double sl = Hypot(sx, sy), el = Hypot(ex, ey);
-        if (sl == 0 || el == 0) {
-            whole_ = true;
-            return;
-        }
-        sx /= sl, sy /= sl, ex /= el, ey /= el;
-        const double bx = sx + ex, by = sy + ey, bl = Hypot(bx, by);
-        const double sense = p.Sweep >= 0 ? 1 : -1;
-        // The ends' bisector tells the middle well but where the arc is about a half turn.
-        if (bl < 0.25) {
-            // About a half turn: the middle lies a quarter turn on from the start, in the
-            // arc's own sense, as the sweep says.
-            const double h = std::fabs(p.Sweep) / 2;
-            const double c = std::cos(h), s = std::sin(h);
-            mx_ = c * sx - sense * s * sy, my_ = sense * s * sx + c * sy;
-        } else {
-            mx_ = bx / bl, my_ = by / bl;
-            if (std::fabs(p.Sweep) > Pi) mx_ = -mx_, my_ = -my_;
-        }
-        cos_ = Dot(mx_, my_, sx, sy);
-        sin_ = std::fabs(Cross(mx_, my_, sx, sy));
-    }
-    // slack in radians, small.
-    bool Contains(double vx, double vy, double slack) const {
-        if (whole_) return true;
-        const double v = Hypot(vx, vy);
-        if (v == 0) return true;
-        const double du = Dot(mx_, my_, vx, vy) / v;
-        if (cos_ > 0) return du > 0 && std::fabs(Cross(mx_, my_, vx, vy)) / v <= sin_ + slack;
-        return du >= cos_ - slack;
-    }
-
-private:
-    bool whole_ = false;
-    double mx_ = 1, my_ = 0, cos_ = -1, sin_ = 0;
-};
-
 bool InSweep(const OffsetPiece& p, double vx, double vy, double slack) {
-    return SweepTest(p).Contains(vx, vy, slack);
+    return PieceShape(p).InSweep(vx, vy, slack);
 }
 
 double ArcParameter(const OffsetPiece& p, double x, double y) {
@@ -100,10 +54,11 @@ double LineParameter(const OffsetPiece& p, double x, double y) {
 }
 
 // Adds a crossing at (x, y) when it lies on both pieces (within slack); false when full.
-bool Keep(const OffsetPiece& a, const OffsetPiece& b, double x, double y, double slack, PieceCrossing out[2], int& n) {
+bool Keep(const PieceShape& sa, const PieceShape& sb, double x, double y, double slack, PieceCrossing out[2], int& n) {
     if (n >= 2) return false;
-    if (a.Arc && !InSweep(a, x - a.Cx, y - a.Cy, slack / a.R)) return true;
-    if (b.Arc && !InSweep(b, x - b.Cx, y - b.Cy, slack / b.R)) return true;
+    const OffsetPiece &a = sa.Piece(), &b = sb.Piece();
+    if (a.Arc && !sa.InSweep(x - a.Cx, y - a.Cy, slack / a.R)) return true;
+    if (b.Arc && !sb.InSweep(x - b.Cx, y - b.Cy, slack / b.R)) return true;
     out[n++] = {x, y, 0, 0};
     return true;
 }
@@ -142,7 +97,8 @@ int CrossLines(const OffsetPiece& a, const OffsetPiece& b, double slack, PieceCr
     return 1;
 }
 
-int CrossLineArc(const OffsetPiece& line, const OffsetPiece& arc, double slack, PieceCrossing out[2], bool lineFirst) {
+int CrossLineArc(const PieceShape& sline, const PieceShape& sarc, double slack, PieceCrossing out[2], bool lineFirst) {
+    const OffsetPiece &line = sline.Piece(), &arc = sarc.Piece();
     const double dx = line.X1 - line.X0, dy = line.Y1 - line.Y0;
     const double ll = dx * dx + dy * dy;
     if (ll == 0) return 0;
@@ -160,16 +116,17 @@ int CrossLineArc(const OffsetPiece& line, const OffsetPiece& arc, double slack, 
         const double x = line.X0 + t * dx, y = line.Y0 + t * dy;
         if (half == 0 && n == 1) break;
         if (lineFirst) {
-            Keep(line, arc, x, y, slack, found, n);
+            Keep(sline, sarc, x, y, slack, found, n);
         } else {
-            Keep(arc, line, x, y, slack, found, n);
+            Keep(sarc, sline, x, y, slack, found, n);
         }
     }
     for (int k = 0; k < n; ++k) out[k] = found[k];
     return n;
 }
 
-int CrossArcs(const OffsetPiece& a, const OffsetPiece& b, double slack, PieceCrossing out[2]) {
+int CrossArcs(const PieceShape& sa, const PieceShape& sb, double slack, PieceCrossing out[2]) {
+    const OffsetPiece &a = sa.Piece(), &b = sb.Piece();
     const double dx = b.Cx - a.Cx, dy = b.Cy - a.Cy;
     const double centres = Hypot(dx, dy);
     int n = 0;
@@ -184,8 +141,8 @@ int CrossArcs(const OffsetPiece& a, const OffsetPiece& b, double slack, PieceCro
     const double h = hh > 0 ? std::sqrt(hh) : 0;
     const double ux = dx / centres, uy = dy / centres;
     const double mx = a.Cx + along * ux, my = a.Cy + along * uy;
-    Keep(a, b, mx - h * uy, my + h * ux, slack, out, n);
-    if (h > 0) Keep(a, b, mx + h * uy, my - h * ux, slack, out, n);
+    Keep(sa, sb, mx - h * uy, my + h * ux, slack, out, n);
+    if (h > 0) Keep(sa, sb, mx + h * uy, my - h * ux, slack, out, n);
     return n;
 }
 
@@ -194,17 +151,19 @@ double DistanceToLine(const OffsetPiece& p, double x, double y) {
     return Hypot(p.X0 + t * (p.X1 - p.X0) - x, p.Y0 + t * (p.Y1 - p.Y0) - y);
 }
 
-double DistanceToArc(const OffsetPiece& p, double x, double y) {
+double DistanceToArc(const PieceShape& sp, double x, double y) {
+    const OffsetPiece& p = sp.Piece();
     const double vx = x - p.Cx, vy = y - p.Cy;
     const double v = Hypot(vx, vy);
     if (v == 0) return p.R;
-    if (InSweep(p, vx, vy, 0)) return std::fabs(v - p.R);
+    if (sp.InSweep(vx, vy, 0)) return std::fabs(v - p.R);
     return std::min(Hypot(x - p.X0, y - p.Y0), Hypot(x - p.X1, y - p.Y1));
 }
 
 // Where a line and an arc that do not cross come nearest inside both: along the normal of
 // the line through the arc's centre.
-bool LineArcNearer(const OffsetPiece& line, const OffsetPiece& arc, double limit) {
+bool LineArcNearer(const OffsetPiece& line, const PieceShape& sarc, double limit) {
+    const OffsetPiece& arc = sarc.Piece();
     const double dx = line.X1 - line.X0, dy = line.Y1 - line.Y0;
     const double ll = dx * dx + dy * dy;
     if (ll == 0) return false;
@@ -219,27 +178,28 @@ bool LineArcNearer(const OffsetPiece& line, const OffsetPiece& arc, double limit
     } else {
         ux /= h, uy /= h;
     }
-    if (InSweep(arc, ux, uy, 0) && std::fabs(h - arc.R) < limit) return true;
-    return InSweep(arc, -ux, -uy, 0) && h + arc.R < limit;
+    if (sarc.InSweep(ux, uy, 0) && std::fabs(h - arc.R) < limit) return true;
+    return sarc.InSweep(-ux, -uy, 0) && h + arc.R < limit;
 }
 
 // Where two arcs that do not cross come nearest inside both: on the line through their
 // centres.
-bool ArcsNearer(const OffsetPiece& a, const OffsetPiece& b, double limit) {
+bool ArcsNearer(const PieceShape& sa_, const PieceShape& sb_, double limit) {
+    const OffsetPiece &a = sa_.Piece(), &b = sb_.Piece();
     const double dx = b.Cx - a.Cx, dy = b.Cy - a.Cy;
     const double centres = Hypot(dx, dy);
     if (centres == 0) {
         if (std::fabs(a.R - b.R) >= limit) return false;
         // One centre: as near as the radii differ wherever the arcs' angles overlap.
-        return InSweep(a, b.X0 - b.Cx, b.Y0 - b.Cy, 0) || InSweep(a, b.X1 - b.Cx, b.Y1 - b.Cy, 0) ||
-               InSweep(b, a.X0 - a.Cx, a.Y0 - a.Cy, 0);
+        return sa_.InSweep(b.X0 - b.Cx, b.Y0 - b.Cy, 0) || sa_.InSweep(b.X1 - b.Cx, b.Y1 - b.Cy, 0) ||
+               sb_.InSweep(a.X0 - a.Cx, a.Y0 - a.Cy, 0);
     }
     const double ux = dx / centres, uy = dy / centres;
     for (const double sa : {1.0, -1.0}) {
-        if (!InSweep(a, sa * ux, sa * uy, 0)) continue;
+        if (!sa_.InSweep(sa * ux, sa * uy, 0)) continue;
         const double px = a.Cx + sa * a.R * ux, py = a.Cy + sa * a.R * uy;
         for (const double sb : {1.0, -1.0}) {
-            if (!InSweep(b, sb * ux, sb * uy, 0)) continue;
+            if (!sb_.InSweep(sb * ux, sb * uy, 0)) continue;
             const double qx = b.Cx + sb * b.R * ux, qy = b.Cy + sb * b.R * uy;
             if (Hypot(px - qx, py - qy) < limit) return true;
         }
@@ -248,6 +208,45 @@ bool ArcsNearer(const OffsetPiece& a, const OffsetPiece& b, double limit) {
 }
 
 }  // namespace
+
+// The sweep's middle: the bisector of the ends.
+PieceShape::PieceShape(const OffsetPiece& p) : piece_(&p) {
+    if (!p.Arc) return;
+        whole_ = std::fabs(p.Sweep) >= Turn;
+        if (whole_) return;
+        double sx = p.X0 - p.Cx, sy = p.Y0 - p.Cy;
+        double ex = p.X1 - p.Cx, ey = p.Y1 - p.Cy;
+        const double sl = Hypot(sx, sy), el = Hypot(ex, ey);
+        if (sl == 0 || el == 0) {
+            whole_ = true;
+            return;
+        }
+        sx /= sl, sy /= sl, ex /= el, ey /= el;
+        const double bx = sx + ex, by = sy + ey, bl = Hypot(bx, by);
+        const double sense = p.Sweep >= 0 ? 1 : -1;
+        // The ends' bisector tells the middle well but where the arc is about a half turn.
+        if (bl < 0.25) {
+            // About a half turn: the middle is the start turned by half the sweep, in the
+            // arc's own sense.
+            const double h = std::fabs(p.Sweep) / 2;
+            const double c = std::cos(h), s = std::sin(h);
+            mx_ = c * sx - sense * s * sy, my_ = sense * s * sx + c * sy;
+        } else {
+            mx_ = bx / bl, my_ = by / bl;
+            if (std::fabs(p.Sweep) > Pi) mx_ = -mx_, my_ = -my_;
+        }
+        cos_ = Dot(mx_, my_, sx, sy);
+        sin_ = std::fabs(Cross(mx_, my_, sx, sy));
+}
+
+bool PieceShape::InSweep(double vx, double vy, double slack) const {
+    if (whole_) return true;
+    const double v = Hypot(vx, vy);
+    if (v == 0) return true;
+    const double du = Dot(mx_, my_, vx, vy) / v;
+    if (cos_ > 0) return du > 0 && std::fabs(Cross(mx_, my_, vx, vy)) / v <= sin_ + slack;
+    return du >= cos_ - slack;
+}
 
 OffsetPiece ArcPiece(double cx, double cy, double r, double start, double sweep) {
     OffsetPiece p;
@@ -269,9 +268,9 @@ PieceBox BoxOf(const OffsetPiece& p) {
     if (!p.Arc) return b;
     // The circle's extreme points the arc passes.
     const double ext[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-    const SweepTest sweep(p);
+    const PieceShape shape(p);
     for (const auto& e : ext) {
-        if (!sweep.Contains(e[0], e[1], 0)) continue;
+        if (!shape.InSweep(e[0], e[1], 0)) continue;
         const double x = p.Cx + p.R * e[0], y = p.Cy + p.R * e[1];
         b.XMin = std::min(b.XMin, x), b.XMax = std::max(b.XMax, x);
         b.YMin = std::min(b.YMin, y), b.YMax = std::max(b.YMax, y);
@@ -304,11 +303,16 @@ double PieceLength(const OffsetPiece& p) {
     return p.Arc ? std::fabs(p.Sweep) * p.R : Hypot(p.X1 - p.X0, p.Y1 - p.Y0);
 }
 
-int CrossPoints(const OffsetPiece& a, const OffsetPiece& b, double slack, PieceCrossing out[2]) {
+int CrossPoints(const PieceShape& sa, const PieceShape& sb, double slack, PieceCrossing out[2]) {
+    const OffsetPiece &a = sa.Piece(), &b = sb.Piece();
     if (!a.Arc && !b.Arc) return CrossLines(a, b, slack, out);
-    if (a.Arc && b.Arc) return CrossArcs(a, b, slack, out);
-    if (!a.Arc) return CrossLineArc(a, b, slack, out, true);
-    return CrossLineArc(b, a, slack, out, false);
+    if (a.Arc && b.Arc) return CrossArcs(sa, sb, slack, out);
+    if (!a.Arc) return CrossLineArc(sa, sb, slack, out, true);
+    return CrossLineArc(sb, sa, slack, out, false);
+}
+
+int CrossPoints(const OffsetPiece& a, const OffsetPiece& b, double slack, PieceCrossing out[2]) {
+    return CrossPoints(PieceShape(a), PieceShape(b), slack, out);
 }
 
 int CrossPieces(const OffsetPiece& a, const OffsetPiece& b, double slack, PieceCrossing out[2]) {
@@ -321,20 +325,27 @@ int CrossPieces(const OffsetPiece& a, const OffsetPiece& b, double slack, PieceC
     return n;
 }
 
-double PointToPiece(const OffsetPiece& p, double x, double y) {
-    return p.Arc ? DistanceToArc(p, x, y) : DistanceToLine(p, x, y);
+double PointToPiece(const PieceShape& p, double x, double y) {
+    return p.Piece().Arc ? DistanceToArc(p, x, y) : DistanceToLine(p.Piece(), x, y);
 }
 
-bool PiecesNearer(const OffsetPiece& a, const OffsetPiece& b, double limit) {
-    if (PointToPiece(b, a.X0, a.Y0) < limit || PointToPiece(b, a.X1, a.Y1) < limit ||
-        PointToPiece(a, b.X0, b.Y0) < limit || PointToPiece(a, b.X1, b.Y1) < limit) {
+double PointToPiece(const OffsetPiece& p, double x, double y) { return PointToPiece(PieceShape(p), x, y); }
+
+bool PiecesNearer(const PieceShape& sa, const PieceShape& sb, double limit) {
+    const OffsetPiece &a = sa.Piece(), &b = sb.Piece();
+    if (PointToPiece(sb, a.X0, a.Y0) < limit || PointToPiece(sb, a.X1, a.Y1) < limit ||
+        PointToPiece(sa, b.X0, b.Y0) < limit || PointToPiece(sa, b.X1, b.Y1) < limit) {
         return true;
     }
     PieceCrossing c[2];
-    if (CrossPoints(a, b, 0, c) > 0) return true;
+    if (CrossPoints(sa, sb, 0, c) > 0) return true;
     if (!a.Arc && !b.Arc) return false;
-    if (a.Arc && b.Arc) return ArcsNearer(a, b, limit);
-    return a.Arc ? LineArcNearer(b, a, limit) : LineArcNearer(a, b, limit);
+    if (a.Arc && b.Arc) return ArcsNearer(sa, sb, limit);
+    return a.Arc ? LineArcNearer(b, sa, limit) : LineArcNearer(a, sb, limit);
+}
+
+bool PiecesNearer(const OffsetPiece& a, const OffsetPiece& b, double limit) {
+    return PiecesNearer(PieceShape(a), PieceShape(b), limit);
 }
 
 double TwiceAreaShare(const OffsetPiece& p) {

@@ -22,6 +22,23 @@ struct OffsetPiece {
 OffsetPiece ArcPiece(double cx, double cy, double r, double start, double sweep);
 OffsetPiece LinePiece(double x0, double y0, double x1, double y1);
 
+// A piece with what the questions about it ask again and again worked out once: for an
+// arc, the direction of its sweep's middle, against which a direction is told to lie
+// within the sweep without angles.
+class PieceShape {
+public:
+    explicit PieceShape(const OffsetPiece& p);
+    const OffsetPiece& Piece() const { return *piece_; }
+    // Whether a direction from the arc's centre lies within its sweep, give or take slack
+    // radians (small).
+    bool InSweep(double vx, double vy, double slack) const;
+
+private:
+    const OffsetPiece* piece_;
+    bool whole_ = false;
+    double mx_ = 1, my_ = 0, cos_ = -1, sin_ = 0;
+};
+
 struct PieceBox {
     double XMin, YMin, XMax, YMax;
 };
@@ -44,12 +61,15 @@ int CrossPieces(const OffsetPiece& a, const OffsetPiece& b, double slack, PieceC
 // CrossPieces without the places along the pieces (Ta and Tb are left unset): for the
 // questions that only ask whether and where.
 int CrossPoints(const OffsetPiece& a, const OffsetPiece& b, double slack, PieceCrossing out[2]);
+int CrossPoints(const PieceShape& a, const PieceShape& b, double slack, PieceCrossing out[2]);
 
 // The distance from a point to a piece.
 double PointToPiece(const OffsetPiece& p, double x, double y);
+double PointToPiece(const PieceShape& p, double x, double y);
 // Whether the two pieces come nearer each other than limit anywhere. The caller has
 // already found that their boxes come that near.
 bool PiecesNearer(const OffsetPiece& a, const OffsetPiece& b, double limit);
+bool PiecesNearer(const PieceShape& a, const PieceShape& b, double limit);
 
 // Twice the signed area a piece adds to a closed run (counter-clockwise positive): its
 // chord's share about the origin and, for an arc, the segment between chord and arc.

@@ -172,14 +172,26 @@ private:
     double x0_, y0_, ux_ = 1, uy_ = 0, length_ = 0;
 };
 
-bool PieceClear(const OffsetPiece& p, const std::vector<OffsetPiece>& chain, const PieceGrid& grid, double limit) {
+// The chain's elements with their shapes, and filed by their boxes grown by the limit.
+struct IndexedChain {
+    IndexedChain(const std::vector<OffsetPiece>& chain, double limit) {
+        shapes.reserve(chain.size());
+        for (const OffsetPiece& e : chain) shapes.emplace_back(e);
+        grid.Build(chain, limit);
+    }
+    std::vector<PieceShape> shapes;
+    PieceGrid grid;
+};
+
+bool PieceClear(const OffsetPiece& p, const IndexedChain& chain, double limit) {
+    const PieceShape shape(p);
     if (!p.Arc) {
         const LineStrip strip(p);
-        return grid.Near(BoxOf(p), [&](uint32_t e) {
-            return strip.Apart(grid.Box(e)) || !PiecesNearer(p, chain[e], limit);
+        return chain.grid.Near(BoxOf(p), [&](uint32_t e) {
+            return strip.Apart(chain.grid.Box(e)) || !PiecesNearer(shape, chain.shapes[e], limit);
         });
     }
-    return grid.Near(BoxOf(p), [&](uint32_t e) { return !PiecesNearer(p, chain[e], limit); });
+    return chain.grid.Near(BoxOf(p), [&](uint32_t e) { return !PiecesNearer(shape, chain.shapes[e], limit); });
 }
 
 // The direction of travel at the start or the end of an element.
@@ -455,10 +467,10 @@ std::vector<Slice> SlicesFromRawOffset(const std::vector<OffsetPiece>& path, std
 }
 
 // Whether every piece of the slice keeps the limit from the chain.
-bool SliceClear(const Slice& s, const std::vector<OffsetPiece>& chain, const PieceGrid& grid, double limit) {
+bool SliceClear(const Slice& s, const IndexedChain& chain, double limit) {
     if (s.Pieces.empty()) return false;
     for (const OffsetPiece& p : s.Pieces) {
-        if (!PieceClear(p, chain, grid, limit)) return false;
+        if (!PieceClear(p, chain, limit)) return false;
     }
     return true;
 }
@@ -635,6 +647,9 @@ bool MeetOnlyAtTheirEnd(const OffsetPiece& a, const OffsetPiece& b) {
 bool CrossesItself(const std::vector<OffsetPiece>& path, bool closed, double slack, double joinSlack) {
     PieceGrid grid;
     grid.Build(path, slack);
+    std::vector<PieceShape> shapes;
+    shapes.reserve(path.size());
+    for (const OffsetPiece& p : path) shapes.emplace_back(p);
     const int32_t n = static_cast<int32_t>(path.size());
     for (int32_t i = 0; i < n; ++i) {
         const OffsetPiece& a = path[static_cast<size_t>(i)];
@@ -646,7 +661,7 @@ bool CrossesItself(const std::vector<OffsetPiece>& path, bool closed, double sla
             if (!a.Arc && strip.Apart(grid.Box(k))) return true;
             if (j == i + 1 && MeetOnlyAtTheirEnd(a, b)) return true;
             PieceCrossing c[2];
-            const int found = CrossPoints(a, b, slack, c);
+            const int found = CrossPoints(shapes[static_cast<size_t>(i)], shapes[k], slack, c);
             for (int q = 0; q < found; ++q) {
                 if (j == i + 1 && Distance(c[q].X, c[q].Y, a.X1, a.Y1) <= joinSlack) continue;
                 if (closed && i == 0 && j == n - 1 && Distance(c[q].X, c[q].Y, a.X0, a.Y0) <= joinSlack) continue;
@@ -672,10 +687,9 @@ bool OffsetPathClear(const std::vector<OffsetPiece>& path, const std::vector<Off
     if (s.Closed && Distance(path.back().X1, path.back().Y1, path.front().X0, path.front().Y0) > gapAllowed)
         return false;
     const double limit = std::fabs(s.Distance) - s.Tolerance;
-    PieceGrid chainGrid;
-    chainGrid.Build(chain, limit);
+    const IndexedChain indexed(chain, limit);
     for (const OffsetPiece& p : path) {
-        if (!PieceClear(p, chain, chainGrid, limit)) return false;
+        if (!PieceClear(p, indexed, limit)) return false;
     }
     return !CrossesItself(path, s.Closed, slack, std::max(4 * slack, gapAllowed));
 }
@@ -695,9 +709,8 @@ TrimmedOffset TrimmedOffsetOf(const std::vector<OffsetPiece>& chain, const TrimS
     if (path.empty()) return none;
     std::vector<Slice> slices = SlicesFromRawOffset(path, SelfCrossings(path, s.Closed, slack), s.Closed, slack);
     const double limit = std::fabs(s.Distance) - s.Tolerance;
-    PieceGrid chainGrid;
-    chainGrid.Build(chain, limit);
-    for (Slice& slice : slices) slice.Valid = SliceClear(slice, chain, chainGrid, limit);
+    const IndexedChain indexed(chain, limit);
+    for (Slice& slice : slices) slice.Valid = SliceClear(slice, indexed, limit);
     const std::vector<Stitched> runs = StitchSlices(slices, slack, s.Closed);
     return KeptRun(runs, slices, path, chain, s.Tolerance, s.Closed);
 }
