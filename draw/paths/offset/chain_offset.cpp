@@ -195,13 +195,17 @@ using KeptIndexes = KeptRoom<int32_t>;
 // contour is lost with it.
 enum class Junction { Joined, Unjoined, DropFirst, DropSecond, MergeSecond };
 
-// A record of the chain as a piece of the trimming: arcs by their ends and signed sweep.
-// False for a record that has no extent.
-bool PieceOfRecord(const ChainRecord& r, OffsetPiece& p) {
+// A record of the chain as a piece of the trimming: arcs by their ends and signed sweep,
+// the end where the record holds it, as the junctions take it. False for a record that has
+// no extent, and for a roll arc unless asked for.
+bool PieceOfRecord(const ChainRecord& r, bool rollArcs, OffsetPiece& p) {
     if (r.Kind == RecordArc) {
         const double radius = std::fabs(r.Value[ArcRadius]), sweep = ArcSweep(r);
-        if (!(radius > 0) || sweep == 0) return false;
-        p = ArcPiece(r.Value[ArcCx], r.Value[ArcCy], radius, Radians(r.Value[ArcStart]), Radians(sweep));
+        if (!(radius > 0) || sweep == 0 || (!rollArcs && radius < RollDistanceMinimum)) return false;
+        p.Arc = true;
+        p.Cx = r.Value[ArcCx], p.Cy = r.Value[ArcCy], p.R = radius, p.Sweep = Radians(sweep);
+        PointAt(r, r.Value[ArcStart], p.X0, p.Y0);
+        p.X1 = r.Value[1], p.Y1 = r.Value[2];
         p.Z0 = p.Z1 = r.Value[ArcZ];
     } else if (r.Kind == RecordLine) {
         p = LinePiece(r.Value[1], r.Value[2], r.Value[4], r.Value[5]);
@@ -213,25 +217,16 @@ bool PieceOfRecord(const ChainRecord& r, OffsetPiece& p) {
     return true;
 }
 
-std::vector<OffsetPiece> PiecesOfRecords(const std::vector<ChainRecord>& records) {
+// The elements after the start record. Without roll arcs, the chain as drawn: the roll
+// arcs put in at its corners are points of it, where the elements either side meet.
+std::vector<OffsetPiece> PiecesOfRecords(const std::vector<ChainRecord>& records, bool rollArcs) {
     std::vector<OffsetPiece> pieces;
     pieces.reserve(records.size());
-    OffsetPiece p;
     for (size_t i = 2; i < records.size(); ++i) {
-        if (PieceOfRecord(records[i], p)) pieces.push_back(p);
+        OffsetPiece p;
+        if (PieceOfRecord(records[i], rollArcs, p)) pieces.push_back(p);
     }
     return pieces;
-}
-
-// The chain as drawn: the roll arcs put in at its corners are points of it, where the
-// elements either side meet.
-std::vector<OffsetPiece> WithoutRollArcs(const std::vector<OffsetPiece>& chain) {
-    std::vector<OffsetPiece> drawn;
-    drawn.reserve(chain.size());
-    for (const OffsetPiece& p : chain) {
-        if (!(p.Arc && p.R < RollDistanceMinimum)) drawn.push_back(p);
-    }
-    return drawn;
 }
 
 // A piece of the trimmed path as a chain record: angles in the order of travel.
@@ -1281,16 +1276,17 @@ void OffsetEngine::TrimToClearance() {
     settings.SharpTurnLimit = Radians(SharpTurnLimit);
     settings.Closed = closed_;
     if (!(std::fabs(distance_) - tolerance_ > 0)) return;
-    const std::vector<OffsetPiece> chain = PiecesOfRecords(*before_);
-    if (chain.empty()) return;
+    const std::vector<OffsetPiece> drawn = PiecesOfRecords(*before_, false);
+    if (drawn.empty()) return;
     const bool dissolved = recs_.size() <= 2;
-    const std::vector<OffsetPiece> drawn = WithoutRollArcs(chain);
-    if (!dissolved && m_.Offset.OffsetIntersectionFault == 0 && OffsetPathClear(PiecesOfRecords(recs_), drawn, settings))
+    if (!dissolved && m_.Offset.OffsetIntersectionFault == 0 &&
+        OffsetPathClear(PiecesOfRecords(recs_, true), drawn, settings)) {
         return;
+    }
     // A chain that crosses itself has no side to offset to: the junctions' answer stands,
     // fault and all.
     if (ChainCrossesItself(drawn, closed_, tolerance_)) return;
-    const TrimmedOffset trimmed = TrimmedOffsetOf(chain, settings);
+    const TrimmedOffset trimmed = TrimmedOffsetOf(PiecesOfRecords(*before_, true), settings);
     m_.Offset.OffsetIntersectionFault = 0;
     m_.Offset.BridgedFeatures = trimmed.Bridged;
     ChainRecord start = (*before_)[1];

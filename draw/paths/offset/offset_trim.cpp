@@ -183,15 +183,16 @@ struct IndexedChain {
     PieceGrid grid;
 };
 
-bool PieceClear(const OffsetPiece& p, const IndexedChain& chain, double limit) {
+// box: the piece's box, or one that holds it.
+bool PieceClear(const OffsetPiece& p, const PieceBox& box, const IndexedChain& chain, double limit) {
     const PieceShape shape(p);
     if (!p.Arc) {
         const LineStrip strip(p);
-        return chain.grid.Near(BoxOf(p), [&](uint32_t e) {
+        return chain.grid.Near(box, [&](uint32_t e) {
             return strip.Apart(chain.grid.Box(e)) || !PiecesNearer(shape, chain.shapes[e], limit);
         });
     }
-    return chain.grid.Near(BoxOf(p), [&](uint32_t e) { return !PiecesNearer(shape, chain.shapes[e], limit); });
+    return chain.grid.Near(box, [&](uint32_t e) { return !PiecesNearer(shape, chain.shapes[e], limit); });
 }
 
 // The direction of travel at the start or the end of an element.
@@ -470,7 +471,7 @@ std::vector<Slice> SlicesFromRawOffset(const std::vector<OffsetPiece>& path, std
 bool SliceClear(const Slice& s, const IndexedChain& chain, double limit) {
     if (s.Pieces.empty()) return false;
     for (const OffsetPiece& p : s.Pieces) {
-        if (!PieceClear(p, chain, limit)) return false;
+        if (!PieceClear(p, BoxOf(p), chain, limit)) return false;
     }
     return true;
 }
@@ -644,9 +645,8 @@ bool MeetOnlyAtTheirEnd(const OffsetPiece& a, const OffsetPiece& b) {
 
 // Whether the pieces cross or touch anywhere but where neighbours meet (within joinSlack of
 // their shared end).
-bool CrossesItself(const std::vector<OffsetPiece>& path, bool closed, double slack, double joinSlack) {
-    PieceGrid grid;
-    grid.Build(path, slack);
+bool CrossesItself(const std::vector<OffsetPiece>& path, const PieceGrid& grid, bool closed, double slack,
+                   double joinSlack) {
     std::vector<PieceShape> shapes;
     shapes.reserve(path.size());
     for (const OffsetPiece& p : path) shapes.emplace_back(p);
@@ -654,7 +654,7 @@ bool CrossesItself(const std::vector<OffsetPiece>& path, bool closed, double sla
     for (int32_t i = 0; i < n; ++i) {
         const OffsetPiece& a = path[static_cast<size_t>(i)];
         const LineStrip strip(a);
-        const bool crossed = !grid.Near(BoxOf(a), [&](uint32_t k) {
+        const bool crossed = !grid.Near(grid.Box(static_cast<uint32_t>(i)), [&](uint32_t k) {
             const int32_t j = static_cast<int32_t>(k);
             if (j <= i) return true;
             const OffsetPiece& b = path[k];
@@ -688,15 +688,19 @@ bool OffsetPathClear(const std::vector<OffsetPiece>& path, const std::vector<Off
         return false;
     const double limit = std::fabs(s.Distance) - s.Tolerance;
     const IndexedChain indexed(chain, limit);
-    for (const OffsetPiece& p : path) {
-        if (!PieceClear(p, indexed, limit)) return false;
+    PieceGrid grid;
+    grid.Build(path, slack);
+    for (size_t k = 0; k < path.size(); ++k) {
+        if (!PieceClear(path[k], grid.Box(static_cast<uint32_t>(k)), indexed, limit)) return false;
     }
-    return !CrossesItself(path, s.Closed, slack, std::max(4 * slack, gapAllowed));
+    return !CrossesItself(path, grid, s.Closed, slack, std::max(4 * slack, gapAllowed));
 }
 
 bool ChainCrossesItself(const std::vector<OffsetPiece>& chain, bool closed, double tolerance) {
     const double slack = SlackOf(chain, 0);
-    return CrossesItself(chain, closed, slack, std::max(4 * slack, tolerance));
+    PieceGrid grid;
+    grid.Build(chain, slack);
+    return CrossesItself(chain, grid, closed, slack, std::max(4 * slack, tolerance));
 }
 
 TrimmedOffset TrimmedOffsetOf(const std::vector<OffsetPiece>& chain, const TrimSettings& s) {
