@@ -195,17 +195,30 @@ using KeptIndexes = KeptRoom<int32_t>;
 // contour is lost with it.
 enum class Junction { Joined, Unjoined, DropFirst, DropSecond, MergeSecond };
 
-// A record of the chain as a piece of the trimming: arcs by their ends and signed sweep,
-// the end where the record holds it, as the junctions take it. False for a record that has
-// no extent, and for a roll arc unless asked for.
-bool PieceOfRecord(const ChainRecord& r, bool rollArcs, OffsetPiece& p) {
+// Which records a chain's pieces are taken from, and how.
+struct PieceTaking {
+    // Without them, the chain as drawn: the roll arcs put in at its corners are points of
+    // it, where the elements either side meet.
+    bool RollArcs = true;
+    // An arc's end where the record holds it (as the junctions take it), rather than at its
+    // end angle: a roll arc before the offset holds the corner there, its centre.
+    bool StoredEnds = false;
+};
+
+// A record of the chain as a piece of the trimming: arcs by their ends and signed sweep.
+// False for a record that has no extent, and for a roll arc unless taken.
+bool PieceOfRecord(const ChainRecord& r, PieceTaking taking, OffsetPiece& p) {
     if (r.Kind == RecordArc) {
         const double radius = std::fabs(r.Value[ArcRadius]), sweep = ArcSweep(r);
-        if (!(radius > 0) || sweep == 0 || (!rollArcs && radius < RollDistanceMinimum)) return false;
+        if (!(radius > 0) || sweep == 0 || (!taking.RollArcs && radius < RollDistanceMinimum)) return false;
         p.Arc = true;
         p.Cx = r.Value[ArcCx], p.Cy = r.Value[ArcCy], p.R = radius, p.Sweep = Radians(sweep);
         PointAt(r, r.Value[ArcStart], p.X0, p.Y0);
-        p.X1 = r.Value[1], p.Y1 = r.Value[2];
+        if (taking.StoredEnds) {
+            p.X1 = r.Value[1], p.Y1 = r.Value[2];
+        } else {
+            PointAt(r, r.Value[ArcEnd], p.X1, p.Y1);
+        }
         p.Z0 = p.Z1 = r.Value[ArcZ];
     } else if (r.Kind == RecordLine) {
         p = LinePiece(r.Value[1], r.Value[2], r.Value[4], r.Value[5]);
@@ -217,14 +230,13 @@ bool PieceOfRecord(const ChainRecord& r, bool rollArcs, OffsetPiece& p) {
     return true;
 }
 
-// The elements after the start record. Without roll arcs, the chain as drawn: the roll
-// arcs put in at its corners are points of it, where the elements either side meet.
-std::vector<OffsetPiece> PiecesOfRecords(const std::vector<ChainRecord>& records, bool rollArcs) {
+// The elements after the start record.
+std::vector<OffsetPiece> PiecesOfRecords(const std::vector<ChainRecord>& records, PieceTaking taking) {
     std::vector<OffsetPiece> pieces;
     pieces.reserve(records.size());
     for (size_t i = 2; i < records.size(); ++i) {
         OffsetPiece p;
-        if (PieceOfRecord(records[i], rollArcs, p)) pieces.push_back(p);
+        if (PieceOfRecord(records[i], taking, p)) pieces.push_back(p);
     }
     return pieces;
 }
@@ -1276,17 +1288,17 @@ void OffsetEngine::TrimToClearance() {
     settings.SharpTurnLimit = Radians(SharpTurnLimit);
     settings.Closed = closed_;
     if (!(std::fabs(distance_) - tolerance_ > 0)) return;
-    const std::vector<OffsetPiece> drawn = PiecesOfRecords(*before_, false);
+    const std::vector<OffsetPiece> drawn = PiecesOfRecords(*before_, {false, true});
     if (drawn.empty()) return;
     const bool dissolved = recs_.size() <= 2;
     if (!dissolved && m_.Offset.OffsetIntersectionFault == 0 &&
-        OffsetPathClear(PiecesOfRecords(recs_, true), drawn, settings)) {
+        OffsetPathClear(PiecesOfRecords(recs_, {true, true}), drawn, settings)) {
         return;
     }
     // A chain that crosses itself has no side to offset to: the junctions' answer stands,
     // fault and all.
     if (ChainCrossesItself(drawn, closed_, tolerance_)) return;
-    const TrimmedOffset trimmed = TrimmedOffsetOf(PiecesOfRecords(*before_, true), settings);
+    const TrimmedOffset trimmed = TrimmedOffsetOf(PiecesOfRecords(*before_, {true, false}), settings);
     m_.Offset.OffsetIntersectionFault = 0;
     m_.Offset.BridgedFeatures = trimmed.Bridged;
     ChainRecord start = (*before_)[1];
