@@ -196,6 +196,29 @@ bool IsNumeric(const std::string& text) {
     return *end == '\0';
 }
 
+bool IsNumberField(std::string_view t) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t i = 0, n = t.size();
+    while (i < n && blank(t[i])) ++i;
+    while (n > i && blank(t[n - 1])) --n;
+    if (i == n) return true;
+    if (t[i] == '+' || t[i] == '-') ++i;
+    size_t digits = 0;
+    for (; i < n && digit(t[i]); ++i) ++digits;
+    if (i < n && t[i] == '.')
+        for (++i; i < n && digit(t[i]); ++i) ++digits;
+    if (digits == 0) return false;
+    if (i < n && (t[i] == 'E' || t[i] == 'e')) {
+        ++i;
+        if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+        size_t exponent = 0;
+        for (; i < n && digit(t[i]); ++i) ++exponent;
+        if (exponent == 0) return false;
+    }
+    return i == n;
+}
+
 std::string Trim(const std::string& text) {
     size_t b = text.find_first_not_of(" \t");
     if (b == std::string::npos) return "";

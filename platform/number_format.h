@@ -3,6 +3,7 @@
 // locale: the point is always the decimal separator.
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -35,6 +36,13 @@ std::optional<double> ValWithinRange(const std::string& text);
 
 // Whether text holds a number and nothing else but blanks (the "is it numeric" test).
 bool IsNumeric(const std::string& text);
+
+// Whether a field of a file is a number as a whole, blanks and line ends either side aside: a
+// sign, digits with at most one point, an exponent ("E" or "e"). An empty field passes: files
+// leave a value out for 0. Val reads "nan", "1.2.3" or "12abc" as 0 or as their leading
+// digits, which suits typed text; a reader of a file asks this first, so that a value nobody
+// wrote never reaches a drawing or a machine.
+bool IsNumberField(std::string_view text);
 
 // Trims blanks (spaces and tabs) at both ends.
 std::string Trim(const std::string& text);

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <string_view>
 
 namespace post {
 
@@ -19,6 +20,20 @@ bool BeginsWithNumber(const std::string& line) {
     if (line[i] == '+' || line[i] == '-') ++i;
     if (i < line.size() && line[i] == '.') ++i;
     return i < line.size() && line[i] >= '0' && line[i] <= '9';
+}
+
+// A field of a data line is a decimal number as a whole, or one of the "&H" and "&O" forms.
+// "nan", "1.2.3" or "12abc" read the general way would be 0 or 12: a move nobody wrote.
+bool IsToolpathNumber(std::string_view field) {
+    if (platform::IsNumberField(field)) return true;
+    if (field.size() < 3 || field[0] != '&') return false;
+    const char base = static_cast<char>(std::toupper(static_cast<unsigned char>(field[1])));
+    if (base != 'H' && base != 'O') return false;
+    for (char c : field.substr(2)) {
+        const bool fits = base == 'H' ? std::isxdigit(static_cast<unsigned char>(c)) != 0 : c >= '0' && c <= '7';
+        if (!fits) return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -63,10 +78,15 @@ size_t PostRun::GeneralField(size_t from, size_t end) {
     const char* s = InputLine.data();
     size_t p = from;
     while (p < end && s[p] != ' ') ++p;
+    const std::string_view field(s + from, p - from);
+    // The data lines of a compensation-off record and of the last feed's marker name the
+    // record ("Comp.Off", "LastFeed"), as the suite writes them: no value stands there.
+    const bool nameLine = !ExpectCode && (RecordCode == 4 || RecordCode == 99);
+    if (!nameLine && !IsToolpathNumber(field)) ToolpathFault("holds no number where a value belongs (" + std::string(field) + ")");
     bool outOfRange = false;
     ParsedValue = FieldValue(s + from, p - from, &outOfRange);
     // Read as 0, such a number would send the torch to the origin of the plate.
-    if (outOfRange) ToolpathFault("holds a number no coordinate can be (" + InputLine.substr(from, p - from) + ")");
+    if (outOfRange) ToolpathFault("holds a number no coordinate can be (" + std::string(field) + ")");
     return p;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/number_format.h"
+#include "platform/testing/bad_number_fields.h"
 #include "platform/numeric_locale.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,16 @@ TEST(NumberFormat, IsNumeric) {
     EXPECT_FALSE(IsNumeric(""));
     EXPECT_FALSE(IsNumeric("12a"));
     EXPECT_FALSE(IsNumeric("inf"));
+}
+
+// Val reads each of these as 0 or as its leading digits; a file's field must be refused.
+TEST(NumberFormat, IsNumberFieldTakesTheWholeFieldOrNothing) {
+    for (const auto& bad : platform::testing::BadNumberFields)
+        EXPECT_EQ(IsNumberField(bad.text), bad.beyondRange) << bad.text;
+    for (const char* bad : {"12abc", "1e", "1e+", ".", "+", "1 2", "--1", "1..2", "e5", "&H10", "1d5"})
+        EXPECT_FALSE(IsNumberField(bad)) << bad;
+    for (const char* good : {"", "  ", "0", " -12.5 ", "+3", ".5", "5.", "-.5E-3", "1e400", "12\r\n", "\t7\t"})
+        EXPECT_TRUE(IsNumberField(good)) << good;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
+#include "platform/testing/bad_number_fields.h"
 #include "platform/testing/temp_folder.h"
 #include "post/tests/post_fixture.h"
+#include "post/tolpost_session.h"
 #include "post/toolpath_reader.h"
 
 #include <cstring>
@@ -100,6 +102,29 @@ TEST(ToolpathRead, AnUnreadableToolpathIsRefusedOnceAndWritesNothing) {
     }
 }
 
+// A field that is no number is refused as a number no double holds is: read as 0 or as its
+// leading digits, the torch would pierce where nobody drew.
+TEST(ToolpathRead, AFieldThatIsNoNumberIsRefused) {
+    for (const auto& bad : platform::testing::BadNumberFields) {
+        const std::string field(bad.text);
+        SCOPED_TRACE(field);
+        PostBench bench;
+        bench.LoadPlainPost(MovePost().Plain());
+        for (int i = 0; i < 5; ++i) bench.ui.answers.push_back(platform::MsgAnswer::No);
+        RunOutcome outcome = bench.Run("1\r\n40 10 0 0 0\r\n1\r\n40 " + field + " 0 0 0\r\n" + EndRecord);
+        EXPECT_EQ(outcome.status, RunStatus::Failed);
+        EXPECT_FALSE(outcome.wroteOutput);
+        EXPECT_EQ(platform::ListFiles(bench.folder.Path(), "*.nc").size(), 0u);
+        ASSERT_EQ(bench.ui.messages.size(), 1u);
+        const std::string why = bad.beyondRange ? "holds a number no coordinate can be (" : "holds no number where a value belongs (";
+        EXPECT_EQ(bench.ui.messages[0].text, "Toolpath [" + bench.state.ToolFileUsed + "] cannot be read: line 4 " + why +
+                                                 field + ").\r\nNo NC file was written.");
+        const std::string status = StatusAfterRun(bench.state);
+        EXPECT_NE(status.find("(" + field + ")"), std::string::npos) << status;
+        EXPECT_EQ(status.find(".."), std::string::npos) << status;
+    }
+}
+
 TEST(ToolpathRead, MissingToolpath) {
     PostBench bench;
     bench.ui.answers = {platform::MsgAnswer::No};
@@ -124,7 +149,9 @@ TEST(ToolpathRead, ValuesAreReadWithBlanksAndExtras) {
 }
 
 // The fields of a data line as a toolpath may hold them: the record takes the values that
-// the general reading gives, however the fields are written and wherever the line ends.
+// the general reading gives, however the numbers are written and wherever the line ends. A
+// field that is not a number as a whole ("1,5", "0x", "1.2.3") refuses the toolpath: its
+// leading digits would be a move nobody wrote.
 TEST(ToolpathRead, FieldsOfEveryFormTakeTheirValues) {
     const struct {
         const char* line;  // the data line of a feed move: compensation, X, Y, Z, feed
@@ -134,23 +161,24 @@ TEST(ToolpathRead, FieldsOfEveryFormTakeTheirValues) {
         {"0 1e1 -2.5E-1 0 0", "N10X10.Y-.25"},
         {"0 +3 -.5 0 0", "N10X3.Y-.5"},
         {"0  7.  8.125   0   0   ", "N10X7.Y8.125"},
-        {"0 1,5 2 0 0", "N10X1.Y2."},
-        {"0 0x 4 0 0", "N10Y4."},
+        {"0 1,5 2 0 0", "Toolpath [*] cannot be read: line 2 holds no number where a value belongs (1,5).\r\nNo NC file was written."},
+        {"0 0x 4 0 0", "Toolpath [*] cannot be read: line 2 holds no number where a value belongs (0x).\r\nNo NC file was written."},
         {"0 00 -0 0 0", "(x0y0t0)"},
         {"0 0.0 +0 0 0", "(x0y0t0)"},
         {"0 12345678901234567 1 0 0", "115 Number too big to format.\n\nX[7] 5300YNYNNY(0)X 1.23456789012346E+16\r\nExit Program?"},
         {"0 123456789012345 .000000000000001 0 0", "115 Number too big to format.\n\nX[7] 5300YNYNNY(0)X 123456789012345\r\nExit Program?"},
-        {"0\t9\t10\t0\t0", "Toolpath [*] cannot be read: line 2 holds too few values for a record 1.\r\nNo NC file was written."},
-        {"0 9\t10 0 0", "Toolpath [*] cannot be read: line 2 holds too few values for a record 1.\r\nNo NC file was written."},
+        // Blanks part the fields; a tab is part of one.
+        {"0\t9\t10\t0\t0", "Toolpath [*] cannot be read: line 2 holds no number where a value belongs (0\t9\t10\t0\t0).\r\nNo NC file was written."},
+        {"0 9\t10 0 0", "Toolpath [*] cannot be read: line 2 holds no number where a value belongs (9\t10).\r\nNo NC file was written."},
         {"0 5 6 0 0 extra junk", "N10X5.Y6."},
         {"0 &H10 &O10 0 0", "N10X16.Y8."},
-        {"0 1.2.3 4 0 0", "N10X1.2Y4."},
-        {"0 .5e1 5e 0 0", "N10X5.Y5."},
+        {"0 1.2.3 4 0 0", "Toolpath [*] cannot be read: line 2 holds no number where a value belongs (1.2.3).\r\nNo NC file was written."},
+        {"0 .5e1 5e 0 0", "Toolpath [*] cannot be read: line 2 holds no number where a value belongs (5e).\r\nNo NC file was written."},
         {"0 5 6 0 0\t", "N10X5.Y6."},
         {"0 5 6 0 0 ", "N10X5.Y6."},
         {"0 5 6 0", "Toolpath [*] cannot be read: line 2 holds too few values for a record 1.\r\nNo NC file was written."},
         {"0 5 6 0 ", "Toolpath [*] cannot be read: line 2 holds too few values for a record 1.\r\nNo NC file was written."},
-        {"0 5 6 0 0x", "N10X5.Y6."},
+        {"0 5 6 0 0x", "Toolpath [*] cannot be read: line 2 holds no number where a value belongs (0x).\r\nNo NC file was written."},
         {" 0 5 6 0 0", "N10X5.Y6."},
         {"0 5 6 0 5e1", "N10X5.Y6.F50"},
     };

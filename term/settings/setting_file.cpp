@@ -53,6 +53,24 @@ std::string LegacyValue(const std::vector<std::string>& lines, int n) {
 
 bool IsYes(const std::string& v) { return !v.empty() && (v[0] == 'Y' || v[0] == 'y'); }
 
+// The settings read as numbers when they are used: a port, delays, counts of nulls, waits.
+bool TakesNumber(int k) {
+    return k == kCommPort || k == kEOLDelay || k == kEOFDelay || k == kNullsAtStart || k == kNullsAtEnd ||
+           k == kWaitStart || k == kWaitReset;
+}
+
+// Why a setting that takes a number cannot take value, or "". Read the lenient way, "nan" or
+// "1.2.3" would be a delay of 0 or 1.2 that nobody set; an empty value is 0, as files have it.
+std::string NumberProblem(int k, const std::string& value) {
+    std::string t = platform::Trim(value);
+    const bool radix = t.size() > 2 && t[0] == '&' && (t[1] == 'H' || t[1] == 'h') &&
+                       std::all_of(t.begin() + 2, t.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    const std::string& key = SettingKeys()[static_cast<size_t>(k)];
+    if (!radix && !platform::IsNumberField(t)) return "its " + key + " holds no number (" + value + ")";
+    if (!platform::ValWithinRange(t)) return "its " + key + " holds a number no setting can be (" + value + ")";
+    return "";
+}
+
 }  // namespace
 
 namespace {
@@ -81,7 +99,7 @@ std::string SettingFileProblem(const std::string& path) {
     const size_t cr = text.find('\r');
     if (text.find('\n') == std::string::npos && cr != std::string::npos && cr + 1 < text.size())
         return "its lines end in CR alone, not CR LF";
-    bool section = false, inSection = false;
+    bool section = false, inSection = false, known = false;
     for (const Line& line : SplitTextLines(text)) {
         if (auto name = SectionName(line.text)) {
             inSection = Lower(*name) == Lower(SettingSection);
@@ -91,9 +109,15 @@ std::string SettingFileProblem(const std::string& path) {
         size_t eq = line.text.find('=');
         if (!inSection || eq == std::string::npos) continue;
         std::string key = Lower(platform::Trim(line.text.substr(0, eq)));
-        for (int k = 1; k <= SettingCount; ++k)
-            if (key == Lower(SettingKeys()[static_cast<size_t>(k)])) return "";
+        for (int k = 1; k <= SettingCount; ++k) {
+            if (key != Lower(SettingKeys()[static_cast<size_t>(k)])) continue;
+            known = true;
+            if (!TakesNumber(k)) break;
+            if (std::string why = NumberProblem(k, ReadBackValue(line.text.substr(eq + 1))); !why.empty()) return why;
+            break;
+        }
     }
+    if (known) return "";
     return section ? "its [" + SettingSection + "] section holds none of the settings"
                    : "it has no [" + SettingSection + "] section";
 }

@@ -19,7 +19,7 @@ inline constexpr size_t SettingValueLimit = 254;
 inline constexpr long long SettingFileSizeLimit = 1024 * 1024;
 
 // Why the existing file at path cannot be used as a setting file ("it is empty", "it has no
-// [Setting Data] section"), or "" when it can. Such a file would load as a missing one does,
+// [Setting Data] section", "its EOLDelay holds no number (nan)"), or "" when it can. Such a file would load as a missing one does,
 // with a box for every line setting and no word of why.
 std::string SettingFileProblem(const std::string& path);
 // The size part of that test alone, for the older control file, which may be short or empty.

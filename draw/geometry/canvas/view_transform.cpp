@@ -7,6 +7,7 @@
 #include "platform/fnlib.h"
 
 #include <climits>
+#include <algorithm>
 #include <cmath>
 
 namespace draw {
@@ -105,12 +106,16 @@ void SetView(Renderer& r, double& xmax, double& xmin, double ymax, double ymin) 
     }
     vs.ViewWindow = {xmax, xmin, ymaxP, yminP};
     double dx = xmax - xmin, dy = ymaxP - yminP;
+    // A window of no size (one point, or all elements on one place) has nothing to fit: it
+    // is shown around that place at the default scale, not zoomed to the limit with a box.
+    const bool sizeless = dx == 0 && dy == 0;
     if (dx == 0) dx = 1e-5;
     if (dy == 0) dy = 1e-5;
     float sy = static_cast<float>(std::fabs(vs.CanvasHeight / dy));
     float sx = static_cast<float>(std::fabs(vs.CanvasWidth / dx));
     float m = r.Plot.ToolpathShown ? 0.85f : 0.95f;
     float s = sy > sx ? sx * m : sy * m;
+    if (sizeless) s = std::clamp(static_cast<float>(vs.DefaultScale), MinimumScale, MaximumScale);
     if (vs.ViewIndex != ThumbnailCanvas) {
         if (s > MaximumScale) {
             s = MaximumScale;

@@ -12,6 +12,7 @@
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/file_lookup.h"
 #include "platform/fnlib.h"
+#include "platform/number_format.h"
 #include "platform/text8.h"
 
 #include <QFile>
@@ -121,6 +122,8 @@ struct Entity {
     bool HeightBeforeText = false;
     bool HasText = false;
     bool Tangent = false;
+    // A field of the entity held no number: read as 0 it would make another element.
+    bool NoNumber = false;
     std::string Text;
     std::string BlockName;
     std::vector<std::array<double, 3>> SplinePoints;
@@ -129,6 +132,7 @@ struct Entity {
 struct Block {
     size_t Begin = 0, End = 0;  // pair indices of the definition's entities
     double BaseX = 0, BaseY = 0, BaseZ = 0;
+    bool NoNumber = false;      // its base point held no number: no reference can place it
 };
 
 struct Vertex {
@@ -157,7 +161,7 @@ bool IsStructureKeyword(const std::string& kind) {
 class DxfImport {
 public:
     DxfImport(Drawing& d, DrawingFiles& f, const std::string& path) : d(d), f(f), path(path) {}
-    void Run(std::string_view bytes);
+    bool Run(std::string_view bytes);
 
 private:
     Drawing& d;
@@ -178,6 +182,15 @@ private:
     // and the report says so once such a text held a letter beyond ASCII.
     std::string unknownCodePage;
     bool unknownCodePageMet = false;
+    // Letters of texts and layer names that Windows-1252 cannot hold, kept as "?". A block's
+    // text is read again for each reference, and a layer name for each entity on it: each
+    // is counted once.
+    int lostLetters = 0;
+    std::set<size_t> textPairsCounted;
+    std::set<std::string> layerNamesCounted;
+    // The polyline being read held a header field that is no number: its vertices are left
+    // out with it.
+    bool polylineWithoutNumber = false;
 
     std::array<std::string, 10> layerNames;
     int usedLayerSlots = 0;
@@ -223,7 +236,8 @@ private:
     }
 
     // The drawing keeps its texts in Windows-1252: a letter that cannot hold becomes "?".
-    std::string DrawingText(std::string_view raw) {
+    // counted: whether the letters lost are counted for the end report.
+    std::string DrawingText(std::string_view raw, bool counted) {
         bool high = false, escape = false;
         for (char c : raw) {
             high |= static_cast<unsigned char>(c) >= 0x80;
@@ -240,7 +254,18 @@ private:
             if (!escape) return std::string(raw);
             text = platform::FromWindows1252(std::string(raw));
         }
-        return platform::ToWindows1252(WithUnicodeEscapes(text));
+        const QString letters = WithUnicodeEscapes(text);
+        const std::string out = platform::ToWindows1252(letters);
+        if (counted) lostLetters += LostLetters(letters, out);
+        return out;
+    }
+
+    // The letters ToWindows1252 made "?": one for each letter, however many UTF-16 units it takes.
+    static int LostLetters(const QString& letters, const std::string& out) {
+        int lost = 0;
+        for (qsizetype i = 0; i < letters.size() && static_cast<size_t>(i) < out.size(); ++i)
+            if (out[static_cast<size_t>(i)] == '?' && letters[i] != u'?' && !letters[i].isLowSurrogate()) ++lost;
+        return lost;
     }
 
     void ReadTextEncoding() {
@@ -263,7 +288,9 @@ private:
     }
 
     void MapLayer(std::string_view rawName) {
-        const std::string name = DrawingText(rawName);
+        // Only the full import keeps the names; the simple one maps them to numbers.
+        const bool counted = full && layerNamesCounted.insert(std::string(rawName)).second;
+        const std::string name = DrawingText(rawName, counted);
         if (havePreviousLayer && name == previousLayerName) return;
         previousLayerName = name;
         havePreviousLayer = true;
@@ -285,7 +312,13 @@ private:
         if (full) d.Layers[static_cast<size_t>(slot)].Name = name;
     }
 
-    static int Count(std::string_view v) { return static_cast<int>(std::clamp(Number(v), -1e9, 1e9)); }
+    // The value of a numeric group; a value that is no number marks the entity, so that it is
+    // left out and counted rather than read as 0.
+    static double Field(Entity& e, std::string_view v) {
+        if (!platform::IsNumberField(v)) e.NoNumber = true;
+        return Number(v);
+    }
+    static int Count(Entity& e, std::string_view v) { return static_cast<int>(std::clamp(Field(e, v), -1e9, 1e9)); }
 
     // Reads the groups of one entity up to its closing group 0; false at the end of the file.
     bool ReadEntity(Entity& e, size_t end) {
@@ -302,7 +335,7 @@ private:
                 if (!colourSet) c.Colour = d.Layers[static_cast<size_t>(layer)].Colour;
                 break;
             case 62: {
-                const long long v = std::llround(std::clamp(Number(p.Value), -1e9, 1e9));
+                const long long v = std::llround(std::clamp(Field(e, p.Value), -1e9, 1e9));
                 c.Colour = static_cast<int16_t>(std::llabs(v) % 16);
                 colourSet = true;
                 break;
@@ -314,43 +347,43 @@ private:
                     colourSet = true;
                 }
                 break;
-            case 10: e.V[1] = Number(p.Value); break;
-            case 20: e.V[2] = Number(p.Value); break;
+            case 10: e.V[1] = Field(e, p.Value); break;
+            case 20: e.V[2] = Field(e, p.Value); break;
             case 30:
-                e.V[3] = Number(p.Value);
+                e.V[3] = Field(e, p.Value);
                 if (e.Kind == "SPLINE") e.SplinePoints.push_back({e.V[1], e.V[2], e.V[3]});
                 break;
-            case 11: e.V[4] = Number(p.Value); break;
-            case 21: e.V[5] = Number(p.Value); break;
-            case 31: e.V[6] = Number(p.Value); break;
+            case 11: e.V[4] = Field(e, p.Value); break;
+            case 21: e.V[5] = Field(e, p.Value); break;
+            case 31: e.V[6] = Field(e, p.Value); break;
             case 40:
-                e.V[4] = e.TextHeight = Number(p.Value);
+                e.V[4] = e.TextHeight = Field(e, p.Value);
                 if (!e.HasText) e.HeightBeforeText = true;
                 break;
             case 50:
-                e.V[5] = Number(p.Value);
+                e.V[5] = Field(e, p.Value);
                 e.Rotation = e.V[5];
                 if (e.V[5] != 0) e.Tangent = true;
                 break;
-            case 51: e.V[6] = Number(p.Value); break;
-            case 41: e.ScaleX = Number(p.Value); break;
-            case 42: e.Bulge = Number(p.Value); e.ScaleY = e.Bulge; break;
-            case 43: e.ScaleZ = Number(p.Value); break;
-            case 44: e.ColumnSpacing = Number(p.Value); break;
-            case 45: e.RowSpacing = Number(p.Value); break;
-            case 70: e.Flags = Count(p.Value); break;
-            case 71: e.Rows = Count(p.Value); break;
-            case 210: e.ExtrusionX = Number(p.Value); break;
+            case 51: e.V[6] = Field(e, p.Value); break;
+            case 41: e.ScaleX = Field(e, p.Value); break;
+            case 42: e.Bulge = Field(e, p.Value); e.ScaleY = e.Bulge; break;
+            case 43: e.ScaleZ = Field(e, p.Value); break;
+            case 44: e.ColumnSpacing = Field(e, p.Value); break;
+            case 45: e.RowSpacing = Field(e, p.Value); break;
+            case 70: e.Flags = Count(e, p.Value); break;
+            case 71: e.Rows = Count(e, p.Value); break;
+            case 210: e.ExtrusionX = Field(e, p.Value); break;
             case 220:
-                e.ExtrusionY = Number(p.Value);
+                e.ExtrusionY = Field(e, p.Value);
                 e.MirrorY = std::llround(std::clamp(e.ExtrusionY, -9.0, 9.0)) == -1 ? -1 : 0;
                 break;
             case 230:
-                e.ExtrusionZ = Number(p.Value);
+                e.ExtrusionZ = Field(e, p.Value);
                 e.MirrorX = std::llround(std::clamp(e.ExtrusionZ, -9.0, 9.0)) == -1 ? -1 : 0;
                 break;
             case 1:
-                e.Text = DrawingText(p.Value);
+                e.Text = DrawingText(p.Value, f.DXFText && textPairsCounted.insert(pos - 1).second);
                 e.HasText = true;
                 break;
             case 2: e.BlockName = std::string(p.Value); break;
@@ -469,8 +502,33 @@ private:
         polylineMirrorX = planeCoordinates && !polylineTilted && e.ExtrusionZ < 0 ? -1 : 0;
     }
 
+    // An entity with a field that holds no number is left out and counted. A vertex ends the
+    // run of segments it stands in (no segment may join the vertices either side of it, nor
+    // close the polyline over it); a polyline header takes its vertices with it.
+    bool LeftOutWithoutNumber(const Entity& e) {
+        const std::string& k = e.Kind;
+        if (k == "SEQEND" || k == "3DSOLID") return false;
+        // Kinds this import leaves out whatever they hold are said as such.
+        if ((k == "TEXT" && !f.DXFText) || (k == "INSERT" && !full)) return false;
+        if (k == "VERTEX") {
+            if (polylineWithoutNumber) return true;
+            if (!e.NoNumber) return false;
+            vertexCount = 0;
+            polylineFlags &= ~1;
+        } else if (k == "POLYLINE") {
+            polylineWithoutNumber = e.NoNumber;
+            if (!e.NoNumber) return false;
+        } else if (!e.NoNumber) {
+            return false;
+        }
+        ++f.ElementsWithoutNumber;
+        return true;
+    }
+
     void Finish(Entity& e) {
         const std::string& k = e.Kind;
+        if (k == "SEQEND") polylineWithoutNumber = false;
+        if (LeftOutWithoutNumber(e)) return;
         if (k == "POINT") {
             Add(e, TypePoint);
         } else if (k == "LINE" || k == "3DLINE") {
@@ -482,6 +540,11 @@ private:
             }
             e.MirrorY = 0;
             e.V[4] = std::fabs(e.V[4]);
+            // Brought into 0..360 an angle of 1e300 would make the arc a full circle.
+            if (k == "ARC" && !(AngleWithinLimit(e.V[5]) && AngleWithinLimit(e.V[6]))) {
+                ++f.ElementsBeyondLimit;
+                return;
+            }
             if (k == "CIRCLE") {
                 e.V[5] = 0;
                 e.V[6] = 360;
@@ -575,6 +638,15 @@ private:
             ++tooDeep;
             return;
         }
+        if (it->second.NoNumber) {
+            ++f.ElementsWithoutNumber;
+            return;
+        }
+        // Turned by 1e300 degrees, every copy would stand at an angle nobody drew.
+        if (!AngleWithinLimit(insert.Rotation)) {
+            ++f.ElementsBeyondLimit;
+            return;
+        }
         const long long columns = std::max(1, insert.Flags), rows = std::max(1, insert.Rows);
         if (columns * rows > MaxArrayCopies) {
             ++refusedArrays;
@@ -658,6 +730,7 @@ private:
         b.BaseX = header.V[1];
         b.BaseY = header.V[2];
         b.BaseZ = header.V[3];
+        b.NoNumber = header.NoNumber;
         b.Begin = pos;
         size_t end = pos;
         while (end < pairs.size() && !((pairs[end].Code == 0 || pairs[end].Code == BadGroupCode) && DxfValueIs(pairs[end].Value, "ENDBLK"))) ++end;
@@ -721,7 +794,10 @@ private:
             Progress();
             std::string_view v = p.Value;
             if (DxfValueIs(v, "$DIMTXT")) {
-                if (pos < pairs.size() && pairs[pos].Code == 40) d.TextHeight = Number(pairs[pos++].Value) * 1.5;
+                // A height that is no number leaves the text height as it was.
+                if (pos < pairs.size() && pairs[pos].Code == 40 && platform::IsNumberField(pairs[pos].Value))
+                    d.TextHeight = Number(pairs[pos].Value) * 1.5;
+                if (pos < pairs.size() && pairs[pos].Code == 40) ++pos;
                 continue;
             }
             if (p.Code != 0 && p.Code != BadGroupCode) {
@@ -764,7 +840,7 @@ private:
     }
 
     void EndReport() {
-        ReportIgnoredElements(d, zeroRadius, f.ElementsBeyondLimit);
+        ReportIgnoredElements(d, f, zeroRadius);
         std::vector<std::string> parts;
         auto say = [&parts](int count, const std::string& text) {
             if (count > 0) parts.push_back(std::to_string(count) + text);
@@ -783,8 +859,6 @@ private:
         say(blocksWhereDefined, " Block(s) drawn where they are defined");
         say(straightenedBulges, " Polyline Arc(s) drawn as straight lines");
         if (refusedNested) parts.push_back(Msg(ToldrawText::BlockStructureTooComplex));
-        if (unknownCodePageMet)
-            parts.push_back("Code page " + unknownCodePage + " is not known: its texts were read as ANSI_1252");
         if (unknownKinds.count("LWPOLYLINE"))
             parts.push_back("LWPOLYLINE is not read: save the drawing as R12 DXF or explode it");
         if (ignoredInserts || blocksWhereDefined || straightenedBulges)
@@ -792,15 +866,29 @@ private:
                             "\" in the Settings to import blocks and polyline arcs");
         if (!parts.empty())
             ShowBox(d, ReportText(parts), Msg(ToldrawText::DXFFileMustExplodedBeforeImport), MsgIcon::Exclamation);
+        ReportTextLetters();
+    }
+
+    // What became of the letters of the file's texts is no matter of exploding the drawing:
+    // it has a box of its own.
+    void ReportTextLetters() {
+        std::vector<std::string> parts;
+        if (unknownCodePageMet)
+            parts.push_back("Code page " + unknownCodePage + " is not known: its texts were read as ANSI_1252");
+        if (lostLetters > 0)
+            parts.push_back(std::to_string(lostLetters) + (lostLetters == 1 ? " letter" : " letters") +
+                            LostLettersText);
+        if (!parts.empty()) ShowBox(d, ReportText(parts), Msg(ToldrawText::ImportInformation), MsgIcon::Exclamation);
     }
 
 public:
-    friend void ImportDxf(Drawing&, DrawingFiles&, std::string&);
+    friend bool ImportDxf(Drawing&, DrawingFiles&, std::string&);
 };
 
-void DxfImport::Run(std::string_view bytes) {
+bool DxfImport::Run(std::string_view bytes) {
     full = f.DXFPolyline || f.DXFText;
     f.ElementsBeyondLimit = 0;
+    f.ElementsWithoutNumber = 0;
     loadGroup = d.CurrentElement.Group;
     const int32_t before = d.LastElementIndex;
     bool truncated = false;
@@ -814,11 +902,11 @@ void DxfImport::Run(std::string_view bytes) {
 
     Scan();
     if (!aborted) ResolvePendingInserts();
+    // A full table ends the import as Esc does; the user did not ask for that end.
+    const bool tableFull = aborted && d.LastElementIndex >= d.ElementLimit;
 
     if (truncatedEntity) {
-        d.Command.PromptText = Msg(ToldrawText::EndFileReachedUnexpectedly);
-        d.Host->ShowStatus(d.Command.PromptText);
-        d.Host->ErrorBeep();
+        ReportCutShort(d, path);
     } else if (!aborted && d.LastElementIndex == before) {
         const bool sections = std::any_of(pairs.begin(), pairs.end(), [](const DxfPair& p) {
             return p.Code == 0 && Squeezed(p.Value) == "SECTION";
@@ -827,19 +915,27 @@ void DxfImport::Run(std::string_view bytes) {
     } else if (!aborted) {
         d.Command.PromptText = Msg(ToldrawText::LoadedFile) + platform::PathInText(path) + "]";
         d.Host->ShowStatus(d.Command.PromptText);
+    } else if (tableFull) {
+        // What fitted stays in the drawing; the progress text must not stay as if the file
+        // were still being read.
+        d.Command.PromptText = Msg(ToldrawText::MaximumGeometryItemsExceeded) + " [" + platform::PathInText(path) + "]";
+        d.Host->ShowStatus(d.Command.PromptText);
     } else {
-        // The progress text must not stay as if the file were still being read.
         d.Command.PromptText = "Import of [" + platform::PathInText(path) + "] stopped";
         d.Host->ShowStatus(d.Command.PromptText);
     }
     d.Host->SetNotXorPen();
     f.Host->HideProgress();
     if (full) f.Host->LayersChanged();
-    EndReport();
+    // The drawing goes back to what it was before a stopped import: what the import met
+    // before Esc is no report.
+    const bool stopped = aborted && !tableFull;
+    if (!stopped) EndReport();
     d.Command.AbortFlag = 0;
     d.CurrentElement.Layer = d.CurrentLayer;
     d.ZeroLengthCount = 0;
     d.ZeroLengthMode = 0;
+    return !stopped;
 }
 
 }  // namespace
@@ -969,6 +1065,12 @@ std::string ReportText(const std::vector<std::string>& parts) {
     return text;
 }
 
+void ReportCutShort(Drawing& d, const std::string& path) {
+    d.Command.PromptText = Msg(ToldrawText::EndFileReachedUnexpectedly) + " in [" + platform::PathInText(path) + "]";
+    d.Host->ShowStatus(d.Command.PromptText);
+    d.Host->ErrorBeep();
+}
+
 bool IsBlankFile(std::string_view bytes) { return bytes.find_first_not_of(" \t\r\n\x1a") == std::string_view::npos; }
 
 void ReportNothingRead(Drawing& d, const std::string& path, std::string_view bytes, bool formatSeen,
@@ -991,12 +1093,16 @@ bool HoldsValueBeyondLimit(const std::array<double, 7>& v) {
     return std::any_of(v.begin() + 1, v.end(), [](double x) { return !std::isfinite(x) || std::fabs(x) > ValueLimit; });
 }
 
-void ReportIgnoredElements(Drawing& d, int32_t zeroRadiusArcs, int32_t beyondLimit) {
+bool AngleWithinLimit(double degrees) { return std::isfinite(degrees) && std::fabs(degrees) <= ValueLimit; }
+
+void ReportIgnoredElements(Drawing& d, const DrawingFiles& f, int32_t zeroRadiusArcs) {
+    const int32_t beyondLimit = f.ElementsBeyondLimit, withoutNumber = f.ElementsWithoutNumber;
     std::string text;
     auto add = [&text](const std::string& line) { text += (text.empty() ? "" : "\r\n") + line; };
     if (d.ZeroLengthCount > 0) add(std::to_string(d.ZeroLengthCount) + Msg(ToldrawText::ZeroLengthLineSIgnored));
     if (zeroRadiusArcs > 0) add(std::to_string(zeroRadiusArcs) + " Zero Radius Arc(s) Ignored");
     if (beyondLimit > 0) add(std::to_string(beyondLimit) + " Element(s) Ignored" + BeyondLimitText);
+    if (withoutNumber > 0) add(std::to_string(withoutNumber) + " Element(s) Ignored" + NoNumberText);
     if (!text.empty()) ShowBox(d, text, Msg(ToldrawText::ImportInformation), MsgIcon::Exclamation);
 }
 
@@ -1025,7 +1131,9 @@ bool ReadWholeFile(const std::string& path, LargeVector<char>& out) {
 
 }  // namespace
 
-void ImportDxf(Drawing& d, DrawingFiles& f, std::string& path) {
+bool ImportDxf(Drawing& d, DrawingFiles& f, std::string& path) {
+    // A stop asked for before this import belongs to the work that was running then.
+    d.Command.AbortFlag = 0;
     d.CurrentElement.Colour = d.CurrentColour;
     d.CurrentElement.Layer = 0;
     if (path.find('.') == std::string::npos) path += ".dxf";
@@ -1033,12 +1141,12 @@ void ImportDxf(Drawing& d, DrawingFiles& f, std::string& path) {
     if (!platform::FileExists(resolved)) {
         d.Command.PromptText = Msg(ToldrawText::FileBracket) + platform::PathInText(path) + Msg(ToldrawText::NotFound);
         d.Host->ShowStatus(d.Command.PromptText);
-        return;
+        return true;
     }
     LargeVector<char> content;
     if (!ReadWholeFile(resolved, content)) {
         ShowBox(d, "Path/File access error", FileErrorTitle(ErrorPathFileAccess), MsgIcon::Critical);
-        return;
+        return true;
     }
     const std::string_view bytes(content.data(), content.size());
     if (bytes.size() >= 51) {
@@ -1047,11 +1155,11 @@ void ImportDxf(Drawing& d, DrawingFiles& f, std::string& path) {
         if (head.find("binary") != std::string::npos) {
             ShowBox(d, Msg(ToldrawText::OnlyAsciiDXFFilesSupported), Msg(ToldrawText::DXFFileIsBinary),
                     MsgIcon::Information);
-            return;
+            return true;
         }
     }
     DxfImport import(d, f, path);
-    import.Run(bytes);
+    return import.Run(bytes);
 }
 
 }  // namespace draw

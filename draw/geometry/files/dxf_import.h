@@ -11,7 +11,8 @@
 namespace draw {
 
 // path: ".dxf" is appended when it holds no ".". The caller sets CurrentElement.Group.
-void ImportDxf(Drawing& d, DrawingFiles& f, std::string& path);
+// False when Esc stopped the import: the caller puts the drawing back as it was.
+bool ImportDxf(Drawing& d, DrawingFiles& f, std::string& path);
 
 // What became of an element handed to AddImportedElement.
 enum class ImportedElement {
@@ -33,9 +34,24 @@ bool HoldsValueBeyondLimit(const std::array<double, 7>& v);
 ImportedElement AddImportedElement(Drawing& d, DrawingFiles& f, int16_t mirrorX, int16_t mirrorY,
                                    const Placement& placement);
 
+// Said after the count of letters a text import kept as "?".
+inline constexpr const char* LostLettersText =
+    " of the file's texts have no place in the drawing's letters and are shown as ?";
+
+// Said of an element left out because a field of it holds no number.
+inline constexpr const char* NoNumberText = ": a field holds no number";
+
 // The box that tells how many elements were ignored because no element can hold them:
-// zero-length lines (counted by the store), zero-radius arcs and elements beyond the limit.
-void ReportIgnoredElements(Drawing& d, int32_t zeroRadiusArcs, int32_t beyondLimit);
+// zero-length lines (counted by the store), zero-radius arcs, elements beyond the limit and
+// elements with a field that holds no number (the last two counted in f).
+void ReportIgnoredElements(Drawing& d, const DrawingFiles& f, int32_t zeroRadiusArcs);
+
+// Whether an angle read from a file is one a drawing can turn to: brought into 0..360, an
+// angle of 1e300 would make any arc a full circle.
+bool AngleWithinLimit(double degrees);
+
+// A file that ends inside an entity: said on the prompt line with the file's name.
+void ReportCutShort(Drawing& d, const std::string& path);
 
 // A file of nothing but blanks, line ends and an end-of-file mark: a file emptied or never written.
 bool IsBlankFile(std::string_view bytes);

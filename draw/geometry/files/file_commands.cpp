@@ -530,8 +530,8 @@ bool FileCommands::ImportFile() {
     case 1:
     case 2:
     case 7:
-        if (s.ImportType == 1) ImportDxf(d, f, path);
-        else if (s.ImportType == 2) ImportIges(d, f, path);
+        if (s.ImportType == 1) read = ImportDxf(d, f, path);
+        else if (s.ImportType == 2) read = ImportIges(d, f, path);
         else read = LoadGeometryFile(d, f, path);
         if (!read) break;
         w.ZoomFit();

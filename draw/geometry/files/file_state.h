@@ -102,6 +102,9 @@ struct DrawingFiles {
     // Elements of the last geometry file read that were not loaded because a value of theirs
     // lay beyond ValueLimit.
     int32_t ElementsBeyondLimit = 0;
+    // Elements of the last file read that were left out because a field of theirs held no
+    // number ("nan", "1.2.3"): read as 0 they would be another part than the file's.
+    int32_t ElementsWithoutNumber = 0;
 
     FilesHost* Host;
     ChainNumbers* Numbers = nullptr;  // chain numbers for chain blocks and grouped text

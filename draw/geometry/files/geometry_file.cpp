@@ -209,6 +209,12 @@ bool SaveGeometryFile(Drawing& d, DrawingFiles& f, const std::string& givenPath)
         if (type >= 0 && type != TypeThickArc && type != TypeChainStart) ++written;
     }
     const std::string text = GeometryFileText(d, f);
+    // The count of a save that failed must not stay on the status line as if it went on.
+    auto sayFailed = [&] {
+        f.Host->HideProgress();
+        d.Command.PromptText = Msg(ToldrawText::SaveOf) + platform::PathInText(BaseFileName(givenPath)) + "] failed";
+        d.Host->ShowStatus(d.Command.PromptText);
+    };
 
     // The backup is a copy: until the new file is in place the old one stays where it was.
     // An older backup is replaced only by a complete new one, and a save that cannot keep
@@ -217,7 +223,7 @@ bool SaveGeometryFile(Drawing& d, DrawingFiles& f, const std::string& givenPath)
     if (backup) {
         std::string old;
         if (platform::ReadFileBytes(path, old) && !platform::WriteFileAtomically(BackupName(path), old, &error)) {
-            f.Host->HideProgress();
+            sayFailed();
             // The user saves the drawing: the box names it, and the backup that could not be kept.
             FileErrorBox(
                 d,
@@ -227,7 +233,7 @@ bool SaveGeometryFile(Drawing& d, DrawingFiles& f, const std::string& givenPath)
         }
     }
     if (!platform::WriteFileAtomically(path, text, &error)) {
-        f.Host->HideProgress();
+        sayFailed();
         FileErrorBox(d,
                      (error.empty() ? std::string("Path/File access error") : error) + "\r\n[" +
                          platform::PathInText(path) + "]",
@@ -330,6 +336,7 @@ bool LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path) {
 
     ChainBlockSink* chains = f.ThumbnailBase ? nullptr : f.Chains;
     f.ElementsBeyondLimit = 0;
+    f.ElementsWithoutNumber = 0;
     const GeometryReadResult r = ReadGeometryText(d, f, bytes, nullptr, chains);
     // A full table ends the read as Esc does; the user did not ask for that end.
     const bool tableFull = d.Command.AbortFlag && d.LastElementIndex >= d.ElementLimit;
@@ -357,9 +364,9 @@ bool LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path) {
         d.Host->ShowStatus(d.Command.PromptText);
     }
     if (chains) chains->EndFile(d);
-    if (!f.ThumbnailBase && f.ElementsBeyondLimit > 0) {
+    if (!f.ThumbnailBase && (f.ElementsBeyondLimit > 0 || f.ElementsWithoutNumber > 0)) {
         d.Host->ErrorBeep();
-        ReportIgnoredElements(d, 0, f.ElementsBeyondLimit);
+        ReportIgnoredElements(d, f, 0);
     }
 
     // End steps.

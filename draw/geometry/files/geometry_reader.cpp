@@ -66,7 +66,9 @@ constexpr RecordLength WrittenLengths[] = {
 // Whether a blank-free record holds all the fields its writer wrote. Only the last line of a
 // file that stops without a line end is asked: the writer ends every record with one.
 bool RecordComplete(const std::string& s) {
-    if (StartsWith(s, "TEXT")) return s.find(';') != std::string::npos;
+    // A text has no length of its own: cut anywhere, "Plate" and "Pla" read alike, so only
+    // its line end tells that the whole text is there.
+    if (StartsWith(s, "TEXT")) return false;
     // The writer puts a value after every comma; a record ending in one lost its last value.
     if (!s.empty() && s.back() == ',') return false;
     for (const RecordLength& r : WrittenLengths) {
@@ -83,6 +85,27 @@ bool HoldsControlBytes(std::string_view line) {
         const auto b = static_cast<unsigned char>(c);
         return b < 0x20 && b != '\t';
     });
+}
+
+// The fields of an element record that hold numbers: those its writer writes, and of a text
+// the five before the text and the angle before its ";".
+int NumberFieldCount(const std::string& s, const GeoFields& g) {
+    if (StartsWith(s, "TEXT")) return g.Text[6].find(';') != std::string_view::npos ? 6 : 5;
+    for (const RecordLength& r : WrittenLengths)
+        if (StartsWith(s, r.key)) return r.fields;
+    return 0;
+}
+
+// Whether every field of the record that holds a number does: an empty one reads as 0, as
+// files have always left it, but "nan" or "1.2.3" read as 0 would be another element.
+bool NumbersWhole(const std::string& s, const GeoFields& g) {
+    const int count = std::min(g.Count, NumberFieldCount(s, g));
+    for (int k = 1; k <= count; ++k) {
+        std::string_view field = g.Text[static_cast<size_t>(k)];
+        if (k == 6 && StartsWith(s, "TEXT")) field = field.substr(0, field.find(';'));
+        if (!platform::IsNumberField(field)) return false;
+    }
+    return true;
 }
 
 bool IsRecordKeyword(const std::string& s) {
@@ -171,6 +194,10 @@ struct Reader {
 
     void Element(const std::string& s, size_t keyLength, int kind, const std::string_view raw) {
         const GeoFields g = ParseFields(std::string_view(s).substr(keyLength));
+        if (!NumbersWhole(s, g)) {
+            ++f.ElementsWithoutNumber;
+            return;
+        }
         const auto& F = g.F;
         ElementBuffer& e = d.CurrentElement;
         e.V.fill(0);
@@ -445,7 +472,8 @@ struct Reader {
                     size_t key = StartsWith(s, "POINT") ? 5 : StartsWith(s, "LINE") ? 4 : StartsWith(s, "HAND") ? 4
                                                           : StartsWith(s, "HATCH")   ? 5 : 3;
                     const GeoFields g = ParseFields(std::string_view(s).substr(key));
-                    chains->Record(d, s[0] == 'P' ? TypePoint : s[0] == 'A' ? TypeArc : TypeLine, g);
+                    if (!NumbersWhole(s, g)) ++f.ElementsWithoutNumber;
+                    else chains->Record(d, s[0] == 'P' ? TypePoint : s[0] == 'A' ? TypeArc : TypeLine, g);
                     continue;
                 }
             }

@@ -8,6 +8,7 @@
 #include "draw/geometry/geometry_support.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/file_lookup.h"
+#include "platform/number_format.h"
 #include "platform/text8.h"
 
 #include <algorithm>
@@ -101,6 +102,23 @@ int32_t DirectoryEntriesRead(const std::vector<std::string_view>& records) {
     return count;
 }
 
+// The parameters of an entry after its type; false when one the entry's kind uses is no
+// number: read as 0 it would move the point or line to where nothing was drawn.
+bool ReadParameters(const std::string& text, int type, std::array<double, IgesParameterCount + 1>& p) {
+    const size_t used = type == 116 ? 3 : type == 110 ? 6 : 7;
+    size_t start = text.find(',') + 1;
+    for (size_t k = 1; k <= IgesParameterCount && start <= text.size(); ++k) {
+        const size_t comma = text.find(',', start);
+        const std::string_view field =
+            std::string_view(text).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (k <= used && !platform::IsNumberField(field)) return false;
+        p[k] = LeadingNumber(field);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return true;
+}
+
 bool BeginsEntry(const std::string& text) {
     return text.rfind("116,", 0) == 0 || text.rfind("110,", 0) == 0 || text.rfind("100,", 0) == 0;
 }
@@ -119,18 +137,20 @@ std::vector<std::string_view> IgesRecords(std::string_view bytes) {
     return records;
 }
 
-void ImportIges(Drawing& d, DrawingFiles& f, std::string& path) {
+bool ImportIges(Drawing& d, DrawingFiles& f, std::string& path) {
+    // A stop asked for before this import belongs to the work that was running then.
+    d.Command.AbortFlag = 0;
     if (path.find('.') == std::string::npos) path += ".igs";
     const std::string resolved = platform::ResolvePath(path);
     if (!platform::FileExists(resolved)) {
         d.Command.PromptText = Msg(ToldrawText::FileBracket) + platform::PathInText(path) + Msg(ToldrawText::NotFound);
         d.Host->ShowStatus(d.Command.PromptText);
-        return;
+        return true;
     }
     std::string bytes;
     if (!platform::ReadFileBytes(resolved, bytes)) {
         ShowBox(d, "Path/File access error", FileErrorTitle(ErrorPathFileAccess), platform::MsgIcon::Critical);
-        return;
+        return true;
     }
     d.CurrentElement.Colour = d.CurrentColour;
     const int16_t group = d.CurrentElement.Group;
@@ -139,6 +159,7 @@ void ImportIges(Drawing& d, DrawingFiles& f, std::string& path) {
     d.ZeroLengthCount = 0;
     d.ZeroLengthMode = 3;
     f.ElementsBeyondLimit = 0;
+    f.ElementsWithoutNumber = 0;
 
     const std::vector<std::string_view> records = IgesRecords(bytes);
     const int32_t before = d.LastElementIndex;
@@ -169,12 +190,9 @@ void ImportIges(Drawing& d, DrawingFiles& f, std::string& path) {
         text.erase(text.find(';'));
         std::array<double, IgesParameterCount + 1> p{};
         const int type = text.rfind("116,", 0) == 0 ? 116 : (text.rfind("110,", 0) == 0 ? 110 : 100);
-        size_t start = text.find(',') + 1;
-        for (size_t k = 1; k <= IgesParameterCount && start <= text.size(); ++k) {
-            size_t comma = text.find(',', start);
-            p[k] = LeadingNumber(std::string_view(text).substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-            if (comma == std::string::npos) break;
-            start = comma + 1;
+        if (!ReadParameters(text, type, p)) {
+            ++f.ElementsWithoutNumber;
+            continue;
         }
         ElementBuffer& e = d.CurrentElement;
         e.V.fill(0);
@@ -208,22 +226,32 @@ void ImportIges(Drawing& d, DrawingFiles& f, std::string& path) {
     // A file cut between two entries ends without a broken one: the directory still names
     // the entries that never came.
     if (!d.Command.AbortFlag && entriesRead < DirectoryEntriesRead(records)) truncated = true;
+    // A full table ends the import as Esc does; the user did not ask for that end.
+    const bool tableFull = d.Command.AbortFlag && d.LastElementIndex >= d.ElementLimit;
+    const bool stopped = d.Command.AbortFlag && !tableFull;
     if (truncated) {
-        d.Command.PromptText = Msg(ToldrawText::EndFileReachedUnexpectedly);
+        ReportCutShort(d, path);
+    } else if (tableFull) {
+        d.Command.PromptText = Msg(ToldrawText::MaximumGeometryItemsExceeded) + " [" + platform::PathInText(path) + "]";
         d.Host->ShowStatus(d.Command.PromptText);
-        d.Host->ErrorBeep();
-    } else if (!d.Command.AbortFlag && d.LastElementIndex == before) {
+    } else if (stopped) {
+        // The progress text must not stay as if the file were still being read.
+        d.Command.PromptText = "Import of [" + platform::PathInText(path) + "] stopped";
+        d.Host->ShowStatus(d.Command.PromptText);
+    } else if (d.LastElementIndex == before) {
         ReportNothingRead(d, path, bytes, entries || !SkippedTypes(records).empty(), "IGES");
-    } else if (!d.Command.AbortFlag) {
+    } else {
         d.Command.PromptText = Msg(ToldrawText::LoadedFile) + platform::PathInText(path) + "]";
         d.Host->ShowStatus(d.Command.PromptText);
     }
-    const bool aborted = d.Command.AbortFlag != 0;
     d.Command.AbortFlag = 0;
-    ReportIgnoredElements(d, zeroRadius, f.ElementsBeyondLimit);
-    if (!aborted) ReportSkippedTypes(d, SkippedTypes(records));
+    if (!stopped) {
+        ReportIgnoredElements(d, f, zeroRadius);
+        if (!tableFull) ReportSkippedTypes(d, SkippedTypes(records));
+    }
     d.ZeroLengthCount = 0;
     d.ZeroLengthMode = 0;
+    return !stopped;
 }
 
 }  // namespace draw

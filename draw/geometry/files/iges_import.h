@@ -18,6 +18,7 @@ inline constexpr size_t IgesParameterColumns = 64;
 std::vector<std::string_view> IgesRecords(std::string_view bytes);
 
 // path: ".igs" is appended when it holds no ".". The caller sets CurrentElement.Group.
-void ImportIges(Drawing& d, DrawingFiles& f, std::string& path);
+// False when Esc stopped the import: the caller puts the drawing back as it was.
+bool ImportIges(Drawing& d, DrawingFiles& f, std::string& path);
 
 }  // namespace draw

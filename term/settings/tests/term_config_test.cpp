@@ -1,5 +1,6 @@
 #include "platform/file_lookup.h"
 #include "platform/serial/fake_serial_port.h"
+#include "platform/testing/bad_number_fields.h"
 #include "platform/testing/scripted_ui_host.h"
 #include "platform/testing/temp_folder.h"
 #include "term/settings/setting_file.h"
@@ -136,14 +137,29 @@ TEST_F(TermConfigTest, AFileThatIsNoSettingFileIsNamedOnceAndChangesNothing) {
          "its [Setting Data] section holds none of the settings"},
         {"Huge", huge, "it is " + std::to_string(huge.size()) + " bytes long, and a setting file is a few hundred"},
     };
+    // A setting that is a number when it is used, holding none: read as 0 it would be a delay
+    // or a port nobody set.
+    std::vector<std::pair<std::string, std::string>> bad;
+    for (const auto& field : platform::testing::BadNumberFields) {
+        const std::string value(field.text);
+        bad.push_back({"[Setting Data]\r\nBaudRate=2400\r\nEOLDelay=" + value + "\r\n",
+                       "its EOLDelay holds " + std::string(field.beyondRange ? "a number no setting can be" : "no number") +
+                           " (" + value + ")"});
+    }
     LoadByDialog("FANUC");
     config.SetText("Control", "FANUC");
     config.LoadCombo();  // the window collected, as after any pick
     ASSERT_TRUE(ui.messages.empty());
     const MachineSettings before = config.SettingValues;
-    for (const auto& c : cases) {
+    struct Named {
+        std::string name, bytes, why;
+    };
+    std::vector<Named> all;
+    for (const auto& c : cases) all.push_back({c.name, c.bytes, c.why});
+    for (size_t i = 0; i < bad.size(); ++i) all.push_back({"Nonumber" + std::to_string(i), bad[i].first, bad[i].second});
+    for (const auto& c : all) {
         SCOPED_TRACE(c.name);
-        const std::string file = std::string(c.name) + ".SET";
+        const std::string file = c.name + ".SET";
         dir.Write(file, c.bytes);
         const std::string said = "Setting file [" + dir.File(file) + "] cannot be used: " + c.why + ".";
 
@@ -152,7 +168,7 @@ TEST_F(TermConfigTest, AFileThatIsNoSettingFileIsNamedOnceAndChangesNothing) {
         config.SetText("Control", c.name);
         ui.answers = {MsgAnswer::Yes};
         config.LoadCombo();
-        EXPECT_EQ(Texts(), (std::vector<std::string>{std::string("Load File [") + c.name + "]", said}));
+        EXPECT_EQ(Texts(), (std::vector<std::string>{"Load File [" + c.name + "]", said}));
         EXPECT_EQ(config.SettingValues, before);
         EXPECT_EQ(config.Text("Control"), "FANUC");
         EXPECT_NE(Ini("RecentFile1"), c.name);

@@ -51,13 +51,14 @@ TEST(SetView, EmptyDrawingShowsTheOriginAtTheDefaultScale) {
     EXPECT_TRUE(s.ui.messages.empty());
 }
 
-TEST(SetView, SinglePointClampsAtMaximumZoomWithOneMessage) {
+// A drawing of one point has no size to fit: it is shown around the point at the default
+// scale, without "Zoom is at Maximum" for a zoom nobody asked for.
+TEST(SetView, ASinglePointIsShownAtTheDefaultScaleWithoutAMessage) {
     Scene s;
     Add(s.d, {TypePoint, {5, 5, 0}});
     s.Fit();
-    EXPECT_FLOAT_EQ(s.r.View.Current().ViewScale, MaximumScale);
-    ASSERT_EQ(s.ui.messages.size(), 1u);
-    EXPECT_EQ(s.ui.messages[0].text, "Zoom is at Maximum");
+    EXPECT_FLOAT_EQ(s.r.View.Current().ViewScale, static_cast<float>(s.r.View.DefaultScale));
+    EXPECT_TRUE(s.ui.messages.empty());
     // The point sits in the middle of the canvas.
     double px, py;
     WorldToCanvas(s.r, 5, 5, 0, px, py);
@@ -65,16 +66,25 @@ TEST(SetView, SinglePointClampsAtMaximumZoomWithOneMessage) {
     EXPECT_NEAR(py, 300, 0.5);
 }
 
+TEST(SetView, ATinyDrawingClampsAtMaximumZoomWithOneMessage) {
+    Scene s;
+    Add(s.d, {TypeLine, {5, 5, 0, 5.001, 5, 0}});
+    s.Fit();
+    EXPECT_FLOAT_EQ(s.r.View.Current().ViewScale, MaximumScale);
+    ASSERT_EQ(s.ui.messages.size(), 1u);
+    EXPECT_EQ(s.ui.messages[0].text, "Zoom is at Maximum");
+}
+
 TEST(SetView, ThumbnailCanvasAndThumbnailBaseStaySilent) {
     Scene s;
-    Add(s.d, {TypePoint, {5, 5, 0}});
+    Add(s.d, {TypeLine, {5, 5, 0, 5.001, 5, 0}});
     s.r.View.ThumbnailBase = 3;
     s.Fit();
     EXPECT_TRUE(s.ui.messages.empty());
     EXPECT_FLOAT_EQ(s.r.View.Current().ViewScale, MaximumScale);
 
     Scene t;
-    Add(t.d, {TypePoint, {5, 5, 0}});
+    Add(t.d, {TypeLine, {5, 5, 0, 5.0001, 5, 0}});
     RecordingCanvas thumb(100, 100);
     t.r.Canvases[ThumbnailCanvas] = &thumb;
     t.r.View.ViewIndex = ThumbnailCanvas;

@@ -1,10 +1,12 @@
 // Every reader meets damaged copies of the fixtures: bytes changed, lines cut or repeated,
 // files truncated. None may crash or hang, and each leaves a table whose slots it filled
 // with elements of known types.
+#include "draw/geometry/files/chain_blocks.h"
 #include "draw/geometry/files/dxf_import.h"
 #include "draw/geometry/files/geometry_file.h"
 #include "draw/geometry/files/iges_import.h"
 #include "draw/geometry/files/tests/file_fixtures.h"
+#include "platform/testing/bad_number_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,12 @@ void ExpectSaneTable(const Drawing& d, const std::string& what) {
         ASSERT_TRUE(type >= -8 && type <= 8 && type != TypeThickArc) << what << " slot " << j << " type " << type;
         ASSERT_LT(d.Elements[j].Layer(), LayerCount) << what;
     }
+}
+
+// One IGES parameter record in its 80 columns.
+std::string Padded(std::string text) {
+    text.resize(72, ' ');
+    return text + "P      1\r\n";
 }
 
 TEST(DamagedFilesTest, ReadersSurviveDamagedFixtures) {
@@ -80,11 +88,6 @@ TEST(DamagedFilesTest, ReadersSurviveDamagedFixtures) {
 // A value no drawing can hold is neither moved (a point to the origin) nor dropped without a
 // word: the element stays out, and the reader counts it in the end report.
 TEST(DamagedFilesTest, ValuesBeyondTheLimitAreLeftOutAndCounted) {
-    // One parameter record in its 80 columns.
-    auto Padded = [](std::string text) {
-        text.resize(72, ' ');
-        return text + "P      1\r\n";
-    };
     struct Case {
         const char* name;
         std::string bytes;
@@ -126,6 +129,86 @@ TEST(DamagedFilesTest, ValuesBeyondTheLimitAreLeftOutAndCounted) {
         EXPECT_EQ(ui.messages[0].text, std::to_string(c.ignored) +
                                            " Element(s) Ignored: beyond 900000000, the largest coordinate a drawing holds");
         EXPECT_EQ(ui.messages[0].title, "Import Information");
+    }
+}
+
+// A field that is no number ("nan", "1.2.3", "0x10") is not read as 0 or as its leading
+// digits: the element it stands in stays out, and the box of ignored elements counts it. A
+// number no double holds counts as one beyond the limit. An empty field still reads as 0.
+TEST(DamagedFilesTest, FieldsThatHoldNoNumberAreLeftOutAndCounted) {
+    struct Reader {
+        const char* name;
+        std::string (*bytes)(const std::string& bad);
+    };
+    // Each holds the point (1,1), a line (5,1)-(bad,1), and a point or arc with a bad field.
+    const Reader readers[] = {
+        {"bad.dxf", [](const std::string& bad) {
+             return "  0\nSECTION\n  2\nENTITIES\n  0\nPOINT\n  8\n0\n 10\n1\n 20\n1\n"
+                    "  0\nLINE\n  8\n0\n 10\n5\n 20\n1\n 11\n" + bad + "\n 21\n1\n"
+                    "  0\nARC\n  8\n0\n 10\n0\n 20\n0\n 40\n" + bad + "\n 50\n0\n 51\n90\n"
+                    "  0\nENDSEC\n  0\nEOF\n";
+         }},
+        {"bad.igs", [](const std::string& bad) {
+             return Padded("116,1.,1.,0.;") + Padded("110,5.,1.,0.," + bad + ",1.,0.;") + Padded("116,2.," + bad + ",0.;");
+         }},
+        {"bad.tlm", [](const std::string& bad) {
+             return "POINT    1,  1,  0, 7, 0, 1,  0\r\nLINE     5,  1,  0, " + bad + ",  1,  0, 7, 0, 1,  0\r\n"
+                    "TEXT     2,  2,  5,  7,  " + bad + ",  0;Plate\r\n";
+         }},
+        {"bad.chn", [](const std::string& bad) {
+             return "CHAIN 00001\r\nPOINT   1.,1.,0., 7, 0, 1\r\nLINE    1.,1.,0.," + bad + ",1.,0., 7, 0, 1\r\n"
+                    "POINT   2.,2.," + bad + ", 7, 0, 1\r\n";
+         }},
+    };
+    platform::testing::TempFolder tmp;
+    for (const Reader& r : readers) {
+        for (const auto& bad : platform::testing::BadNumberFields) {
+            SCOPED_TRACE(std::string(r.name) + " with " + std::string(bad.text));
+            platform::testing::ScriptedUiHost ui;
+            Drawing d;
+            d.Ui = &ui;
+            DrawingFiles f;
+            f.WorkFolder = tmp.Path();
+            SimpleChainNumbers numbers(99);
+            ChainBlockSink sink(f, numbers);
+            const std::string name = r.name;
+            if (name.ends_with(".chn")) f.Chains = &sink;
+            tmp.Write(name, r.bytes(std::string(bad.text)));
+            std::string path = tmp.File(name);
+            if (name.ends_with(".dxf")) ImportDxf(d, f, path);
+            else if (name.ends_with(".igs")) ImportIges(d, f, path);
+            else LoadGeometryFile(d, f, path);
+            ASSERT_EQ(d.LastElementIndex, CandidateSlotLast + 1);
+            EXPECT_EQ(d.Elements[FirstDrawingSlot].Type(), TypePoint);
+            EXPECT_EQ(d.Elements[FirstDrawingSlot].V[1], 1);
+            EXPECT_EQ(d.Elements[FirstDrawingSlot].V[2], 1);
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].text, "2 Element(s) Ignored" + std::string(bad.beyondRange ? BeyondLimitText : NoNumberText));
+            EXPECT_EQ(ui.messages[0].title, "Import Information");
+            if (name.ends_with(".chn")) EXPECT_EQ(tmp.Read("00001.CB$").find(bad.text), std::string::npos);
+        }
+    }
+    // Files leave a value out for 0: an empty field is no damage.
+    const std::pair<const char*, std::string> empties[] = {
+        {"empty.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n\n 20\n1\n 11\n5\n 21\n1\n  0\nENDSEC\n  0\nEOF\n"},
+        {"empty.igs", Padded("110,,1.,0.,5.,1.,0.;")},
+        {"empty.tlm", "LINE     ,  1,  0, 5,  1,  0, 7, 0, 1,  0\r\n"},
+    };
+    for (const auto& [name, bytes] : empties) {
+        SCOPED_TRACE(name);
+        platform::testing::ScriptedUiHost ui;
+        Drawing d;
+        d.Ui = &ui;
+        DrawingFiles f;
+        tmp.Write(name, bytes);
+        std::string path = tmp.File(name);
+        if (std::string(name).ends_with(".dxf")) ImportDxf(d, f, path);
+        else if (std::string(name).ends_with(".igs")) ImportIges(d, f, path);
+        else LoadGeometryFile(d, f, path);
+        ASSERT_EQ(d.LastElementIndex, CandidateSlotLast + 1);
+        EXPECT_EQ(d.Elements[FirstDrawingSlot].V[1], 0);
+        EXPECT_EQ(d.Elements[FirstDrawingSlot].V[4], 5);
+        EXPECT_TRUE(ui.messages.empty());
     }
 }
 

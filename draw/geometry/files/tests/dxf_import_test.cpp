@@ -312,6 +312,31 @@ TEST_F(DxfImportTest, AnUnknownCodePageIsReportedOnceWhereItMatters) {
     }
 }
 
+// The fixture's texts and layer name are in code page 1251, and one text holds "\U+0416":
+// "Привет" (6), "Ж" (1), the layer "Слой" of three entities (4, once) and "Да" in a block
+// placed twice (2, once). Every one is "?" in the drawing, and the end report says how many.
+TEST_F(DxfImportTest, LettersWindows1252CannotHoldAreCountedOnce) {
+    f.DXFText = true;
+    Import("code_page_1251.dxf");
+    ASSERT_EQ(d.LastElementIndex, CandidateSlotLast + 5);
+    EXPECT_EQ(ExtraText(At(11).Extra), "??????");
+    EXPECT_EQ(ExtraText(At(12).Extra), "? 15");
+    EXPECT_EQ(d.Layers[0].Name, "????");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "13 letters of the file's texts have no place in the drawing's letters and are shown as ?");
+    EXPECT_EQ(ui.messages[0].title, "Import Information");
+}
+
+// Brought into 0..360, an angle of 1e300 would make the arc a full circle: such an arc stays
+// out and is counted with the other values beyond the limit.
+TEST_F(DxfImportTest, AnArcWithAnAngleBeyondTheLimitIsLeftOutAndCounted) {
+    Import("arc_angle_1e300.dxf");
+    ASSERT_EQ(d.LastElementIndex, CandidateSlotLast + 1);
+    ExpectValues(11, {20, 0, 0, 5, 0, 90});
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, std::string("2 Element(s) Ignored") + BeyondLimitText);
+}
+
 TEST_F(DxfImportTest, FlatImportPutsEverythingAtZero) {
     f.FlatDXF = true;
     tmp.Write("z.dxf", "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 30\n4\n 11\n1\n 21\n1\n 31\n7\n  0\nPOINT\n  8\n0\n 10\n1\n 30\n3\n  0\nEOF\n");
@@ -327,7 +352,7 @@ TEST_F(DxfImportTest, BadFilesKeepWhatWasThereAndWhatWasRead) {
     Import("truncated.dxf");
     EXPECT_EQ(d.LastElementIndex, 11);
     ExpectValues(11, {0, 0, 0, 5, 0, 0});
-    EXPECT_EQ(d.Command.PromptText, "End of File reached unexpectedly");
+    EXPECT_EQ(d.Command.PromptText, "End of File reached unexpectedly in [" + DataFile("truncated.dxf") + "]");
 
     Put(d, TypePoint, 0, 7, 0, {1, 1, 0});
     const auto before = TableText(d);
@@ -401,7 +426,8 @@ TEST_F(DxfImportTest, ElementLimitStopsTheImportWithOneBoxAndSaysSo) {
     EXPECT_EQ(d.LastElementIndex, InitialElementCapacity + ElementCapacityStep);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Maximum Geometry Items Exceeded");
-    EXPECT_EQ(d.Command.PromptText, "Import of [" + path + "] stopped");
+    // The user did not stop it: the status line says why it ended, and what fitted is kept.
+    EXPECT_EQ(d.Command.PromptText, "Maximum Geometry Items Exceeded [" + path + "]");
     EXPECT_EQ(d.Command.AbortFlag, 0);
 }
 
@@ -431,10 +457,13 @@ TEST_F(DxfImportTest, LinesAndArcsArriveWithEveryValueAsWritten) {
     expected.push_back({TypePoint, 0, 2, {0.125, -8, 100, 0, 0, 0}});
     // Spellings of numbers, each read as the C library reads it.
     for (const char* spelling : {"5.", ".5", "-0", "+.25", "0.1", "0.3", "2.675", "123456789.012345", "1234567.8901234567",
-                                 "90071992.54740993", "7.0000000000000001", " \t 12.5 ", "1.5abc", "3e", "-.", "2.5E+2", "-1e-7"}) {
+                                 "90071992.54740993", "7.0000000000000001", " \t 12.5 ", "2.5E+2", "-1e-7"}) {
         text += "  0\r\nPOINT\r\n  8\r\nOutline\r\n 10\r\n" + std::string(spelling) + "\r\n";
         expected.push_back({TypePoint, 0, 2, {std::strtod(spelling, nullptr), 0, 0, 0, 0, 0}});
     }
+    // What the C library would read only the start of is no number: such a point is left out.
+    for (const char* spelling : {"1.5abc", "3e", "-."})
+        text += "  0\r\nPOINT\r\n  8\r\nOutline\r\n 10\r\n" + std::string(spelling) + "\r\n";
     char buf[64];
     auto number = [&buf](double x) {
         std::snprintf(buf, sizeof buf, "%.6f", x);
@@ -472,7 +501,8 @@ TEST_F(DxfImportTest, LinesAndArcsArriveWithEveryValueAsWritten) {
         EXPECT_EQ(r.Group, 3);
         for (size_t k = 0; k < 6; ++k) EXPECT_EQ(r.V[k + 1], e.v[k]) << "V" << k + 1;
     }
-    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, std::string("3 Element(s) Ignored") + NoNumberText);
     EXPECT_EQ(d.Command.PromptText, "Loaded File [" + path + "]");
 }
 

@@ -528,6 +528,56 @@ TEST_F(StoppedReadTest, EscDuringAnImportLeavesTheDrawingAsItWas) {
     EXPECT_NE(bytes, "chain one\r\n");
 }
 
+// A stop belongs to the work that was running when it was asked for. Esc on an idle canvas
+// (or one that ended a command) leaves the abort flag set; the DXF or IGES import that comes
+// next reads the whole file. Esc in the middle of a long import gives the drawing back as it
+// was, and the same import started again reads to its end.
+TEST_F(StoppedReadTest, AnImportAfterEscReadsAndOneStoppedByEscLeavesTheDrawingAsItWas) {
+    auto Padded = [](std::string text) {
+        text.resize(72, ' ');
+        return text + "P      1\r\n";
+    };
+    std::string dxf = "  0\nSECTION\n  2\nENTITIES\n", iges;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string x = std::to_string(i);
+        dxf += "  0\nLINE\n  8\n0\n 10\n" + x + "\n 20\n0\n 11\n" + x + "\n 21\n5\n";
+        iges += Padded("110," + x + ".,0.,0.," + x + ".,5.,0.;");
+    }
+    dxf += "  0\nENDSEC\n  0\nEOF\n";
+    tmp.Write("long.dxf", dxf);
+    tmp.Write("long.igs", iges);
+    const std::vector<std::string> table = testing::TableText(d);
+    const std::string name = state.CurrentFileName;
+    for (const char* file : {"long.dxf", "long.igs"}) {
+        SCOPED_TRACE(file);
+        const std::string path = tmp.File(file);
+        host.steps = 0;
+        chainWindow.files = {ChosenFile{path, 1}};
+        ui.answers = {MsgAnswer::Yes};
+        chainCommands.Import();
+        ASSERT_EQ(host.steps, 3);
+        EXPECT_EQ(testing::TableText(d), table);
+        EXPECT_EQ(state.CurrentFileName, name);
+        EXPECT_EQ(host.caption, "Toldraw[PLATE]");
+        EXPECT_EQ(d.Command.PromptText, "Import of [" + path + "] stopped");
+        EXPECT_EQ(d.Command.AbortFlag, 0);
+
+        // The stop Esc leaves behind when it ends a command, or on an empty canvas.
+        d.Command.AbortFlag = -1;
+        host.steps = -1000000;
+        chainWindow.files = {ChosenFile{path, 1}};
+        ui.answers = {MsgAnswer::No};
+        chainCommands.Import();
+        EXPECT_EQ(d.LastElementIndex, CandidateSlotLast + 3 + 3000);
+        EXPECT_EQ(state.CurrentFileName, path);
+        EXPECT_EQ(d.Command.PromptText, "Loaded File [" + path + "]");
+        // Back to the drawing the next round begins with.
+        d.LastElementIndex = CandidateSlotLast + 3;
+        state.CurrentFileName = name;
+        host.caption = "Toldraw[PLATE]";
+    }
+}
+
 TEST_F(StoppedReadTest, EscDuringAnOpenLeavesTheDrawingAsItWas) {
     const std::vector<std::string> table = testing::TableText(d);
     std::string text;

@@ -187,7 +187,19 @@ TEST_F(GeometryFileTest, FullDiskKeepsTheDrawingAndItsBackup) {
         const std::string named = "[" + tmp.File("job.Geo") + "]" + (c.backupNamed ? "\r\n[" + tmp.File("job.BAK") + "]" : "");
         EXPECT_EQ(ui.messages[1].text, "No space left on device\r\n" + named) << c.what;
         EXPECT_EQ(ui.messages[1].title, "Error 75") << c.what;
+        EXPECT_EQ(d.Command.PromptText, "Save of [job] failed") << c.what;
     }
+}
+
+// The fixture is a saved drawing less its last 7 bytes, cut in the middle of its last text.
+TEST_F(GeometryFileTest, ADrawingCutInItsLastTextIsSaidDamaged) {
+    std::string path = testing::DataFile("cut_in_text.geo");
+    LoadGeometryFile(d, f, path);
+    EXPECT_EQ(d.LastElementIndex, CandidateSlotLast + 1);
+    EXPECT_EQ(d.Elements[FirstDrawingSlot].Type(), TypeLine);
+    EXPECT_EQ(d.Command.PromptText, "File [" + path + "] is damaged");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("] is damaged: End of File reached unexpectedly"), std::string::npos);
 }
 
 TEST_F(GeometryFileTest, EmptyDrawingSavesAnEmptyFileAndStaysChanged) {
@@ -248,8 +260,9 @@ TEST_F(GeometryFileTest, RecordsAreReadByTheirRules) {
         // Blanks and commas of a text stay; only the first ";" separates.
         {"TEXT 1, 2, 5, 7, 0, 0;Plate 4, rev;b", TypeText, 0, 7, 0, {1, 2, 0, 7, 0, 0}, "Plate 4, rev;b"},
         {"TEXT 1, 2, 5, 7, 0,tail, after", TypeText, 0, 7, 0, {1, 2, 0, 7, 0, 0}, "tail, after"},
-        // Garbage in a field reads as 0, text after a number is ignored.
-        {"LINE x, 2abc, 0, 4e1, 5, 0, 1, 0, 1, 0", TypeLine, 0, 1, 0, {0, 2, 0, 40, 5, 0}, ""},
+        // Signs and exponents are numbers; a field that is none leaves its element out (the
+        // damaged-file tests show it).
+        {"LINE -1, +2, 0, 4e1, 5, 0, 1, 0, 1, 0", TypeLine, 0, 1, 0, {-1, 2, 0, 40, 5, 0}, ""},
     };
     for (const RecordCase& c : cases) {
         Drawing fresh;
@@ -371,6 +384,9 @@ TEST_F(GeometryFileTest, DamagedFilesAreReportedAndKeepWhatCameBeforeTheDamage) 
         {"record cut in the middle", line + "\r\nLINE     0,  60,  0", 1, "] is damaged: End of File reached unexpectedly"},
         {"view record cut", "WINDOW## 0, 100, 0, 50, 40", 0, "] is damaged: End of File reached unexpectedly"},
         {"text cut before its text", line + "\r\nTEXT     1,  2,  0, 7, 0", 1, "] is damaged: End of File reached unexpectedly"},
+        // A text has no length of its own: only its line end tells that the whole of it is there.
+        {"text cut in its text", line + "\r\nTEXT     1,  2,  0, 7, 0, 0;Pla", 1,
+         "] is damaged: End of File reached unexpectedly"},
         {"record cut before its last field", line + "\r\nLINE     0,  60,  0,  5,  5,  0, 3, 0, 1,", 1,
          "] is damaged: End of File reached unexpectedly"},
         {"binary after a record", line + "\r\n" + std::string("LINE\x00\x01\x02", 7) + "\r\n" + line + "\r\n", 1,

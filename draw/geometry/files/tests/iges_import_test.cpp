@@ -88,7 +88,7 @@ TEST_F(IgesImportTest, RecordsWithoutLineEndsReadAlike) {
 TEST_F(IgesImportTest, FileEndingInsideAnEntryKeepsWhatWasRead) {
     Import(d, "truncated.igs");
     EXPECT_EQ(d.LastElementIndex, 11);
-    EXPECT_EQ(d.Command.PromptText, "End of File reached unexpectedly");
+    EXPECT_EQ(d.Command.PromptText, "End of File reached unexpectedly in [" + testing::DataFile("truncated.igs") + "]");
 }
 
 // Fixed-column records as an IGES writer lays them out.
@@ -127,7 +127,7 @@ TEST_F(IgesImportTest, AFileCutBetweenEntriesSaysItEndedEarly) {
     std::string path = tmp.File("cut.igs");
     ImportIges(d, f, path);
     EXPECT_EQ(d.LastElementIndex, 11);
-    EXPECT_EQ(d.Command.PromptText, "End of File reached unexpectedly");
+    EXPECT_EQ(d.Command.PromptText, "End of File reached unexpectedly in [" + path + "]");
 }
 
 TEST_F(IgesImportTest, BadFilesAddNothing) {

@@ -1,9 +1,13 @@
 // Arming, CancelCommand and the screening of presses.
 #include "command_fixture.h"
 
+#include "draw/geometry/files/dxf_import.h"
+#include "draw/geometry/files/iges_import.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/window/commands/command_codes.h"
 #include "draw/window/commands/command_table.h"
+
+#include "platform/testing/temp_folder.h"
 
 #include <set>
 
@@ -109,6 +113,33 @@ TEST_F(FrameTest, EscapeWithNothingArmedStillFocusesAndAborts) {
     CancelCommand(s);
     EXPECT_EQ(d.Command.AbortFlag, -1);
     EXPECT_GE(host.focuses, 1);
+}
+
+// The stop Esc leaves set belongs to the command it ended: a DXF or IGES import after it
+// reads the whole file, and the flag is spent with the import.
+TEST_F(FrameTest, AnImportAfterEscReadsTheWholeFile) {
+    platform::testing::TempFolder tmp;
+    std::string iges = "116,1.,2.,0.;";
+    iges.resize(72, ' ');
+    tmp.Write("two.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n5\n 21\n5\n"
+                         "  0\nPOINT\n  8\n0\n 10\n1\n 20\n1\n  0\nENDSEC\n  0\nEOF\n");
+    tmp.Write("one.igs", iges + "P      1\r\n");
+    for (const char* name : {"two.dxf", "one.igs"}) {
+        SCOPED_TRACE(name);
+        ArmCommand(s, CmdPointPoint);
+        Click(-15, 0);
+        Click(0, 10);
+        CancelCommand(s);
+        ASSERT_EQ(d.Command.AbortFlag, -1);
+        const int32_t before = d.LastElementIndex;
+        DrawingFiles files;
+        std::string path = tmp.File(name);
+        const bool read = std::string(name).ends_with(".dxf") ? ImportDxf(d, files, path) : ImportIges(d, files, path);
+        EXPECT_TRUE(read);
+        EXPECT_EQ(d.LastElementIndex, before + (std::string(name).ends_with(".dxf") ? 2 : 1));
+        EXPECT_EQ(d.Command.PromptText, "Loaded File [" + path + "]");
+        EXPECT_EQ(d.Command.AbortFlag, 0);
+    }
 }
 
 TEST_F(FrameTest, RightButtonOpensThePopUpOrCancels) {
