@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -604,8 +605,7 @@ TrimmedOffset KeptRun(const std::vector<Stitched>& runs, const std::vector<Slice
     if (best == runs.size()) return out;
     const Stitched& run = runs[best];
     out.Bridged = (closed ? others - 1 : 0) + FeaturesPassed(run, slices, path, chain, corner);
-    // A loop starts at the slice that comes first along the path, where the chain starts
-    // when that is kept.
+    // A loop starts at the slice that comes first along the path.
     size_t start = 0;
     if (run.Closed) {
         for (size_t k = 1; k < run.Slices.size(); ++k) {
@@ -615,6 +615,15 @@ TrimmedOffset KeptRun(const std::vector<Stitched>& runs, const std::vector<Slice
     for (size_t q = 0; q < run.Slices.size(); ++q) {
         const Slice& s = slices[run.Slices[(start + q) % run.Slices.size()]];
         out.Path.insert(out.Path.end(), s.Pieces.begin(), s.Pieces.end());
+    }
+    // The cut starts where the chain does when the loop passes there.
+    if (run.Closed) {
+        for (size_t k = 0; k < out.Path.size(); ++k) {
+            if (out.Path[k].X0 == path.front().X0 && out.Path[k].Y0 == path.front().Y0) {
+                std::rotate(out.Path.begin(), out.Path.begin() + static_cast<std::ptrdiff_t>(k), out.Path.end());
+                break;
+            }
+        }
     }
     // Pieces meet exactly: each starts where the one before ends.
     for (size_t k = 1; k < out.Path.size(); ++k) {
