@@ -2,10 +2,12 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 #include <unistd.h>
 
@@ -18,6 +20,27 @@ constexpr qint64 MaxMessage = 64 * 1024;
 QString& Scope() {
     static QString scope;
     return scope;
+}
+
+// The installation folder the scope was set from, as every session of the user sees it.
+QString& ScopeFolder() {
+    static QString folder;
+    return folder;
+}
+
+// The folder with every symbolic link on its way resolved, so that the installation reached
+// through a link is the same installation; the part that does not exist yet is kept as given.
+QString CanonicalFolder(const QString& path) {
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    QString existing = clean, rest;
+    while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
+        const qsizetype slash = existing.lastIndexOf('/');
+        if (slash <= 0) return clean;
+        rest = existing.mid(slash) + rest;
+        existing = existing.left(slash);
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    return canonical.isEmpty() ? clean : canonical + rest;
 }
 
 QString RuntimeFolder() {
@@ -36,7 +59,8 @@ QString Instance::SocketName(const QString& program) {
 void Instance::SetScope(const QString& installationFolder) {
     // A short digest of the folder keeps the socket's path within the system's limit; the
     // same folder written with or without its last "/" is the same installation.
-    const QString folder = QDir::cleanPath(QDir(installationFolder).absolutePath());
+    const QString folder = CanonicalFolder(installationFolder);
+    ScopeFolder() = folder;
     const QByteArray digest = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
     Scope() = "-" + QString::fromLatin1(digest);
 }
@@ -76,7 +100,14 @@ bool Instance::StartServer() {
 }
 
 bool Instance::BecomePrimary() {
-    const QString lockPath = RuntimeFolder() + "/" + SocketName(program_) + ".lock";
+    // The lock lies in the installation folder where there is one: the runtime folder depends
+    // on the session (a copy started through su, ssh or a remote desktop has another one or
+    // none), and a copy that does not see the lock runs as a second first copy. The host is
+    // in the name, since an installation on a shared disk is run from several machines.
+    // A first start makes the installation folder before the lock goes into it.
+    const bool installed = !ScopeFolder().isEmpty() && QDir().mkpath(ScopeFolder());
+    const QString folder = installed ? ScopeFolder() : RuntimeFolder();
+    const QString lockPath = folder + "/." + SocketName(program_) + "-" + QSysInfo::machineHostName() + ".lock";
     lock_ = std::make_unique<QLockFile>(lockPath);
     lock_->setStaleLockTime(0);
     if (!lock_->tryLock(100)) {

@@ -138,6 +138,9 @@ struct DriverState {
     std::vector<std::pair<std::string, std::string>> NestedChains;
     // The chains whose lead did not fit into the hole they cut, and what was done instead.
     std::vector<std::pair<std::string, std::string>> LeadChains;
+    // The run's toolpath was refused or could not be written: the status line leads with
+    // that after the run, before any of the notes above.
+    bool ToolpathRefused = false;
 };
 
 // What the run says of its chains, on the status line and in the acceptance question.

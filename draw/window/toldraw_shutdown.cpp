@@ -1,5 +1,6 @@
 #include "draw/window/toldraw_shutdown.h"
 
+#include "draw/geometry/chains/chain_work_folder.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "platform/file_lookup.h"
 #include "platform/number_format.h"
@@ -64,6 +65,7 @@ bool RunShutdown(ToldrawState& s, ShutdownContext& ctx) {
         for (const char* pattern : {"*.rl$", "*.dl$"})
             for (const auto& f : platform::ListFiles(work, pattern)) platform::RemoveFile(work + f);
     }
+    ReleaseChainFolder(s.WorkFolder, s.ChainFolder);
     ctx.store.Sync();
     return true;
 }

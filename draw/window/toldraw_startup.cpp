@@ -1,5 +1,6 @@
 #include "draw/window/toldraw_startup.h"
 
+#include "draw/geometry/chains/chain_work_folder.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/window/status_line.h"
 #include "platform/file_lookup.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unistd.h>
 
 namespace draw {
 
@@ -134,7 +136,11 @@ StartupOutcome RunStartup(ToldrawState& s, StartupContext& ctx) {
     s.Caption = Msg(ToldrawText::RadiusSpacedTag);  // radius input until the drawing's caption replaces it
     ReadLaterKeys(s.Settings, src);
 
+    // Chain files in the work folder itself are left from before each copy had a folder of its
+    // own (none is written there now); chain numbers start free in this copy's own folder, and
+    // another copy working in the same work folder keeps its chains.
     DeleteFiles(s.WorkFolder, "*" + s.ChainExtension);
+    s.ChainFolder = ClaimChainFolder(s.WorkFolder, static_cast<long>(::getpid()));
 
     // The command-line drawing: remembered for Import when it exists, else a new drawing.
     s.CurrentFileName = "New File.Geo";

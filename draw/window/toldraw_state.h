@@ -17,6 +17,9 @@ std::string MakeTitlePrefix();
 struct ToldrawState {
     std::string ProgramFolder;   // with a trailing separator
     std::string WorkFolder;      // with a trailing separator
+    // This copy's own folder for its chain work files (and the run files beside them), inside
+    // the work folder; empty for a state made without the start-up.
+    std::string ChainFolder;
     std::string UserName;
     std::string GeometryFolder;  // without a trailing separator
     std::string ToolpathFolder;
@@ -50,5 +53,10 @@ struct ToldrawState {
     // Task ids of the companions this run started itself, by launcher id 0 to 8.
     std::array<int64_t, 9> LaunchTable{};
 };
+
+// Where this copy's chain work files are: its own folder, or the work folder when it has none.
+inline const std::string& ChainWorkFolder(const ToldrawState& s) {
+    return s.ChainFolder.empty() ? s.WorkFolder : s.ChainFolder;
+}
 
 }  // namespace draw

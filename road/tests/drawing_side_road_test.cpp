@@ -82,6 +82,48 @@ TEST_F(DrawingRoad, APlateOnOneLayerCutsItsHolesInsideAndItsInsidesFirst) {
     EXPECT_EQ(InsideCutAfterItsOutside(loops), "") << program;
 }
 
+// The holes of a plate exported on one layer, profiled in a run of their own (a window round
+// the holes only, as when the holes go first at their own feed): the plate drawn round them is
+// in no run, yet it makes them holes. Each is cut at its diameter less the kerf, with its
+// pierce and its lead in the scrap.
+TEST_F(DrawingRoad, HolesInARunOfTheirOwnAreCutInsideThePlateDrawnRoundThem) {
+    struct Hole {
+        Point centre;
+        double radius;
+    };
+    const Hole holes[] = {{{30, 50}, 4}, {{70, 50}, 5}, {{120, 50}, 15}, {{170, 50}, 5}};
+    state.PendingImport = std::string(TEST_DATA_DIR) + "/plate_holes_one_layer.dxf";
+    window->OpenPendingDrawing();
+    ASSERT_EQ(D().Counters.Lines, 4);
+    Fit();
+    GroupToChains(20, 30, 185, 70);
+    ASSERT_EQ(ChainFiles(), 4u);
+    const std::vector<std::string> asked = ProfileWithEntry(1, "1");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_NE(asked.front().find("cut inside by the nesting, not by the layer"), std::string::npos) << asked.front();
+
+    const NcProgram nc = Post();
+    EXPECT_TRUE(nc.faults.empty()) << program;
+    int found[4] = {0, 0, 0, 0};
+    for (const Cut& cut : nc.cuts) {
+        if (cut.moves.empty()) continue;
+        size_t k = 0;
+        while (k < 4 && std::hypot(cut.pierce.x - holes[k].centre.x, cut.pierce.y - holes[k].centre.y) > holes[k].radius + 10)
+            ++k;
+        ASSERT_LT(k, 4u) << "a cut pierced at " << cut.pierce.x << ", " << cut.pierce.y << "\n" << program;
+        const Hole& h = holes[k];
+        ++found[k];
+        auto from = [&](Point p) { return std::hypot(p.x - h.centre.x, p.y - h.centre.y); };
+        EXPECT_LT(from(cut.pierce), h.radius - 1) << program;
+        // The cut reaches out to half the kerf inside the drawn hole and never past it.
+        double reach = 0;
+        for (const Point& p : Trace(cut.moves)) reach = std::max(reach, from(p));
+        EXPECT_NEAR(reach, h.radius - 1, CutSlack) << "the hole of " << 2 * h.radius << " is cut at " << 2 * reach << "\n"
+                                                   << program;
+    }
+    for (int n : found) EXPECT_EQ(n, 1) << program;
+}
+
 // Holes of 8, 10 and 30 with a lead of 5 and a kerf of 2: the lead of the two small ones
 // does not fit and is shortened, never turned out into the part. Every pierce and every
 // lead lies in the scrap of its hole.

@@ -127,7 +127,7 @@ protected:
         QApplication::processEvents();
     }
 
-    size_t ChainFiles() { return platform::ListFiles(state.WorkFolder, "*.CB$").size(); }
+    size_t ChainFiles() { return platform::ListFiles(draw::ChainWorkFolder(state), "*.CB$").size(); }
 
     // Machining, then Profile: the job name the first time, kerf and feed, Yes to accept.
     // Returns the texts of the message boxes in the order they came up.

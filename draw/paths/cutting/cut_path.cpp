@@ -173,6 +173,7 @@ void MakeCutPath(Machining& m) {
     m.Driver.LeftOutChains.clear();
     m.Driver.BridgedChains.clear();
     m.Driver.LeadChains.clear();
+    m.Driver.ToolpathRefused = false;
     if (m.State.ContinueToolpath == 0) m.Compose.LastToolWritten = 0;
     SetCutOffsets(m);
 
@@ -255,10 +256,12 @@ void MakeCutPath(Machining& m) {
     }
     EndRun(m);
     m.Driver.MachiningErrorCount = 0;
-    m.D.Command.PromptText.clear();
-    // What was left out stays on the status line after the run.
-    for (const std::string& chain : ChainsToSay(m.Driver)) m.D.Command.PromptText += chain + "  ";
-    if (!m.D.Command.PromptText.empty()) m.D.Host->ShowStatus(m.D.Command.PromptText);
+    // What was left out stays on the status line after the run; a refused toolpath is said
+    // first, since the user must not take the notes for a saved run.
+    std::string& prompt = m.D.Command.PromptText;
+    prompt = m.Driver.ToolpathRefused ? Msg(ToldrawText::ToolpathNOTSaved) : std::string();
+    for (const std::string& chain : ChainsToSay(m.Driver)) prompt += (prompt.empty() ? "" : "  ") + chain;
+    if (!prompt.empty()) m.D.Host->ShowStatus(prompt);
     // Auto Direction sets its list before each run; a run without it says nothing of it.
     m.Driver.NestedChains.clear();
 }

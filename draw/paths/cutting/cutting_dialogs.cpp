@@ -13,6 +13,7 @@
 #include "platform/whole_number.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace draw {
 
@@ -71,6 +72,41 @@ void PrepareRun(CuttingSession& s, bool holeRun) {
     for (std::string& f : m.Run.HoleFillers) f.clear();
     // Only the acceptance of this run may store the fields.
     m.Run.ToolpathAccepted = false;
+}
+
+// A kerf or a hole is a width the torch burns: never below 0, and never beyond the largest
+// coordinate a drawing holds, since the path it gives could then not be written. An edge
+// allowance may take material off or leave it on, within the same bound.
+struct FieldRange {
+    double Low, High;
+};
+constexpr FieldRange WidthRange{0, ValueLimit};
+constexpr FieldRange AllowanceRange{-ValueLimit, ValueLimit};
+
+// The fields an OK checks before it touches anything: a refusal leaves the chains, the
+// parameters and the stored fields as they were, and the dialog open.
+struct CheckedField {
+    const std::string& Text;
+    ToldrawText Label;
+    FieldRange Range;
+};
+
+// False when a field is no number (said as the evaluation says it) or lies outside its range
+// (said with the range).
+bool FieldsInRange(Machining& m, std::initializer_list<CheckedField> fields) {
+    for (const CheckedField& f : fields) {
+        m.D.GeometryErrorCode = 0;
+        const double value = EvaluateEntry(m.D, f.Text);
+        if (m.D.GeometryErrorCode != 0) return false;
+        if (std::isfinite(value) && value >= f.Range.Low && value <= f.Range.High) continue;
+        m.D.Host->ErrorBeep();
+        Inform(m,
+               Msg(ToldrawText::NumberOutsideRange) + " (" + Msg(f.Label) + "): a value from " +
+                   platform::NumberForm(f.Range.Low) + " to " + platform::NumberForm(f.Range.High),
+               Msg(ToldrawText::MachiningError));
+        return false;
+    }
+    return true;
 }
 
 void ShowField(BurnForm& f, int index, bool shown) { f.FieldVisible[static_cast<size_t>(index)] = shown; }
@@ -182,6 +218,9 @@ OkOutcome BurnOk(CuttingSession& s) {
     BurnForm& f = s.Burn;
     RunSettings& run = m.Run;
     auto field = [&](int i) { return EvaluateEntry(m.D, f.txtData[static_cast<size_t>(i)]); };
+    if (!FieldsInRange(m, {{f.txtData[BurnKerf], ToldrawText::Kerf, WidthRange},
+                           {f.txtData[BurnEdgeAllowance], ToldrawText::EdgeAllowance, AllowanceRange}}))
+        return OkOutcome::Refused;
 
     if (f.optCheck) OrientChains(m, f.optComp == CompLeft);
     run.ProfileRun = 1;
@@ -308,6 +347,9 @@ OkOutcome HoleOk(CuttingSession& s) {
     HoleForm& f = s.Hole;
     RunSettings& run = m.Run;
     auto field = [&](int i) { return EvaluateEntry(m.D, f.txtData[static_cast<size_t>(i)]); };
+    if (!FieldsInRange(m, {{f.txtData[HoleKerf], ToldrawText::Kerf, WidthRange},
+                           {f.txtData[HoleDiameter], ToldrawText::HoleDiameter, WidthRange}}))
+        return OkOutcome::Refused;
 
     run.ProfileRun = 0;
     run.KerfFromProfileDialog = 0;

@@ -58,7 +58,7 @@ void OrientChains(Machining& m, bool leftCompensation) {
     r.Append = false;
     m.Driver.NestedChains.clear();
     const std::vector<std::string> names = ChainFileNames(m.Settings.WorkFolder);
-    const std::vector<NestedContour> nesting = NestContours(m.Settings.WorkFolder, names);
+    const std::vector<NestedContour> nesting = NestContours(m.D, m.Settings.ChainingTolerance, m.Settings.WorkFolder, names);
     for (size_t k = 0; k < names.size(); ++k) {
         const std::string& name = names[k];
         r.CurrentChainFile = name;
@@ -74,9 +74,10 @@ void OrientChains(Machining& m, bool leftCompensation) {
         const double after = XExtent(m.Buffer);
         // A positive offset lies to the left, so it grows a chain that runs clockwise. Under
         // Left compensation outsides must run clockwise and insides the other way; under
-        // Right the other way round. A contour inside an odd number of others is a hole
-        // whatever layer it was drawn on (most drawings come on one layer); one that nothing
-        // holds is cut on the side of its layer (even: outside).
+        // Right the other way round. A contour inside an odd number of others (the run's, or
+        // drawn on the run's layers and cut in another run) is a hole whatever layer it was
+        // drawn on (most drawings come on one layer); one that nothing holds is cut on the side
+        // of its layer (even: outside).
         const bool layerOutside = r.ChainLayer % 2 == 0;
         bool outside = layerOutside;
         if (nesting[k].depth > 0) {

@@ -155,6 +155,7 @@ void ShowCompleted(Machining& m, const std::string& path) {
 void AcceptToolpath(Machining& m, const std::string& path) {
     ComposeState& c = m.Compose;
     if (!AskAcceptance(m, path)) {
+        m.Driver.ToolpathRefused = true;
         RestoreComposeState(m);
         // The moves were drawn over the drawing as they were composed; a refused toolpath
         // must not stay on the canvas as if it had been kept.
@@ -163,6 +164,7 @@ void AcceptToolpath(Machining& m, const std::string& path) {
         return;
     }
     if (!WriteToolpath(m, path)) {
+        m.Driver.ToolpathRefused = true;
         RestoreComposeState(m);
         // The copy's progress count must not stay on the status line as if it were going on.
         compose::ShowPrompt(m, Msg(ToldrawText::ToolpathNOTSaved), false);

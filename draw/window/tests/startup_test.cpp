@@ -100,6 +100,9 @@ TEST_F(ToldrawStart, PerUserSectionsAndTheWorkFolderSeparator) {
     EXPECT_EQ(state.WorkFolder, work.Path());
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(work.File("old.CB$"))));
     EXPECT_EQ(work.Read("keep.geo"), "drawing");
+    // This copy's chains go into a folder of its own there, which the copy's end removes.
+    ASSERT_EQ(state.ChainFolder.rfind(work.Path() + "Chains-", 0), 0u) << state.ChainFolder;
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(state.ChainFolder)).isDir());
 }
 
 TEST_F(ToldrawStart, TooOldLibraryEndsTheProgram) {
@@ -358,6 +361,20 @@ TEST_F(ToldrawShutdown, ClosesOnlyStartedCompanionsAndClearsTemporaryFiles) {
     auto left = QDir(QString::fromStdString(work.Path())).entryList(QDir::Files);
     EXPECT_EQ(left.size(), 2);  // one of the two copies, and the drawing
     EXPECT_TRUE(left.contains("part.geo"));
+}
+
+TEST_F(ToldrawShutdown, TheEndRemovesThisCopysChainFolderOnly) {
+    TempFolder work;
+    state.WorkFolder = work.Path();
+    state.ChainFolder = work.Path() + "Chains-here-1/";
+    const std::string other = work.Path() + "Chains-here-2/";
+    for (const std::string& f : {state.ChainFolder, other}) QDir().mkpath(QString::fromStdString(f));
+    work.Write("Chains-here-1/00001.CB$", "chain");
+    work.Write("Chains-here-2/00001.CB$", "chain");
+    auto ctx = Ctx();
+    ASSERT_TRUE(RunShutdown(state, ctx));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(state.ChainFolder)));
+    EXPECT_EQ(work.Read("Chains-here-2/00001.CB$"), "chain");
 }
 
 }  // namespace

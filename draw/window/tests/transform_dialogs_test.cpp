@@ -118,5 +118,20 @@ TEST_F(DrawingTest, OffsetEntrySetsSideCornersAndPasses) {
     EXPECT_FALSE(ReadOffsetEntry(d, {"0", "1", false, false, false}));
 }
 
+// A distance no chain can be offset by is refused with its reason, on either side.
+TEST_F(DrawingTest, OffsetDistanceBeyondTheDrawingOrNoNumberIsRefused) {
+    const char* const beyond = "Number outside Range: beyond 900000000, the largest coordinate a drawing holds";
+    struct {
+        const char *distance, *said;
+    } const cases[] = {{"1e300", beyond}, {"-1e300", beyond}, {"9.1e8", beyond}, {"1e400", nullptr}, {"5*", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.distance);
+        ui.messages.clear();
+        EXPECT_FALSE(ReadOffsetEntry(d, {c.distance, "1", false, false, false}));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, c.said ? c.said : "Text box structure incorrect!");
+    }
+}
+
 }  // namespace
 }  // namespace draw

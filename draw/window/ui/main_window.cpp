@@ -191,10 +191,10 @@ void MainWindow::ApplyStartupState() {
 
     chains_.ChainingTolerance = s.ChainingTolerance;
     chains_.MaximumChains = static_cast<int16_t>(s.MaximumChains);
-    chains_.WorkFolder = state_.WorkFolder;
+    chains_.WorkFolder = ChainWorkFolder(state_);
     chains_.Pump = &chainPump_;
     chains_.ResetTable();
-    files_.WorkFolder = state_.WorkFolder;
+    files_.WorkFolder = ChainWorkFolder(state_);
     files_.ProgramFolder = state_.ProgramFolder;
     files_.GeometryFolder = state_.GeometryFolder;
     files_.TitlePrefix = state_.TitlePrefix;
@@ -204,7 +204,7 @@ void MainWindow::ApplyStartupState() {
     files_.DXFText = s.DXFText;
     files_.FlatDXF = s.FlatDXF;
     auto& ms = machining_.Settings;
-    ms.WorkFolder = state_.WorkFolder;
+    ms.WorkFolder = ChainWorkFolder(state_);
     ms.GeometryFolder = state_.GeometryFolder;
     ms.ToolpathFolder = state_.ToolpathFolder;
     ms.ChainingTolerance = s.ChainingTolerance;
@@ -815,7 +815,7 @@ void MainWindow::BottomButtonClick(int index) {
                 void SelectMachiningForm(bool profile) override { if (w_.selectForm_) w_.selectForm_(profile); }
                 void SetJobWindowTitle(const std::string& t) override { w_.jobHost_.Title = t; }
                 bool ChainFilesExist() override {
-                    return !platform::ListFiles(w_.state_.WorkFolder, "*" + w_.state_.ChainExtension).empty();
+                    return !platform::ListFiles(ChainWorkFolder(w_.state_), "*" + w_.state_.ChainExtension).empty();
                 }
                 int GroupCount() override { return w_.chains_.GroupCount; }
                 void ClearGroupCount() override { w_.chains_.GroupCount = 0; }

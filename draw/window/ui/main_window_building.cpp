@@ -457,7 +457,7 @@ void MainWindow::WireReasons() {
     connect(Action("mnuLSpline"), &QAction::triggered, this, [this] {
         const int32_t before = drawing_.LastElementIndex;
         drawing_.CurveStep = CurveStepSetting(state_.Ini.ReadIni("ToolPathDraft", "CurveStep"));
-        if (CurveThroughChains(drawing_, state_.WorkFolder) && drawing_.LastElementIndex == before)
+        if (CurveThroughChains(drawing_, ChainWorkFolder(state_)) && drawing_.LastElementIndex == before)
             SetPrompt(CurveNeedsPointsText);
         UpdateGeometryMenus();
         drawWindow_->update();

@@ -178,6 +178,43 @@ TEST_F(BurnDialog, AFaultyExpressionIsReportedAndCountsAsZero) {
     EXPECT_TRUE(reported);
 }
 
+// A kerf no torch has, or an allowance beyond the drawing, is refused before anything moves:
+// Auto Direction does not turn a chain, no parameter and no stored field changes, the
+// dialog stays open and says the range.
+TEST_F(BurnDialog, KerfOrAllowanceOutsideItsRangeIsRefusedAndChangesNothing) {
+    struct {
+        const char *kerf, *allowance, *said;
+    } const cases[] = {
+        {"1e300", "0", "Number outside Range (Kerf): a value from 0 to 900000000"},
+        {"-1", "0", "Number outside Range (Kerf): a value from 0 to 900000000"},
+        {"1e400", "0", nullptr},  // beyond a double: no number at all
+        {"2", "-1e10", "Number outside Range (Edge Allowance): a value from -900000000 to 900000000"},
+        {"2*/", "0", nullptr},  // no number at all: said as every field's faulty expression is
+    };
+    // Clockwise on the outsides layer: Auto Direction under Left would turn it.
+    const std::string chain = Start(0, 0) + LineTo(0, 50) + LineTo(100, 50) + LineTo(100, 0) + LineTo(0, 0);
+    WriteChain("00001.CB$", chain);
+    m.Settings.AutoLayerSelection = true;
+    BurnFormActivate(s);
+    s.Burn.optCheck = true;
+    store->Write("ToolPathBurn", "Burn0", "1.5");
+    m.Parameter(4) = 1.5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kerf + std::string(" / ") + c.allowance);
+        ui.messages.clear();
+        Type(BurnKerf, c.kerf);
+        Type(BurnEdgeAllowance, c.allowance);
+        EXPECT_EQ(BurnOk(s), OkOutcome::Refused);
+        EXPECT_EQ(hidden, 0);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, c.said ? c.said : Msg(ToldrawText::TextBoxStructureIncorrect));
+        EXPECT_EQ(root.Read("work/00001.CB$"), chain);
+        EXPECT_DOUBLE_EQ(m.Parameter(4), 1.5);
+        EXPECT_EQ(store->Read("ToolPathBurn", "Burn0"), "1.5");
+        EXPECT_EQ(m.Run.ProfileRun, 0);
+    }
+}
+
 struct HoleDialog : CuttingFixture {
     HoleDialog() {
         HoleFormLoad(s);
@@ -214,6 +251,28 @@ TEST_F(HoleDialog, DiameterMustExceedThreeKerfs) {
             EXPECT_DOUBLE_EQ(m.Parameter(14), 6.01);
             EXPECT_DOUBLE_EQ(m.Parameter(6), 2);
         }
+    }
+}
+
+TEST_F(HoleDialog, KerfOrDiameterOutsideItsRangeIsRefused) {
+    struct {
+        const char *kerf, *diameter, *said;
+    } const cases[] = {
+        {"-1", "10", "Number outside Range (Kerf): a value from 0 to 900000000"},
+        {"1e300", "10", "Number outside Range (Kerf): a value from 0 to 900000000"},
+        {"1", "1e300", "Number outside Range (Hole Diameter): a value from 0 to 900000000"},
+        {"1", "-10", "Number outside Range (Hole Diameter): a value from 0 to 900000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kerf + std::string(" / ") + c.diameter);
+        ui.messages.clear();
+        s.Hole.txtData[HoleKerf] = c.kerf;
+        s.Hole.txtData[HoleDiameter] = c.diameter;
+        EXPECT_EQ(HoleOk(s), OkOutcome::Refused);
+        EXPECT_EQ(hidden, 0);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, c.said);
+        EXPECT_DOUBLE_EQ(m.Parameter(15), 0);
     }
 }
 

@@ -111,17 +111,22 @@ TEST_F(ProfileRun, RejectedToolpathLeavesFileAndSettingsAlone) {
     EXPECT_EQ(store->Read("ToolPathBurn", "Burn1"), "900");
 }
 
-// A slot 1.6 wide cannot take a kerf of 2: it is named before the toolpath is accepted, and
-// the plate around it is still cut.
-TEST_F(CuttingFixture, AChainWithNoPathLeftIsNamedInTheAcceptanceQuestion) {
-    WriteChain("00001.CB$", RectangleChain(0, 0, 100, 50, 0));
-    // Counter-clockwise: Left compensation narrows it.
-    WriteChain("00002.CB$", RectangleChain(20, 20, 40, 1.6, 1));
-    m.State.CurrentToolpath = root.File("paths/Plate.pst");
-    m.State.JobName = m.State.CurrentToolpath;
-    BurnFormLoad(s);
-    BurnFormActivate(s);
-    s.Burn.txtData[BurnKerf] = "2";
+// A plate with a slot 1.6 wide, which cannot take a kerf of 2.
+struct NarrowSlotRun : CuttingFixture {
+    NarrowSlotRun() {
+        WriteChain("00001.CB$", RectangleChain(0, 0, 100, 50, 0));
+        // Counter-clockwise: Left compensation narrows it.
+        WriteChain("00002.CB$", RectangleChain(20, 20, 40, 1.6, 1));
+        m.State.CurrentToolpath = root.File("paths/Plate.pst");
+        m.State.JobName = m.State.CurrentToolpath;
+        BurnFormLoad(s);
+        BurnFormActivate(s);
+        s.Burn.txtData[BurnKerf] = "2";
+    }
+};
+
+// The slot is named before the toolpath is accepted, and the plate around it is still cut.
+TEST_F(NarrowSlotRun, AChainWithNoPathLeftIsNamedInTheAcceptanceQuestion) {
     ui.answers.assign(8, MsgAnswer::Yes);
     BurnOk(s);
     ASSERT_FALSE(ui.messages.empty());
@@ -132,6 +137,21 @@ TEST_F(CuttingFixture, AChainWithNoPathLeftIsNamedInTheAcceptanceQuestion) {
     std::string toolpath;
     ASSERT_TRUE(platform::ReadFileBytes(m.State.CurrentToolpath, toolpath));
     EXPECT_EQ(Records(toolpath, "12").size(), 1u) << toolpath;
+}
+
+// A refused toolpath is what the status line says first after the run, whatever notes the
+// run had; an accepted one leaves the notes alone.
+TEST_F(NarrowSlotRun, RefusedToolpathLeadsTheStatusLineBeforeTheNotes) {
+    const std::string note = "Chain 00002 left out: no path is left at half the kerf";
+    ui.answers.assign(8, MsgAnswer::No);
+    BurnOk(s);
+    EXPECT_FALSE(platform::FileExists(m.State.CurrentToolpath));
+    EXPECT_EQ(d.Command.PromptText, "Toolpath NOT saved!  " + note);
+    // The next run is accepted: nothing of the refusal is left.
+    ui.answers.assign(8, MsgAnswer::Yes);
+    BurnOk(s);
+    EXPECT_TRUE(platform::FileExists(m.State.CurrentToolpath));
+    EXPECT_EQ(d.Command.PromptText, note);
 }
 
 }  // namespace

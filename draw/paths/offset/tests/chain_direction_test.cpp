@@ -3,11 +3,13 @@
 #include "chain_builder.h"
 #include "offset_fixture.h"
 
+#include "draw/geometry/adding.h"
 #include "draw/geometry/chains/chain_files.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/paths/offset/chain_reader.h"
 
 #include <cmath>
+#include <functional>
 
 namespace draw::testing {
 namespace {
@@ -110,6 +112,96 @@ TEST_F(ChainDirection, AutoDirectionPutsTheCompensationOutsideOnOutsides) {
         EXPECT_EQ(m.Buffer.Count(), 5) << c.name;
         EXPECT_EQ(ChainTwiceArea(m.Buffer) < 0, (c.layer == 0) == c.left) << c.name;
     }
+}
+
+// A hole chained in a run of its own: the contours drawn round it on the run's layers decide
+// its side, chained or not, whatever the run holds. The square hole is counter-clockwise on
+// layer 0, so under Left it is turned when it is taken for an outside and kept for a hole.
+class DrawnNesting : public ChainDirection {
+public:
+    void Line(double x1, double y1, double x2, double y2, int16_t layer) {
+        d.CurrentLayer = layer;
+        double z = 0;
+        AddLine(d, x1, y1, z, x2, y2, 0);
+    }
+    void Square(double x, double y, double side, int16_t layer, double gap = 0) {
+        Line(x, y, x + side, y, layer);
+        Line(x + side, y, x + side, y + side, layer);
+        Line(x + side, y + side, x, y + side, layer);
+        Line(x, y + side, x + gap, y, layer);
+    }
+    void Circle(double cx, double cy, double r, int16_t layer) {
+        d.CurrentLayer = layer;
+        AddArc(d, cx, cy, 0, r, 0, 180);
+        AddArc(d, cx, cy, 0, r, 180, 360);
+    }
+    // Whether Auto Direction took the hole for a hole.
+    bool CutAsHole() {
+        const ChainText hole = ChainText(40, 40).Line(60, 40).Line(60, 60).Line(40, 60).Line(40, 40);
+        WriteChain("00001.CB$", hole.Lines());
+        const std::string before = work.Read("00001.CB$");
+        OrientChains(m, true);
+        return work.Read("00001.CB$") == before;
+    }
+};
+
+TEST_F(DrawnNesting, ContoursDrawnRoundTheRunOnItsLayersMakeItAHole) {
+    const struct {
+        const char* name;
+        std::function<void(DrawnNesting&)> draw;
+        bool hole;
+    } cases[] = {
+        {"nothing drawn round it: its layer says outside", [](DrawnNesting&) {}, false},
+        {"a plate of lines round it", [](DrawnNesting& t) { t.Square(0, 0, 100, 0); }, true},
+        {"a plate of arcs round it", [](DrawnNesting& t) { t.Circle(50, 50, 45, 0); }, true},
+        {"a plate whose ends meet within the tolerance", [](DrawnNesting& t) { t.Square(0, 0, 100, 0, 0.0005); }, true},
+        {"a plate left open is no contour", [](DrawnNesting& t) { t.Square(0, 0, 100, 0, 1); }, false},
+        {"a plate on a layer the run does not cut", [](DrawnNesting& t) { t.Square(0, 0, 100, 2); }, false},
+        // A stock outline on a layer of its own round the part does not turn the hole into a part.
+        {"a stock outline on its own layer round the plate",
+         [](DrawnNesting& t) {
+             t.Square(0, 0, 100, 0);
+             t.Square(-50, -50, 200, 4);
+         },
+         true},
+        {"a part round the plate on the same layer makes it an island",
+         [](DrawnNesting& t) {
+             t.Square(0, 0, 100, 0);
+             t.Square(-50, -50, 200, 0);
+         },
+         false},
+        // The hole's own outline, drawn and chained, is the chain itself.
+        {"only the hole's own outline", [](DrawnNesting& t) { t.Square(40, 40, 20, 0); }, false},
+        {"a contour beside it", [](DrawnNesting& t) { t.Square(200, 0, 100, 0); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        d.Reset();
+        c.draw(*this);
+        EXPECT_EQ(CutAsHole(), c.hole);
+        // Said when the nesting and the layer disagree.
+        EXPECT_EQ(m.Driver.NestedChains.size(), c.hole ? 1u : 0u);
+    }
+}
+
+// A plate of 30,000 drawn elements round a run of 100 holes: the drawing is searched once for
+// its contours, not once for each hole.
+TEST_F(DrawnNesting, ALargeDrawingIsSearchedOnce) {
+    constexpr int Sides = 30000;
+    constexpr double Pi = 3.14159265358979323846;
+    for (int k = 0; k < Sides; ++k) {
+        const double a = 2 * Pi * k / Sides, b = 2 * Pi * (k + 1) / Sides;
+        Line(500 + 400 * std::cos(a), 500 + 400 * std::sin(a), 500 + 400 * std::cos(b), 500 + 400 * std::sin(b), 0);
+    }
+    std::vector<std::string> before;
+    for (int h = 0; h < 100; ++h) {
+        const double x = 300 + 40 * (h % 10), y = 300 + 40 * (h / 10);
+        const ChainText hole = ChainText(x, y).Line(x + 10, y).Line(x + 10, y + 10).Line(x, y + 10).Line(x, y);
+        WriteChain(ChainFileName(static_cast<int16_t>(h + 1)), hole.Lines());
+        before.push_back(work.Read(ChainFileName(static_cast<int16_t>(h + 1))));
+    }
+    OrientChains(m, true);
+    for (int h = 0; h < 100; ++h) EXPECT_EQ(work.Read(ChainFileName(static_cast<int16_t>(h + 1))), before[static_cast<size_t>(h)]) << h;
 }
 
 TEST_F(ChainDirection, TooManyElementsIsReported) {

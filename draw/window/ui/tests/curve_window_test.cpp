@@ -19,7 +19,7 @@ class CurveWindowTest : public WindowFixture {
 protected:
     CurveWindowTest() {
         // Four points with x rising throughout: one run, three pairs of points.
-        std::ofstream(state.WorkFolder + "00001.CB$", std::ios::binary)
+        std::ofstream(ChainWorkFolder(state) + "00001.CB$", std::ios::binary)
             << "9,0.0,0.0,0.0,9928,0\r\n0,10.0,5.0,0.0,7,0\r\n0,20.0,0.0,0.0,7,0\r\n0,30.0,5.0,0.0,7,0\r\n";
         // Written by hand, the chain file holds no chain number that would enable the menu.
         window->Action("mnuLSpline")->setEnabled(true);

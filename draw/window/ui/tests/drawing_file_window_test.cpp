@@ -150,7 +150,7 @@ TEST_F(DrawingFileWindowTest, OpeningAJobForgetsTheChainsOfTheDrawingItReplaces)
     window->Action("mnuWZoomFit")->trigger();
     WindowGroupEverything();
     window->Action("mnuMWindowToFileChain")->trigger();
-    ASSERT_EQ(platform::ListFiles(state.WorkFolder, "*.CB$").size(), 1u);
+    ASSERT_EQ(platform::ListFiles(ChainWorkFolder(state), "*.CB$").size(), 1u);
     ASSERT_TRUE(platform::WriteFileAtomically(state.GeometryFolder + "/Part.Geo", Drawing("0, 0", "True")));
     d.DrawingModified = 0;
     ModalScript script({
@@ -164,7 +164,7 @@ TEST_F(DrawingFileWindowTest, OpeningAJobForgetsTheChainsOfTheDrawingItReplaces)
     QApplication::processEvents();
     ASSERT_EQ(d.LastElementIndex, FirstDrawingSlot);
     EXPECT_EQ(d.Elements[FirstDrawingSlot].V[4], 90);
-    EXPECT_TRUE(platform::ListFiles(state.WorkFolder, "*.CB$").empty());
+    EXPECT_TRUE(platform::ListFiles(ChainWorkFolder(state), "*.CB$").empty());
     EXPECT_EQ(window->Chains().GroupCount, 0);
 }
 

@@ -184,7 +184,7 @@ TEST_F(MainWindowTest, WindowGroupSelectsTheRectangle) {
 
     // Group to Chain turns the group into one closed chain with its chain file.
     window->Action("mnuMWindowToFileChain")->trigger();
-    EXPECT_EQ(platform::ListFiles(state.WorkFolder, "*.CB$").size(), 1u);
+    EXPECT_EQ(platform::ListFiles(ChainWorkFolder(state), "*.CB$").size(), 1u);
 
     // The closed chain is measured on the prompt line: the area of the rectangle as drawn.
     double xMin = 1e300, xMax = -1e300, yMin = 1e300, yMax = -1e300;
@@ -213,7 +213,7 @@ TEST_F(MainWindowTest, WindowGroupSelectsTheRectangle) {
 TEST_F(MainWindowTest, HatchLeavesThePromptLineEmpty) {
     GroupARectangle();
     window->Action("mnuMWindowToFileChain")->trigger();
-    ASSERT_EQ(platform::ListFiles(state.WorkFolder, "*.CB$").size(), 1u);
+    ASSERT_EQ(platform::ListFiles(ChainWorkFolder(state), "*.CB$").size(), 1u);
     auto hatch = [this] {
         ModalScript script({{"frmDouble", [](QWidget* w) {
                                  auto* dialog = static_cast<ValueDialog*>(w);
@@ -229,7 +229,7 @@ TEST_F(MainWindowTest, HatchLeavesThePromptLineEmpty) {
     EXPECT_GT(window->TheDrawing().Counters.HatchLines, 0);
 
     // The chain file cut short before its closing line: the fill refuses and says why.
-    const std::string chain = state.WorkFolder + platform::ListFiles(state.WorkFolder, "*.CB$").front();
+    const std::string chain = ChainWorkFolder(state) + platform::ListFiles(ChainWorkFolder(state), "*.CB$").front();
     QFile file(QString::fromStdString(chain));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QList<QByteArray> lines = file.readAll().split('\n');
@@ -337,7 +337,7 @@ TEST_F(MainWindowTest, ProfileChainsTheGroupThenContinuesTheJobWithoutAskingAgai
     GroupARectangle();
     Button(*window, "tbButton_10")->click();
     Button(*window, "tbButton_2")->click();
-    EXPECT_EQ(platform::ListFiles(state.WorkFolder, "*.CB$").size(), 1u);
+    EXPECT_EQ(platform::ListFiles(ChainWorkFolder(state), "*.CB$").size(), 1u);
     Button(*window, "tbButton_2")->click();
     EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), "ChooseToolpathFile"), 1);
     EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), "StartToolpathSession"), 1);
@@ -371,7 +371,7 @@ TEST_F(MainWindowTest, ProfileWithTheMachiningSideTakesTheJobAndAPickedPoint) {
     Button(*window, "tbButton_10")->click();
     Button(*window, "tbButton_2")->click();
     // The group became a chain before the dialog; the dialog hid itself for a point.
-    EXPECT_EQ(platform::ListFiles(state.WorkFolder, "*.CB$").size(), 1u);
+    EXPECT_EQ(platform::ListFiles(ChainWorkFolder(state), "*.CB$").size(), 1u);
     EXPECT_TRUE(platform::FileExists(state.GeometryFolder + "/Plate.Geo"));
     EXPECT_EQ(window->TheDrawing().Command.PromptText, "Pick Point");
     EXPECT_EQ(window->TheMachining().State.JobName, state.ToolpathFolder + "/Plate.pst");

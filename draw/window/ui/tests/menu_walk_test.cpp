@@ -291,8 +291,8 @@ TEST_F(MenuWalkTest, AChainExportDroppedOnTheCanvasBringsItsChainsBack) {
     const Drawing& d = window->TheDrawing();
     ASSERT_EQ(d.Counters.Lines, 4);
     EXPECT_EQ(d.Elements[d.LastElementIndex].Group, 2);
-    EXPECT_TRUE(platform::FileExists(state.WorkFolder + "00001.CB$"));
-    EXPECT_TRUE(platform::FileExists(state.WorkFolder + "00002.CB$"));
+    EXPECT_TRUE(platform::FileExists(ChainWorkFolder(state) + "00001.CB$"));
+    EXPECT_TRUE(platform::FileExists(ChainWorkFolder(state) + "00002.CB$"));
     EXPECT_TRUE(window->Chains().ChainTable[2].X != FreeChainMarker);
     EXPECT_TRUE(window->Action("mnuMOffsetChain")->isEnabled());
 }
@@ -326,7 +326,7 @@ TEST_F(MenuWalkTest, NestChainsTheClosedContoursAgainOffsetByTheStoredAllowance)
     EXPECT_TRUE(low && high);
     EXPECT_DOUBLE_EQ(ghost.Records[1].Value[1], 0);
     EXPECT_DOUBLE_EQ(ghost.Records[1].Value[2], 0);
-    EXPECT_TRUE(platform::ListFiles(state.WorkFolder, "*.CB$").empty());
+    EXPECT_TRUE(platform::ListFiles(ChainWorkFolder(state), "*.CB$").empty());
     auto* palette = window->findChild<QWidget*>("frmMove");
     ASSERT_NE(palette, nullptr);
     EXPECT_TRUE(palette->isVisible());

@@ -2,6 +2,7 @@
 // screen font made, the pointers of the settings given.
 #include "draw/geometry/chains/chain_files.h"
 #include "draw/window/ui/tests/window_fixture.h"
+#include "platform/atomic_file.h"
 #include "draw/window/ui/user_window_options.h"
 
 #include <QAction>
@@ -19,13 +20,14 @@ TEST_F(StartupStepsTest, LeftOverChainsAreForgottenAndTheScreenFontIsMade) {
     NewChain(window->TheDrawing(), window->Chains());
     ASSERT_EQ(window->Chains().Cursor.CurrentChain, 1);
     ASSERT_TRUE(window->Action("mnuMUndoChain")->isEnabled());
-    home.Write("00001.CB$", "9,0.0,0.0,0.0,7,0\r\n");
+    const std::string chain = ChainWorkFolder(state) + "00001.CB$";
+    platform::WriteFileAtomically(chain, "9,0.0,0.0,0.0,7,0\r\n");
     window->TheDrawing().TextHeight = 12;
     state.Settings.PointerFinger = true;
     state.Settings.MouseCursor = CrossPointer;
 
     ApplyStartupSteps(*window);
-    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(home.File("00001.CB$"))));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(chain)));
     EXPECT_FALSE(window->Chains().AnyNumberInUse());
     EXPECT_FALSE(window->Action("mnuMUndoChain")->isEnabled());
     EXPECT_FALSE(window->Action("mnuMWindowToFileChain")->isEnabled());

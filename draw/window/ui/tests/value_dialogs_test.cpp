@@ -268,7 +268,7 @@ TEST_F(ValueDialogsTest, OnCornerRoundsTheCornerWithTheTypedRadius) {
         ASSERT_EQ(Elements(TypeArc).size(), 1u) << ::testing::PrintToString(messages);
         EXPECT_NEAR(Elements(TypeArc)[0]->V[4], 5, 1e-6);
         EXPECT_EQ(d.Command.PromptText, "Pick Corner");
-        EXPECT_TRUE(platform::ListFiles(state.WorkFolder, "*.CB$").empty());
+        EXPECT_TRUE(platform::ListFiles(ChainWorkFolder(state), "*.CB$").empty());
         CancelCommand(window->Session());
     }
 }
@@ -342,7 +342,7 @@ TEST_F(ValueDialogsTest, OnCornerRefusesACornerOfThreeElements) {
     EXPECT_TRUE(Elements(TypeArc).empty());
     EXPECT_EQ(d.FirstPick, 0);
     EXPECT_EQ(d.SecondPick, 0);
-    EXPECT_TRUE(platform::ListFiles(state.WorkFolder, "*.CB$").empty());
+    EXPECT_TRUE(platform::ListFiles(ChainWorkFolder(state), "*.CB$").empty());
 }
 
 TEST_F(ValueDialogsTest, TheDimensionFontListFillsUnderAProgressBar) {
