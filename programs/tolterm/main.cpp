@@ -147,6 +147,8 @@ int main(int argc, char** argv) {
     window.UpdateCaption();
     if (term::NumericValue(ini.ReadIni("Options", "HideMenus")) > 0) window.HideEmptyMenus();
     QCoreApplication::processEvents();
+    // What the setting file put in the window may have made it taller.
+    window.KeepOnScreen();
     int result = app.exec();
     terminal.Shutdown();
     return result;
