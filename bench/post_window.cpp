@@ -143,22 +143,26 @@ WindowRun RunInWindow(const std::string& toolpath, const std::string& folder, bo
     QObject::connect(term->document(), &QTextDocument::contentsChanged, [&] { ++run.updates; });
     // A timer of the window's own event loop: the gaps between its ticks are the gaps
     // between the run's event passes.
+    // The first gap runs from the start, the last one to the run's end: a run that never
+    // passes the event loop is one gap as long as the run.
     QElapsedTimer timer;
     qint64 lastTick = 0;
-    QTimer tick;
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        qint64 now = timer.nsecsElapsed();
+    auto gapTo = [&](qint64 now) {
         run.widestGap = std::max(run.widestGap, static_cast<double>(now - lastTick) / 1e6);
         lastTick = now;
-    });
+    };
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] { gapTo(timer.nsecsElapsed()); });
     const double cpuFrom = CpuSeconds();
     timer.start();
     tick.start();
     window.findChild<QPushButton*>("Command2")->click();
-    run.timing.real = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    const qint64 end = timer.nsecsElapsed();
+    run.timing.real = static_cast<double>(end) / 1e9;
     run.timing.cpu = CpuSeconds() - cpuFrom;
     tick.stop();
+    gapTo(end);
     run.completed = state.LastRun.status == post::RunStatus::Completed;
     platform::RemoveFile(ui.output);
     return run;

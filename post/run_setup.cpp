@@ -158,7 +158,10 @@ bool PostRun::ChooseOutput(const std::string& folder) {
     // would ask twice, and perhaps of another name.
     choice.confirmOverwrite = false;
     auto chosen = host_.Ui().ChooseSaveFile(choice);
-    if (!chosen || chosen->empty()) return false;
+    if (!chosen || chosen->empty()) {
+        outcome_.detail = "Not started: no name was chosen for the NC program, nothing was written";
+        return false;
+    }
     std::string path = *chosen;
     std::string name = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
     if (name.find('.') == std::string::npos && !ext.empty()) path += "." + ext;
@@ -169,7 +172,10 @@ bool PostRun::ChooseOutput(const std::string& folder) {
         auto answer = host_.Ui().MessageBox(Msg(TolpostText::Overwrite) + platform::PathInText(path) + "]",
                                             Msg(TolpostText::FileExists), platform::MsgButtons::YesNo,
                                             platform::MsgIcon::Question);
-        if (answer != platform::MsgAnswer::Yes) return false;
+        if (answer != platform::MsgAnswer::Yes) {
+            outcome_.detail = "Not started: " + platform::PathInText(path) + " was kept as it was, nothing was written";
+            return false;
+        }
     }
     host_.ProcessEvents();
     state_.OutputPath = path;

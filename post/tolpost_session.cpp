@@ -220,6 +220,10 @@ std::string StatusAfterRun(const TolpostState& state) {
         text = " " + name + msg[TolpostText::WarningDisplaySizeExceeded];
     }
     switch (state.LastRun.status) {
+    case RunStatus::NotRun:
+        // Start backed out of before anything was written.
+        if (!state.LastRun.detail.empty()) text = " " + state.LastRun.detail;
+        break;
     case RunStatus::Cancelled:
         if (state.LastRun.wroteOutput) text += "  (cancelled: the NC file is incomplete)";
         else if (platform::FileExists(state.OutputPath)) text += "  (cancelled: the NC file was kept as it was)";
@@ -257,6 +261,21 @@ std::string CommsWarning(const TolpostState& state) {
     else if (platform::FileExists(state.OutputPath)) text += "is the one from before that run.";
     else text += "was not written.";
     return text + "\r\nSend it anyway?";
+}
+
+EditChoice EditTarget(const TolpostState& state) {
+    const std::string& last = state.LastOutputPath.empty() ? state.ToolFileUsed : state.LastOutputPath;
+    const RunStatus status = state.LastRun.status;
+    // A renumbered program chosen since names a file of its own.
+    if ((status != RunStatus::Failed && status != RunStatus::Cancelled) || last != state.OutputPath) return {last, ""};
+    const std::string& partial = state.LastRun.partialPath;
+    if (!partial.empty() && platform::FileExists(partial))
+        return {partial, " " + platform::PathInText(partial) + " is the part written before the run failed, not a "
+                         "complete program"};
+    if (state.LastRun.wroteOutput) return {last, ""};
+    if (platform::FileExists(last))
+        return {last, " " + platform::PathInText(last) + " is the program from before the last run, which wrote none"};
+    return {"", " The last run wrote no program: " + platform::PathInText(last) + " does not exist"};
 }
 
 }  // namespace post

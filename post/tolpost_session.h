@@ -30,6 +30,13 @@ std::string StatusAfterRun(const TolpostState& state);
 // The question Comms asks before it hands on the program of a run that did not complete;
 // empty after a complete run.
 std::string CommsWarning(const TolpostState& state);
+// What Edit opens for the last program: after a run that did not complete, the part it wrote
+// (said to be partial) or, with none, nothing; the note is for the status line.
+struct EditChoice {
+    std::string path;  // empty: nothing to open
+    std::string note;  // empty: the program itself
+};
+EditChoice EditTarget(const TolpostState& state);
 
 // A path from the settings or a command line, relative ones taken from the program folder.
 std::string ProgramPath(const TolpostState& state, const std::string& path);

@@ -6,8 +6,21 @@
 #include "platform/number_format.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace tolcom {
+namespace {
+// A digit, after blanks and a sign, or the "&H" and "&O" of a hexadecimal or octal number:
+// "64 bytes" gives 64, "abc" gives nothing.
+bool StartsWithNumber(const std::string& text) {
+    std::string t = platform::Trim(text);
+    if (!t.empty() && (t[0] == '+' || t[0] == '-')) t.erase(0, 1);
+    if (!t.empty() && t[0] == '.') t.erase(0, 1);
+    if (t.size() > 2 && t[0] == '&' && (t[1] == 'H' || t[1] == 'h' || t[1] == 'O' || t[1] == 'o'))
+        return std::isxdigit(static_cast<unsigned char>(t[2])) != 0;
+    return !t.empty() && std::isdigit(static_cast<unsigned char>(t[0])) != 0;
+}
+}  // namespace
 
 void PropertySheet::Select(const std::vector<std::string>& list, std::string& text, const std::string& value) {
     // A drop-down list only takes one of its entries; another value leaves it as it was.
@@ -163,8 +176,15 @@ bool PropertySheet::SaveProperties() {
     props.Discard = pending.Discard;
     props.Binary = binary ? 1 : 0;
     std::string failure;
-    if (std::optional<int16_t> v = ReadLeadingInt16(maxBuffer)) props.MaxBuffer = *v;
-    else failure = "Max Buffer \"" + maxBuffer + "\" is too large: at most 32767";
+    if (!platform::Trim(maxBuffer).empty() && !StartsWithNumber(maxBuffer)) {
+        // Read as 0 it would quietly give the port the default queue in place of the old one.
+        failure = "Max Buffer \"" + maxBuffer + "\" is no number: it stays " + std::to_string(props.MaxBuffer);
+        maxBuffer = std::to_string(props.MaxBuffer);
+    } else if (std::optional<int16_t> v = ReadLeadingInt16(maxBuffer)) {
+        props.MaxBuffer = *v;
+    } else {
+        failure = "Max Buffer \"" + maxBuffer + "\" is too large: at most 32767";
+    }
 
     const int newPort = portIndex + 1;
     if (newPort != port.CommPort() && !t_.SwitchPort(newPort, true)) return false;

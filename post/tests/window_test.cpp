@@ -403,6 +403,25 @@ public:
     }
 };
 
+// Tolpost started on a folder, with Toledit and Tolterm as programs that can be started (in
+// the folder the launcher looks in until TOLMARA_BIN_DIR is unset) and a launcher that records.
+struct CompanionWindow {
+    platform::testing::TempFolder bin;
+    TolpostState state;
+    ScriptedQtUi ui;
+    RecordingLauncher launcher;
+    PostWindow window{state, ui, launcher};
+    explicit CompanionWindow(const std::string& folder) {
+        for (const char* name : {"toledit", "tolterm"}) {
+            bin.Write(name, "#!/bin/sh\n");
+            QFile::setPermissions(QString::fromStdString(bin.File(name)), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        qputenv("TOLMARA_BIN_DIR", QByteArray::fromStdString(bin.Path()));
+        EXPECT_TRUE(StartTolpost(state, window.Host(), folder, ""));
+        window.Refresh();
+    }
+};
+
 // A file name in the user's own letters is UTF-8 on disk, as the dialogs return it: the
 // panels show those letters, and Toledit and Tolterm get the very name the file has.
 TEST(Window, FileNamesInTheUsersLettersReachTheCompanionsAsTheyAre) {
@@ -412,18 +431,8 @@ TEST(Window, FileNamesInTheUsersLettersReachTheCompanionsAsTheyAre) {
     folder.Write(toolpath, folder.Read("plate.pst"));
     folder.Write("Tolmara 2000.INI", "[PostProcessor]\r\nToolFileUsed=" + toolpath +
                                          "\r\nPostProcessorUsed=Posts/ISO.CFG\r\n");
-    platform::testing::TempFolder bin;
-    for (const char* name : {"toledit", "tolterm"}) {
-        bin.Write(name, "#!/bin/sh\n");
-        QFile::setPermissions(QString::fromStdString(bin.File(name)), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    }
-    qputenv("TOLMARA_BIN_DIR", QByteArray::fromStdString(bin.Path()));
-    TolpostState state;
-    ScriptedQtUi ui;
-    RecordingLauncher launcher;
-    PostWindow window(state, ui, launcher);
-    ASSERT_TRUE(StartTolpost(state, window.Host(), folder.Path(), ""));
-    window.Refresh();
+    CompanionWindow w(folder.Path());
+    auto& [bin, state, ui, launcher, window] = w;
     EXPECT_EQ(window.findChild<QLabel*>("Label3")->text(), QString::fromUtf8("Blech äöü.pst"));
 
     const std::string program = folder.File("Blech \xC3\xA4\xC3\xB6\xC3\xBC.nc");
@@ -442,6 +451,48 @@ TEST(Window, FileNamesInTheUsersLettersReachTheCompanionsAsTheyAre) {
         ASSERT_EQ(arguments.size(), 1) << companion.toStdString();
         EXPECT_EQ(arguments[0].toStdString(), program) << companion.toStdString();
     }
+}
+
+// Start backed out of says so on the status line; Edit after a run that wrote no program
+// opens the part that run left, said to be partial, and with none opens nothing and says so.
+TEST(Window, BackingOutAndAFailedRunAreSaidAndEditNeverOpensAnUnwrittenProgram) {
+    platform::testing::TempFolder folder;
+    WriteJob(folder, 1);
+    CompanionWindow w(folder.Path());
+    auto& [bin, state, ui, launcher, window] = w;
+    auto* status = window.findChild<QLabel*>("Label1");
+    auto* start = window.findChild<QPushButton*>("Command2");
+    auto* edit = window.findChild<QPushButton*>("Command6");
+
+    ui.script.inputs.push_back(std::nullopt);  // Esc in the save dialog
+    start->click();
+    EXPECT_EQ(status->text().toStdString(), " Not started: no name was chosen for the NC program, nothing was written");
+    folder.Write("old.nc", "%\r\nN1 M30\r\n%\r\n");
+    ui.script.inputs.push_back(folder.File("old.nc"));
+    ui.script.answers = {platform::MsgAnswer::No};  // Overwrite?
+    start->click();
+    EXPECT_EQ(status->text().toStdString(), " Not started: " + folder.File("old.nc") + " was kept as it was, nothing was written");
+    EXPECT_EQ(folder.Read("old.nc"), "%\r\nN1 M30\r\n%\r\n");
+
+    // A toolpath that ends in an empty line fails the run with "Past End of File".
+    folder.Write("plate.pst", folder.Read("plate.pst") + "\r\n");
+    ui.script.inputs.push_back(folder.File("bad.nc"));
+    ui.script.answers = {platform::MsgAnswer::No};  // Exit Program?
+    start->click();
+    ASSERT_EQ(state.LastRun.status, RunStatus::Failed);
+    ASSERT_FALSE(QFileInfo::exists(QString::fromStdString(folder.File("bad.nc"))));
+    edit->click();
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0].second, QStringList{QString::fromStdString(folder.File("bad.partial.nc"))});
+    EXPECT_EQ(status->text().toStdString(),
+              " " + folder.File("bad.partial.nc") + " is the part written before the run failed, not a complete program");
+
+    QFile::remove(QString::fromStdString(folder.File("bad.partial.nc")));
+    edit->click();
+    qunsetenv("TOLMARA_BIN_DIR");
+    EXPECT_EQ(launcher.started.size(), 1u) << "nothing to open";
+    EXPECT_EQ(status->text().toStdString(),
+              " The last run wrote no program: " + folder.File("bad.nc") + " does not exist");
 }
 
 }  // namespace

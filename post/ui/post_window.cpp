@@ -342,7 +342,13 @@ void PostWindow::OnEdit() {
         state_.Post.PostReloadNeeded = true;
     } else {
         if (state_.LastOutputPath.empty()) state_.LastOutputPath = state_.ToolFileUsed;
-        launcher_.Start(editor, {platform::FromLocalPath(state_.LastOutputPath)});
+        const EditChoice choice = EditTarget(state_);
+        if (!choice.path.empty()) launcher_.Start(editor, {platform::FromLocalPath(choice.path)});
+        if (!choice.note.empty()) {
+            SetPanelText(Label1, FromWindows1252(choice.note));
+            Refresh();
+            return;  // the output box keeps what the run said
+        }
     }
     host_->ClearOutput();
     Refresh();

@@ -117,6 +117,12 @@ int main(int argc, char** argv) {
         QMessageBox::warning(nullptr, "Decode set: Unicode",
                              platform::FromWindows1252("Unrecognised DecodeStyle [" + decodeWarning + "]"));
 
+    // The window is up before the setting file is read: a box saying the file cannot be used
+    // opens over it, not in a corner of the screen.
+    splash.hide();
+    window.show();
+    QCoreApplication::processEvents();
+
     std::string name = command.hasSetting ? command.settingName : ini.ReadIni("Control Files", "ControlUsed");
     std::string configuration = tolterm::ConfigurationName(name, messages[term::ToltermText::Default]);
     config.SettingValues[34] = configuration;
@@ -140,9 +146,9 @@ int main(int argc, char** argv) {
     if (!startNote.empty()) window.SetStatusLine(startNote);
     window.UpdateCaption();
     if (term::NumericValue(ini.ReadIni("Options", "HideMenus")) > 0) window.HideEmptyMenus();
-    splash.hide();
-    window.show();
     QCoreApplication::processEvents();
+    // What the setting file put in the window may have made it taller.
+    window.KeepOnScreen();
     int result = app.exec();
     terminal.Shutdown();
     return result;

@@ -142,6 +142,9 @@ void Terminal::FinishReceivedFile(bool cut) {
     receiveEnded_ = "Receive stopped: " + error;
     if (!kept.empty())
         receiveEnded_ += " - " + std::to_string(size) + " bytes kept as " + NameOf(kept) + " in " + FolderOf(kept);
+    // A machine's own upload has no operator to click a box away: the status line says it,
+    // and the station goes on serving the next request.
+    if (RemoteRequest) return;
     ui_.MessageBox("Cannot write " + target + ": " + error +
                        (kept.empty() ? std::string() : "\r\nWhat arrived is kept in " + kept),
                    Msg(term::ToltermText::Tolterm), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
@@ -207,8 +210,10 @@ bool Terminal::OpenReceiveFile(ReceiveRun& run) {
                           : RemoteRequest                ? ": not a regular file"
                                                          : "";
         receiveFile_.Abandon();
-        ui_.MessageBox("Cannot write " + platform::PathInText(run.path) + why, Msg(term::ToltermText::Tolterm),
-                       platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+        const std::string text = "Cannot write " + platform::PathInText(run.path) + why;
+        if (RemoteRequest) Status(text);
+        else ui_.MessageBox(text, Msg(term::ToltermText::Tolterm), platform::MsgButtons::Ok,
+                            platform::MsgIcon::Exclamation);
         CancelFlag = -1;
         return false;
     }

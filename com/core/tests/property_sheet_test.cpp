@@ -156,6 +156,26 @@ TEST(PropertySheet, OkFailuresKeepTheSheetOpen) {
         EXPECT_FALSE(sheet.SaveProperties());
         EXPECT_NE(rig.ui.messages.at(0).text.find("Max Buffer"), std::string::npos);
     }
+    for (const char* typed : {"abc", " x12", "-"}) {
+        SheetRig rig;  // no number at all: refused, the old value stays and shows again
+        rig.com->props.MaxBuffer = 64;
+        PropertySheet sheet = rig.Open();
+        const std::string stored = rig.Stored("MaxBuffer");
+        sheet.maxBuffer = typed;
+        EXPECT_FALSE(sheet.SaveProperties()) << typed;
+        ASSERT_EQ(rig.ui.messages.size(), 1u) << typed;
+        EXPECT_EQ(rig.ui.messages[0].text, "Max Buffer \"" + std::string(typed) + "\" is no number: it stays 64");
+        EXPECT_EQ(rig.com->props.MaxBuffer, 64) << typed;
+        EXPECT_EQ(sheet.maxBuffer, "64") << typed;
+        EXPECT_EQ(rig.Stored("MaxBuffer"), stored) << typed;
+    }
+    {
+        SheetRig rig;  // a hexadecimal number is one
+        PropertySheet sheet = rig.Open();
+        sheet.maxBuffer = "&H40";
+        EXPECT_TRUE(sheet.SaveProperties());
+        EXPECT_EQ(rig.com->props.MaxBuffer, 64);
+    }
     {
         SheetRig rig;  // a profile that cannot be written
         QDir().mkpath(QString::fromStdString(rig.folder.File("Lathe.tsd")));

@@ -36,7 +36,7 @@ constexpr FieldName kFields[] = {
 }  // namespace
 
 AsciiTableWindow::AsciiTableWindow(FrameHost& frame, EditorState& state, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), frame_(frame), state_(state) {
+    : QWidget(parent, Qt::Tool), frame_(frame), state_(state) {
     setObjectName("FrmAscii");
     const suite::MessageTable& m = state_.Messages;
     setWindowTitle(FromWindows1252(m[58]));

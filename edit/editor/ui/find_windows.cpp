@@ -26,10 +26,22 @@ using platform::ToWindows1252;
 
 namespace toledit {
 namespace {
-// Floating over the editor, on top of it, without a modal hold on it.
+// Floating over the editor's own window only, without a modal hold on it. A window kept above
+// every other would cover the editor's own message boxes, which then wait unseen below it, and
+// other programs' windows too.
 void MakeFloating(QDialog* d) {
-    d->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    d->setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     d->setModal(false);
+}
+
+// The window takes the keyboard at once: what is typed next goes into its first field, never
+// into the NC program below it.
+void ShowForTyping(QDialog* d, QLineEdit* field) {
+    d->show();
+    d->raise();
+    d->activateWindow();
+    field->selectAll();
+    field->setFocus();
 }
 
 SearchOptions AddSearchOptions(NcToolHost& tools, QDialog* owner, QGridLayout* grid, int row) {
@@ -144,8 +156,7 @@ FindTextWindow::FindTextWindow(NcToolHost& tools, QWidget* parent) : QDialog(par
 void FindTextWindow::Open(const std::string& selected) {
     Text1->setText(FromWindows1252(selected));
     cmdFind->setEnabled(!selected.empty());
-    show();
-    raise();
+    ShowForTyping(this, Text1);
 }
 
 void FindTextWindow::showEvent(QShowEvent* event) {
@@ -235,12 +246,8 @@ void ReplaceTextWindow::ApplyReplaceAllRule() {
 void ReplaceTextWindow::Open(const std::string& selected) {
     Text1->setText(FromWindows1252(selected));
     ApplyReplaceAllRule();
-    show();
-    raise();
-    activateWindow();
-    Text1->selectAll();
     Text2->selectAll();
-    Text1->setFocus();
+    ShowForTyping(this, Text1);
 }
 
 void ReplaceTextWindow::showEvent(QShowEvent* event) {

@@ -76,8 +76,8 @@ void NcTools::Find(EditorWindow& doc) {
     if (!frmFind_) frmFind_ = new FindTextWindow(*this, &frame_.Widget());
     doc.Text1().SyncSelectionToDocument();
     Search.NewSearch = -1;
-    frmFind_->Open(doc.Document().SelectedBytes());
     doc.Text1().setFocus();
+    frmFind_->Open(doc.Document().SelectedBytes());
 }
 
 void NcTools::FindNext(EditorWindow& doc) {

@@ -1,8 +1,11 @@
 #include "rig.h"
 
+#include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace tolterm {
 namespace {
@@ -33,6 +36,16 @@ void MachineSays(Rig& rig, const std::string& bytes) {
     rig.port.Poll();
 }
 
+// The rest of an upload, sent once the receive has begun and taken what came before.
+void SendOnceReceiving(Rig& rig, const std::string& bytes) {
+    rig.pump.script = [&rig, bytes] {
+        if (rig.term->TransferKind == 2 && rig.port.InBufferCount() == 0) {
+            rig.port.PeerSend(bytes);
+            rig.pump.script = nullptr;
+        }
+    };
+}
+
 TEST(MachineRequests, DownloadSendsTheNamedProgram) {
     Rig rig;
     RemoteSetup(rig);
@@ -60,16 +73,36 @@ TEST(MachineRequests, UploadIsStoredUnderItsNameAndNumbered) {
     Rig rig;
     RemoteSetup(rig);
     rig.Write("O5.NC", "old");
-    rig.pump.script = [&] {
-        if (rig.term->TransferKind == 2 && rig.port.InBufferCount() == 0) {
-            rig.port.PeerSend("G1\r\nM30\r\n");
-            rig.pump.script = nullptr;
-        }
-    };
+    SendOnceReceiving(rig, "G1\r\nM30\r\n");
     MachineSays(rig, "UP O5\x12\x12" "O5\r\n");
     EXPECT_EQ(rig.Read("O5.NC"), "old");
     EXPECT_EQ(rig.Read("O5.001"), "O5\r\nG1\r\nM30");
     EXPECT_EQ(rig.LastStatus(), "Receive Completed - stored as O5.001");
+}
+
+// An upload onto a full disk stops on no box that waits for someone to come: the status line
+// says it and where the part went, and the machine's next request is served.
+TEST(MachineRequests, AnUploadOntoAFullDiskIsSaidAndTheNextRequestServed) {
+    Rig rig;
+    RemoteSetup(rig);
+    rig.Write("O1234.NC", "O1234\r\nM30\r\n");
+    SendOnceReceiving(rig, "G1 X1\r\nM30\r\n");
+    {
+        platform::ScopedWriteFailure full(4, ENOSPC);
+        MachineSays(rig, "UP O5\x12\x12" "O5\r\n");
+    }
+    EXPECT_TRUE(rig.ui.messages.empty()) << rig.ui.messages[0].text;
+    EXPECT_EQ(rig.LastStatus(), "Receive stopped: No space left on device - 4 bytes kept as O5.recovered.NC in " +
+                                    platform::WithTrailingSeparator(rig.temp.Path()));
+    EXPECT_EQ(rig.Read("O5.recovered.NC"), "O5\r\n");
+    EXPECT_FALSE(platform::FileExists(rig.temp.File("O5.NC")));
+    EXPECT_EQ(rig.term->TransferKind, 0);
+
+    rig.port.ClearSent();
+    MachineSays(rig, "%O1234\x11");
+    EXPECT_EQ(rig.port.Sent(), "O1234\r\nM30");
+    EXPECT_EQ(rig.LastStatus(), "Send Completed");
+    EXPECT_TRUE(rig.ui.messages.empty());
 }
 
 TEST(MachineRequests, HostileNamesTouchNothingOutsideTheFolder) {

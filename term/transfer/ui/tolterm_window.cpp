@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QDesktopServices>
 #include <QUrl>
 #include <QDragEnterEvent>
@@ -24,6 +25,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -548,6 +550,22 @@ void ToltermWindow::closeEvent(QCloseEvent* event) {
     }
     status_->hide();
     event->accept();
+}
+
+void ToltermWindow::KeepOnScreen() {
+    QScreen* shown = screen();
+    if (!shown || isMaximized() || isMinimized() || isFullScreen()) return;
+    const QRect area = shown->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+    const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+    if (x != frame.left() || y != frame.top()) move(x, y);
+}
+
+void ToltermWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The frame is known once the window manager has framed the window.
+    QTimer::singleShot(0, this, [this] { KeepOnScreen(); });
 }
 
 void ToltermWindow::changeEvent(QEvent* event) {

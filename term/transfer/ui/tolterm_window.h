@@ -100,9 +100,14 @@ public:
     void RecentMenuChanged() override;
     bool TogglePort(platform::SerialPort& port, platform::UiHost& ui) override;
 
+    // Moves the window, frame and all, back inside the screen's free area where the window
+    // manager put it (or it grew) past an edge.
+    void KeepOnScreen();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

@@ -398,7 +398,7 @@ TEST_F(GroupEditingTest, BackingOutOfTheAllowanceChangesNothing) {
     for (const auto& [name, backOut] : ways) {
         SCOPED_TRACE(name);
         bool asked = false;
-        WhenShown("frmSingle", [&, backOut = backOut](QWidget* dlg) {
+        WhenShown("frmSingle", [&, name = name, backOut = backOut](QWidget* dlg) {
             asked = true;
             Shot(name == std::string("Esc") ? "group20-nest-esc" : "group20-nest-close", dlg);
             backOut(dlg);

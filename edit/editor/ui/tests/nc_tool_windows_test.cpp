@@ -95,6 +95,40 @@ TEST(FindWindows, FindStepsThroughMatchesAndSaysWhenNoneIsLeft) {
     EXPECT_EQ(e.Bytes(), kProgram);
 }
 
+// Keys typed after Search > Find go into the find field, never into the program; the tool
+// windows float above the editor's frame alone, so its message boxes come up above them.
+TEST(FindWindows, FindTakesTheKeysAndFloatsAboveItsFrameOnly) {
+    Editor e;
+    e.frame.show();
+    QApplication::processEvents();
+    e.Trigger("mnuSFind");
+    QApplication::processEvents();
+    FindTextWindow* find = e.frame.Tools().FindWindow();
+    ASSERT_TRUE(find && find->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), find);
+    ASSERT_EQ(QApplication::focusWidget(), find->Text1);
+    for (const char c : std::string("ZZZ")) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Z, Qt::ShiftModifier, QString(c));
+        QApplication::sendEvent(QApplication::focusWidget(), &key);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(QApplication::focusWidget(), &enter);
+    EXPECT_EQ(find->Text1->text(), "ZZZ");
+    ASSERT_EQ(e.ui.messages.size(), 1u);
+    EXPECT_EQ(e.ui.messages[0].text, "Text \"ZZZ\" not found!");
+    EXPECT_EQ(e.Bytes(), kProgram);
+
+    e.Trigger("mnuSReplace");
+    e.Trigger("mnuOAscii");
+    for (const char* name : {"frmFind", "frmReplace", "FrmAscii"}) {
+        auto* w = e.frame.findChild<QWidget*>(name);
+        ASSERT_TRUE(w) << name;
+        EXPECT_EQ(w->parentWidget(), &e.frame) << name;
+        EXPECT_EQ(w->windowType(), Qt::Tool) << name;
+        EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << name;
+    }
+}
+
 TEST(FindWindows, FindNextWithoutFindTextOpensTheFindWindow) {
     Editor e;
     e.Trigger("mnuSFindNext");
