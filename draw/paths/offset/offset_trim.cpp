@@ -22,11 +22,6 @@ constexpr double SlackShare = 1e-9;
 constexpr double HalfTurnSlack = 1e-9;
 // A join that turns less than this (radians) is spanned by a straight link.
 constexpr double MinimumLinkTurn = 1e-6;
-// The grid keeps to a few cells and entries per piece: a finer one costs more to fill than
-// it spares the questions.
-constexpr int64_t CellsPerPiece = 4;
-constexpr int64_t EntriesPerPiece = 16;
-
 inline double Hypot(double x, double y) { return std::sqrt(x * x + y * y); }
 inline double Distance(double ax, double ay, double bx, double by) { return Hypot(ax - bx, ay - by); }
 
@@ -40,58 +35,59 @@ double SlackOf(const std::vector<OffsetPiece>& pieces, double distance) {
 }
 
 // Pieces filed in square cells by their boxes grown by a margin, for the questions "which
-// pieces come near this box".
+// pieces come near this box". Only the cells that hold pieces are kept, in a hash table: a
+// ring's pieces lie along its rim, and a table of every cell of its box would either be
+// mostly empty or have cells that hold hundreds of pieces.
 class PieceGrid {
 public:
     void Build(const std::vector<OffsetPiece>& pieces, double margin) {
         const size_t n = pieces.size();
         boxes_.resize(n);
-        PieceBox all{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
-                     -std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()};
-        double sizes = 0;
+        large_.clear();
+        double sizes = 0, extent = 0;
         for (size_t i = 0; i < n; ++i) {
             PieceBox b = BoxOf(pieces[i]);
             b.XMin -= margin, b.YMin -= margin, b.XMax += margin, b.YMax += margin;
             boxes_[i] = b;
-            all.XMin = std::min(all.XMin, b.XMin), all.YMin = std::min(all.YMin, b.YMin);
-            all.XMax = std::max(all.XMax, b.XMax), all.YMax = std::max(all.YMax, b.YMax);
             sizes += std::max(b.XMax - b.XMin, b.YMax - b.YMin);
-        }
-        if (n == 0) return;
-        x0_ = all.XMin, y0_ = all.YMin;
-        cell_ = std::max(sizes / static_cast<double>(n), 1e-9 * std::max(1.0, all.XMax - all.XMin + all.YMax - all.YMin));
-        const int64_t pieceCount = static_cast<int64_t>(n);
-        for (;;) {
-            nx_ = static_cast<int64_t>((all.XMax - all.XMin) / cell_) + 1;
-            ny_ = static_cast<int64_t>((all.YMax - all.YMin) / cell_) + 1;
-            if (nx_ * ny_ > CellsPerPiece * pieceCount + 64) {
-                cell_ *= 2;
-                continue;
-            }
-            int64_t entries = 0;
-            for (const PieceBox& b : boxes_) {
-                entries += (Column(b.XMax) - Column(b.XMin) + 1) * (Row(b.YMax) - Row(b.YMin) + 1);
-                if (entries > EntriesPerPiece * pieceCount + 64) break;
-            }
-            if (entries <= EntriesPerPiece * pieceCount + 64) break;
-            cell_ *= 2;
-        }
-        starts_.assign(static_cast<size_t>(nx_ * ny_ + 1), 0);
-        for (const PieceBox& b : boxes_) {
-            for (int64_t j = Row(b.YMin); j <= Row(b.YMax); ++j)
-                for (int64_t i = Column(b.XMin); i <= Column(b.XMax); ++i) ++starts_[static_cast<size_t>(j * nx_ + i + 1)];
-        }
-        for (size_t c = 1; c < starts_.size(); ++c) starts_[c] += starts_[c - 1];
-        entries_.resize(starts_.back());
-        std::vector<uint32_t> fill(starts_.begin(), starts_.end() - 1);
-        for (size_t k = 0; k < n; ++k) {
-            const PieceBox& b = boxes_[k];
-            for (int64_t j = Row(b.YMin); j <= Row(b.YMax); ++j)
-                for (int64_t i = Column(b.XMin); i <= Column(b.XMax); ++i)
-                    entries_[fill[static_cast<size_t>(j * nx_ + i)]++] = static_cast<uint32_t>(k);
+            extent = std::max({extent, std::fabs(b.XMin), std::fabs(b.XMax), std::fabs(b.YMin), std::fabs(b.YMax)});
         }
         seen_.assign(n, 0);
         stamp_ = 0;
+        slots_.clear();
+        entries_.clear();
+        if (n == 0) return;
+        // Cells about as large as the pieces, and few enough along a side that a cell's
+        // number fits its half of the key.
+        cell_ = std::max({CellToPieces * sizes / static_cast<double>(n), extent / 1e9, 1e-300});
+        perCell_ = 1 / cell_;
+        size_t filed = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const int64_t cells = CellsOf(boxes_[i]);
+            if (cells > LargestFiling) {
+                large_.push_back(static_cast<uint32_t>(i));
+            } else {
+                filed += static_cast<size_t>(cells);
+            }
+        }
+        size_t capacity = 16;
+        while (capacity < 2 * filed) capacity *= 2;
+        slots_.assign(capacity, Slot{EmptyKey, 0, 0});
+        mask_ = capacity - 1;
+        // Count each cell's pieces, then give each cell its stretch of the entries.
+        ForEachFiled([&](int64_t key, uint32_t) { ++Insert(key).Count; });
+        uint32_t at = 0;
+        for (Slot& slot : slots_) {
+            if (slot.Key == EmptyKey) continue;
+            slot.Start = at;
+            at += slot.Count;
+            slot.Count = 0;
+        }
+        entries_.resize(at);
+        ForEachFiled([&](int64_t key, uint32_t k) {
+            Slot& slot = Insert(key);
+            entries_[slot.Start + slot.Count++] = k;
+        });
     }
 
     // Calls visit(k) once for each piece whose grown box meets the box; stops when visit
@@ -103,17 +99,30 @@ public:
             std::fill(seen_.begin(), seen_.end(), 0);
             stamp_ = 1;
         }
-        const int64_t i0 = Column(box.XMin), i1 = Column(box.XMax), j0 = Row(box.YMin), j1 = Row(box.YMax);
+        auto take = [&](uint32_t k) {
+            if (seen_[k] == stamp_) return true;
+            seen_[k] = stamp_;
+            const PieceBox& b = boxes_[k];
+            if (b.XMin > box.XMax || b.XMax < box.XMin || b.YMin > box.YMax || b.YMax < box.YMin) return true;
+            return visit(k);
+        };
+        for (const uint32_t k : large_) {
+            if (!take(k)) return false;
+        }
+        const int64_t i0 = Cell(box.XMin), i1 = Cell(box.XMax), j0 = Cell(box.YMin), j1 = Cell(box.YMax);
+        if ((i1 - i0 + 1) * (j1 - j0 + 1) > static_cast<int64_t>(slots_.size())) {
+            // A box larger than all the cells there are: every piece is asked about.
+            for (uint32_t k = 0; k < boxes_.size(); ++k) {
+                if (!take(k)) return false;
+            }
+            return true;
+        }
         for (int64_t j = j0; j <= j1; ++j) {
             for (int64_t i = i0; i <= i1; ++i) {
-                const size_t c = static_cast<size_t>(j * nx_ + i);
-                for (uint32_t e = starts_[c]; e < starts_[c + 1]; ++e) {
-                    const uint32_t k = entries_[e];
-                    if (seen_[k] == stamp_) continue;
-                    seen_[k] = stamp_;
-                    const PieceBox& b = boxes_[k];
-                    if (b.XMin > box.XMax || b.XMax < box.XMin || b.YMin > box.YMax || b.YMax < box.YMin) continue;
-                    if (!visit(k)) return false;
+                const Slot* slot = Find(Key(i, j));
+                if (slot == nullptr) continue;
+                for (uint32_t e = slot->Start; e < slot->Start + slot->Count; ++e) {
+                    if (!take(entries_[e])) return false;
                 }
             }
         }
@@ -124,21 +133,64 @@ public:
     const PieceBox& Box(uint32_t k) const { return boxes_[k]; }
 
 private:
-    int64_t Column(double x) const {
-        const double c = (x - x0_) / cell_;
-        if (!(c > 0)) return 0;
-        return std::min(static_cast<int64_t>(c), nx_ - 1);
+    // Cells this many times a piece's mean size: fewer cells to file each piece in and look
+    // up, for a few more pieces in each.
+    static constexpr double CellToPieces = 3;
+    // A piece whose box covers more cells than this is asked about by every question: a
+    // few long lines across a drawing of short ones.
+    static constexpr int64_t LargestFiling = 256;
+    static constexpr int64_t EmptyKey = std::numeric_limits<int64_t>::min();
+    struct Slot {
+        int64_t Key;
+        uint32_t Start, Count;
+    };
+
+    // The floor by hand: the library's is a call, and each piece asks for four.
+    int64_t Cell(double v) const {
+        const double c = v * perCell_;
+        const int64_t t = static_cast<int64_t>(c);
+        return t - (c < static_cast<double>(t) ? 1 : 0);
     }
-    int64_t Row(double y) const {
-        const double c = (y - y0_) / cell_;
-        if (!(c > 0)) return 0;
-        return std::min(static_cast<int64_t>(c), ny_ - 1);
+    static int64_t Key(int64_t i, int64_t j) { return (i << 32) ^ (j & 0xffffffff); }
+    int64_t CellsOf(const PieceBox& b) const {
+        return (Cell(b.XMax) - Cell(b.XMin) + 1) * (Cell(b.YMax) - Cell(b.YMin) + 1);
+    }
+    size_t Hash(int64_t key) const {
+        return static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 20) & mask_;
+    }
+    Slot& Insert(int64_t key) {
+        size_t h = Hash(key);
+        while (slots_[h].Key != EmptyKey && slots_[h].Key != key) h = (h + 1) & mask_;
+        slots_[h].Key = key;
+        return slots_[h];
+    }
+    const Slot* Find(int64_t key) const {
+        for (size_t h = Hash(key);; h = (h + 1) & mask_) {
+            if (slots_[h].Key == key) return &slots_[h];
+            if (slots_[h].Key == EmptyKey) return nullptr;
+        }
+    }
+    template <typename File>
+    void ForEachFiled(File file) {
+        size_t next = 0;
+        for (uint32_t k = 0; k < boxes_.size(); ++k) {
+            if (next < large_.size() && large_[next] == k) {
+                ++next;
+                continue;
+            }
+            const PieceBox& b = boxes_[k];
+            const int64_t i0 = Cell(b.XMin), i1 = Cell(b.XMax), j0 = Cell(b.YMin), j1 = Cell(b.YMax);
+            for (int64_t j = j0; j <= j1; ++j)
+                for (int64_t i = i0; i <= i1; ++i) file(Key(i, j), k);
+        }
     }
 
-    double x0_ = 0, y0_ = 0, cell_ = 1;
-    int64_t nx_ = 1, ny_ = 1;
+    double cell_ = 1, perCell_ = 1;
     std::vector<PieceBox> boxes_;
-    std::vector<uint32_t> starts_, entries_;
+    std::vector<uint32_t> large_;
+    std::vector<Slot> slots_;
+    size_t mask_ = 0;
+    std::vector<uint32_t> entries_;
     mutable std::vector<uint32_t> seen_;
     mutable uint32_t stamp_ = 0;
 };
