@@ -139,6 +139,7 @@ int main(int argc, char** argv) {
     config.SetText("Control", configuration);
     window.SetConfigurationLabel(messages[term::ToltermText::ConfigurationFile] + configuration + "]");
     tolterm::CopySettings(config, settings);
+    terminal.SettingsInForce();
     // A receive that a killed run left unfinished is kept where the operator looks for it.
     std::string recovered = tolterm::RecoverInterruptedReceives(
         {programFolder, tolterm::ResolveSettingPath(settings.Value(tolterm::key::ReceivePath), programFolder).folder});

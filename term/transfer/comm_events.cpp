@@ -117,6 +117,12 @@ void Terminal::OnComm(int code) {
 
 void Terminal::Refuse(const std::string& text) { Status(text); }
 
+void Terminal::SettingsInForce() {
+    if (!s_.remoteMode || TransferKind != 0 || requestQueued_ != 0 || !port_.PortOpen()) return;
+    if (!RxBuffer.empty() && QueueRequest()) return;
+    if (port_.InBufferCount() > 0) host_.Post([this] { OnComm(platform::comm::EvReceive); });
+}
+
 bool Terminal::QueueRequest() {
     RequestRules rules;
     rules.downloadIdent = s_.downloadIdentText;

@@ -92,6 +92,10 @@ public:
     void ReceiveFile();
 
     void OnComm(int code);
+    // The settings were put in force: what the machine sent while they were not (the port
+    // opens as the setting file is read) is searched for its requests now, not when the
+    // machine next sends.
+    void SettingsInForce();
     bool TogglePort();
     void KickWatchdog();
     void WatchdogTick();

@@ -67,6 +67,29 @@ TEST(UploadRequests, EverySplitOfAnnouncementAndProgramIsStored) {
     }
 }
 
+// The port opens as the setting file is read, before the requests it configures are in
+// force: an announcement that comes in then is served once they are, without waiting for
+// the machine to send more.
+TEST(UploadRequests, AnAnnouncementBeforeTheSettingsTakeHoldIsServed) {
+    Rig rig;
+    ASSERT_TRUE(rig.term->TogglePort());
+    rig.port.PeerSend("UP O77\n" + Program);
+    rig.host.RunPosted();
+    EXPECT_FALSE(std::filesystem::exists(rig.temp.File("O77.NC")));
+    testing::AsksAndAnnounces(rig.settings, rig.temp.Path());
+    rig.settings.Value(key::SaveEnd) = "M30";
+    rig.settings.Value(key::ControlFile) = "FANUC";
+    rig.settings.Derive();
+    ASSERT_TRUE(rig.settings.remoteMode);
+    rig.pump.script = [&rig] {
+        if (rig.term->TransferKind != 0 && rig.clock.Seconds() > 1060) rig.term->CancelTransfer();
+    };
+    rig.term->SettingsInForce();
+    rig.host.RunPosted();
+    EXPECT_EQ(rig.Read("O77.NC"), Stored);
+    EXPECT_EQ(rig.LastStatus(), "Receive Completed");
+}
+
 TEST(UploadRequests, StayInsideTheReceiveFolder) {
     namespace fs = std::filesystem;
     struct Case {

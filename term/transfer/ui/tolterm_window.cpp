@@ -268,6 +268,7 @@ void ToltermWindow::BuildMenus(bool bluetooth) {
         dialog_->ShowModal();
         config_->SettingValues[34] = platform::Trim(config_->Text("Control"));
         CopySettings(*config_, terminal_->Settings());
+        terminal_->SettingsInForce();
         UpdateCaption();
     });
     // The adapter set-up is shown only where the suite settings ask for it.
@@ -287,6 +288,7 @@ void ToltermWindow::BuildMenus(bool bluetooth) {
         connect(a, &QAction::triggered, this, [this, i] {
             config_->OpenRecentSetting(i);
             CopySettings(*config_, terminal_->Settings());
+            terminal_->SettingsInForce();
             UpdateCaption();
         });
     }
@@ -367,6 +369,7 @@ void ToltermWindow::Autobaud() {
     }
     ApplyDetectedOptions(options, *config_);
     CopySettings(*config_, terminal_->Settings());
+    terminal_->SettingsInForce();
     if (dialog_) dialog_->Refresh();
     UpdateCaption();
 }
