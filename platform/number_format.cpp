@@ -183,17 +183,9 @@ std::optional<double> ValWithinRange(const std::string& text) {
 double Val(const std::string& text) { return ValWithinRange(text).value_or(0); }
 
 bool IsNumeric(const std::string& text) {
-    std::string t = Trim(text);
-    if (t.empty()) return false;
-    const char* s = t.c_str();
-    char* end = nullptr;
-    std::strtod(s, &end);
-    if (end == s) return false;
-    // strtod accepts "inf", "nan" and hexadecimal; a plain decimal number only.
-    for (const char* p = s; p < end; ++p)
-        if (!(std::isdigit(static_cast<unsigned char>(*p)) || *p == '.' || *p == '-' || *p == '+' || *p == 'e' || *p == 'E'))
-            return false;
-    return *end == '\0';
+    // A line end is not a blank here: typed text never holds one.
+    const std::string t = Trim(text);
+    return !t.empty() && t.find_first_of("\r\n") == std::string::npos && IsNumberField(t);
 }
 
 bool IsNumberField(std::string_view t) {
