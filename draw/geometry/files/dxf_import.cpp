@@ -82,7 +82,9 @@ constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
 // number of a drawing is a plain decimal of at most 15 digits: its digits make a whole number
 // that a double holds exactly, and one division by an exact power of ten rounds the quotient
 // as correctly as any full reading. Exponents and longer numbers go the full way.
-double Number(std::string_view v) {
+// plain, where asked: set when the value was such a decimal with nothing but blanks after it,
+// so that the caller need not ask again whether the field is a number.
+double Number(std::string_view v, bool* plain = nullptr) {
     const char* p = v.data();
     const char* const end = p + v.size();
     while (p != end && (*p == ' ' || *p == '\t')) ++p;
@@ -101,6 +103,10 @@ double Number(std::string_view v) {
     }
     if (digits == 0 || digits > 15 || (p != end && (*p == 'E' || *p == 'e')))
         return LeadingNumber(std::string_view(start, static_cast<size_t>(end - start)));
+    if (plain) {
+        while (p != end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
+        *plain = p == end;
+    }
     const double x = static_cast<double>(whole) / PowersOfTen[decimals];
     return negative ? -x : x;
 }
@@ -315,8 +321,10 @@ private:
     // The value of a numeric group; a value that is no number marks the entity, so that it is
     // left out and counted rather than read as 0.
     static double Field(Entity& e, std::string_view v) {
-        if (!platform::IsNumberField(v)) e.NoNumber = true;
-        return Number(v);
+        bool plain = false;
+        const double x = Number(v, &plain);
+        if (!plain && !platform::IsNumberField(v)) e.NoNumber = true;
+        return x;
     }
     static int Count(Entity& e, std::string_view v) { return static_cast<int>(std::clamp(Field(e, v), -1e9, 1e9)); }
 
