@@ -331,8 +331,73 @@ double PointToPiece(const PieceShape& p, double x, double y) {
 
 double PointToPiece(const OffsetPiece& p, double x, double y) { return PointToPiece(PieceShape(p), x, y); }
 
+namespace {
+
+double SquaredToLine(const OffsetPiece& p, double x, double y) {
+    const double t = LineParameter(p, x, y);
+    const double dx = p.X0 + t * (p.X1 - p.X0) - x, dy = p.Y0 + t * (p.Y1 - p.Y0) - y;
+    return dx * dx + dy * dy;
+}
+
+bool Opposite(double u, double v) { return (u < 0 && v > 0) || (u > 0 && v < 0); }
+
+// Two lines come nearer than limit (above 0) where an end of one lies that near the other;
+// otherwise only where they cross. Most questions of a check are about neighbours: squares
+// and signs answer them without a root or a division.
+bool LinesNearer(const OffsetPiece& a, const OffsetPiece& b, double limit) {
+    const double ll = limit * limit;
+    if (SquaredToLine(b, a.X0, a.Y0) < ll || SquaredToLine(b, a.X1, a.Y1) < ll || SquaredToLine(a, b.X0, b.Y0) < ll ||
+        SquaredToLine(a, b.X1, b.Y1) < ll) {
+        return true;
+    }
+    const double ax = a.X1 - a.X0, ay = a.Y1 - a.Y0, bx = b.X1 - b.X0, by = b.Y1 - b.Y0;
+    return Opposite(Cross(ax, ay, b.X0 - a.X0, b.Y0 - a.Y0), Cross(ax, ay, b.X1 - a.X0, b.Y1 - a.Y0)) &&
+           Opposite(Cross(bx, by, a.X0 - b.X0, a.Y0 - b.Y0), Cross(bx, by, a.X1 - b.X0, a.Y1 - b.Y0));
+}
+
+// Whether the whole arc lies past the end (px, py) of a line that runs along (ux, uy) to it,
+// where the end is the line's point nearest to every point of the arc. An arc of less than a
+// half turn whose ends lie past the end, and on the far side of its own centre as well, keeps
+// to that side throughout: along (ux, uy) its points come nearest back at its ends.
+bool ArcPastLineEnd(const OffsetPiece& arc, double px, double py, double ux, double uy) {
+    return std::fabs(arc.Sweep) < Pi && Dot(arc.X0 - px, arc.Y0 - py, ux, uy) >= 0 &&
+           Dot(arc.X1 - px, arc.Y1 - py, ux, uy) >= 0 && Dot(arc.X0 - arc.Cx, arc.Y0 - arc.Cy, ux, uy) >= 0 &&
+           Dot(arc.X1 - arc.Cx, arc.Y1 - arc.Cy, ux, uy) >= 0;
+}
+
+// What the shapes alone tell of whether two pieces come nearer than limit (above 0),
+// without the general measurement: 1 nearer, 0 not, -1 not told. An arc rolled round a
+// corner lies past the ends of the lines that meet there, and an arc offset from another
+// keeps its centre.
+int NearerByShape(const PieceShape& sa, const PieceShape& sb, double limit) {
+    const OffsetPiece &a = sa.Piece(), &b = sb.Piece();
+    if (a.Arc && b.Arc) {
+        // Every point of one lies within the centres' distance of its radius from the other's
+        // centre.
+        const double centres = Hypot(a.Cx - b.Cx, a.Cy - b.Cy);
+        return std::fabs(a.R - b.R) - centres >= limit || centres - a.R - b.R >= limit ? 0 : -1;
+    }
+    const PieceShape& sarc = a.Arc ? sa : sb;
+    const OffsetPiece& arc = sarc.Piece();
+    const OffsetPiece& line = a.Arc ? b : a;
+    const double dx = line.X1 - line.X0, dy = line.Y1 - line.Y0;
+    const double ends[2][3] = {{line.X1, line.Y1, 1}, {line.X0, line.Y0, -1}};
+    for (const auto& e : ends) {
+        // Past the end, every point of the arc is as far from the line as from that end.
+        if (ArcPastLineEnd(arc, e[0], e[1], e[2] * dx, e[2] * dy)) return DistanceToArc(sarc, e[0], e[1]) < limit ? 1 : 0;
+    }
+    return -1;
+}
+
+}  // namespace
+
 bool PiecesNearer(const PieceShape& sa, const PieceShape& sb, double limit) {
     const OffsetPiece &a = sa.Piece(), &b = sb.Piece();
+    if (limit > 0) {
+        if (!a.Arc && !b.Arc) return LinesNearer(a, b, limit);
+        const int told = NearerByShape(sa, sb, limit);
+        if (told >= 0) return told == 1;
+    }
     if (PointToPiece(sb, a.X0, a.Y0) < limit || PointToPiece(sb, a.X1, a.Y1) < limit ||
         PointToPiece(sa, b.X0, b.Y0) < limit || PointToPiece(sa, b.X1, b.Y1) < limit) {
         return true;

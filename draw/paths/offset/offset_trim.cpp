@@ -201,7 +201,9 @@ private:
 // A long line's box holds many elements that lie nowhere near the line itself.
 class LineStrip {
 public:
+    // An arc has no strip: nothing lies apart from it.
     explicit LineStrip(const OffsetPiece& p) : x0_(p.X0), y0_(p.Y0) {
+        if (p.Arc) return;
         const double dx = p.X1 - p.X0, dy = p.Y1 - p.Y0;
         length_ = Hypot(dx, dy);
         if (length_ > 0) ux_ = dx / length_, uy_ = dy / length_;
@@ -706,11 +708,8 @@ bool MeetOnlyAtTheirEnd(const OffsetPiece& a, const OffsetPiece& b) {
 
 // Whether the pieces cross or touch anywhere but where neighbours meet (within joinSlack of
 // their shared end).
-bool CrossesItself(const std::vector<OffsetPiece>& path, const PieceGrid& grid, bool closed, double slack,
-                   double joinSlack) {
-    std::vector<PieceShape> shapes;
-    shapes.reserve(path.size());
-    for (const OffsetPiece& p : path) shapes.emplace_back(p);
+bool CrossesItself(const std::vector<OffsetPiece>& path, const std::vector<PieceShape>& shapes, const PieceGrid& grid,
+                   bool closed, double slack, double joinSlack) {
     const int32_t n = static_cast<int32_t>(path.size());
     for (int32_t i = 0; i < n; ++i) {
         const OffsetPiece& a = path[static_cast<size_t>(i)];
@@ -735,8 +734,23 @@ bool CrossesItself(const std::vector<OffsetPiece>& path, const PieceGrid& grid, 
     return false;
 }
 
+std::vector<PieceShape> ShapesOf(const std::vector<OffsetPiece>& pieces) {
+    std::vector<PieceShape> shapes;
+    shapes.reserve(pieces.size());
+    for (const OffsetPiece& p : pieces) shapes.emplace_back(p);
+    return shapes;
+}
+
+PieceBox Grown(PieceBox b, double margin) {
+    b.XMin -= margin, b.YMin -= margin, b.XMax += margin, b.YMax += margin;
+    return b;
+}
+
 }  // namespace
 
+// Every offset is asked this, clean or not, so the path's pieces are filed once for both
+// questions: each element of the chain asks which pieces come near it, and each piece which
+// pieces cross it.
 bool OffsetPathClear(const std::vector<OffsetPiece>& path, const std::vector<OffsetPiece>& chain,
                      const TrimSettings& s) {
     if (path.empty()) return false;
@@ -748,20 +762,30 @@ bool OffsetPathClear(const std::vector<OffsetPiece>& path, const std::vector<Off
     if (s.Closed && Distance(path.back().X1, path.back().Y1, path.front().X0, path.front().Y0) > gapAllowed)
         return false;
     const double limit = std::fabs(s.Distance) - s.Tolerance;
-    const IndexedChain indexed(chain, limit);
     PieceGrid grid;
     grid.Build(path, slack);
-    for (size_t k = 0; k < path.size(); ++k) {
-        if (!PieceClear(path[k], grid.Box(static_cast<uint32_t>(k)), indexed, limit)) return false;
+    const std::vector<PieceShape> shapes = ShapesOf(path);
+    std::vector<LineStrip> strips;
+    strips.reserve(path.size());
+    for (const OffsetPiece& p : path) strips.emplace_back(p);
+    for (const OffsetPiece& e : chain) {
+        const PieceShape shape(e);
+        const PieceBox box = Grown(BoxOf(e), limit);
+        const LineStrip strip(e);
+        const bool clear = grid.Near(box, [&](uint32_t k) {
+            if (strips[k].Apart(box) || strip.Apart(Grown(grid.Box(k), limit - slack))) return true;
+            return !PiecesNearer(shapes[k], shape, limit);
+        });
+        if (!clear) return false;
     }
-    return !CrossesItself(path, grid, s.Closed, slack, std::max(4 * slack, gapAllowed));
+    return !CrossesItself(path, shapes, grid, s.Closed, slack, std::max(4 * slack, gapAllowed));
 }
 
 bool ChainCrossesItself(const std::vector<OffsetPiece>& chain, bool closed, double tolerance) {
     const double slack = SlackOf(chain, 0);
     PieceGrid grid;
     grid.Build(chain, slack);
-    return CrossesItself(chain, grid, closed, slack, std::max(4 * slack, tolerance));
+    return CrossesItself(chain, ShapesOf(chain), grid, closed, slack, std::max(4 * slack, tolerance));
 }
 
 TrimmedOffset TrimmedOffsetOf(const std::vector<OffsetPiece>& chain, const TrimSettings& s) {

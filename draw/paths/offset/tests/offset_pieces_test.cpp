@@ -1,0 +1,114 @@
+// Whether two pieces come nearer than a distance, against the distance of points sampled
+// densely along both: the check of every offset asks it of each piece and the elements
+// around it, and a wrong "not nearer" lets the torch into the part.
+#include "draw/paths/offset/offset_pieces.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace draw {
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr int Samples = 400;
+
+struct Sampled {
+    std::vector<double> x, y;
+    double step = 0;  // the length between two samples
+};
+
+// Points along the piece by the test's own geometry.
+Sampled Sample(const OffsetPiece& p) {
+    Sampled s;
+    const double a0 = std::atan2(p.Y0 - p.Cy, p.X0 - p.Cx);
+    for (int k = 0; k <= Samples; ++k) {
+        const double t = static_cast<double>(k) / Samples;
+        if (p.Arc) {
+            s.x.push_back(p.Cx + p.R * std::cos(a0 + t * p.Sweep));
+            s.y.push_back(p.Cy + p.R * std::sin(a0 + t * p.Sweep));
+        } else {
+            s.x.push_back(p.X0 + t * (p.X1 - p.X0));
+            s.y.push_back(p.Y0 + t * (p.Y1 - p.Y0));
+        }
+    }
+    s.step = (p.Arc ? std::fabs(p.Sweep) * p.R : std::hypot(p.X1 - p.X0, p.Y1 - p.Y0)) / Samples;
+    return s;
+}
+
+double SampledDistance(const Sampled& a, const Sampled& b) {
+    double best = 1e300;
+    for (size_t i = 0; i < a.x.size(); ++i)
+        for (size_t j = 0; j < b.x.size(); ++j) best = std::min(best, std::hypot(a.x[i] - b.x[j], a.y[i] - b.y[j]));
+    return best;
+}
+
+// The pairs an offset's check meets most: a line and the arc rolled round one of its ends,
+// a line and its parallel offset, an arc and its concentric offset, an arc whose ends lie
+// past a line's end but whose middle bows back across it; and pieces thrown anywhere near
+// each other.
+OffsetPiece RandomPiece(std::mt19937& rng, const OffsetPiece& other, int kind) {
+    std::uniform_real_distribution<double> u(-1, 1);
+    auto arcAround = [&](double cx, double cy, double r) {
+        const double start = Pi * u(rng), sweep = (kind % 2 ? 1.2 : 0.6) * Pi * u(rng);
+        return ArcPiece(cx, cy, r, start, sweep == 0 ? 0.1 : sweep);
+    };
+    switch (kind) {
+        case 0:  // rolled round the other's end (or near it)
+            return arcAround(other.X1 + 0.01 * u(rng), other.Y1 + 0.01 * u(rng), 0.1 + std::fabs(u(rng)));
+        case 1: {  // parallel, or about it
+            const double dx = other.X1 - other.X0, dy = other.Y1 - other.Y0, l = std::hypot(dx, dy);
+            const double d = 0.5 * u(rng), along = 0.5 * u(rng);
+            return LinePiece(other.X0 - dy / l * d + along * dx, other.Y0 + dx / l * d + along * dy,
+                             other.X1 - dy / l * d + 0.01 * u(rng), other.Y1 + dx / l * d + 0.01 * u(rng));
+        }
+        case 6: {  // centred just past a line's end, bowing back across it
+            const double dx = other.X1 - other.X0, dy = other.Y1 - other.Y0, l = std::hypot(dx, dy);
+            const double r = 0.1 + std::fabs(u(rng)), along = r * std::fabs(u(rng)), half = Pi / 2 * (0.05 + 0.95 * std::fabs(u(rng)));
+            const double back = std::atan2(-dy, -dx);
+            return ArcPiece(other.X1 + along * dx / l, other.Y1 + along * dy / l, r, back - half, 2 * half);
+        }
+        case 2:  // about concentric with an arc
+            if (other.Arc) return arcAround(other.Cx + 0.05 * u(rng), other.Cy + 0.05 * u(rng), std::max(0.02, other.R + 0.6 * u(rng)));
+            [[fallthrough]];
+        default:
+            if (kind % 2) return LinePiece(u(rng), u(rng), u(rng), u(rng));
+            return arcAround(u(rng), u(rng), 0.05 + std::fabs(u(rng)));
+    }
+}
+
+TEST(PiecesNearer, AgreesWithTheDistanceOfDenseSamples) {
+    std::mt19937 rng(20261217);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::uniform_int_distribution<int> kinds(0, 6);
+    int told = 0;
+    for (int c = 0; c < 3000; ++c) {
+        const bool arcFirst = c % 3 == 0;
+        const OffsetPiece a = arcFirst ? ArcPiece(u(rng), u(rng), 0.2 + std::fabs(u(rng)), Pi * u(rng), 1.5 * Pi * u(rng))
+                                       : LinePiece(u(rng), u(rng), u(rng), u(rng));
+        const OffsetPiece b = RandomPiece(rng, a, kinds(rng));
+        const Sampled sa = Sample(a), sb = Sample(b);
+        const double sampled = SampledDistance(sa, sb);
+        // The nearest samples lie no farther from the true nearest points than half a step
+        // along each piece.
+        const double lowest = sampled - (sa.step + sb.step) / 2;
+        const double limit = 0.05 + 0.5 * std::fabs(u(rng));
+        for (const bool swapped : {false, true}) {
+            const bool nearer = swapped ? PiecesNearer(b, a, limit) : PiecesNearer(a, b, limit);
+            if (sampled < limit - 1e-9) {
+                ++told;
+                EXPECT_TRUE(nearer) << "case " << c << ": sampled " << sampled << " limit " << limit;
+            } else if (lowest > limit + 1e-9) {
+                ++told;
+                EXPECT_FALSE(nearer) << "case " << c << ": sampled " << sampled << " limit " << limit;
+            }
+        }
+    }
+    EXPECT_GT(told, 5000);
+}
+
+}  // namespace
+}  // namespace draw
