@@ -37,10 +37,6 @@ double AngleAlong(const OffsetPiece& p, double vx, double vy) {
     return rel;
 }
 
-bool InSweep(const OffsetPiece& p, double vx, double vy, double slack) {
-    return PieceShape(p).InSweep(vx, vy, slack);
-}
-
 double ArcParameter(const OffsetPiece& p, double x, double y) {
     if (p.Sweep == 0) return 0;
     return std::clamp(AngleAlong(p, x - p.Cx, y - p.Cy) / p.Sweep, 0.0, 1.0);
@@ -84,7 +80,6 @@ int CrossLines(const OffsetPiece& a, const OffsetPiece& b, double slack, PieceCr
     if (la == 0 || lb == 0) return 0;
     const double denom = Cross(rx, ry, sx, sy);
     const double qx = b.X0 - a.X0, qy = b.Y0 - a.Y0;
-    int n = 0;
     if (std::fabs(denom) <= ParallelShare * la * lb) {
         // Parallel: they meet only where they overlap on one line, and then along a stretch,
         // whose ends are where each stops.
@@ -356,13 +351,17 @@ bool LinesNearer(const OffsetPiece& a, const OffsetPiece& b, double limit) {
 }
 
 // Whether the whole arc lies past the end (px, py) of a line that runs along (ux, uy) to it,
-// where the end is the line's point nearest to every point of the arc. An arc of less than a
-// half turn whose ends lie past the end, and on the far side of its own centre as well, keeps
-// to that side throughout: along (ux, uy) its points come nearest back at its ends.
-bool ArcPastLineEnd(const OffsetPiece& arc, double px, double py, double ux, double uy) {
-    return std::fabs(arc.Sweep) < Pi && Dot(arc.X0 - px, arc.Y0 - py, ux, uy) >= 0 &&
-           Dot(arc.X1 - px, arc.Y1 - py, ux, uy) >= 0 && Dot(arc.X0 - arc.Cx, arc.Y0 - arc.Cy, ux, uy) >= 0 &&
-           Dot(arc.X1 - arc.Cx, arc.Y1 - arc.Cy, ux, uy) >= 0;
+// or behind it by no more than reach along the line: each point of the arc then lies as far
+// from the line as from that end, or less by so little that its square less reach's square
+// bounds it. An arc rolled round a corner ends on the line's normal at the corner, so
+// exactly on the border, where rounding puts it either side. Along (ux, uy) the arc comes
+// back farthest at its ends, or, where its sweep holds the way back, a radius behind its
+// centre.
+bool ArcPastLineEnd(const PieceShape& sarc, double px, double py, double ux, double uy, double reach) {
+    const OffsetPiece& arc = sarc.Piece();
+    const double back = -reach * Hypot(ux, uy);
+    if (sarc.InSweep(-ux, -uy, 0)) return Dot(arc.Cx - px, arc.Cy - py, ux, uy) - arc.R * Hypot(ux, uy) >= back;
+    return Dot(arc.X0 - px, arc.Y0 - py, ux, uy) >= back && Dot(arc.X1 - px, arc.Y1 - py, ux, uy) >= back;
 }
 
 // What the shapes alone tell of whether two pieces come nearer than limit (above 0),
@@ -378,13 +377,21 @@ int NearerByShape(const PieceShape& sa, const PieceShape& sb, double limit) {
         return std::fabs(a.R - b.R) - centres >= limit || centres - a.R - b.R >= limit ? 0 : -1;
     }
     const PieceShape& sarc = a.Arc ? sa : sb;
-    const OffsetPiece& arc = sarc.Piece();
     const OffsetPiece& line = a.Arc ? b : a;
+    // A line that keeps the radius and limit from the centre keeps limit from the whole
+    // circle: a long line passes many arcs it comes nowhere near.
+    const double r = sarc.Piece().R + limit;
+    if (SquaredToLine(line, sarc.Piece().Cx, sarc.Piece().Cy) >= r * r) return 0;
     const double dx = line.X1 - line.X0, dy = line.Y1 - line.Y0;
     const double ends[2][3] = {{line.X1, line.Y1, 1}, {line.X0, line.Y0, -1}};
+    // Rounding of the coordinates, with room to spare: far below any distance asked about.
+    const double reach = 1e-9 * (1 + std::fabs(line.X0) + std::fabs(line.Y0) + std::fabs(line.X1) +
+                                 std::fabs(line.Y1) + sarc.Piece().R);
     for (const auto& e : ends) {
-        // Past the end, every point of the arc is as far from the line as from that end.
-        if (ArcPastLineEnd(arc, e[0], e[1], e[2] * dx, e[2] * dy)) return DistanceToArc(sarc, e[0], e[1]) < limit ? 1 : 0;
+        if (!ArcPastLineEnd(sarc, e[0], e[1], e[2] * dx, e[2] * dy, reach)) continue;
+        const double end = DistanceToArc(sarc, e[0], e[1]);
+        if (end < limit) return 1;
+        return end * end - reach * reach >= limit * limit ? 0 : -1;
     }
     return -1;
 }

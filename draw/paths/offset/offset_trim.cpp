@@ -713,12 +713,10 @@ bool CrossesItself(const std::vector<OffsetPiece>& path, const std::vector<Piece
     const int32_t n = static_cast<int32_t>(path.size());
     for (int32_t i = 0; i < n; ++i) {
         const OffsetPiece& a = path[static_cast<size_t>(i)];
-        const LineStrip strip(a);
         const bool crossed = !grid.Near(grid.Box(static_cast<uint32_t>(i)), [&](uint32_t k) {
             const int32_t j = static_cast<int32_t>(k);
             if (j <= i) return true;
             const OffsetPiece& b = path[k];
-            if (!a.Arc && strip.Apart(grid.Box(k))) return true;
             if (j == i + 1 && MeetOnlyAtTheirEnd(a, b)) return true;
             PieceCrossing c[2];
             const int found = CrossPoints(shapes[static_cast<size_t>(i)], shapes[k], slack, c);
@@ -765,15 +763,10 @@ bool OffsetPathClear(const std::vector<OffsetPiece>& path, const std::vector<Off
     PieceGrid grid;
     grid.Build(path, slack);
     const std::vector<PieceShape> shapes = ShapesOf(path);
-    std::vector<LineStrip> strips;
-    strips.reserve(path.size());
-    for (const OffsetPiece& p : path) strips.emplace_back(p);
     for (const OffsetPiece& e : chain) {
         const PieceShape shape(e);
         const PieceBox box = Grown(BoxOf(e), limit);
-        const LineStrip strip(e);
         const bool clear = grid.Near(box, [&](uint32_t k) {
-            if (strips[k].Apart(box) || strip.Apart(Grown(grid.Box(k), limit - slack))) return true;
             return !PiecesNearer(shapes[k], shape, limit);
         });
         if (!clear) return false;
