@@ -6,6 +6,8 @@
 #include "platform/text8.h"
 
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace post {
 
@@ -117,6 +119,41 @@ long RoundIndex(double v) {
     return static_cast<long>(std::nearbyint(v));
 }
 
+// An entry's number is its text up to the ":" (or a blank: a numbered string may stand
+// without its ":" until a template writes it). "1.2.3:" read by its leading digits would put
+// the entry in a place nobody numbered.
+bool IndexIsNumber(const std::string& entry) {
+    const size_t from = entry.find_first_not_of(" \t");
+    if (from == std::string::npos) return true;  // no number at all: out of range as it is
+    const size_t to = entry.find_first_of(": \t", from);
+    return platform::IsNumberField(std::string_view(entry).substr(from, to == std::string::npos ? to : to - from));
+}
+
+// The settings a run reads as numbers: block numbers, rapid rate, arc degrees, post type,
+// spindle speeds and the surface speed factor. The others are codes and texts.
+bool IsNumericSetting(int k) { return k == 1 || k == 2 || k == 3 || k == 4 || k == 8 || k == 10 || k == 12; }
+
+// The parts of a setting's value that the run reads as numbers, cut where the run's reading
+// of each ends. Setting 10 is the largest spindle speed, optionally ":" and the smallest. A
+// gear line is the lowest speed (the value's leading number, its sign included), "-", the
+// highest (read from after the first "-"), ":" and the gear's code.
+std::vector<std::string_view> NumberFieldsOf(int k, std::string_view v) {
+    if (k == 10) {
+        const size_t colon = v.find(':');
+        if (colon == std::string_view::npos) return {v};
+        return {v.substr(0, colon), v.substr(colon + 1)};
+    }
+    if (k <= 38) return {v};
+    const size_t afterSign = !v.empty() && (v[0] == '+' || v[0] == '-') ? 1 : 0;
+    std::vector<std::string_view> fields{v.substr(0, v.find_first_of("-:", afterSign))};
+    const size_t dash = v.find('-');
+    if (dash != std::string_view::npos) {
+        const std::string_view high = v.substr(dash + 1);
+        fields.push_back(high.substr(0, high.find(':')));
+    }
+    return fields;
+}
+
 class Parser {
 public:
     Parser(const PostFile& post, PostModel& model) : post_(post), m_(model) {}
@@ -133,6 +170,9 @@ public:
             if (i_ >= post_.LineCount) return k + 10;
             ++i_;
             std::string v = ValueOfLine(RemoveBlanks(Raw()));
+            // Read as 0 or as its leading digits, "nan" or "10mm" would number the blocks or
+            // turn the spindle as nobody wrote: such a post is not run at all.
+            if ((IsNumericSetting(k) || k > 38) && !NumbersWhole(k, v)) return SettingHoldsNoNumber;
             if (k <= 38) {
                 m_.PostSettings[k] = v;
             } else {
@@ -176,6 +216,17 @@ public:
 
 private:
     const std::string& Raw() const { return post_.PostLines[i_]; }
+
+    // Whether every number of setting k is one; else the fault is kept for the run to name.
+    bool NumbersWhole(int k, const std::string& value) {
+        for (std::string_view field : NumberFieldsOf(k, value)) {
+            const bool number = platform::IsNumberField(field);
+            if (number && platform::ValWithinRange(std::string(field))) continue;
+            m_.NumberFault = SettingNumberFault{i_, k, std::string(field), number};
+            return false;
+        }
+        return true;
+    }
     std::string Read() {
         ++i_;
         return ValueOfLine(Raw());
@@ -212,7 +263,7 @@ private:
             acc.clear();
             bool mark = current.rfind('%', 0) == 0;
             long n = RoundIndex(platform::Val(entry));
-            if (!mark && (n < 1 || n > 99)) return rangeError;
+            if (!mark && (n < 1 || n > 99 || !IndexIsNumber(entry))) return rangeError;
             if (n >= 1 && n <= highest) store(n, entry);
             if (mark) return 0;
         }

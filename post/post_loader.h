@@ -4,6 +4,7 @@
 #include "post/post_state.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace post {
@@ -18,6 +19,15 @@ std::string RemoveQuotedText(std::string line);
 std::string ValueOfLine(const std::string& text);
 std::string RemoveBlanks(const std::string& text);
 
+// A setting that Tolpost reads as a number but that holds none (or one beyond a double):
+// where it stands in the post and the text found there.
+struct SettingNumberFault {
+    int line = 0;     // line of the post file, from 1
+    int setting = 0;  // 1..45, as the editor numbers them
+    std::string field;
+    bool beyondRange = false;
+};
+
 struct PostModel {
     std::array<std::string, 39> PostSettings{};
     std::array<std::array<double, 3>, 8> GearRanges{};
@@ -28,10 +38,16 @@ struct PostModel {
     std::array<std::string, 15> StandardFunctions{};
     std::array<std::string, 100> CodeMacros{};
     std::array<std::string, 101> TimeMacros{};
+    std::optional<SettingNumberFault> NumberFault;  // the parse stopped there
 };
 
+// ParsePost's result for a post whose numeric setting holds no number: no post error
+// number, the run refuses the post by the fault it names.
+inline constexpr int SettingHoldsNoNumber = -1;
+
 // Fills model from the post's lines; 0 when the post is whole, else the number of the first
-// fault (a post error number; k + 10, 2000 + k, 3000 + k, 4000 + k for a file that ends early).
+// fault (a post error number; k + 10, 2000 + k, 3000 + k, 4000 + k for a file that ends early;
+// SettingHoldsNoNumber with model.NumberFault set).
 int ParsePost(const PostFile& post, PostModel& model);
 
 }  // namespace post

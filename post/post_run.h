@@ -70,6 +70,7 @@ private:
     void OutputFolderAndExtension(std::string& folder);
     bool ChooseOutput(const std::string& folder);
     void ReadPostHeaderFile();
+    [[noreturn]] void RefusePost(const SettingNumberFault& fault);
     void OpenToolpath(const std::string& path);
     void CloseFiles();
     void FinishOutput();

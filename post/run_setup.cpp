@@ -123,6 +123,18 @@ void PostRun::ApplySettings() {
     ModalCodeTable[7][2] = m.GearCodes[1];
 }
 
+// A post whose numeric setting holds no number is refused before anything is asked or
+// opened, by its name and line: run on, its blocks or speeds would be ones nobody wrote.
+void PostRun::RefusePost(const SettingNumberFault& fault) {
+    const std::string what = fault.beyondRange ? "holds a number no setting can be (" : "holds no number (";
+    const std::string text = "Post [" + platform::PathInText(state_.PostProcessorUsed) + "] cannot be used: line " +
+                             std::to_string(fault.line) + " (setting " + std::to_string(fault.setting) + ") " + what +
+                             fault.field + ").";
+    host_.Ui().MessageBox(text + "\r\nNo NC file was written.", "Post Error", platform::MsgButtons::Ok,
+                          platform::MsgIcon::Exclamation);
+    EndRun(RunStatus::Failed, text);
+}
+
 void PostRun::OutputFolderAndExtension(std::string& folder) {
     size_t bar = OutputExtension.find('|');
     if (bar != std::string::npos) {
@@ -390,6 +402,7 @@ RunOutcome PostRun::Run(const std::string& toolpathPath) {
         Guarded([&] {
             int error = ParsePost(state_.Post, m);
             for (int i = 1; i <= 99; ++i) m.NumberedStrings[i][1] = "0";
+            if (m.NumberFault) RefusePost(*m.NumberFault);
             if (error) ReportPostError(error, true);
         });
         ApplySettings();

@@ -1,4 +1,9 @@
+#include "platform/file_lookup.h"
+#include "platform/testing/bad_number_fields.h"
 #include "post/tests/post_fixture.h"
+#include "post/tolpost_session.h"
+
+#include <string>
 
 namespace post::testing {
 namespace {
@@ -87,6 +92,146 @@ TEST(PostLoad, BlocksAreReadAsWritten) {
 TEST(PostLoad, QuotedTextIsRemoved) {
     EXPECT_EQ(RemoveQuotedText("X1.5 'comment' Y2 'rest"), "X1.5  Y2 ");
     EXPECT_EQ(RemoveQuotedText("G00 'rapid' X'"), "G00  X");
+}
+
+// An entry's number is its text up to the ":" (or a blank): one that is no number is out of
+// range, as a number outside 1..99 is, and never read by its leading digits ("1.2.3" as
+// entry 1).
+TEST(PostLoad, AnEntryNumberThatIsNoNumberIsOutOfRange) {
+    for (const auto& bad : platform::testing::BadNumberFields) {
+        const std::string field(bad.text);
+        SCOPED_TRACE(field);
+        PostText post;
+        for (const std::string& entry : {field + ":A", " " + field + " G90"}) {
+            post.strings = {entry};
+            EXPECT_EQ(ParseOf(post.Plain()), 121) << entry;
+        }
+        post = PostText();
+        post.macros = {field + ":02X"};
+        EXPECT_EQ(ParseOf(post.Plain()), 109);
+        post = PostText();
+        post.times = {field + ":(1+1)"};
+        EXPECT_EQ(ParseOf(post.Plain()), 130);
+    }
+    PostText post;
+    // Blanks around the number, a number that rounds, a string without its ":".
+    post.strings = {" 05 :A", "1.5:B", "06 G90"};
+    PostBench bench;
+    bench.LoadPlainPost(post.Plain());
+    PostModel m;
+    ASSERT_EQ(ParsePost(bench.state.Post, m), 0);
+    EXPECT_EQ(m.NumberedStrings[5][2], " 05 :A");
+    EXPECT_EQ(m.NumberedStrings[2][2], "1.5:B");
+    EXPECT_EQ(m.NumberedStrings[6][2], "06 G90");
+}
+
+// Where a field stands in a numeric setting: "@" is replaced by the field. The test post has
+// one line of description and "%" before its settings, so setting k is line k + 2.
+struct SettingPlace {
+    int setting;
+    const char* value;
+};
+constexpr SettingPlace kNumberPlaces[] = {
+    {1, "@"},             // starting block number
+    {10, "3000:@"},       // the smallest spindle speed
+    {12, "@"},            // surface speed factor
+    {39, "@-3000:M41"},   // the default gear's lowest speed
+    {40, "0-@:M42"},      // the first gear's highest speed
+};
+
+std::string Placed(const char* value, const std::string& field) {
+    std::string text = value;
+    text.replace(text.find('@'), 1, field);
+    return text;
+}
+
+// A post whose numeric setting holds no number, or one no double holds, is not run: read as
+// 0 or as its leading digits it would number the blocks or choose the gear as nobody wrote.
+// The post is named with the line, the setting and the text; nothing is asked, no NC file is
+// written and an old one stays as it was.
+TEST(PostLoad, ANumericSettingThatHoldsNoNumberRefusesThePost) {
+    const std::string oldProgram = "%\r\nN1 G00 X0 Y0\r\n%\r\n";
+    for (const SettingPlace& place : kNumberPlaces) {
+        for (const auto& bad : platform::testing::BadNumberFields) {
+            const std::string field(bad.text);
+            SCOPED_TRACE("setting " + std::to_string(place.setting) + " with " + field);
+            PostText post;
+            post.functions[13] = "?N!D!^";
+            post.settings[static_cast<size_t>(place.setting - 1)] = Placed(place.value, field);
+            PostBench bench;
+            bench.LoadPlainPost(post.Plain());
+            bench.folder.Write("out.nc", oldProgram);
+            RunOutcome outcome = bench.Run(CommentToolpath());
+            EXPECT_EQ(outcome.status, RunStatus::Failed);
+            EXPECT_FALSE(outcome.wroteOutput);
+            EXPECT_TRUE(bench.ui.fileChoices.empty());
+            ASSERT_EQ(bench.ui.messages.size(), 1u);
+            const std::string why = (bad.beyondRange ? "holds a number no setting can be (" : "holds no number (") + field + ").";
+            const std::string text = "Post [" + bench.state.PostProcessorUsed + "] cannot be used: line " +
+                                     std::to_string(place.setting + 2) + " (setting " + std::to_string(place.setting) +
+                                     ") " + why;
+            EXPECT_EQ(bench.ui.messages[0].text, text + "\r\nNo NC file was written.");
+            EXPECT_EQ(bench.ui.messages[0].title, "Post Error");
+            EXPECT_EQ(bench.ui.messages[0].buttons, platform::MsgButtons::Ok);
+            EXPECT_EQ(bench.Output(), oldProgram);
+            EXPECT_EQ(platform::ListFiles(bench.folder.Path(), "*.nc").size(), 1u);
+            const std::string status = StatusAfterRun(bench.state);
+            EXPECT_NE(status.find("line " + std::to_string(place.setting + 2) + " (setting"), std::string::npos) << status;
+            EXPECT_NE(status.find("(" + field + ")"), std::string::npos) << status;
+        }
+    }
+}
+
+// The forms posts hold run as they always have: an empty setting reads 0, blanks inside a
+// number go, gears that are never chosen read "0-0:". A number followed by text ("10mm",
+// "3000:500rpm", a gear code without its ":") is no number: no post of ours writes one, and
+// its leading digits would be taken for the whole.
+TEST(PostLoad, NumericSettingsTakeTheFormsPostsHold) {
+    const struct {
+        int setting;
+        const char* value;
+        bool runs;
+    } cases[] = {
+        {1, "", true},          {2, "", true},           {3, "", true},          {4, "", true},
+        {8, "", true},          {10, "", true},          {12, "", true},         {39, "", true},
+        {1, " 1 0 ", true},     {3, "5 000", true},      {1, "-10", true},       {1, "+1.5e1", true},
+        {10, "3000:", true},    {10, ":500", true},      {39, "0-0:", true},     {39, "1500:M41", true},
+        {39, "0-3000", true},   {39, "0:M-41", true},    {1, "10mm", false},     {10, "3000:500rpm", false},
+        {39, "M41", false},     {39, "0-3000M41", false}, {8, "2(burn)", false},  {12, "1,5", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("setting " + std::to_string(c.setting) + " = \"" + c.value + "\"");
+        PostText post;
+        post.functions[13] = "!D!^";
+        post.settings[static_cast<size_t>(c.setting - 1)] = c.value;
+        PostBench bench;
+        bench.LoadPlainPost(post.Plain());
+        RunOutcome outcome = bench.Run(CommentToolpath("HELLO"));
+        if (c.runs) {
+            EXPECT_EQ(outcome.status, RunStatus::Completed) << outcome.detail;
+            EXPECT_TRUE(bench.ui.messages.empty());
+            EXPECT_EQ(bench.Output(), "HELLO\r\n");
+        } else {
+            EXPECT_EQ(outcome.status, RunStatus::Failed);
+            ASSERT_EQ(bench.ui.messages.size(), 1u);
+            EXPECT_EQ(bench.ui.messages[0].title, "Post Error");
+            EXPECT_EQ(platform::ListFiles(bench.folder.Path(), "*.nc").size(), 0u);
+        }
+    }
+}
+
+// An empty setting reads 0: the blocks of a post without a starting number or an increment
+// all carry N0.
+TEST(PostLoad, EmptyBlockNumberSettingsReadZero) {
+    PostText post;
+    post.settings[0] = "";
+    post.settings[1] = "";
+    post.functions[13] = "?N!D!^";
+    PostBench bench;
+    bench.LoadPlainPost(post.Plain());
+    RunOutcome outcome = bench.Run("15\r\nA\r\n15\r\nB\r\n" + EndRecord);
+    EXPECT_EQ(outcome.status, RunStatus::Completed) << outcome.detail;
+    EXPECT_EQ(bench.Output(), "N0A\r\nN0B\r\n");
 }
 
 TEST(PostLoad, LoaderFindsDescriptionAndOutputPlace) {

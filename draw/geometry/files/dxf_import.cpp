@@ -1103,7 +1103,7 @@ bool HoldsValueBeyondLimit(const std::array<double, 7>& v) {
 
 bool AngleWithinLimit(double degrees) { return std::isfinite(degrees) && std::fabs(degrees) <= ValueLimit; }
 
-void ReportIgnoredElements(Drawing& d, const DrawingFiles& f, int32_t zeroRadiusArcs) {
+void ReportIgnoredElements(Drawing& d, const DrawingFiles& f, int32_t zeroRadiusArcs, IgnoredRecords records) {
     const int32_t beyondLimit = f.ElementsBeyondLimit, withoutNumber = f.ElementsWithoutNumber;
     std::string text;
     auto add = [&text](const std::string& line) { text += (text.empty() ? "" : "\r\n") + line; };
@@ -1111,6 +1111,8 @@ void ReportIgnoredElements(Drawing& d, const DrawingFiles& f, int32_t zeroRadius
     if (zeroRadiusArcs > 0) add(std::to_string(zeroRadiusArcs) + " Zero Radius Arc(s) Ignored");
     if (beyondLimit > 0) add(std::to_string(beyondLimit) + " Element(s) Ignored" + BeyondLimitText);
     if (withoutNumber > 0) add(std::to_string(withoutNumber) + " Element(s) Ignored" + NoNumberText);
+    if (records.Views > 0) add(std::to_string(records.Views) + " View Record(s) Ignored" + NoNumberText);
+    if (records.Layers > 0) add(std::to_string(records.Layers) + " Layer Record(s) Ignored" + NoNumberText);
     if (!text.empty()) ShowBox(d, text, Msg(ToldrawText::ImportInformation), MsgIcon::Exclamation);
 }
 

@@ -41,10 +41,18 @@ inline constexpr const char* LostLettersText =
 // Said of an element left out because a field of it holds no number.
 inline constexpr const char* NoNumberText = ": a field holds no number";
 
+// Records of a geometry file that are no elements, left out because a field of theirs held
+// no number: the view and the layers stayed as they were.
+struct IgnoredRecords {
+    int32_t Views = 0;
+    int32_t Layers = 0;
+};
+
 // The box that tells how many elements were ignored because no element can hold them:
 // zero-length lines (counted by the store), zero-radius arcs, elements beyond the limit and
-// elements with a field that holds no number (the last two counted in f).
-void ReportIgnoredElements(Drawing& d, const DrawingFiles& f, int32_t zeroRadiusArcs);
+// elements with a field that holds no number (the last two counted in f), and the view and
+// layer records left out.
+void ReportIgnoredElements(Drawing& d, const DrawingFiles& f, int32_t zeroRadiusArcs, IgnoredRecords records = {});
 
 // Whether an angle read from a file is one a drawing can turn to: brought into 0..360, an
 // angle of 1e300 would make any arc a full circle.

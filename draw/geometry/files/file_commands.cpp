@@ -314,9 +314,12 @@ void FileCommands::New() {
     w.ZoomFit();
     if (!s.LayerDefault.empty() && s.AutoLayerTicked) {
         // The default layers are a layer record read as any file's would be; no file is needed.
-        ReadGeometryRecords(d, f, "LAYER    " + s.LayerDefault + "\r\n", nullptr, nullptr);
+        // One whose colour is no number leaves the layers as a new drawing has them, and the
+        // user must know that the default was not applied.
+        const GeometryReadResult r = ReadGeometryText(d, f, "LAYER    " + s.LayerDefault + "\r\n", nullptr, nullptr);
         d.Command.PromptText.clear();
-        d.Host->ShowStatus("");
+        if (r.LayerRecordsWithoutNumber > 0) d.Command.PromptText = std::string("Default layers not applied") + NoNumberText;
+        d.Host->ShowStatus(d.Command.PromptText);
     }
 }
 

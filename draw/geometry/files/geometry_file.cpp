@@ -364,9 +364,11 @@ bool LoadGeometryFile(Drawing& d, DrawingFiles& f, std::string& path) {
         d.Host->ShowStatus(d.Command.PromptText);
     }
     if (chains) chains->EndFile(d);
-    if (!f.ThumbnailBase && (f.ElementsBeyondLimit > 0 || f.ElementsWithoutNumber > 0)) {
+    const IgnoredRecords records{r.ViewRecordsWithoutNumber, r.LayerRecordsWithoutNumber};
+    const bool ignored = f.ElementsBeyondLimit > 0 || f.ElementsWithoutNumber > 0 || records.Views > 0 || records.Layers > 0;
+    if (!f.ThumbnailBase && ignored) {
         d.Host->ErrorBeep();
-        ReportIgnoredElements(d, f, 0);
+        ReportIgnoredElements(d, f, 0, records);
     }
 
     // End steps.

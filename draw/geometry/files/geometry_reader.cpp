@@ -108,6 +108,17 @@ bool NumbersWhole(const std::string& s, const GeoFields& g) {
     return true;
 }
 
+// Whether a field of a view or layer record holds a number the drawing can take: "nan" or
+// a number no double holds, read as 0 or as the largest double, would be a view or a layer
+// colour nobody chose. An empty field reads as 0, as for elements.
+bool UsableNumber(std::string_view field) {
+    return platform::IsNumberField(field) && platform::ValWithinRange(std::string(field)).has_value();
+}
+
+// The numbers of a view record: extents, offsets, scale, current layer and the two view
+// angles. The axes field after them is "True" or "False".
+constexpr int ViewNumberFields = 10;
+
 bool IsRecordKeyword(const std::string& s) {
     for (const char* key : {"POINT", "LINE", "HAND", "HATCH", "ARC", "CIRCLE", "DIM", "WINDOW", "ELEMENTS", "TEXT", "LAYER", "CHAIN"})
         if (StartsWith(s, key)) return true;
@@ -128,6 +139,8 @@ struct Reader {
     int32_t records = 0;
     // Why the reading stopped short; empty when the file was read to its end.
     std::string damage;
+    int32_t viewsWithoutNumber = 0;
+    int32_t layersWithoutNumber = 0;
 
     Reader(Drawing& dr, DrawingFiles& fi, FontPen* fp, ChainBlockSink* cs)
         : d(dr), f(fi), font(fp), chains(cs), startIndex(dr.LastElementIndex), loadGroup(dr.CurrentElement.Group) {}
@@ -353,6 +366,12 @@ struct Reader {
         layout = hashes >= 2 ? Layout::Current : (hashes == 1 ? Layout::B : Layout::A);
         if (layout != Layout::Current) olderSeen = true;
         const GeoFields g = ParseFields(std::string_view(s).substr(pos));
+        // The layout stays the file's: its elements are read as it says.
+        for (int k = 1; k <= std::min(g.Count, ViewNumberFields); ++k)
+            if (!UsableNumber(g.Text[static_cast<size_t>(k)])) {
+                ++viewsWithoutNumber;
+                return;
+            }
         const auto& F = g.F;
         Extents& x = d.DrawingExtents;
         x.XMin = F[1];
@@ -393,10 +412,6 @@ struct Reader {
         if (font || f.ThumbnailBase) return;
         size_t at = raw.find("LAYER");
         std::string t = platform::Trim(std::string(raw.substr(at + 5))) + ",";
-        for (size_t i = 0; i < 10; ++i) {
-            const bool visible = i < t.size() && t[i] == '1';
-            d.Layers[i].Visible = visible ? -1 : 0;
-        }
         std::string rest = t.size() > 10 ? t.substr(10) : std::string();
         if (!rest.empty() && rest[0] == ',') rest.erase(0, 1);
         std::vector<std::string> fields;
@@ -406,6 +421,17 @@ struct Reader {
             if (comma == std::string::npos) break;
             fields.push_back(rest.substr(start, comma - start));
             start = comma + 1;
+        }
+        // The colours come after the ten visibility flags, the names after them. A colour that
+        // is no number leaves the whole record out: the layers stay as they were.
+        for (size_t i = 0; i < 10 && i < fields.size(); ++i)
+            if (!UsableNumber(RemoveBlanks(fields[i]))) {
+                ++layersWithoutNumber;
+                return;
+            }
+        for (size_t i = 0; i < 10; ++i) {
+            const bool visible = i < t.size() && t[i] == '1';
+            d.Layers[i].Visible = visible ? -1 : 0;
         }
         for (size_t i = 0; i < 10 && i < fields.size(); ++i) {
             int16_t colour = ToInt16(LeadingNumber(RemoveBlanks(fields[i])));
@@ -509,7 +535,7 @@ GeometryReadResult ReadGeometryText(Drawing& d, DrawingFiles& f, const std::stri
                                     ChainBlockSink* chains) {
     Reader r(d, f, font, chains);
     r.Run(bytes);
-    return GeometryReadResult{r.damage, r.olderSeen};
+    return GeometryReadResult{r.damage, r.olderSeen, r.viewsWithoutNumber, r.layersWithoutNumber};
 }
 
 }  // namespace draw

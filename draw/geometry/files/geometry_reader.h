@@ -20,10 +20,14 @@ void ReadGeometryRecords(Drawing& d, DrawingFiles& f, const std::string& bytes, 
                          ChainBlockSink* chains);
 
 // What a read found besides its elements: the damage that ended it early ("" for a whole
-// file) and whether a record of an older layout was among them.
+// file), whether a record of an older layout was among them, and the view and layer records
+// it left out because a field of theirs held no number (the view or the layers stayed as
+// they were).
 struct GeometryReadResult {
     std::string Damage;
     bool OlderSeen = false;
+    int32_t ViewRecordsWithoutNumber = 0;
+    int32_t LayerRecordsWithoutNumber = 0;
 };
 // ReadGeometryRecords without its last step: the caller decides what an older layout means.
 GeometryReadResult ReadGeometryText(Drawing& d, DrawingFiles& f, const std::string& bytes, FontPen* font,

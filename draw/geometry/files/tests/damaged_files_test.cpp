@@ -13,6 +13,8 @@
 #include <QDir>
 
 #include <random>
+#include <string>
+#include <vector>
 
 namespace draw {
 namespace {
@@ -209,6 +211,105 @@ TEST(DamagedFilesTest, FieldsThatHoldNoNumberAreLeftOutAndCounted) {
         EXPECT_EQ(d.Elements[FirstDrawingSlot].V[1], 0);
         EXPECT_EQ(d.Elements[FirstDrawingSlot].V[4], 5);
         EXPECT_TRUE(ui.messages.empty());
+    }
+}
+
+// What a view or layer record reaches of the window: the canvas, the axes, the view angles
+// and the stored layer settings, in the order the reader calls them.
+class RecordingFilesHost : public FilesHost {
+public:
+    std::vector<std::string> calls;
+    void ShowView(double x, double y, double scale) override { Log("view", x, y, scale); }
+    void ShowAxes(bool on) override { calls.push_back(on ? "axes on" : "axes off"); }
+    void SetViewAngles(double a, double b) override { Log("angles", a, b, 0); }
+    void StoreLayerSetting(const std::string& key, const std::string& value) override { calls.push_back(key + "=" + value); }
+    void LayersChanged() override { calls.push_back("layers"); }
+
+private:
+    void Log(const char* what, double a, double b, double c) {
+        calls.push_back(std::string(what) + " " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
+    }
+};
+
+// The drawing a load leaves: elements, view, current layer and colour, and the layers.
+struct LoadedDrawing {
+    std::string elements, view, layers;
+    std::vector<std::string> windowCalls, messages;
+};
+
+LoadedDrawing LoadGeo(platform::testing::TempFolder& tmp, const std::string& bytes) {
+    platform::testing::ScriptedUiHost ui;
+    RecordingFilesHost host;
+    Drawing d;
+    d.Ui = &ui;
+    DrawingFiles f;
+    f.Host = &host;
+    tmp.Write("view.geo", bytes);
+    std::string path = tmp.File("view.geo");
+    LoadGeometryFile(d, f, path);
+    LoadedDrawing out;
+    auto add = [](std::string& to, double v) { to += std::to_string(v) + " "; };
+    for (int32_t i = FirstDrawingSlot; i <= d.LastElementIndex; ++i) {
+        const ElementRecord& e = d.Elements[i];
+        out.elements += std::to_string(e.Type()) + "/" + std::to_string(e.Colour) + "/" + std::to_string(e.Layer()) + ": ";
+        for (int k = 1; k <= 6; ++k) add(out.elements, e.V[static_cast<size_t>(k)]);
+    }
+    for (const Extents& x : {d.DrawingExtents, f.ViewWindow, f.ZoomWindow})
+        for (double v : {x.XMin, x.XMax, x.YMin, x.YMax}) add(out.view, v);
+    for (double v : {f.ViewOffsetX, f.ViewOffsetY, d.ViewScale, d.PickRadius, d.ViewAngle1, d.ViewAngle2,
+                     f.ThumbnailOffsetX, f.ThumbnailOffsetY, f.ThumbnailScale})
+        add(out.view, v);
+    out.view += std::to_string(f.AxisVisible) + " layer " + std::to_string(d.CurrentLayer);
+    out.layers = "colour " + std::to_string(d.CurrentColour);
+    for (const LayerData& l : d.Layers)
+        out.layers += " " + std::to_string(l.Visible) + ":" + std::to_string(l.Colour) + ":" + l.Name;
+    out.windowCalls = host.calls;
+    for (const auto& m : ui.messages) out.messages.push_back(m.text);
+    return out;
+}
+
+// A view or layer record whose number field holds no number, or one no double holds, is left
+// out: the view, the current layer and the layers stay as if the file had no such record, and
+// the box of ignored records says so. The elements load as they do beside a whole record,
+// in the layout the record names. An empty field reads as 0 and the record is applied.
+TEST(DamagedFilesTest, ViewAndLayerRecordsThatHoldNoNumberAreLeftOutAndSaid) {
+    const std::string elements = "POINT    1,  1,  0, 3, 1, 1,  0\r\nLINE     5,  1,  0, 9,  1,  0, 5, 2, 1,  0\r\n";
+    const struct {
+        const char* record;  // "@" is the field
+        const char* said;
+    } places[] = {
+        {"WINDOW##  @, 100,-5, 50, 10,-20, 2.5, 1 , 0 , 0 ,True, 0", "1 View Record(s) Ignored"},
+        {"WINDOW##  0, 100,-5, 50, 10,-20, @, 1 , 0 , 0 ,True, 0", "1 View Record(s) Ignored"},
+        {"WINDOW##  0, 100,-5, 50, 10,-20, 2.5, @ , 0 , 0 ,True, 0", "1 View Record(s) Ignored"},
+        {"WINDOW##  0, 100,-5, 50, 10,-20, 2.5, 1 , 0 , @ ,True, 0", "1 View Record(s) Ignored"},
+        {"WINDOW#  0, 100,-5, 50, @,-20, 2.5, 1 , 0 , 0", "1 View Record(s) Ignored"},  // an older layout
+        {"LAYER    1101111111,@,1,2,3,4,5,6,7,8,9,Outline,Holes,,,,,,,,", "1 Layer Record(s) Ignored"},
+        {"LAYER    0001111111,7,1,2,3,4,5,6,7,8,@,Outline,Holes,,,,,,,,", "1 Layer Record(s) Ignored"},
+    };
+    platform::testing::TempFolder tmp;
+    const LoadedDrawing without = LoadGeo(tmp, elements);
+    ASSERT_TRUE(without.messages.empty());
+    for (const auto& place : places) {
+        auto record = [&](const std::string& field) {
+            std::string text = place.record;
+            return text.replace(text.find('@'), 1, field) + "\r\n";
+        };
+        const LoadedDrawing whole = LoadGeo(tmp, record("0") + elements);
+        const LoadedDrawing empty = LoadGeo(tmp, record("") + elements);
+        SCOPED_TRACE(record("@"));
+        EXPECT_TRUE(empty.messages.empty());
+        EXPECT_EQ(empty.view, whole.view);
+        EXPECT_EQ(empty.layers, whole.layers);
+        EXPECT_NE(empty.view + empty.layers, without.view + without.layers);
+        for (const auto& bad : platform::testing::BadNumberFields) {
+            SCOPED_TRACE(bad.text);
+            const LoadedDrawing loaded = LoadGeo(tmp, record(std::string(bad.text)) + elements);
+            EXPECT_EQ(loaded.elements, whole.elements);
+            EXPECT_EQ(loaded.view, without.view);
+            EXPECT_EQ(loaded.layers, without.layers);
+            EXPECT_EQ(loaded.windowCalls, without.windowCalls);
+            EXPECT_EQ(loaded.messages, std::vector<std::string>{place.said + std::string(NoNumberText)});
+        }
     }
 }
 

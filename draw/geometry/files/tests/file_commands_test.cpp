@@ -90,6 +90,27 @@ TEST_F(FileCommandsTest, NewAppliesTheDefaultLayers) {
     EXPECT_EQ(d.Layers[1].Name, "kept");
 }
 
+// A default whose colour is no number is not applied by its leading digits: the layers stay
+// as a new drawing without a default has them, and the prompt says why.
+TEST_F(FileCommandsTest, NewSaysWhenTheDefaultLayersHoldNoNumber) {
+    state.AutoLayerTicked = true;
+    state.LayerDefault = "0111111111,1,2,3,4,5,6,7,8,9,10,Cut,Mark";
+    commands.New();
+    EXPECT_EQ(d.Command.PromptText, "");
+    state.AutoLayerTicked = false;
+    commands.New();
+    const LayerTable plain = d.Layers;
+    state.AutoLayerTicked = true;
+    state.LayerDefault = "0011111111,1,2x,3,4,5,6,7,8,9,10,Other,Names";
+    commands.New();
+    for (size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_EQ(d.Layers[i].Visible, plain[i].Visible) << i;
+        EXPECT_EQ(d.Layers[i].Colour, plain[i].Colour) << i;
+        EXPECT_EQ(d.Layers[i].Name, plain[i].Name) << i;
+    }
+    EXPECT_EQ(d.Command.PromptText, "Default layers not applied: a field holds no number");
+}
+
 TEST_F(FileCommandsTest, NewAsksToSaveAgainAfterACancelledSaveAs) {
     Put(d, TypePoint, 0, 7, 0, {1, 1, 0});
     // Yes opens Save As, whose job window is cancelled; the question comes back; No; Cancel.

@@ -5,6 +5,7 @@
 #include "draw/geometry/geometry_support.h"
 #include "draw/geometry/toldraw_messages.h"
 #include "draw/paths/offset/chain_reader.h"
+#include "platform/testing/bad_number_fields.h"
 
 #include <cmath>
 
@@ -217,6 +218,43 @@ TEST_F(ChainReader, DamagedFilesAreReportedAndChangeNothing) {
     m.Read.Append = false;
     EXPECT_FALSE(Read("00042.CB$"));
     EXPECT_EQ(m.Buffer.Count(), 0);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+// A field that is no number, or one no double holds, refuses the file as other damage does:
+// read as 0 or as its leading digits it would be a cut nobody drew. "@" marks the field: a
+// line's X, a start's colour, an arc's radius.
+TEST_F(ChainReader, AFieldThatHoldsNoNumberRefusesTheFile) {
+    const char* const places[] = {
+        "9,0.0,0.0,0.0,7,0\r\n1,@,0.0,0.0,7,0\r\n",
+        "9,0.0,0.0,0.0,@,0\r\n1,1.0,0.0,0.0,7,0\r\n",
+        "9,0,0,0,7,0\r\n2,10,10,10,@,0,0,0,90,7,1\r\n",
+    };
+    WriteChain("00001.CB$", {"9,0.0,0.0,0.0,7,0", "1,1.0,0.0,0.0,7,0"});
+    ASSERT_TRUE(Read("00001.CB$"));
+    m.Read.Append = true;
+    for (const char* place : places) {
+        for (const auto& bad : platform::testing::BadNumberFields) {
+            std::string bytes = place;
+            bytes.replace(bytes.find('@'), 1, bad.text);
+            SCOPED_TRACE(bytes);
+            ui.messages.clear();
+            work.Write("00009.CB$", bytes);
+            EXPECT_FALSE(Read("00009.CB$"));
+            EXPECT_EQ(m.Buffer.Count(), 2);
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_NE(ui.messages[0].text.find("00009.CB$"), std::string::npos);
+            EXPECT_EQ(ui.messages[0].title, Msg(ToldrawText::ChainError));
+        }
+    }
+    // Chain files leave a value out for 0.
+    ui.messages.clear();
+    m.Read.Append = false;
+    work.Write("00009.CB$", "9,,0.0,0.0,7,0\r\n1,,5.0,,7,0\r\n");
+    ASSERT_TRUE(Read("00009.CB$"));
+    ASSERT_EQ(m.Buffer.Count(), 2);
+    EXPECT_EQ(Rec(2).Value[4], 0.0);
+    EXPECT_EQ(Rec(2).Value[5], 5.0);
     EXPECT_TRUE(ui.messages.empty());
 }
 
