@@ -141,10 +141,13 @@ int CrossArcs(const PieceShape& sa, const PieceShape& sb, double slack, PieceCro
     return n;
 }
 
-double DistanceToLine(const OffsetPiece& p, double x, double y) {
+double SquaredToLine(const OffsetPiece& p, double x, double y) {
     const double t = LineParameter(p, x, y);
-    return Hypot(p.X0 + t * (p.X1 - p.X0) - x, p.Y0 + t * (p.Y1 - p.Y0) - y);
+    const double dx = p.X0 + t * (p.X1 - p.X0) - x, dy = p.Y0 + t * (p.Y1 - p.Y0) - y;
+    return dx * dx + dy * dy;
 }
+
+double DistanceToLine(const OffsetPiece& p, double x, double y) { return std::sqrt(SquaredToLine(p, x, y)); }
 
 double DistanceToArc(const PieceShape& sp, double x, double y) {
     const OffsetPiece& p = sp.Piece();
@@ -328,12 +331,6 @@ double PointToPiece(const OffsetPiece& p, double x, double y) { return PointToPi
 
 namespace {
 
-double SquaredToLine(const OffsetPiece& p, double x, double y) {
-    const double t = LineParameter(p, x, y);
-    const double dx = p.X0 + t * (p.X1 - p.X0) - x, dy = p.Y0 + t * (p.Y1 - p.Y0) - y;
-    return dx * dx + dy * dy;
-}
-
 bool Opposite(double u, double v) { return (u < 0 && v > 0) || (u > 0 && v < 0); }
 
 // Two lines come nearer than limit (above 0) where an end of one lies that near the other;
@@ -377,16 +374,17 @@ int NearerByShape(const PieceShape& sa, const PieceShape& sb, double limit) {
         return std::fabs(a.R - b.R) - centres >= limit || centres - a.R - b.R >= limit ? 0 : -1;
     }
     const PieceShape& sarc = a.Arc ? sa : sb;
+    const OffsetPiece& arc = sarc.Piece();
     const OffsetPiece& line = a.Arc ? b : a;
     // A line that keeps the radius and limit from the centre keeps limit from the whole
     // circle: a long line passes many arcs it comes nowhere near.
-    const double r = sarc.Piece().R + limit;
-    if (SquaredToLine(line, sarc.Piece().Cx, sarc.Piece().Cy) >= r * r) return 0;
+    const double r = arc.R + limit;
+    if (SquaredToLine(line, arc.Cx, arc.Cy) >= r * r) return 0;
     const double dx = line.X1 - line.X0, dy = line.Y1 - line.Y0;
     const double ends[2][3] = {{line.X1, line.Y1, 1}, {line.X0, line.Y0, -1}};
     // Rounding of the coordinates, with room to spare: far below any distance asked about.
     const double reach = 1e-9 * (1 + std::fabs(line.X0) + std::fabs(line.Y0) + std::fabs(line.X1) +
-                                 std::fabs(line.Y1) + sarc.Piece().R);
+                                 std::fabs(line.Y1) + arc.R);
     for (const auto& e : ends) {
         if (!ArcPastLineEnd(sarc, e[0], e[1], e[2] * dx, e[2] * dy, reach)) continue;
         const double end = DistanceToArc(sarc, e[0], e[1]);

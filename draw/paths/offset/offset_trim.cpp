@@ -34,6 +34,11 @@ double SlackOf(const std::vector<OffsetPiece>& pieces, double distance) {
     return SlackShare * std::max(1.0, largest);
 }
 
+PieceBox Grown(PieceBox b, double margin) {
+    b.XMin -= margin, b.YMin -= margin, b.XMax += margin, b.YMax += margin;
+    return b;
+}
+
 // Pieces filed in square cells by their boxes grown by a margin, for the questions "which
 // pieces come near this box". Only the cells that hold pieces are kept, in a hash table: a
 // ring's pieces lie along its rim, and a table of every cell of its box would either be
@@ -46,8 +51,7 @@ public:
         large_.clear();
         double sizes = 0, extent = 0;
         for (size_t i = 0; i < n; ++i) {
-            PieceBox b = BoxOf(pieces[i]);
-            b.XMin -= margin, b.YMin -= margin, b.XMax += margin, b.YMax += margin;
+            const PieceBox b = Grown(BoxOf(pieces[i]), margin);
             boxes_[i] = b;
             sizes += std::max(b.XMax - b.XMin, b.YMax - b.YMin);
             extent = std::max({extent, std::fabs(b.XMin), std::fabs(b.XMax), std::fabs(b.YMin), std::fabs(b.YMax)});
@@ -201,9 +205,7 @@ private:
 // A long line's box holds many elements that lie nowhere near the line itself.
 class LineStrip {
 public:
-    // An arc has no strip: nothing lies apart from it.
     explicit LineStrip(const OffsetPiece& p) : x0_(p.X0), y0_(p.Y0) {
-        if (p.Arc) return;
         const double dx = p.X1 - p.X0, dy = p.Y1 - p.Y0;
         length_ = Hypot(dx, dy);
         if (length_ > 0) ux_ = dx / length_, uy_ = dy / length_;
@@ -737,11 +739,6 @@ std::vector<PieceShape> ShapesOf(const std::vector<OffsetPiece>& pieces) {
     shapes.reserve(pieces.size());
     for (const OffsetPiece& p : pieces) shapes.emplace_back(p);
     return shapes;
-}
-
-PieceBox Grown(PieceBox b, double margin) {
-    b.XMin -= margin, b.YMin -= margin, b.XMax += margin, b.YMax += margin;
-    return b;
 }
 
 }  // namespace
