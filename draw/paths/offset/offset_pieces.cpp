@@ -264,15 +264,21 @@ OffsetPiece LinePiece(double x0, double y0, double x1, double y1) {
 PieceBox BoxOf(const OffsetPiece& p) {
     PieceBox b{std::min(p.X0, p.X1), std::min(p.Y0, p.Y1), std::max(p.X0, p.X1), std::max(p.Y0, p.Y1)};
     if (!p.Arc) return b;
-    // The circle's extreme points the arc passes.
-    const double ext[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-    const PieceShape shape(p);
-    for (const auto& e : ext) {
-        if (!shape.InSweep(e[0], e[1], 0)) continue;
-        const double x = p.Cx + p.R * e[0], y = p.Cy + p.R * e[1];
-        b.XMin = std::min(b.XMin, x), b.XMax = std::max(b.XMax, x);
-        b.YMin = std::min(b.YMin, y), b.YMax = std::max(b.YMax, y);
-    }
+    // The circle's extreme points the arc passes, told by the sides of its ends: counter-
+    // clockwise from s to e, an arc of a half turn at most passes a direction that lies
+    // left of s and right of e, a longer one every direction but those right of s and left
+    // of e. Every box is built, so no root and no division.
+    double sx = p.X0 - p.Cx, sy = p.Y0 - p.Cy, ex = p.X1 - p.Cx, ey = p.Y1 - p.Cy;
+    if (p.Sweep < 0) std::swap(sx, ex), std::swap(sy, ey);
+    const bool whole = std::fabs(p.Sweep) >= Turn, major = std::fabs(p.Sweep) > Pi;
+    // leftOfS: the direction lies left of s (or on it); rightOfE: right of e.
+    auto passes = [&](double leftOfS, double rightOfE) {
+        return whole || (major ? leftOfS >= 0 || rightOfE >= 0 : leftOfS >= 0 && rightOfE >= 0);
+    };
+    if (passes(-sy, ey)) b.XMax = std::max(b.XMax, p.Cx + p.R);
+    if (passes(sx, -ex)) b.YMax = std::max(b.YMax, p.Cy + p.R);
+    if (passes(sy, -ey)) b.XMin = std::min(b.XMin, p.Cx - p.R);
+    if (passes(-sx, ex)) b.YMin = std::min(b.YMin, p.Cy - p.R);
     return b;
 }
 

@@ -199,6 +199,127 @@ private:
     mutable uint32_t stamp_ = 0;
 };
 
+// Boxes of runs of pieces in a row, a binary tree over their order. A path or a chain runs
+// on from piece to piece, so a run's pieces lie together and its box is small: the pairs of
+// pieces whose boxes meet are found by walking two trees at once, or one against itself,
+// without filing pieces in cells, and each pair is met once.
+class RunTree {
+public:
+    void Build(const std::vector<OffsetPiece>& pieces, double margin) {
+        levels_.clear();
+        const size_t n = pieces.size();
+        if (n == 0) return;
+        std::vector<PieceBox> boxes(n);
+        for (size_t i = 0; i < n; ++i) boxes[i] = Grown(BoxOf(pieces[i]), margin);
+        levels_.push_back(std::move(boxes));
+        size_t width = Bucket;
+        do {
+            const std::vector<PieceBox>& below = levels_.back();
+            std::vector<PieceBox> level((below.size() + width - 1) / width);
+            for (size_t k = 0; k < level.size(); ++k) {
+                PieceBox b = below[k * width];
+                for (size_t q = k * width + 1; q < std::min(below.size(), (k + 1) * width); ++q) b = Joined(b, below[q]);
+                level[k] = b;
+            }
+            levels_.push_back(std::move(level));
+            width = 2;
+        } while (levels_.back().size() > 1);
+    }
+
+    const PieceBox& Box(uint32_t k) const { return levels_[0][k]; }
+
+    // Calls visit(i, j) for each piece i of a and j of b whose boxes meet; stops when visit
+    // returns false, and then returns false.
+    template <typename Visit>
+    static bool Pairs(const RunTree& a, const RunTree& b, Visit visit) {
+        if (a.levels_.empty() || b.levels_.empty()) return true;
+        return Across(a, a.Top(), 0, b, b.Top(), 0, visit);
+    }
+    // Pairs of the tree with itself, each pair once, with i < j.
+    template <typename Visit>
+    bool Pairs(Visit visit) const {
+        if (levels_.empty()) return true;
+        return Within(Top(), 0, visit);
+    }
+
+private:
+    // The runs at the lowest level of nodes: pieces in a node are asked one by one.
+    static constexpr size_t Bucket = 8;
+    static bool Meet(const PieceBox& a, const PieceBox& b) {
+        return !(a.XMin > b.XMax || a.XMax < b.XMin || a.YMin > b.YMax || a.YMax < b.YMin);
+    }
+    static PieceBox Joined(const PieceBox& a, const PieceBox& b) {
+        return {std::min(a.XMin, b.XMin), std::min(a.YMin, b.YMin), std::max(a.XMax, b.XMax), std::max(a.YMax, b.YMax)};
+    }
+    size_t Top() const { return levels_.size() - 1; }
+    // The pieces or nodes one level down that the node k at level holds.
+    size_t First(size_t level, size_t k) const { return k * (level == 1 ? Bucket : 2); }
+    size_t End(size_t level, size_t k) const {
+        return std::min(levels_[level - 1].size(), (k + 1) * (level == 1 ? Bucket : 2));
+    }
+
+    template <typename Visit>
+    static bool Across(const RunTree& a, size_t la, size_t ka, const RunTree& b, size_t lb, size_t kb, Visit& visit) {
+        if (!Meet(a.levels_[la][ka], b.levels_[lb][kb])) return true;
+        if (la == 1 && lb == 1) {
+            const PieceBox& bb = b.levels_[1][kb];
+            const size_t j0 = b.First(1, kb), j1 = b.End(1, kb);
+            for (size_t i = a.First(1, ka), i1 = a.End(1, ka); i < i1; ++i) {
+                const PieceBox& ai = a.levels_[0][i];
+                if (!Meet(ai, bb)) continue;
+                for (size_t j = j0; j < j1; ++j) {
+                    if (Meet(ai, b.levels_[0][j]) && !visit(static_cast<uint32_t>(i), static_cast<uint32_t>(j)))
+                        return false;
+                }
+            }
+            return true;
+        }
+        // The higher node is split, both when they stand level.
+        if (la >= lb) {
+            for (size_t i = a.First(la, ka), i1 = a.End(la, ka); i < i1; ++i) {
+                if (la == lb) {
+                    for (size_t j = b.First(lb, kb), j1 = b.End(lb, kb); j < j1; ++j) {
+                        if (!Across(a, la - 1, i, b, lb - 1, j, visit)) return false;
+                    }
+                } else if (!Across(a, la - 1, i, b, lb, kb, visit)) {
+                    return false;
+                }
+            }
+            return true;
+        }
+        for (size_t j = b.First(lb, kb), j1 = b.End(lb, kb); j < j1; ++j) {
+            if (!Across(a, la, ka, b, lb - 1, j, visit)) return false;
+        }
+        return true;
+    }
+
+    template <typename Visit>
+    bool Within(size_t level, size_t k, Visit& visit) const {
+        const size_t c0 = First(level, k), c1 = End(level, k);
+        if (level == 1) {
+            for (size_t i = c0; i < c1; ++i) {
+                for (size_t j = i + 1; j < c1; ++j) {
+                    if (Meet(levels_[0][i], levels_[0][j]) && !visit(static_cast<uint32_t>(i), static_cast<uint32_t>(j)))
+                        return false;
+                }
+            }
+            return true;
+        }
+        // A node's earlier child holds the earlier pieces.
+        for (size_t i = c0; i < c1; ++i) {
+            if (!Within(level - 1, i, visit)) return false;
+            for (size_t j = i + 1; j < c1; ++j) {
+                if (!Across(*this, level - 1, i, *this, level - 1, j, visit)) return false;
+            }
+        }
+        return true;
+    }
+
+    // levels_[0]: each piece's box; levels_[1]: the boxes of runs of Bucket pieces; each
+    // level above: the boxes of two of the level below.
+    std::vector<std::vector<PieceBox>> levels_;
+};
+
 // Whether the piece keeps at least limit from every element of the chain.
 // The strip along a line piece: a box that lies wholly to one side of the line, or before
 // its start or past its end, by more than a margin keeps that margin from the whole piece.
@@ -710,28 +831,22 @@ bool MeetOnlyAtTheirEnd(const OffsetPiece& a, const OffsetPiece& b) {
 
 // Whether the pieces cross or touch anywhere but where neighbours meet (within joinSlack of
 // their shared end).
-bool CrossesItself(const std::vector<OffsetPiece>& path, const std::vector<PieceShape>& shapes, const PieceGrid& grid,
+bool CrossesItself(const std::vector<OffsetPiece>& path, const std::vector<PieceShape>& shapes, const RunTree& tree,
                    bool closed, double slack, double joinSlack) {
-    const int32_t n = static_cast<int32_t>(path.size());
-    for (int32_t i = 0; i < n; ++i) {
-        const OffsetPiece& a = path[static_cast<size_t>(i)];
-        const bool crossed = !grid.Near(grid.Box(static_cast<uint32_t>(i)), [&](uint32_t k) {
-            const int32_t j = static_cast<int32_t>(k);
-            if (j <= i) return true;
-            const OffsetPiece& b = path[k];
-            if (j == i + 1 && MeetOnlyAtTheirEnd(a, b)) return true;
-            PieceCrossing c[2];
-            const int found = CrossPoints(shapes[static_cast<size_t>(i)], shapes[k], slack, c);
-            for (int q = 0; q < found; ++q) {
-                if (j == i + 1 && Distance(c[q].X, c[q].Y, a.X1, a.Y1) <= joinSlack) continue;
-                if (closed && i == 0 && j == n - 1 && Distance(c[q].X, c[q].Y, a.X0, a.Y0) <= joinSlack) continue;
-                return false;
-            }
-            return true;
-        });
-        if (crossed) return true;
-    }
-    return false;
+    const uint32_t n = static_cast<uint32_t>(path.size());
+    return !tree.Pairs([&](uint32_t i, uint32_t j) {
+        const OffsetPiece& a = path[i];
+        const OffsetPiece& b = path[j];
+        if (j == i + 1 && MeetOnlyAtTheirEnd(a, b)) return true;
+        PieceCrossing c[2];
+        const int found = CrossPoints(shapes[i], shapes[j], slack, c);
+        for (int q = 0; q < found; ++q) {
+            if (j == i + 1 && Distance(c[q].X, c[q].Y, a.X1, a.Y1) <= joinSlack) continue;
+            if (closed && i == 0 && j == n - 1 && Distance(c[q].X, c[q].Y, a.X0, a.Y0) <= joinSlack) continue;
+            return false;
+        }
+        return true;
+    });
 }
 
 std::vector<PieceShape> ShapesOf(const std::vector<OffsetPiece>& pieces) {
@@ -757,25 +872,21 @@ bool OffsetPathClear(const std::vector<OffsetPiece>& path, const std::vector<Off
     if (s.Closed && Distance(path.back().X1, path.back().Y1, path.front().X0, path.front().Y0) > gapAllowed)
         return false;
     const double limit = std::fabs(s.Distance) - s.Tolerance;
-    PieceGrid grid;
-    grid.Build(path, slack);
-    const std::vector<PieceShape> shapes = ShapesOf(path);
-    for (const OffsetPiece& e : chain) {
-        const PieceShape shape(e);
-        const PieceBox box = Grown(BoxOf(e), limit);
-        const bool clear = grid.Near(box, [&](uint32_t k) {
-            return !PiecesNearer(shapes[k], shape, limit);
-        });
-        if (!clear) return false;
-    }
-    return !CrossesItself(path, shapes, grid, s.Closed, slack, std::max(4 * slack, gapAllowed));
+    RunTree pathTree, chainTree;
+    pathTree.Build(path, slack);
+    chainTree.Build(chain, limit);
+    const std::vector<PieceShape> shapes = ShapesOf(path), chainShapes = ShapesOf(chain);
+    const bool clear = RunTree::Pairs(pathTree, chainTree, [&](uint32_t k, uint32_t e) {
+        return !PiecesNearer(shapes[k], chainShapes[e], limit);
+    });
+    return clear && !CrossesItself(path, shapes, pathTree, s.Closed, slack, std::max(4 * slack, gapAllowed));
 }
 
 bool ChainCrossesItself(const std::vector<OffsetPiece>& chain, bool closed, double tolerance) {
     const double slack = SlackOf(chain, 0);
-    PieceGrid grid;
-    grid.Build(chain, slack);
-    return CrossesItself(chain, ShapesOf(chain), grid, closed, slack, std::max(4 * slack, tolerance));
+    RunTree tree;
+    tree.Build(chain, slack);
+    return CrossesItself(chain, ShapesOf(chain), tree, closed, slack, std::max(4 * slack, tolerance));
 }
 
 TrimmedOffset TrimmedOffsetOf(const std::vector<OffsetPiece>& chain, const TrimSettings& s) {

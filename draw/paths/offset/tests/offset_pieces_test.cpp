@@ -110,5 +110,36 @@ TEST(PiecesNearer, AgreesWithTheDistanceOfDenseSamples) {
     EXPECT_GT(told, 5000);
 }
 
+// A piece's box holds every point of it and reaches no farther than its points do: the
+// pairs the check asks about are those whose boxes meet. Arcs of every sweep, some ending
+// on an axis of their centre, where an extreme point is the end itself.
+TEST(BoxOf, HoldsTheSampledArcAndNoMore) {
+    std::mt19937 rng(1217);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (int c = 0; c < 2000; ++c) {
+        const double start = c % 5 == 0 ? Pi / 2 * (c % 4) : Pi * u(rng);
+        const double sweep = c % 7 == 0 ? (c % 2 ? 2 : -2) * Pi : 2 * Pi * u(rng);
+        const double r = 0.01 + 10 * std::fabs(u(rng));
+        const OffsetPiece arc = ArcPiece(100 * u(rng), 100 * u(rng), r, start, sweep);
+        const PieceBox box = BoxOf(arc);
+        const Sampled s = Sample(arc);
+        const double eps = 1e-9 * (100 + r);
+        double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
+        for (size_t k = 0; k < s.x.size(); ++k) {
+            ASSERT_TRUE(s.x[k] >= box.XMin - eps && s.x[k] <= box.XMax + eps && s.y[k] >= box.YMin - eps &&
+                        s.y[k] <= box.YMax + eps)
+                << "case " << c << ": sample " << k << " outside the box";
+            xmin = std::min(xmin, s.x[k]), xmax = std::max(xmax, s.x[k]);
+            ymin = std::min(ymin, s.y[k]), ymax = std::max(ymax, s.y[k]);
+        }
+        // Between two samples an arc bows out by its sagitta at most.
+        const double bow = r * (1 - std::cos(std::fabs(sweep) / Samples / 2)) + eps;
+        EXPECT_LE(xmin - box.XMin, bow) << "case " << c;
+        EXPECT_LE(box.XMax - xmax, bow) << "case " << c;
+        EXPECT_LE(ymin - box.YMin, bow) << "case " << c;
+        EXPECT_LE(box.YMax - ymax, bow) << "case " << c;
+    }
+}
+
 }  // namespace
 }  // namespace draw
