@@ -221,7 +221,7 @@ bool PieceOfRecord(const ChainRecord& r, PieceTaking taking, OffsetPiece& p) {
         }
         p.Z0 = p.Z1 = r.Value[ArcZ];
     } else if (r.Kind == RecordLine) {
-        p = LinePiece(r.Value[1], r.Value[2], r.Value[4], r.Value[5]);
+        p.X0 = r.Value[1], p.Y0 = r.Value[2], p.X1 = r.Value[4], p.Y1 = r.Value[5];
         p.Z0 = r.Value[3], p.Z1 = r.Value[6];
     } else {
         return false;
@@ -235,8 +235,7 @@ std::vector<OffsetPiece> PiecesOfRecords(const std::vector<ChainRecord>& records
     std::vector<OffsetPiece> pieces;
     pieces.reserve(records.size());
     for (size_t i = 2; i < records.size(); ++i) {
-        OffsetPiece p;
-        if (PieceOfRecord(records[i], taking, p)) pieces.push_back(p);
+        if (!PieceOfRecord(records[i], taking, pieces.emplace_back())) pieces.pop_back();
     }
     return pieces;
 }

@@ -339,11 +339,24 @@ namespace {
 
 bool Opposite(double u, double v) { return (u < 0 && v > 0) || (u > 0 && v < 0); }
 
+// Whether the whole of b lies to one side of a's line, limit (squared: ll) or more from
+// it: then no point of b comes that near a. A line and its offset, and the lines either
+// side of a corner that turns away from the offset, are told so from two cross products.
+bool LineApart(const OffsetPiece& a, const OffsetPiece& b, double ll) {
+    const double ax = a.X1 - a.X0, ay = a.Y1 - a.Y0;
+    const double aa = ax * ax + ay * ay;
+    if (!(aa > 0)) return false;
+    const double c0 = Cross(ax, ay, b.X0 - a.X0, b.Y0 - a.Y0), c1 = Cross(ax, ay, b.X1 - a.X0, b.Y1 - a.Y0);
+    const double reach = ll * aa;
+    return ((c0 > 0 && c1 > 0) || (c0 < 0 && c1 < 0)) && c0 * c0 >= reach && c1 * c1 >= reach;
+}
+
 // Two lines come nearer than limit (above 0) where an end of one lies that near the other;
 // otherwise only where they cross. Most questions of a check are about neighbours: squares
 // and signs answer them without a root or a division.
 bool LinesNearer(const OffsetPiece& a, const OffsetPiece& b, double limit) {
     const double ll = limit * limit;
+    if (LineApart(a, b, ll) || LineApart(b, a, ll)) return false;
     if (SquaredToLine(b, a.X0, a.Y0) < ll || SquaredToLine(b, a.X1, a.Y1) < ll || SquaredToLine(a, b.X0, b.Y0) < ll ||
         SquaredToLine(a, b.X1, b.Y1) < ll) {
         return true;
@@ -362,8 +375,8 @@ bool LinesNearer(const OffsetPiece& a, const OffsetPiece& b, double limit) {
 // centre.
 bool ArcPastLineEnd(const PieceShape& sarc, double px, double py, double ux, double uy, double reach) {
     const OffsetPiece& arc = sarc.Piece();
-    const double back = -reach * Hypot(ux, uy);
-    if (sarc.InSweep(-ux, -uy, 0)) return Dot(arc.Cx - px, arc.Cy - py, ux, uy) - arc.R * Hypot(ux, uy) >= back;
+    const double length = Hypot(ux, uy), back = -reach * length;
+    if (sarc.InSweep(-ux, -uy, 0)) return Dot(arc.Cx - px, arc.Cy - py, ux, uy) - arc.R * length >= back;
     return Dot(arc.X0 - px, arc.Y0 - py, ux, uy) >= back && Dot(arc.X1 - px, arc.Y1 - py, ux, uy) >= back;
 }
 
@@ -383,19 +396,28 @@ int NearerByShape(const PieceShape& sa, const PieceShape& sb, double limit) {
     const OffsetPiece& arc = sarc.Piece();
     const OffsetPiece& line = a.Arc ? b : a;
     // A line that keeps the radius and limit from the centre keeps limit from the whole
-    // circle: a long line passes many arcs it comes nowhere near.
+    // circle: a long line passes many arcs it comes nowhere near. An arc rolled round the
+    // line's end has its centre there, and does not.
+    const int rolledAt = arc.Cx == line.X1 && arc.Cy == line.Y1 ? 0 : arc.Cx == line.X0 && arc.Cy == line.Y0 ? 1 : -1;
     const double r = arc.R + limit;
-    if (SquaredToLine(line, arc.Cx, arc.Cy) >= r * r) return 0;
+    if (rolledAt < 0 && SquaredToLine(line, arc.Cx, arc.Cy) >= r * r) return 0;
     const double dx = line.X1 - line.X0, dy = line.Y1 - line.Y0;
     const double ends[2][3] = {{line.X1, line.Y1, 1}, {line.X0, line.Y0, -1}};
     // Rounding of the coordinates, with room to spare: far below any distance asked about.
     const double reach = 1e-9 * (1 + std::fabs(line.X0) + std::fabs(line.Y0) + std::fabs(line.X1) +
                                  std::fabs(line.Y1) + arc.R);
-    for (const auto& e : ends) {
-        if (!ArcPastLineEnd(sarc, e[0], e[1], e[2] * dx, e[2] * dy, reach)) continue;
-        const double end = DistanceToArc(sarc, e[0], e[1]);
+    auto past = [&](double end) {
         if (end < limit) return 1;
         return end * end - reach * reach >= limit * limit ? 0 : -1;
+    };
+    // Rolled round that end, the arc keeps its radius from it.
+    if (rolledAt >= 0) {
+        const double* e = ends[rolledAt];
+        if (ArcPastLineEnd(sarc, e[0], e[1], e[2] * dx, e[2] * dy, reach)) return past(arc.R);
+    }
+    for (const auto& e : ends) {
+        if (!ArcPastLineEnd(sarc, e[0], e[1], e[2] * dx, e[2] * dy, reach)) continue;
+        return past(DistanceToArc(sarc, e[0], e[1]));
     }
     return -1;
 }

@@ -816,6 +816,13 @@ TrimmedOffset KeptRun(const std::vector<Stitched>& runs, const std::vector<Slice
 // else: a line and an arc or line that goes on along it (a tangent join, a rolled corner)
 // lie to one side of it. Two that turn there may meet again and are asked.
 bool MeetOnlyAtTheirEnd(const OffsetPiece& a, const OffsetPiece& b) {
+    if (!a.Arc && !b.Arc && a.X1 == b.X0 && a.Y1 == b.Y0) {
+        // Two lines through one point meet nowhere else unless they lie along one line; then
+        // only where the second runs back over the first.
+        const double ax = a.X1 - a.X0, ay = a.Y1 - a.Y0, bx = b.X1 - b.X0, by = b.Y1 - b.Y0;
+        const double cross = ax * by - ay * bx, dot = ax * bx + ay * by;
+        if (dot > 0 || cross * cross > 1e-18 * (ax * ax + ay * ay) * (bx * bx + by * by)) return true;
+    }
     if (a.Arc == b.Arc) return !a.Arc && (a.X1 - a.X0) * (b.X1 - b.X0) + (a.Y1 - a.Y0) * (b.Y1 - b.Y0) > 0 &&
                                 std::fabs((a.X1 - a.X0) * (b.Y1 - b.Y0) - (a.Y1 - a.Y0) * (b.X1 - b.X0)) <=
                                     1e-12 * PieceLength(a) * PieceLength(b);
@@ -866,8 +873,10 @@ bool OffsetPathClear(const std::vector<OffsetPiece>& path, const std::vector<Off
     if (path.empty()) return false;
     const double slack = SlackOf(chain, s.Distance);
     const double gapAllowed = s.Tolerance;
+    const double gapSquared = gapAllowed * gapAllowed;
     for (size_t k = 1; k < path.size(); ++k) {
-        if (Distance(path[k - 1].X1, path[k - 1].Y1, path[k].X0, path[k].Y0) > gapAllowed) return false;
+        const double dx = path[k].X0 - path[k - 1].X1, dy = path[k].Y0 - path[k - 1].Y1;
+        if (!(dx * dx + dy * dy <= gapSquared)) return false;
     }
     if (s.Closed && Distance(path.back().X1, path.back().Y1, path.front().X0, path.front().Y0) > gapAllowed)
         return false;
