@@ -372,12 +372,31 @@ bool LinesNearer(const OffsetPiece& a, const OffsetPiece& b, double limit) {
 // bounds it. An arc rolled round a corner ends on the line's normal at the corner, so
 // exactly on the border, where rounding puts it either side. Along (ux, uy) the arc comes
 // back farthest at its ends, or, where its sweep holds the way back, a radius behind its
-// centre.
+// centre. The ends are asked first: most arcs asked about reach back behind the end there.
 bool ArcPastLineEnd(const PieceShape& sarc, double px, double py, double ux, double uy, double reach) {
     const OffsetPiece& arc = sarc.Piece();
     const double length = Hypot(ux, uy), back = -reach * length;
-    if (sarc.InSweep(-ux, -uy, 0)) return Dot(arc.Cx - px, arc.Cy - py, ux, uy) - arc.R * length >= back;
-    return Dot(arc.X0 - px, arc.Y0 - py, ux, uy) >= back && Dot(arc.X1 - px, arc.Y1 - py, ux, uy) >= back;
+    if (!(Dot(arc.X0 - px, arc.Y0 - py, ux, uy) >= back && Dot(arc.X1 - px, arc.Y1 - py, ux, uy) >= back)) return false;
+    return !sarc.InSweep(-ux, -uy, 0) || Dot(arc.Cx - px, arc.Cy - py, ux, uy) - arc.R * length >= back;
+}
+
+// Whether an arc rolled round an end of another arc (its centre there) keeps limit from that
+// arc: 0 when it does, -1 when not told. Past the end, across the radius there, each point
+// of it lies outside the other's sweep (of a half turn at most), where the other's ends are
+// its nearest points: the rolled arc's radius from the one end, less the chord from the other.
+int RolledRoundArcEnd(const PieceShape& sroll, const OffsetPiece& other, double limit) {
+    const OffsetPiece& roll = sroll.Piece();
+    const int at = roll.Cx == other.X1 && roll.Cy == other.Y1 ? 1 : roll.Cx == other.X0 && roll.Cy == other.Y0 ? 0 : -1;
+    if (at < 0 || std::fabs(other.Sweep) > Pi) return -1;
+    const double px = at ? other.X1 : other.X0, py = at ? other.Y1 : other.Y0;
+    const double qx = at ? other.X0 : other.X1, qy = at ? other.Y0 : other.Y1;
+    // Out past that end along the tangent: the way of travel at the end, against it at the start.
+    const double sense = (other.Sweep >= 0 ? 1 : -1) * (at ? 1 : -1);
+    const double ux = -(py - other.Cy) * sense, uy = (px - other.Cx) * sense;
+    const double reach = 1e-9 * (1 + std::fabs(px) + std::fabs(py) + std::fabs(other.Cx) + std::fabs(other.Cy) +
+                                 other.R + roll.R);
+    if (!ArcPastLineEnd(sroll, px, py, ux, uy, reach)) return -1;
+    return roll.R * roll.R - reach * reach >= limit * limit && Hypot(qx - px, qy - py) - roll.R >= limit ? 0 : -1;
 }
 
 // What the shapes alone tell of whether two pieces come nearer than limit (above 0),
@@ -390,7 +409,9 @@ int NearerByShape(const PieceShape& sa, const PieceShape& sb, double limit) {
         // Every point of one lies within the centres' distance of its radius from the other's
         // centre.
         const double centres = Hypot(a.Cx - b.Cx, a.Cy - b.Cy);
-        return std::fabs(a.R - b.R) - centres >= limit || centres - a.R - b.R >= limit ? 0 : -1;
+        if (std::fabs(a.R - b.R) - centres >= limit || centres - a.R - b.R >= limit) return 0;
+        if (RolledRoundArcEnd(sa, b, limit) == 0 || RolledRoundArcEnd(sb, a, limit) == 0) return 0;
+        return -1;
     }
     const PieceShape& sarc = a.Arc ? sa : sb;
     const OffsetPiece& arc = sarc.Piece();

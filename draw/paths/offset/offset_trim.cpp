@@ -823,6 +823,14 @@ bool MeetOnlyAtTheirEnd(const OffsetPiece& a, const OffsetPiece& b) {
         const double cross = ax * by - ay * bx, dot = ax * bx + ay * by;
         if (dot > 0 || cross * cross > 1e-18 * (ax * ax + ay * ay) * (bx * bx + by * by)) return true;
     }
+    if (a.Arc && b.Arc) {
+        // Two circles that touch where the arcs meet, their centres in line with that point
+        // (a rolled corner between two arcs), meet nowhere else unless they are one circle.
+        if (std::fabs(a.Sweep) > Pi || std::fabs(b.Sweep) > Pi) return false;
+        const double ax = a.X1 - a.Cx, ay = a.Y1 - a.Cy, bx = a.X1 - b.Cx, by = a.Y1 - b.Cy;
+        return std::fabs(ax * by - ay * bx) <= 1e-9 * a.R * b.R &&
+               Distance(a.Cx, a.Cy, b.Cx, b.Cy) > 1e-6 * (a.R + b.R);
+    }
     if (a.Arc == b.Arc) return !a.Arc && (a.X1 - a.X0) * (b.X1 - b.X0) + (a.Y1 - a.Y0) * (b.Y1 - b.Y0) > 0 &&
                                 std::fabs((a.X1 - a.X0) * (b.Y1 - b.Y0) - (a.Y1 - a.Y0) * (b.X1 - b.X0)) <=
                                     1e-12 * PieceLength(a) * PieceLength(b);

@@ -82,6 +82,12 @@ TEST(OffsetPathClear, HoldsACleanPathAndRefusesEachFault) {
     const std::vector<OffsetPiece> back = Polyline({{0, -1}, {11, -1}, {11, 10}, {11, 4}}, false);
     EXPECT_TRUE(OffsetPathClear(along, side, Outward(false)));
     EXPECT_FALSE(OffsetPathClear(back, side, Outward(false)));
+    // Two arcs in a row: an S whose circles touch where they meet, and an arc that turns
+    // back along its own circle.
+    const std::vector<OffsetPiece> far = Polyline({{0, -100}, {10, -100}}, false);
+    const OffsetPiece quarter = ArcPiece(0, 0, 5, 0, Pi / 2);
+    EXPECT_TRUE(OffsetPathClear({quarter, ArcPiece(0, 10, 5, -Pi / 2, -Pi / 2)}, far, Outward(false)));
+    EXPECT_FALSE(OffsetPathClear({quarter, ArcPiece(0, 0, 5, Pi / 2, -Pi / 4)}, far, Outward(false)));
 }
 
 TEST(ChainCrossesItself, TellsAFigureOfEightAndAChainRunningBack) {

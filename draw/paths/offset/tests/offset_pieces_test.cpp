@@ -46,7 +46,8 @@ double SampledDistance(const Sampled& a, const Sampled& b) {
     return best;
 }
 
-// The pairs an offset's check meets most: a line and the arc rolled round one of its ends,
+// The pairs an offset's check meets most: a line or an arc and the arc rolled round one of
+// its ends,
 // a line and its parallel offset, an arc and its concentric offset, an arc whose ends lie
 // past a line's end but whose middle bows back across it; and pieces thrown anywhere near
 // each other.
@@ -71,6 +72,24 @@ OffsetPiece RandomPiece(std::mt19937& rng, const OffsetPiece& other, int kind) {
             const double back = std::atan2(-dy, -dx);
             return ArcPiece(other.X1 + along * dx / l, other.Y1 + along * dy / l, r, back - half, 2 * half);
         }
+        case 7: {  // rolled round either end exactly: anyhow, or across the half turn past it
+            const bool atEnd = u(rng) > 0;
+            const double px = atEnd ? other.X1 : other.X0, py = atEnd ? other.Y1 : other.Y0;
+            const double r = 0.05 + 0.6 * std::fabs(u(rng));
+            if (u(rng) > 0) return arcAround(px, py, r);
+            // The way out past the end: along the line, or along the arc's tangent there.
+            double out = atEnd ? std::atan2(other.Y1 - other.Y0, other.X1 - other.X0)
+                               : std::atan2(other.Y0 - other.Y1, other.X0 - other.X1);
+            if (other.Arc) {
+                const double radial = std::atan2(py - other.Cy, px - other.Cx);
+                out = radial + ((other.Sweep >= 0) == atEnd ? Pi / 2 : -Pi / 2);
+            }
+            // About as large as the piece itself, so that its other end may come near.
+            const double chord = std::hypot(other.X1 - other.X0, other.Y1 - other.Y0);
+            const double from = std::fabs(u(rng)), to = std::fabs(u(rng));
+            return ArcPiece(px, py, std::max(0.05, chord * (0.3 + std::fabs(u(rng)))), out - Pi / 2 * from,
+                            Pi / 2 * (from + to) + 1e-3);
+        }
         case 2:  // about concentric with an arc
             if (other.Arc) return arcAround(other.Cx + 0.05 * u(rng), other.Cy + 0.05 * u(rng), std::max(0.02, other.R + 0.6 * u(rng)));
             [[fallthrough]];
@@ -83,7 +102,7 @@ OffsetPiece RandomPiece(std::mt19937& rng, const OffsetPiece& other, int kind) {
 TEST(PiecesNearer, AgreesWithTheDistanceOfDenseSamples) {
     std::mt19937 rng(20261217);
     std::uniform_real_distribution<double> u(-1, 1);
-    std::uniform_int_distribution<int> kinds(0, 6);
+    std::uniform_int_distribution<int> kinds(0, 7);
     int told = 0;
     for (int c = 0; c < 3000; ++c) {
         const bool arcFirst = c % 3 == 0;
@@ -108,6 +127,18 @@ TEST(PiecesNearer, AgreesWithTheDistanceOfDenseSamples) {
         }
     }
     EXPECT_GT(told, 5000);
+}
+
+// An arc rolled round an arc's end, wider than the arc, reaches round behind the centre to
+// the arc's other end: nearer than its radius there.
+TEST(PiecesNearer, ARolledArcWiderThanTheArcComesNearItsOtherEnd) {
+    const OffsetPiece arc = ArcPiece(0, 0, 1, 0, Pi - 0.2);
+    const OffsetPiece rolled = ArcPiece(arc.X1, arc.Y1, 2, -Pi / 2 - 0.2, Pi / 2);
+    EXPECT_TRUE(PiecesNearer(rolled, arc, 0.5));
+    EXPECT_TRUE(PiecesNearer(arc, rolled, 0.5));
+    // Narrower, it keeps its radius.
+    const OffsetPiece narrow = ArcPiece(arc.X1, arc.Y1, 0.6, -Pi / 2 - 0.2, Pi / 2);
+    EXPECT_FALSE(PiecesNearer(narrow, arc, 0.5));
 }
 
 // A piece's box holds every point of it and reaches no farther than its points do: the
