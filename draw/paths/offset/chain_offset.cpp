@@ -205,19 +205,31 @@ struct PieceTaking {
     bool StoredEnds = false;
 };
 
-// A record of the chain as a piece of the trimming: arcs by their ends and signed sweep.
-// False for a record that has no extent, and for a roll arc unless taken.
+// The point at an angle of an arc for the pieces of the check and the trimming: the series
+// lies as near the library's point as its rounding, far below any distance asked about, at
+// a fraction of its cost on every arc of every offset.
+void PiecePointAt(const ChainRecord& r, double degrees, double& x, double& y) {
+    double c = 0, s = 0;
+    if (!offset_angles::RoughCosSin(degrees, c, s)) return PointAt(r, degrees, x, y);
+    const double radius = std::fabs(r.Value[ArcRadius]);
+    x = r.Value[ArcCx] + radius * c;
+    y = r.Value[ArcCy] + radius * s;
+}
+
+// A record of the chain as a piece of the trimming: arcs by their ends and signed sweep,
+// written into a fresh piece. False for a record that has no extent, and for a roll arc
+// unless taken.
 bool PieceOfRecord(const ChainRecord& r, PieceTaking taking, OffsetPiece& p) {
     if (r.Kind == RecordArc) {
         const double radius = std::fabs(r.Value[ArcRadius]), sweep = ArcSweep(r);
         if (!(radius > 0) || sweep == 0 || (!taking.RollArcs && radius < RollDistanceMinimum)) return false;
         p.Arc = true;
         p.Cx = r.Value[ArcCx], p.Cy = r.Value[ArcCy], p.R = radius, p.Sweep = Radians(sweep);
-        PointAt(r, r.Value[ArcStart], p.X0, p.Y0);
+        PiecePointAt(r, r.Value[ArcStart], p.X0, p.Y0);
         if (taking.StoredEnds) {
             p.X1 = r.Value[1], p.Y1 = r.Value[2];
         } else {
-            PointAt(r, r.Value[ArcEnd], p.X1, p.Y1);
+            PiecePointAt(r, r.Value[ArcEnd], p.X1, p.Y1);
         }
         p.Z0 = p.Z1 = r.Value[ArcZ];
     } else if (r.Kind == RecordLine) {
