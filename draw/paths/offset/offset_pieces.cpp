@@ -380,13 +380,31 @@ bool ArcPastLineEnd(const PieceShape& sarc, double px, double py, double ux, dou
     return !sarc.InSweep(-ux, -uy, 0) || Dot(arc.Cx - px, arc.Cy - py, ux, uy) - arc.R * length >= back;
 }
 
-// Whether an arc rolled round an end of another arc (its centre there) keeps limit from that
-// arc: 0 when it does, -1 when not told. Past the end, across the radius there, each point
-// of it lies outside the other's sweep (of a half turn at most), where the other's ends are
-// its nearest points: the rolled arc's radius from the one end, less the chord from the other.
+// Which end of another arc an arc is rolled round: 1 its end, 0 its start, -1 neither. The
+// centre lies there but for the rounding of two points worked out apart (the corner's point,
+// and the other's start from its angle); off is how far apart they lie, so that each point
+// of the arc lies its radius from the end, give or take off.
+int RolledRound(const OffsetPiece& arc, const OffsetPiece& other, double& off) {
+    const double near = 1e-9 * (1 + std::fabs(arc.Cx) + std::fabs(arc.Cy) + arc.R);
+    for (const int at : {1, 0}) {
+        const double dx = (at ? other.X1 : other.X0) - arc.Cx, dy = (at ? other.Y1 : other.Y0) - arc.Cy;
+        const double dd = dx * dx + dy * dy;
+        if (dd <= near * near) {
+            off = std::sqrt(dd);
+            return at;
+        }
+    }
+    return -1;
+}
+
+// Whether an arc rolled round an end of another arc keeps limit from that arc: 0 when it
+// does, -1 when not told. Past the end, across the radius there, each point of it lies
+// outside the other's sweep (of a half turn at most), where the other's ends are its
+// nearest points: the rolled arc's radius from the one end, less the chord from the other.
 int RolledRoundArcEnd(const PieceShape& sroll, const OffsetPiece& other, double limit) {
     const OffsetPiece& roll = sroll.Piece();
-    const int at = roll.Cx == other.X1 && roll.Cy == other.Y1 ? 1 : roll.Cx == other.X0 && roll.Cy == other.Y0 ? 0 : -1;
+    double off = 0;
+    const int at = RolledRound(roll, other, off);
     if (at < 0 || std::fabs(other.Sweep) > Pi) return -1;
     const double px = at ? other.X1 : other.X0, py = at ? other.Y1 : other.Y0;
     const double qx = at ? other.X0 : other.X1, qy = at ? other.Y0 : other.Y1;
@@ -396,7 +414,11 @@ int RolledRoundArcEnd(const PieceShape& sroll, const OffsetPiece& other, double 
     const double reach = 1e-9 * (1 + std::fabs(px) + std::fabs(py) + std::fabs(other.Cx) + std::fabs(other.Cy) +
                                  other.R + roll.R);
     if (!ArcPastLineEnd(sroll, px, py, ux, uy, reach)) return -1;
-    return roll.R * roll.R - reach * reach >= limit * limit && Hypot(qx - px, qy - py) - roll.R >= limit ? 0 : -1;
+    const double lowest = roll.R - off;
+    return lowest > 0 && lowest * lowest - reach * reach >= limit * limit &&
+                   Hypot(qx - px, qy - py) - roll.R - off >= limit
+               ? 0
+               : -1;
 }
 
 // What the shapes alone tell of whether two pieces come nearer than limit (above 0),
@@ -419,7 +441,9 @@ int NearerByShape(const PieceShape& sa, const PieceShape& sb, double limit) {
     // A line that keeps the radius and limit from the centre keeps limit from the whole
     // circle: a long line passes many arcs it comes nowhere near. An arc rolled round the
     // line's end has its centre there, and does not.
-    const int rolledAt = arc.Cx == line.X1 && arc.Cy == line.Y1 ? 0 : arc.Cx == line.X0 && arc.Cy == line.Y0 ? 1 : -1;
+    // A line's ends are the corners' own points: an arc rolled round one has its centre
+    // there exactly.
+    const int rolledAt = arc.Cx == line.X1 && arc.Cy == line.Y1 ? 1 : arc.Cx == line.X0 && arc.Cy == line.Y0 ? 0 : -1;
     const double r = arc.R + limit;
     if (rolledAt < 0 && SquaredToLine(line, arc.Cx, arc.Cy) >= r * r) return 0;
     const double dx = line.X1 - line.X0, dy = line.Y1 - line.Y0;
@@ -433,7 +457,7 @@ int NearerByShape(const PieceShape& sa, const PieceShape& sb, double limit) {
     };
     // Rolled round that end, the arc keeps its radius from it.
     if (rolledAt >= 0) {
-        const double* e = ends[rolledAt];
+        const double* e = ends[rolledAt ? 0 : 1];
         if (ArcPastLineEnd(sarc, e[0], e[1], e[2] * dx, e[2] * dy, reach)) return past(arc.R);
     }
     for (const auto& e : ends) {

@@ -74,7 +74,9 @@ OffsetPiece RandomPiece(std::mt19937& rng, const OffsetPiece& other, int kind) {
         }
         case 7: {  // rolled round either end exactly: anyhow, or across the half turn past it
             const bool atEnd = u(rng) > 0;
-            const double px = atEnd ? other.X1 : other.X0, py = atEnd ? other.Y1 : other.Y0;
+            // An arc's start comes from its angle: a corner's point may lie a rounding off it.
+            const double jiggle = other.Arc ? 1e-12 * u(rng) : 0;
+            const double px = (atEnd ? other.X1 : other.X0) + jiggle, py = (atEnd ? other.Y1 : other.Y0) - jiggle;
             const double r = 0.05 + 0.6 * std::fabs(u(rng));
             if (u(rng) > 0) return arcAround(px, py, r);
             // The way out past the end: along the line, or along the arc's tangent there.
