@@ -205,9 +205,9 @@ struct PieceTaking {
     bool StoredEnds = false;
 };
 
-// The point at an angle of an arc for the pieces of the check and the trimming: the series
-// lies as near the library's point as its rounding, far below any distance asked about, at
-// a fraction of its cost on every arc of every offset.
+// The point at an angle of an arc for the pieces of the check and the trimming, asked for
+// every arc of every offset: the series lies as near the library's point as its rounding,
+// far below any distance asked about, at a fraction of the library's cost.
 void PiecePointAt(const ChainRecord& r, double degrees, double& x, double& y) {
     double c = 0, s = 0;
     if (!offset_angles::RoughCosSin(degrees, c, s)) return PointAt(r, degrees, x, y);

@@ -267,7 +267,7 @@ PieceBox BoxOf(const OffsetPiece& p) {
     // The circle's extreme points the arc passes, told by the sides of its ends: counter-
     // clockwise from s to e, an arc of a half turn at most passes a direction that lies
     // left of s and right of e, a longer one every direction but those right of s and left
-    // of e. Every box is built, so no root and no division.
+    // of e. Every piece of every check has its box built: no root and no division.
     double sx = p.X0 - p.Cx, sy = p.Y0 - p.Cy, ex = p.X1 - p.Cx, ey = p.Y1 - p.Cy;
     if (p.Sweep < 0) std::swap(sx, ex), std::swap(sy, ey);
     const bool whole = std::fabs(p.Sweep) >= Turn, major = std::fabs(p.Sweep) > Pi;
@@ -439,10 +439,9 @@ int NearerByShape(const PieceShape& sa, const PieceShape& sb, double limit) {
     const OffsetPiece& arc = sarc.Piece();
     const OffsetPiece& line = a.Arc ? b : a;
     // A line that keeps the radius and limit from the centre keeps limit from the whole
-    // circle: a long line passes many arcs it comes nowhere near. An arc rolled round the
-    // line's end has its centre there, and does not.
-    // A line's ends are the corners' own points: an arc rolled round one has its centre
-    // there exactly.
+    // circle: a long line passes many arcs it comes nowhere near. An arc rolled round one of
+    // the line's ends does not: its centre is that end exactly, a line's ends being the
+    // corners' own points.
     const int rolledAt = arc.Cx == line.X1 && arc.Cy == line.Y1 ? 1 : arc.Cx == line.X0 && arc.Cy == line.Y0 ? 0 : -1;
     const double r = arc.R + limit;
     if (rolledAt < 0 && SquaredToLine(line, arc.Cx, arc.Cy) >= r * r) return 0;

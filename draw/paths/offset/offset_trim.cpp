@@ -226,8 +226,6 @@ public:
         } while (levels_.back().size() > 1);
     }
 
-    const PieceBox& Box(uint32_t k) const { return levels_[0][k]; }
-
     // Calls visit(i, j) for each piece i of a and j of b whose boxes meet; stops when visit
     // returns false, and then returns false.
     template <typename Visit>
