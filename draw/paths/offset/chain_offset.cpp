@@ -115,16 +115,24 @@ bool ChordSurelyLonger(const ChainRecord& r, double length) {
     return 2 * radius * shorter / Pi - slack > length * (1 + 1e-9);
 }
 
+// The point at an angle of an arc, asked for every arc of every offset: the series lies as
+// near the true point as the library's, at a fraction of its cost, and puts the quarter
+// turns exactly on the axes.
 void PointAt(const ChainRecord& r, double degrees, double& x, double& y) {
-    const double a = Radians(degrees), radius = std::fabs(r.Value[ArcRadius]);
-    x = r.Value[ArcCx] + radius * std::cos(a);
-    y = r.Value[ArcCy] + radius * std::sin(a);
+    const double radius = std::fabs(r.Value[ArcRadius]);
+    double c = 0, s = 0;
+    if (!offset_angles::RoughCosSin(degrees, c, s)) {
+        const double a = Radians(degrees);
+        c = std::cos(a), s = std::sin(a);
+    }
+    x = r.Value[ArcCx] + radius * c;
+    y = r.Value[ArcCy] + radius * s;
 }
 
-// How far the points ArcCloseCount computes roughly may lie from the library's points, for
-// an arc with the given sweep: the angles' rounding into radians and their sums, the series
-// and the turns (under 1e-14 of the radius all told), the products and sums (units in the
-// last place), each taken four times over, in both coordinates.
+// How far the points ArcCloseCount turns on from an arc's start may lie from the points
+// PointAt gives, for an arc with the given sweep: the angles' rounding and their sums, the
+// series and the turns (under 1e-14 of the radius all told), the products and sums (units
+// in the last place), each taken four times over, in both coordinates.
 double RoughPointSlack(const ChainRecord& r, double sweep) {
     constexpr double Unit = std::numeric_limits<double>::epsilon();
     const double radius = std::fabs(r.Value[ArcRadius]), largest = std::fabs(r.Value[ArcStart]) + std::fabs(sweep);
@@ -205,17 +213,6 @@ struct PieceTaking {
     bool StoredEnds = false;
 };
 
-// The point at an angle of an arc for the pieces of the check and the trimming, asked for
-// every arc of every offset: the series lies as near the library's point as its rounding,
-// far below any distance asked about, at a fraction of the library's cost.
-void PiecePointAt(const ChainRecord& r, double degrees, double& x, double& y) {
-    double c = 0, s = 0;
-    if (!offset_angles::RoughCosSin(degrees, c, s)) return PointAt(r, degrees, x, y);
-    const double radius = std::fabs(r.Value[ArcRadius]);
-    x = r.Value[ArcCx] + radius * c;
-    y = r.Value[ArcCy] + radius * s;
-}
-
 // A record of the chain as a piece of the trimming: arcs by their ends and signed sweep,
 // written into a fresh piece. False for a record that has no extent, and for a roll arc
 // unless taken.
@@ -225,11 +222,11 @@ bool PieceOfRecord(const ChainRecord& r, PieceTaking taking, OffsetPiece& p) {
         if (!(radius > 0) || sweep == 0 || (!taking.RollArcs && radius < RollDistanceMinimum)) return false;
         p.Arc = true;
         p.Cx = r.Value[ArcCx], p.Cy = r.Value[ArcCy], p.R = radius, p.Sweep = Radians(sweep);
-        PiecePointAt(r, r.Value[ArcStart], p.X0, p.Y0);
+        PointAt(r, r.Value[ArcStart], p.X0, p.Y0);
         if (taking.StoredEnds) {
             p.X1 = r.Value[1], p.Y1 = r.Value[2];
         } else {
-            PiecePointAt(r, r.Value[ArcEnd], p.X1, p.Y1);
+            PointAt(r, r.Value[ArcEnd], p.X1, p.Y1);
         }
         p.Z0 = p.Z1 = r.Value[ArcZ];
     } else if (r.Kind == RecordLine) {
@@ -623,8 +620,12 @@ bool OffsetEngine::OffsetRecords() {
         const double direction =
             directionKept ? r.Value[Ref] : Direction(r.Value[4] - r.Value[1], r.Value[5] - r.Value[2]);
         r.Value[Ref] = direction;
-        const double a = Radians(direction + 90 * side);
-        const double dx = amount * std::cos(a), dy = amount * std::sin(a);
+        double c = 0, sine = 0;
+        if (!offset_angles::RoughCosSin(direction + 90 * side, c, sine)) {
+            const double a = Radians(direction + 90 * side);
+            c = std::cos(a), sine = std::sin(a);
+        }
+        const double dx = amount * c, dy = amount * sine;
         if (before != nullptr && before->Kind == RecordLine &&
             ZeroAt<CollinearPlaces>(direction - before->Value[Ref])) {
             // Two lines in a row that run the same way are one line: it starts where the

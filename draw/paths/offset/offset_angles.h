@@ -4,15 +4,50 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace draw::offset_angles {
 
 inline constexpr double Pi = platform::Pi;
 
-// Direction of a vector in degrees, 0 <= a < 360.
+// atan(t) for 0 <= t <= 1, in radians, to a unit or two in the last place: the nearest
+// eighth c comes off through atan(t) = atan(c) + atan((t - c) / (1 + t c)), which leaves an
+// argument under a sixteenth, where seven terms of the series reach below the rounding.
+inline double AtanOfUnit(double t) {
+    static const double atanOfEighths[9] = {0,
+                                            std::atan(0.125),
+                                            std::atan(0.25),
+                                            std::atan(0.375),
+                                            std::atan(0.5),
+                                            std::atan(0.625),
+                                            std::atan(0.75),
+                                            std::atan(0.875),
+                                            std::atan(1.0)};
+    const int k = static_cast<int>(t * 8 + 0.5);
+    const double c = 0.125 * k;
+    const double u = (t - c) / (1 + t * c), u2 = u * u;
+    const double series =
+        u + u * u2 * (-1.0 / 3 + u2 * (1.0 / 5 + u2 * (-1.0 / 7 + u2 * (1.0 / 9 + u2 * (-1.0 / 11 + u2 * (1.0 / 13))))));
+    return atanOfEighths[k] + series;
+}
+
+// Direction of a vector in degrees, 0 <= a < 360. Every element of every offset asks it,
+// some several times: the octant comes off in degrees, exactly, and the rest is the short
+// series above, at a fraction of the library's cost and as near the true angle.
 inline double Direction(double dx, double dy) {
-    double a = std::atan2(dy, dx) * (180 / Pi);
-    if (a < 0) a += 360;
+    const double ax = std::fabs(dx), ay = std::fabs(dy);
+    if (!(ax <= std::numeric_limits<double>::max() && ay <= std::numeric_limits<double>::max()) ||
+        (ax == 0 && ay == 0)) {
+        double a = std::atan2(dy, dx) * (180 / Pi);
+        if (a < 0) a += 360;
+        if (a >= 360) a -= 360;
+        return a;
+    }
+    const bool steep = ay > ax;
+    double a = AtanOfUnit(steep ? ax / ay : ay / ax) * (180 / Pi);
+    if (steep) a = 90 - a;
+    if (dx < 0) a = 180 - a;
+    if (dy < 0 && a != 0) a = 360 - a;
     if (a >= 360) a -= 360;
     return a;
 }
