@@ -421,6 +421,24 @@ int RolledRoundArcEnd(const PieceShape& sroll, const OffsetPiece& other, double 
                : -1;
 }
 
+// Whether the whole arc lies to one side of the line's own line, limit or more from it: each
+// point of the arc is then that far from the line. An arc trimmed where it meets the offset
+// of the line beside it lies so. Between its ends the arc comes nearest the line where its
+// sweep passes the way to it, a radius from its centre.
+bool ArcApartFromLine(const PieceShape& sarc, const OffsetPiece& line, double limit) {
+    const OffsetPiece& arc = sarc.Piece();
+    const double dx = line.X1 - line.X0, dy = line.Y1 - line.Y0;
+    const double length = Hypot(dx, dy);
+    if (!(length > 0)) return false;
+    const double reach = limit * length;
+    const double c0 = Cross(dx, dy, arc.X0 - line.X0, arc.Y0 - line.Y0);
+    if (!(std::fabs(c0) >= reach)) return false;
+    const double side = c0 > 0 ? 1 : -1;
+    if (!(side * Cross(dx, dy, arc.X1 - line.X0, arc.Y1 - line.Y0) >= reach)) return false;
+    return !sarc.InSweep(side * dy, -side * dx, 0) ||
+           side * Cross(dx, dy, arc.Cx - line.X0, arc.Cy - line.Y0) - arc.R * length >= reach;
+}
+
 // What the shapes alone tell of whether two pieces come nearer than limit (above 0),
 // without the general measurement: 1 nearer, 0 not, -1 not told. An arc rolled round a
 // corner lies past the ends of the lines that meet there, and an arc offset from another
@@ -459,6 +477,7 @@ int NearerByShape(const PieceShape& sa, const PieceShape& sb, double limit) {
         const double* e = ends[rolledAt ? 0 : 1];
         if (ArcPastLineEnd(sarc, e[0], e[1], e[2] * dx, e[2] * dy, reach)) return past(arc.R);
     }
+    if (rolledAt < 0 && ArcApartFromLine(sarc, line, limit)) return 0;
     for (const auto& e : ends) {
         if (!ArcPastLineEnd(sarc, e[0], e[1], e[2] * dx, e[2] * dy, reach)) continue;
         return past(DistanceToArc(sarc, e[0], e[1]));

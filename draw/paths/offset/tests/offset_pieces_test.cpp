@@ -49,8 +49,8 @@ double SampledDistance(const Sampled& a, const Sampled& b) {
 // The pairs an offset's check meets most: a line or an arc and the arc rolled round one of
 // its ends,
 // a line and its parallel offset, an arc and its concentric offset, an arc whose ends lie
-// past a line's end but whose middle bows back across it; and pieces thrown anywhere near
-// each other.
+// past a line's end but whose middle bows back across it, an arc beside a line bowing
+// towards it or away; and pieces thrown anywhere near each other.
 OffsetPiece RandomPiece(std::mt19937& rng, const OffsetPiece& other, int kind) {
     std::uniform_real_distribution<double> u(-1, 1);
     auto arcAround = [&](double cx, double cy, double r) {
@@ -92,6 +92,25 @@ OffsetPiece RandomPiece(std::mt19937& rng, const OffsetPiece& other, int kind) {
             return ArcPiece(px, py, std::max(0.05, chord * (0.3 + std::fabs(u(rng)))), out - Pi / 2 * from,
                             Pi / 2 * (from + to) + 1e-3);
         }
+        case 3:  // beside a line, its ends about as far from it as asked, bowing either way
+            if (!other.Arc) {
+                const double dx = other.X1 - other.X0, dy = other.Y1 - other.Y0, l = std::hypot(dx, dy);
+                const double tx = dx / l, ty = dy / l, nx = -ty, ny = tx;
+                const double h = (u(rng) > 0 ? 1 : -1) * (0.05 + 0.55 * std::fabs(u(rng)));
+                const double a0 = l * (0.5 + 0.8 * u(rng)), a1 = a0 + l * (0.1 + std::fabs(u(rng)));
+                const double c = (a1 - a0) / 2, sag = c * (0.01 + 0.9 * std::fabs(u(rng)));
+                const double r = (c * c + sag * sag) / (2 * sag);
+                // Bowing towards the line or away from it: the centre on the far side of the bow.
+                const double bow = (u(rng) > 0 ? 1 : -1) * (h > 0 ? -1 : 1), off = -(r - sag) * bow;
+                const double mx = other.X0 + (a0 + c) * tx + h * nx, my = other.Y0 + (a0 + c) * ty + h * ny;
+                const double cx = mx + off * nx, cy = my + off * ny;
+                const double from = std::atan2(other.Y0 + a0 * ty + h * ny - cy, other.X0 + a0 * tx + h * nx - cx);
+                double sweep = std::atan2(other.Y0 + a1 * ty + h * ny - cy, other.X0 + a1 * tx + h * nx - cx) - from;
+                if (sweep > Pi) sweep -= 2 * Pi;
+                if (sweep < -Pi) sweep += 2 * Pi;
+                return ArcPiece(cx, cy, r, from, sweep);
+            }
+            [[fallthrough]];
         case 2:  // about concentric with an arc
             if (other.Arc) return arcAround(other.Cx + 0.05 * u(rng), other.Cy + 0.05 * u(rng), std::max(0.02, other.R + 0.6 * u(rng)));
             [[fallthrough]];
