@@ -842,6 +842,48 @@ bool MeetOnlyAtTheirEnd(const OffsetPiece& a, const OffsetPiece& b) {
     return std::fabs(rx * lx + ry * ly) <= 1e-9 * arc.R * PieceLength(line);
 }
 
+// Whether two pieces in a row that cross where they meet, the second starting where the
+// first ends, meet nowhere else, told without a root: a line has two points at most on a
+// circle, and two circles two in common; one is the shared end, so the sum of the line's
+// two or the mirror of the end across the centres' line gives the other. The end lies on
+// the circles but for a rounding, which moves the other point by as much over the sine of
+// the angle they cross at: where that point lies off one of the pieces by more than the
+// slack and that, they meet only at their end. False when not told so (a crossing too
+// flat to tell, or the other point on both).
+bool CrossOnlyAtTheirEnd(const PieceShape& sa, const PieceShape& sb, double slack) {
+    const OffsetPiece &a = sa.Piece(), &b = sb.Piece();
+    constexpr double Steepest = 1e-3;  // the sine of the flattest crossing told
+    if (a.Arc != b.Arc) {
+        const bool lineFirst = !a.Arc;
+        const OffsetPiece& line = lineFirst ? a : b;
+        const PieceShape& sarc = lineFirst ? sb : sa;
+        const OffsetPiece& arc = sarc.Piece();
+        const double jx = lineFirst ? line.X1 : line.X0, jy = lineFirst ? line.Y1 : line.Y0;
+        const double ux = line.X1 - line.X0, uy = line.Y1 - line.Y0, uu = ux * ux + uy * uy;
+        const double rx = jx - arc.Cx, ry = jy - arc.Cy, rr = Hypot(rx, ry), length = std::sqrt(uu);
+        if (!(uu > 0 && rr > 0)) return false;
+        const double steep = std::fabs(ux * rx + uy * ry) / (length * rr);
+        if (!(steep > Steepest)) return false;
+        const double off = slack + 2 * std::fabs(rr - arc.R) / steep;
+        const double other = -2 * (ux * (line.X0 - arc.Cx) + uy * (line.Y0 - arc.Cy)) / uu - (lineFirst ? 1 : 0);
+        if (other * length < -off || other * length > length + off) return true;
+        return !sarc.InSweep(line.X0 + other * ux - arc.Cx, line.Y0 + other * uy - arc.Cy, off / arc.R);
+    }
+    if (!a.Arc) return false;
+    const double jx = a.X1, jy = a.Y1;
+    const double ax = jx - a.Cx, ay = jy - a.Cy, bx = jx - b.Cx, by = jy - b.Cy;
+    const double ra = Hypot(ax, ay), rb = Hypot(bx, by);
+    if (!(ra > 0 && rb > 0)) return false;
+    const double steep = std::fabs(ax * by - ay * bx) / (ra * rb);
+    if (!(steep > Steepest)) return false;
+    const double off = slack + 2 * (std::fabs(ra - a.R) + std::fabs(rb - b.R)) / steep;
+    // The end mirrored across the line through the centres.
+    const double cx = b.Cx - a.Cx, cy = b.Cy - a.Cy, cc = cx * cx + cy * cy;
+    const double along = (ax * cx + ay * cy) / cc;
+    const double mx = 2 * (a.Cx + along * cx) - jx, my = 2 * (a.Cy + along * cy) - jy;
+    return !sa.InSweep(mx - a.Cx, my - a.Cy, off / a.R) || !sb.InSweep(mx - b.Cx, my - b.Cy, off / b.R);
+}
+
 // Whether the pieces cross or touch anywhere but where neighbours meet (within joinSlack of
 // their shared end).
 bool CrossesItself(const std::vector<OffsetPiece>& path, const std::vector<PieceShape>& shapes, const RunTree& tree,
@@ -850,7 +892,7 @@ bool CrossesItself(const std::vector<OffsetPiece>& path, const std::vector<Piece
     return !tree.Pairs([&](uint32_t i, uint32_t j) {
         const OffsetPiece& a = path[i];
         const OffsetPiece& b = path[j];
-        if (j == i + 1 && MeetOnlyAtTheirEnd(a, b)) return true;
+        if (j == i + 1 && (MeetOnlyAtTheirEnd(a, b) || CrossOnlyAtTheirEnd(shapes[i], shapes[j], slack))) return true;
         PieceCrossing c[2];
         const int found = CrossPoints(shapes[i], shapes[j], slack, c);
         for (int q = 0; q < found; ++q) {

@@ -88,6 +88,31 @@ TEST(OffsetPathClear, HoldsACleanPathAndRefusesEachFault) {
     const OffsetPiece quarter = ArcPiece(0, 0, 5, 0, Pi / 2);
     EXPECT_TRUE(OffsetPathClear({quarter, ArcPiece(0, 10, 5, -Pi / 2, -Pi / 2)}, far, Outward(false)));
     EXPECT_FALSE(OffsetPathClear({quarter, ArcPiece(0, 0, 5, Pi / 2, -Pi / 4)}, far, Outward(false)));
+    // Pieces in a row that cross where they meet, and again where the arc's sweep reaches
+    // round: a line through the circle, and two circles that cross twice.
+    const struct {
+        const char* name;
+        std::vector<OffsetPiece> path;
+        bool clear;
+    } crossing[] = {
+        {"a line into an arc that turns away", {LinePiece(-7, 0, 5, 0), ArcPiece(0, 0, 5, 0, Pi / 2)}, true},
+        {"a line into an arc that reaches round to it",
+         {LinePiece(-7, 0, 5, 0), ArcPiece(0, 0, 5, 0, 1.5 * Pi)}, false},
+        {"an arc into a line that runs away", {ArcPiece(0, 0, 5, -Pi / 2, Pi / 2), LinePiece(5, 0, -7, 0)}, true},
+        {"an arc into a line that runs back through it",
+         {ArcPiece(0, 0, 5, Pi / 2, 1.5 * Pi), LinePiece(5, 0, -7, 0)}, false},
+        {"two circles crossing once on the arcs",
+         {ArcPiece(0, 0, 5, -Pi / 2, Pi / 2 + std::atan2(4, 3)), ArcPiece(6, 0, 5, std::atan2(4, -3), -Pi / 3)},
+         true},
+        {"two circles crossing twice on the arcs",
+         {ArcPiece(0, 0, 5, -Pi / 2, Pi / 2 + std::atan2(4, 3)), ArcPiece(6, 0, 5, std::atan2(4, -3), 2 * Pi / 3)},
+         false},
+    };
+    for (const auto& c : crossing) {
+        std::vector<OffsetPiece> path = c.path;
+        path[1].X0 = path[0].X1, path[1].Y0 = path[0].Y1;
+        EXPECT_EQ(OffsetPathClear(path, far, Outward(false)), c.clear) << c.name;
+    }
 }
 
 TEST(ChainCrossesItself, TellsAFigureOfEightAndAChainRunningBack) {
