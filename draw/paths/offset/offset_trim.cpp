@@ -260,14 +260,21 @@ private:
     static bool Across(const RunTree& a, size_t la, size_t ka, const RunTree& b, size_t lb, size_t kb, Visit& visit) {
         if (!Meet(a.levels_[la][ka], b.levels_[lb][kb])) return true;
         if (la == 1 && lb == 1) {
-            const PieceBox& bb = b.levels_[1][kb];
-            const size_t j0 = b.First(1, kb), j1 = b.End(1, kb);
+            // Of each run, the pieces that meet the other run's box: a run beside the next
+            // along a path meets it at one end only.
+            const PieceBox &ab = a.levels_[1][ka], &bb = b.levels_[1][kb];
+            const PieceBox* const aBoxes = a.levels_[0].data();
+            const PieceBox* const bBoxes = b.levels_[0].data();
+            uint32_t near[Bucket];
+            size_t nearCount = 0;
+            for (size_t j = b.First(1, kb), j1 = b.End(1, kb); j < j1; ++j) {
+                if (Meet(ab, bBoxes[j])) near[nearCount++] = static_cast<uint32_t>(j);
+            }
             for (size_t i = a.First(1, ka), i1 = a.End(1, ka); i < i1; ++i) {
-                const PieceBox& ai = a.levels_[0][i];
+                const PieceBox& ai = aBoxes[i];
                 if (!Meet(ai, bb)) continue;
-                for (size_t j = j0; j < j1; ++j) {
-                    if (Meet(ai, b.levels_[0][j]) && !visit(static_cast<uint32_t>(i), static_cast<uint32_t>(j)))
-                        return false;
+                for (size_t q = 0; q < nearCount; ++q) {
+                    if (Meet(ai, bBoxes[near[q]]) && !visit(static_cast<uint32_t>(i), near[q])) return false;
                 }
             }
             return true;
