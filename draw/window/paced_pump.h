@@ -18,6 +18,12 @@ public:
         seconds_ = seconds;
         due_ = true;
     }
+    // The pace as it stands, for a command run within another to set back when it ends.
+    struct Pacing {
+        const platform::Clock* clock;
+        double seconds;
+    };
+    Pacing Current() const { return {clock_, seconds_}; }
 
     void ProcessEvents() override {
         if (clock_) {

@@ -53,8 +53,13 @@ using platform::FromWindows1252;
 
 namespace {
 constexpr int FirstStartScreenPercent = 80;
-// Group to Chain lets events run (and the window repaint) at most this often, in seconds.
+// Group to Chain and the machining buttons' work let events run (and the window repaint) at
+// most this often, in seconds.
 constexpr double EventPaceSeconds = 0.05;
+const platform::SteadyClock& PaceClock() {
+    static const platform::SteadyClock clock;
+    return clock;
+}
 
 QColor FromRgb(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 }  // namespace
@@ -401,11 +406,12 @@ GroupToChainResult MainWindow::RunGroupToChain(double nestingKerf, bool datumFix
     settings.NoEscMenu = state_.Settings.NoEscMenu;
     WindowGroupHost host(*this);
     // Each chain shows prompts and writes its file, and each lets events run: at a repaint
-    // each, thousands of chains took seconds.
-    static const platform::SteadyClock clock;
-    pacedPump_.Pace(&clock, EventPaceSeconds);
+    // each, thousands of chains took seconds. Run from a machining button, the button's own
+    // pace stands again after it.
+    const PacedPump::Pacing before = pacedPump_.Current();
+    pacedPump_.Pace(&PaceClock(), EventPaceSeconds);
     const GroupToChainResult result = GroupToChain(drawing_, chains_, settings, host);
-    pacedPump_.Pace(nullptr, 0);
+    pacedPump_.Pace(before.clock, before.seconds);
     chains_.Cursor.BranchMode = branch;
     RefreshView(renderer_);
     UpdateGeometryMenus();
@@ -830,7 +836,13 @@ void MainWindow::BottomButtonClick(int index) {
             private:
                 MainWindow& w_;
             } host(*this);
+            // Reading the chains, offsetting them and composing the toolpath let events run
+            // every few records, for Esc and the progress shown: at a repaint of the canvas
+            // each, a chain of 20,000 elements took seconds where its offset takes
+            // milliseconds.
+            pacedPump_.Pace(&PaceClock(), EventPaceSeconds);
             RunMachiningButton(*services_, host, panels_, index == 2);
+            pacedPump_.Pace(nullptr, 0);
             AfterMachiningDialog();
         }
         break;

@@ -180,7 +180,7 @@ private:
 
     Drawing drawing_;
     Renderer renderer_{drawing_};
-    std::unique_ptr<WindowHosts> hosts_ = std::make_unique<WindowHosts>(renderer_, *this);
+    std::unique_ptr<WindowHosts> hosts_ = std::make_unique<WindowHosts>(renderer_, *this, pacedPump_);
     ViewCommandState viewState_;
     ViewCommands view_{renderer_, viewState_, *hosts_};
     CanvasTextMetrics metrics_{renderer_};

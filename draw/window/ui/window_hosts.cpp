@@ -44,9 +44,11 @@ void WindowHosts::ShowStatus(const std::string& text) { w_.SetPrompt(text, true)
 void WindowHosts::ShowStatusQuiet(const std::string& text) { w_.SetPrompt(text, false); }
 void WindowHosts::ErrorBeep() { w_.Status().ErrorBeep(); }
 void WindowHosts::SystemBeep() { QApplication::beep(); }
+// What the work drew is shown at the next pass, which the pace may hold back: a pass each
+// time would repaint the whole canvas every few records.
 void WindowHosts::YieldEvents() {
     w_.DrawWindow()->update();
-    QApplication::processEvents();
+    pump_.ProcessEvents();
 }
 
 void WindowHosts::EndChain() { draw::EndChain(w_.TheDrawing(), w_.Chains()); }

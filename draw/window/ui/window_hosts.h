@@ -5,6 +5,7 @@
 #include "draw/geometry/canvas/renderer.h"
 #include "draw/geometry/canvas/view_commands.h"
 #include "draw/paths/machining.h"
+#include "platform/event_pump.h"
 
 namespace draw {
 
@@ -12,7 +13,8 @@ class ToldrawWindow;
 
 class WindowHosts : public RenderingHost, public ViewHost, public ColourHost {
 public:
-    WindowHosts(Renderer& r, ToldrawWindow& w) : RenderingHost(r), w_(w) {}
+    // Long work yields through pump, which the window paces while such work runs.
+    WindowHosts(Renderer& r, ToldrawWindow& w, platform::EventPump& pump) : RenderingHost(r), w_(w), pump_(pump) {}
 
     // DrawingHost
     void RepaintCanvas(int canvas) override;
@@ -53,6 +55,7 @@ public:
 
 private:
     ToldrawWindow& w_;
+    platform::EventPump& pump_;
 };
 
 // What the machining side asks of the window: the moves of a toolpath being composed drawn

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -344,6 +345,63 @@ TEST_F(MainWindowTest, ProfileChainsTheGroupThenContinuesTheJobWithoutAskingAgai
     EXPECT_EQ(services.calls.back(), "frmBurn Continue [/toolpaths/Plate.pst]");
     EXPECT_EQ(forms, (std::vector<bool>{true, true}));
     EXPECT_EQ(window->Jobs().Title, "Toolpath Filename");
+}
+
+// A profile's work yields every few records (for Esc and its progress). Yield by yield the
+// whole canvas was repainted, which on a long chain cost seconds where the work took
+// milliseconds: within a machining button the passes are paced, and what the work drew is
+// shown once it is done. Elsewhere every yield still lets events run.
+TEST_F(MainWindowTest, AProfilesYieldsRepaintTheCanvasAFewTimesASecondAndOnceAfter) {
+    struct CountPaints : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+        int paints = 0;
+    } counter;
+    QWidget* canvas = window->DrawWindow();
+    WaitForPendingRedraw();
+    canvas->installEventFilter(&counter);
+    constexpr int Yields = 3000;
+    struct YieldingProfile : draw::testing::ScriptedMachining {
+        std::function<void()> work;
+        void ShowProfileCutting() override {
+            ScriptedMachining::ShowProfileCutting();
+            work();
+        }
+    } services;
+    services.jobs = {"Plate"};
+    qint64 workMs = 0;
+    int paintsDuringWork = -1;
+    // The first profile chains the group before its work: the chaining's own pace must not
+    // end the button's.
+    services.work = [&] {
+        if (paintsDuringWork >= 0) return;
+        QElapsedTimer clock;
+        clock.start();
+        counter.paints = 0;
+        for (int k = 0; k < Yields; ++k) window->TheDrawing().Host->YieldEvents();
+        workMs = clock.elapsed();
+        paintsDuringWork = counter.paints;
+    };
+    MachiningAvailability available;
+    available.Profile = true;
+    window->UseMachiningServices(&services, available, [](bool) {});
+    GroupARectangle();
+    Button(*window, "tbButton_10")->click();
+    Button(*window, "tbButton_2")->click();
+    ASSERT_GE(paintsDuringWork, 0) << "the profile's work did not run";
+    ASSERT_EQ(platform::ListFiles(ChainWorkFolder(state), "*.CB$").size(), 1u);
+    // A pass at once, then one each 50 ms at most.
+    EXPECT_LE(paintsDuringWork, workMs / 50 + 2) << "in " << workMs << " ms";
+    counter.paints = 0;
+    QApplication::processEvents();
+    EXPECT_GE(counter.paints, 1);
+    // Outside a machining button nothing holds a pass back.
+    counter.paints = 0;
+    for (int k = 0; k < 5; ++k) window->TheDrawing().Host->YieldEvents();
+    EXPECT_EQ(counter.paints, 5);
+    canvas->removeEventFilter(&counter);
 }
 
 TEST_F(MainWindowTest, BackplotOfAJobNameReplaysThatToolpathOfTheToolpathFolder) {
