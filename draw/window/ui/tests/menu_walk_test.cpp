@@ -141,6 +141,9 @@ protected:
         window->Session().ZoomWindowState = 0;
         window->TheRenderer().ZoomWindowState = 0;
         window->findChild<QLabel*>("MessageBox")->setText("(walk)");
+        // The redraw a resize schedules would repaint the canvas while the picture before is
+        // taken, and a redraw that paints the same picture again would then look silent.
+        WaitForPendingRedraw();
         // A redraw that paints the same picture still shows as one.
         window->DrawWindow()->Canvas().Image().fill(Qt::magenta);
         for (QWidget* w : QApplication::topLevelWidgets())
