@@ -33,9 +33,11 @@ double EvaluateEntry(Drawing& d, const std::string& text, bool report) {
     return 0;
 }
 
-void EnsureWritable(Machining& m, const std::string& path) {
+bool EnsureWritable(Machining& m, const std::string& path) {
     // A refusal returns at once; the caller's open then fails and is reported by it.
-    if (AllowWriteAccess(m.D, path)) m.D.Host->YieldEvents();
+    if (!AllowWriteAccess(m.D, path)) return false;
+    m.D.Host->YieldEvents();
+    return true;
 }
 
 namespace {

@@ -272,6 +272,7 @@ double EvaluateEntry(Drawing& d, const std::string& text, bool report = true);
 
 // Before a file is created or replaced: when it exists and is read-only, asks whether to
 // allow write access. Yes makes it writable; No sets the abort flag and changes nothing.
-void EnsureWritable(Machining& m, const std::string& path);
+// False when the write was refused.
+bool EnsureWritable(Machining& m, const std::string& path);
 
 }  // namespace draw

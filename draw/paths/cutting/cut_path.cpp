@@ -190,10 +190,18 @@ void MakeCutPath(Machining& m) {
     m.Read.CurrentChainFile = chains.front();
     m.Read.PendingChainFiles.assign(chains.begin() + 1, chains.end());
 
+    bool cancelled = false;
     Trapped(m, [&] {
         const std::string lineFile = m.Settings.WorkFolder + LineFileName;
-        EnsureWritable(m, lineFile);
-        if (m.D.Command.AbortFlag == -1 || !OpenLineFile(m)) {
+        const bool allowed = EnsureWritable(m, lineFile);
+        const bool opened = allowed && m.D.Command.AbortFlag != -1 && OpenLineFile(m);
+        // An Esc pressed while the chains were read for their nesting is seen in the events
+        // let run here: the run ends as at any other Esc, not as a file it cannot create.
+        if (!opened && allowed && m.D.Command.AbortFlag == -1 && m.LineFile.Error.empty()) {
+            cancelled = true;
+            return;
+        }
+        if (!opened) {
             const std::string& error = m.LineFile.Error;
             throw std::runtime_error("Cannot create " + lineFile + (error.empty() ? "" : " (" + error + ")"));
         }
@@ -202,6 +210,7 @@ void MakeCutPath(Machining& m) {
         m.Driver.MachiningErrorCount = 0;
         return;
     }
+    if (cancelled) m.Read.CurrentChainFile.clear();
 
     while (!m.Read.CurrentChainFile.empty()) {
         const std::string chain = m.Read.CurrentChainFile;

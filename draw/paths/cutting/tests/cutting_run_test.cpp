@@ -3,8 +3,11 @@
 #include "cutting_fixture.h"
 
 #include "draw/paths/cutting/cutting_dialogs.h"
+#include "draw/geometry/drawing_host.h"
 #include "draw/paths/cutting/toolpath_job.h"
 #include "platform/file_lookup.h"
+
+#include <QFile>
 
 #include <algorithm>
 
@@ -109,6 +112,39 @@ TEST_F(ProfileRun, RejectedToolpathLeavesFileAndSettingsAlone) {
     EXPECT_FALSE(platform::FileExists(m.State.CurrentToolpath));
     EXPECT_EQ(ini.ReadIni("PostProcessor", "ToolFileUsed"), "");
     EXPECT_EQ(store->Read("ToolPathBurn", "Burn1"), "900");
+}
+
+// Esc pressed before the first chain is read reaches the run when it first lets events run,
+// as the line file is made: the run ends with nothing written and no error, as at any other Esc.
+TEST_F(ProfileRun, EscBeforeTheFirstChainEndsTheRunWithoutAnError) {
+    struct EscInTheEvents : DrawingHost {
+        Drawing* d = nullptr;
+        void YieldEvents() override { d->Command.AbortFlag = -1; }
+    } esc;
+    esc.d = &d;
+    d.Host = &esc;
+    ui.answers.assign(8, MsgAnswer::Yes);
+    BurnOk(s);
+    d.Host = &SilentDrawingHost();
+    for (const auto& shown : ui.messages) EXPECT_EQ(shown.text.find("Cannot create"), std::string::npos) << shown.text;
+    EXPECT_EQ(m.Driver.MachiningErrorCount, 0);
+    EXPECT_FALSE(m.Run.ToolpathAccepted);
+    EXPECT_FALSE(platform::FileExists(m.State.CurrentToolpath));
+}
+
+// A line file left read-only whose write access the user refuses is still a run that cannot
+// start, and says so.
+TEST_F(ProfileRun, ARefusedLineFileIsStillReported) {
+    const std::string lineFile = root.File("work/Tolmara 2000.ln$");
+    root.Write("work/Tolmara 2000.ln$", "");
+    QFile::setPermissions(QString::fromStdString(lineFile), QFile::ReadOwner);
+    ui.answers.assign(1, MsgAnswer::No);
+    BurnOk(s);
+    QFile::setPermissions(QString::fromStdString(lineFile), QFile::ReadOwner | QFile::WriteOwner);
+    bool said = false;
+    for (const auto& shown : ui.messages) said |= shown.text.find("Cannot create") != std::string::npos;
+    EXPECT_TRUE(said);
+    EXPECT_FALSE(platform::FileExists(m.State.CurrentToolpath));
 }
 
 // A plate with a slot 1.6 wide, which cannot take a kerf of 2.
