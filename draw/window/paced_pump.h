@@ -18,12 +18,23 @@ public:
         seconds_ = seconds;
         due_ = true;
     }
-    // The pace as it stands, for a command run within another to set back when it ends.
-    struct Pacing {
-        const platform::Clock* clock;
-        double seconds;
+    // A pace for as long as it lives; the one before stands again after it, so that a
+    // command run within another leaves the outer one paced.
+    class Held {
+    public:
+        Held(PacedPump& pump, const platform::Clock* clock, double seconds)
+            : pump_(pump), clock_(pump.clock_), seconds_(pump.seconds_) {
+            pump_.Pace(clock, seconds);
+        }
+        ~Held() { pump_.Pace(clock_, seconds_); }
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+
+    private:
+        PacedPump& pump_;
+        const platform::Clock* clock_;
+        double seconds_;
     };
-    Pacing Current() const { return {clock_, seconds_}; }
 
     void ProcessEvents() override {
         if (clock_) {

@@ -836,9 +836,9 @@ bool MeetOnlyAtTheirEnd(const OffsetPiece& a, const OffsetPiece& b) {
         return std::fabs(ax * by - ay * bx) <= 1e-9 * a.R * b.R &&
                Distance(a.Cx, a.Cy, b.Cx, b.Cy) > 1e-6 * (a.R + b.R);
     }
-    if (a.Arc == b.Arc) return !a.Arc && (a.X1 - a.X0) * (b.X1 - b.X0) + (a.Y1 - a.Y0) * (b.Y1 - b.Y0) > 0 &&
-                                std::fabs((a.X1 - a.X0) * (b.Y1 - b.Y0) - (a.Y1 - a.Y0) * (b.X1 - b.X0)) <=
-                                    1e-12 * PieceLength(a) * PieceLength(b);
+    if (!a.Arc && !b.Arc) return (a.X1 - a.X0) * (b.X1 - b.X0) + (a.Y1 - a.Y0) * (b.Y1 - b.Y0) > 0 &&
+                                 std::fabs((a.X1 - a.X0) * (b.Y1 - b.Y0) - (a.Y1 - a.Y0) * (b.X1 - b.X0)) <=
+                                     1e-12 * PieceLength(a) * PieceLength(b);
     const OffsetPiece& arc = a.Arc ? a : b;
     const OffsetPiece& line = a.Arc ? b : a;
     if (std::fabs(arc.Sweep) > Pi) return false;

@@ -46,5 +46,27 @@ TEST(PacedPump, PassesRunAtMostOncePerPace) {
     EXPECT_EQ(inner.passes, 7);
 }
 
+// A pace held within another, as Group to Chain run from a machining button, gives the
+// outer one back when it ends, and the outer one ends unpaced.
+TEST(PacedPump, AHeldPaceGivesThePaceBeforeItBack) {
+    CountingPump inner;
+    PacedPump pump(inner);
+    platform::VirtualClock clock;
+    {
+        const PacedPump::Held outer(pump, &clock, 0.05);
+        {
+            const PacedPump::Held nested(pump, &clock, 1.0);
+        }
+        pump.ProcessEvents();  // due again once the nested pace ends
+        clock.Advance(0.06);
+        pump.ProcessEvents();
+        pump.ProcessEvents();
+        EXPECT_EQ(inner.passes, 2) << "the outer 50 ms pace";
+    }
+    pump.ProcessEvents();
+    pump.ProcessEvents();
+    EXPECT_EQ(inner.passes, 4);
+}
+
 }  // namespace
 }  // namespace draw

@@ -408,10 +408,11 @@ GroupToChainResult MainWindow::RunGroupToChain(double nestingKerf, bool datumFix
     // Each chain shows prompts and writes its file, and each lets events run: at a repaint
     // each, thousands of chains took seconds. Run from a machining button, the button's own
     // pace stands again after it.
-    const PacedPump::Pacing before = pacedPump_.Current();
-    pacedPump_.Pace(&PaceClock(), EventPaceSeconds);
-    const GroupToChainResult result = GroupToChain(drawing_, chains_, settings, host);
-    pacedPump_.Pace(before.clock, before.seconds);
+    GroupToChainResult result;
+    {
+        const PacedPump::Held paced(pacedPump_, &PaceClock(), EventPaceSeconds);
+        result = GroupToChain(drawing_, chains_, settings, host);
+    }
     chains_.Cursor.BranchMode = branch;
     RefreshView(renderer_);
     UpdateGeometryMenus();
@@ -840,9 +841,10 @@ void MainWindow::BottomButtonClick(int index) {
             // every few records, for Esc and the progress shown: at a repaint of the canvas
             // each, a chain of 20,000 elements took seconds where its offset takes
             // milliseconds.
-            pacedPump_.Pace(&PaceClock(), EventPaceSeconds);
-            RunMachiningButton(*services_, host, panels_, index == 2);
-            pacedPump_.Pace(nullptr, 0);
+            {
+                const PacedPump::Held paced(pacedPump_, &PaceClock(), EventPaceSeconds);
+                RunMachiningButton(*services_, host, panels_, index == 2);
+            }
             AfterMachiningDialog();
         }
         break;
