@@ -1307,9 +1307,13 @@ void OffsetEngine::TrimToClearance() {
         OffsetPathClear(PiecesOfRecords(recs_, {true, true}), drawn, settings)) {
         return;
     }
-    // A chain that crosses itself has no side to offset to: the junctions' answer stands,
-    // fault and all.
-    if (ChainCrossesItself(drawn, closed_, tolerance_)) return;
+    // A chain that crosses itself has no side to offset to: the junctions' answer stands, and
+    // where it comes too near the chain or crosses itself the user is asked as at a junction
+    // that failed, not given it as clean.
+    if (ChainCrossesItself(drawn, closed_, tolerance_)) {
+        if (!dissolved && m_.Offset.OffsetIntersectionFault == 0) m_.Offset.OffsetIntersectionFault = 1;
+        return;
+    }
     const TrimmedOffset trimmed = TrimmedOffsetOf(PiecesOfRecords(*before_, {true, false}), settings);
     m_.Offset.OffsetIntersectionFault = 0;
     m_.Offset.BridgedFeatures = trimmed.Bridged;

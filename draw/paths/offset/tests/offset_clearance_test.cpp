@@ -182,25 +182,34 @@ bool CrossesItself(const std::vector<Element>& es, int perArc) {
     return false;
 }
 
-// A star: vertices at increasing angles round a centre, some edges bulging, with narrow
-// notches, dovetail necks and spikes cut into it; simple by construction, and checked.
-std::vector<Vertex> RandomContour(std::mt19937& rng) {
+enum class Contours {
+    // Narrow notches, dovetail necks and spikes cut into the edges.
+    Featured,
+    // Plain edges only, 3 to 40 corners, arcs from nearly flat to half circles: corners that
+    // turn back on the edge before them, arcs of huge radius.
+    Plain,
+};
+
+// A star: vertices at increasing angles round a centre, some edges bulging, and for
+// Featured, features cut into it; simple by construction, and checked.
+std::vector<Vertex> RandomContour(std::mt19937& rng, Contours kind) {
     std::uniform_real_distribution<double> unit(0, 1);
+    const bool plain = kind == Contours::Plain;
     for (;;) {
-        const int corners = 5 + static_cast<int>(unit(rng) * 10);
+        const int corners = plain ? 3 + static_cast<int>(unit(rng) * 38) : 5 + static_cast<int>(unit(rng) * 10);
         std::vector<double> angles;
         for (int k = 0; k < corners; ++k) angles.push_back(unit(rng) * 2 * Pi);
         std::sort(angles.begin(), angles.end());
         std::vector<Vertex> vs;
         for (int k = 0; k < corners; ++k) {
-            const double radius = 8 + unit(rng) * 8;
+            const double radius = plain ? 2 + unit(rng) * 14 : 8 + unit(rng) * 8;
             const double a0 = angles[static_cast<size_t>(k)];
             const double a1 = k + 1 < corners ? angles[static_cast<size_t>(k + 1)] : angles[0] + 2 * Pi;
             Vertex v{radius * std::cos(a0), radius * std::sin(a0)};
             const double feature = unit(rng);
-            if (a1 - a0 < 0.3 || feature < 0.3) {
+            if (plain || a1 - a0 < 0.3 || feature < 0.3) {
                 // A plain edge, now and then an arc.
-                if (unit(rng) < 0.4) v.bulge = (unit(rng) - 0.5) * 0.5;
+                if (unit(rng) < 0.4) v.bulge = (unit(rng) - 0.5) * (plain ? 2.0 : 0.5);
                 vs.push_back(v);
                 continue;
             }
@@ -277,47 +286,62 @@ protected:
             if (std::hypot(ax - bx, ay - by) > GapAllowance)
                 why << "gap of " << std::hypot(ax - bx, ay - by) << " after element " << k << "; ";
         }
-        if (CrossesItself(path, 8)) why << "crosses itself; ";
+        // A coarse polyline crosses where two arcs pass a hair apart: a crossing is confirmed
+        // on a fine one.
+        if (CrossesItself(path, 8) && CrossesItself(path, 256)) why << "crosses itself; ";
         return why.str();
     }
-};
 
-TEST_F(OffsetClearance, RandomHardContoursKeepTheirDistance) {
-    std::mt19937 rng(20261217);
-    constexpr int Contours = 100;
-    int offsets = 0, failed = 0, faulted = 0, emptied = 0;
-    std::string firstFailure;
-    for (int c = 0; c < Contours; ++c) {
-        const std::vector<Vertex> contour = RandomContour(rng);
-        const ChainBuffer chain = BufferOf(contour);
-        const std::vector<Element> elements = ElementsOf(chain);
-        for (const double corner : {RollCorner, SharpCorner}) {
-            for (const double magnitude : {0.15, 0.4, 1.0}) {
-                for (const double side : {1.0, -1.0}) {
-                    const double distance = side * magnitude;
-                    OffsetClosedChain(chain, distance, corner);
-                    ++offsets;
-                    if (m.Offset.OffsetIntersectionFault != 0) {
-                        ++faulted;
-                        continue;
-                    }
-                    if (m.Buffer.Count() < 2) {
-                        ++emptied;
-                        continue;
-                    }
-                    const std::string why = Faults(elements, distance);
-                    if (why.empty()) continue;
-                    ++failed;
-                    if (firstFailure.empty()) {
-                        firstFailure = "contour " + std::to_string(c) + (corner == RollCorner ? " rolled" : " sharp") +
-                                       " at " + std::to_string(distance) + ": " + why;
+    // Offsets of seeded random contours, three distances each way with both corner styles:
+    // every one comes out clean, or is said (a fault) or empty, and those together are at
+    // most one in twenty.
+    void ExpectRandomContoursClean(Contours kind, unsigned seed, int contours) {
+        std::mt19937 rng(seed);
+        int offsets = 0, failed = 0, faulted = 0, emptied = 0;
+        std::string firstFailure;
+        for (int c = 0; c < contours; ++c) {
+            const ChainBuffer chain = BufferOf(RandomContour(rng, kind));
+            const std::vector<Element> elements = ElementsOf(chain);
+            for (const double corner : {RollCorner, SharpCorner}) {
+                for (const double magnitude : {0.15, 0.4, 1.0}) {
+                    for (const double side : {1.0, -1.0}) {
+                        const double distance = side * magnitude;
+                        OffsetClosedChain(chain, distance, corner);
+                        ++offsets;
+                        if (m.Offset.OffsetIntersectionFault != 0) {
+                            ++faulted;
+                            continue;
+                        }
+                        if (m.Buffer.Count() < 2) {
+                            ++emptied;
+                            continue;
+                        }
+                        const std::string why = Faults(elements, distance);
+                        if (why.empty()) continue;
+                        ++failed;
+                        if (firstFailure.empty()) {
+                            firstFailure = "contour " + std::to_string(c) +
+                                           (corner == RollCorner ? " rolled" : " sharp") + " at " +
+                                           std::to_string(distance) + ": " + why;
+                        }
                     }
                 }
             }
         }
+        EXPECT_EQ(failed, 0) << firstFailure;
+        EXPECT_LE(faulted + emptied, offsets / 20) << faulted << " faults and " << emptied << " empty of " << offsets;
     }
-    EXPECT_EQ(failed, 0) << firstFailure;
-    EXPECT_LE(faulted + emptied, offsets / 20) << faulted << " faults and " << emptied << " empty of " << offsets;
+};
+
+TEST_F(OffsetClearance, RandomHardContoursKeepTheirDistance) {
+    ExpectRandomContoursClean(Contours::Featured, 20261217, 100);
+}
+
+// An arc that starts back along the element before it can cross that element a hair from
+// the corner: such a chain has no side to offset to, and its offset is said, not given as
+// clean. An arc of huge radius is offset as any other.
+TEST_F(OffsetClearance, RandomPlainContoursKeepTheirDistanceOrSaySo) {
+    ExpectRandomContoursClean(Contours::Plain, 20261218, 200);
 }
 
 // The shapes that once took the torch into the part, each offset both ways with both
