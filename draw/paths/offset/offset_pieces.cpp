@@ -237,13 +237,15 @@ PieceShape::PieceShape(const OffsetPiece& p) : piece_(&p) {
         sin_ = std::fabs(Cross(mx_, my_, sx, sy));
 }
 
+// The direction's angle from the middle against half the sweep widened by the slack, told by
+// the sine of their difference: a sine or a cosine alone is flat where the angle nears a
+// quarter or a half turn, and there took a direction well past the end for within it.
 bool PieceShape::InSweep(double vx, double vy, double slack) const {
-    if (whole_) return true;
-    const double v = Hypot(vx, vy);
-    if (v == 0) return true;
-    const double du = Dot(mx_, my_, vx, vy) / v;
-    if (cos_ > 0) return du > 0 && std::fabs(Cross(mx_, my_, vx, vy)) / v <= sin_ + slack;
-    return du >= cos_ - slack;
+    if (whole_ || (vx == 0 && vy == 0)) return true;
+    // The widened half sweep's cosine and sine, to the first order of the slack.
+    const double c = cos_ - slack * sin_, s = sin_ + slack * cos_;
+    if (s < 0) return true;  // widened past a half turn either way
+    return s * Dot(mx_, my_, vx, vy) - c * std::fabs(Cross(mx_, my_, vx, vy)) >= 0;
 }
 
 OffsetPiece ArcPiece(double cx, double cy, double r, double start, double sweep) {

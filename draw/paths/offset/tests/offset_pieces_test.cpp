@@ -193,5 +193,35 @@ TEST(BoxOf, HoldsTheSampledArcAndNoMore) {
     }
 }
 
+// Whether a direction lies within an arc's sweep, give or take a slack, against its angle
+// from the start: arcs of every sweep, most about a half turn or a whole one, where a
+// sine or a cosine of the angle is flat, and directions just inside and just past either end.
+TEST(PieceShape, TellsADirectionWithinTheSweepAndTheSlackAndNoFarther) {
+    std::mt19937 rng(1218);
+    std::uniform_real_distribution<double> u(-1, 1);
+    const double slacks[] = {0, 1e-6, 2.5e-4, 1e-3};
+    const double nearSweeps[] = {Pi, 2 * Pi, Pi / 2};
+    for (int c = 0; c < 4000; ++c) {
+        const double size = c % 4 < 3 ? nearSweeps[c % 4 % 3] - 0.05 * std::fabs(u(rng)) : 2 * Pi * std::fabs(u(rng));
+        const double sweep = (c % 2 ? 1 : -1) * std::max(size, 1e-3);
+        const double start = Pi * u(rng), slack = slacks[c % 4];
+        const OffsetPiece arc = ArcPiece(50 * u(rng), 50 * u(rng), 0.1 + 10 * std::fabs(u(rng)), start, sweep);
+        const PieceShape shape(arc);
+        for (int k = 0; k < 8; ++k) {
+            // Along the arc's own sense from its start: about either end, or anywhere.
+            const double margin = 3 * slack + 1e-3;
+            double along = k < 4 ? std::fabs(sweep) + margin * u(rng) : margin * u(rng);
+            if (k >= 6) along = 2 * Pi * std::fabs(u(rng));
+            const double rel = std::fmod(along + 2 * Pi, 2 * Pi);
+            const double end = std::fabs(sweep) + slack, before = 2 * Pi - slack;
+            if (std::fabs(rel - end) < 1e-9 || std::fabs(rel - before) < 1e-9) continue;  // rounding decides
+            const double a = start + (sweep > 0 ? along : -along);
+            const bool within = rel <= end || rel >= before;
+            EXPECT_EQ(shape.InSweep(std::cos(a), std::sin(a), slack), within)
+                << "case " << c << ": sweep " << sweep << ", " << along << " from the start, slack " << slack;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace draw
