@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 namespace draw {
@@ -682,9 +683,121 @@ int ElementsPassed(const std::vector<OffsetPiece>& path, const std::vector<Offse
     return count;
 }
 
+// Calls visit(k) for each slice of byK (sorted by the x that x0 gives) whose point at x0, y0
+// lies within near of (x, y).
+template <typename X0, typename Y0, typename Visit>
+void SlicesAt(const std::vector<size_t>& byK, X0 x0, Y0 y0, double x, double y, double near, Visit visit) {
+    auto lo = std::lower_bound(byK.begin(), byK.end(), x - near, [&](size_t k, double v) { return x0(k) < v; });
+    for (auto it = lo; it != byK.end() && x0(*it) <= x + near; ++it) {
+        if (std::fabs(y0(*it) - y) <= near) visit(*it);
+    }
+}
+
+struct SliceWays {
+    std::vector<char> Live;     // on a loop
+    std::vector<char> OwnLoop;  // ends where it starts
+};
+
+// Of the kept slices of a closed contour (byX: sorted by their start's x), those a loop can
+// run through. A slice that keeps the distance may end where no kept slice goes on, or start
+// where none arrives (a sharp corner's spike passes over the band and crosses back into
+// it), and so may one whose every way on or every way there leads to such: a run that took
+// one would stop short of the loop it was on, or start before it and never close. A slice
+// that ends where it starts is a loop of its own, and no way on for the others.
+SliceWays SlicesOnLoops(const std::vector<Slice>& slices, const std::vector<size_t>& byX, double near) {
+    SliceWays ways{std::vector<char>(slices.size(), 0), std::vector<char>(slices.size(), 0)};
+    std::vector<char>&live = ways.Live, &ownLoop = ways.OwnLoop;
+    for (const size_t k : byX) {
+        live[k] = 1;
+        ownLoop[k] = std::fabs(slices[k].Ex - slices[k].Sx) <= near && std::fabs(slices[k].Ey - slices[k].Sy) <= near;
+    }
+    std::vector<size_t> byEnd = byX;
+    std::sort(byEnd.begin(), byEnd.end(), [&](size_t a, size_t b) { return slices[a].Ex < slices[b].Ex; });
+    auto sx = [&](size_t k) { return slices[k].Sx; };
+    auto sy = [&](size_t k) { return slices[k].Sy; };
+    auto ex = [&](size_t k) { return slices[k].Ex; };
+    auto ey = [&](size_t k) { return slices[k].Ey; };
+    // How many live slices start where each one ends, and end where it starts.
+    std::vector<uint32_t> on(slices.size(), 0), there(slices.size(), 0);
+    std::vector<size_t> dropped;
+    for (const size_t k : byX) {
+        if (ownLoop[k]) continue;
+        SlicesAt(byX, sx, sy, slices[k].Ex, slices[k].Ey, near, [&](size_t j) { on[k] += !ownLoop[j]; });
+        SlicesAt(byEnd, ex, ey, slices[k].Sx, slices[k].Sy, near, [&](size_t j) { there[k] += !ownLoop[j]; });
+        if (on[k] == 0 || there[k] == 0) {
+            live[k] = 0;
+            dropped.push_back(k);
+        }
+    }
+    while (!dropped.empty()) {
+        const size_t k = dropped.back();
+        dropped.pop_back();
+        auto drop = [&](size_t i, std::vector<uint32_t>& ways) {
+            if (live[i] && !ownLoop[i] && --ways[i] == 0) {
+                live[i] = 0;
+                dropped.push_back(i);
+            }
+        };
+        SlicesAt(byEnd, ex, ey, slices[k].Sx, slices[k].Sy, near, [&](size_t i) { drop(i, on); });
+        SlicesAt(byX, sx, sy, slices[k].Ex, slices[k].Ey, near, [&](size_t i) { drop(i, there); });
+    }
+    return ways;
+}
+
+// A closed run that comes back to a point it passed (a crossing where both ways on keep the
+// distance) crosses or touches itself there: the stretch between is a loop of its own. Each
+// loop goes to loops, the run's own last.
+void SplitAtItsCrossings(const Stitched& run, const std::vector<Slice>& slices, double near,
+                         std::vector<Stitched>& loops) {
+    const double cell = 2 * near > 0 ? 2 * near : 1;
+    auto key = [&](int64_t i, int64_t j) { return (i << 32) ^ (j & 0xffffffff); };
+    auto cellOf = [&](double v) { return static_cast<int64_t>(std::floor(v / cell)); };
+    // Where the slices on the stack start, by cell: a place on the stack for each.
+    std::unordered_multimap<int64_t, size_t> starts;
+    std::vector<size_t> stack;
+    for (const size_t k : run.Slices) {
+        const double x = slices[k].Sx, y = slices[k].Sy;
+        const int64_t ci = cellOf(x), cj = cellOf(y);
+        size_t back = stack.size();
+        for (int64_t i = ci - 1; i <= ci + 1; ++i) {
+            for (int64_t j = cj - 1; j <= cj + 1; ++j) {
+                const auto range = starts.equal_range(key(i, j));
+                for (auto it = range.first; it != range.second; ++it) {
+                    const Slice& at = slices[stack[it->second]];
+                    if (std::fabs(at.Sx - x) <= near && std::fabs(at.Sy - y) <= near) back = std::min(back, it->second);
+                }
+            }
+        }
+        if (back < stack.size()) {
+            Stitched loop;
+            loop.Closed = true;
+            loop.Slices.assign(stack.begin() + static_cast<std::ptrdiff_t>(back), stack.end());
+            for (size_t q = back; q < stack.size(); ++q) {
+                const Slice& gone = slices[stack[q]];
+                const auto range = starts.equal_range(key(cellOf(gone.Sx), cellOf(gone.Sy)));
+                for (auto it = range.first; it != range.second; ++it) {
+                    if (it->second == q) {
+                        starts.erase(it);
+                        break;
+                    }
+                }
+            }
+            stack.resize(back);
+            loops.push_back(std::move(loop));
+        }
+        starts.emplace(key(ci, cj), stack.size());
+        stack.push_back(k);
+    }
+    Stitched rest;
+    rest.Closed = true;
+    rest.Slices = std::move(stack);
+    if (!rest.Slices.empty()) loops.push_back(std::move(rest));
+}
+
 // The kept slices joined into runs: each run goes on with the slice that starts where it
 // ends, its own next slice when that is kept, else the one of the other branch crossing
-// there.
+// there. A slice that ends where it starts is a run of its own: a run that took it would
+// come back to the point it left and touch itself there.
 std::vector<Stitched> StitchSlices(const std::vector<Slice>& slices, double slack, bool closed) {
     const size_t m = slices.size();
     std::vector<size_t> byX;
@@ -692,10 +805,14 @@ std::vector<Stitched> StitchSlices(const std::vector<Slice>& slices, double slac
         if (slices[k].Valid) byX.push_back(k);
     }
     std::sort(byX.begin(), byX.end(), [&](size_t a, size_t b) { return slices[a].Sx < slices[b].Sx; });
+    // An open contour's run ends where the path does: only a closed one's slices must go on.
+    SliceWays ways = closed ? SlicesOnLoops(slices, byX, 4 * slack)
+                            : SliceWays{std::vector<char>(m, 1), std::vector<char>(m, 0)};
+    const std::vector<char>&live = ways.Live, &ownLoop = ways.OwnLoop;
     std::vector<char> used(m, 0);
     std::vector<Stitched> runs;
     for (size_t first = 0; first < m; ++first) {
-        if (!slices[first].Valid || used[first]) continue;
+        if (!slices[first].Valid || !live[first] || used[first]) continue;
         Stitched run;
         run.Slices.push_back(first);
         used[first] = 1;
@@ -712,7 +829,7 @@ std::vector<Stitched> StitchSlices(const std::vector<Slice>& slices, double slac
                                        [&](size_t k, double x) { return slices[k].Sx < x; });
             for (auto it = lo; it != byX.end() && slices[*it].Sx <= c.Ex + 4 * slack; ++it) {
                 const size_t k = *it;
-                if (used[k] || std::fabs(slices[k].Sy - c.Ey) > 4 * slack) continue;
+                if (used[k] || !live[k] || ownLoop[k] || std::fabs(slices[k].Sy - c.Ey) > 4 * slack) continue;
                 const size_t gap = (k + m - cur) % m;
                 if (gap < bestGap) best = k, bestGap = gap;
             }
@@ -721,7 +838,11 @@ std::vector<Stitched> StitchSlices(const std::vector<Slice>& slices, double slac
             used[best] = 1;
             cur = best;
         }
-        runs.push_back(std::move(run));
+        if (run.Closed) {
+            SplitAtItsCrossings(run, slices, 4 * slack, runs);
+        } else {
+            runs.push_back(std::move(run));
+        }
     }
     return runs;
 }

@@ -253,6 +253,42 @@ std::vector<Vertex> RandomContour(std::mt19937& rng, Contours kind) {
     }
 }
 
+// The contour as another CAD program may trace it, far from the origin: each arc a run of
+// 4 to 63 short lines, a straight edge now and then split in two, and at a quarter of the
+// corners an edge 0.0005 to 0.05 long at up to a radian from the edge it leads into.
+std::vector<Vertex> TracedFarOut(const std::vector<Vertex>& vs, std::mt19937& rng) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<Vertex> traced;
+    const size_t n = vs.size();
+    for (size_t k = 0; k < n; ++k) {
+        const Vertex a = vs[k], e = vs[(k + 1) % n];
+        if (a.bulge == 0) {
+            traced.push_back({a.x, a.y});
+            if (unit(rng) < 0.3) traced.push_back({(a.x + e.x) / 2, (a.y + e.y) / 2});
+            continue;
+        }
+        const Element arc = ElementsOf(BufferOf({a, e})).front();
+        const int lines = 4 + static_cast<int>(unit(rng) * 60);
+        for (int q = 0; q < lines; ++q) {
+            Vertex v;
+            PointAlong(arc, static_cast<double>(q) / lines, v.x, v.y);
+            traced.push_back(v);
+        }
+    }
+    std::vector<Vertex> out;
+    for (size_t k = 0; k < traced.size(); ++k) {
+        const Vertex a = traced[k], e = traced[(k + 1) % traced.size()];
+        out.push_back(a);
+        if (unit(rng) < 0.25) {
+            const double share = (0.0005 + unit(rng) * 0.05) / std::hypot(e.x - a.x, e.y - a.y);
+            const double turn = (unit(rng) - 0.5) * 2, dx = (e.x - a.x) * share, dy = (e.y - a.y) * share;
+            out.push_back({a.x + std::cos(turn) * dx - std::sin(turn) * dy, a.y + std::sin(turn) * dx + std::cos(turn) * dy});
+        }
+    }
+    for (Vertex& v : out) v.x += 12345.678, v.y -= 98765.4321;
+    return out;
+}
+
 class OffsetClearance : public MachiningTest {
 protected:
     // What is wrong with the path in the buffer as an offset of chain by distance: empty when
@@ -295,12 +331,17 @@ protected:
     // Offsets of seeded random contours, three distances each way with both corner styles:
     // every one comes out clean, or is said (a fault) or empty, and those together are at
     // most one in twenty.
-    void ExpectRandomContoursClean(Contours kind, unsigned seed, int contours) {
+    void ExpectRandomContoursClean(Contours kind, unsigned seed, int contours, bool traced = false) {
         std::mt19937 rng(seed);
         int offsets = 0, failed = 0, faulted = 0, emptied = 0;
         std::string firstFailure;
         for (int c = 0; c < contours; ++c) {
-            const ChainBuffer chain = BufferOf(RandomContour(rng, kind));
+            std::vector<Vertex> contour = RandomContour(rng, kind);
+            if (traced) {
+                contour = TracedFarOut(contour, rng);
+                if (CrossesItself(ElementsOf(BufferOf(contour)), 1)) continue;
+            }
+            const ChainBuffer chain = BufferOf(contour);
             const std::vector<Element> elements = ElementsOf(chain);
             for (const double corner : {RollCorner, SharpCorner}) {
                 for (const double magnitude : {0.15, 0.4, 1.0}) {
@@ -335,6 +376,13 @@ protected:
 
 TEST_F(OffsetClearance, RandomHardContoursKeepTheirDistance) {
     ExpectRandomContoursClean(Contours::Featured, 20261217, 100);
+}
+
+// Where the offset of short lines and tiny edges crosses itself again and again, the
+// pieces that keep the distance are joined into the loop round the contour: none of them
+// leads the loop astray into a spike that goes nowhere or round a loop of its own.
+TEST_F(OffsetClearance, RandomTracedContoursFarFromTheOriginKeepTheirDistance) {
+    ExpectRandomContoursClean(Contours::Plain, 20261219, 50, true);
 }
 
 // An arc that starts back along the element before it can cross that element a hair from
