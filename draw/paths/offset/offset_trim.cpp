@@ -451,10 +451,10 @@ OffsetPiece JoinArc(double vx, double vy, double px, double py, double qx, doubl
 }
 
 // Joins the offsets of elements k and j (the next one) at the corner between them: they meet
-// where they cross, or are extended to meet (sharp corners between lines), or an arc around
-// the corner links them. Whatever the join, every point of it lies at the distance from
-// the corner or farther, so that the raw path never leaves the band the chain casts
-// without crossing itself.
+// where they cross, or are extended to meet (sharp corners between lines, not the line an
+// arc turned inside out stands in for), or an arc around the corner links them. Whatever
+// the join, every point of it lies at the distance from the corner or farther, so that the
+// raw path never leaves the band the chain casts without crossing itself.
 void JoinPair(RawPiece& a, RawPiece& b, const OffsetPiece& ea, const OffsetPiece& eb, const TrimSettings& s,
               double slack, std::vector<OffsetPiece>& links) {
     if (Distance(a.Ex, a.Ey, b.Sx, b.Sy) <= slack) {
@@ -482,7 +482,8 @@ void JoinPair(RawPiece& a, RawPiece& b, const OffsetPiece& ea, const OffsetPiece
             return;
         }
     }
-    if (parting && s.Sharp && !a.Whole.Arc && !b.Whole.Arc && std::fabs(turn) <= s.SharpTurnLimit) {
+    if (parting && s.Sharp && !a.Whole.Arc && !b.Whole.Arc && !a.Collapsed && !b.Collapsed &&
+        std::fabs(turn) <= s.SharpTurnLimit) {
         // The lines run on until they meet.
         const double rx = a.Ex - a.Sx, ry = a.Ey - a.Sy, qx = b.Ex - b.Sx, qy = b.Ey - b.Sy;
         const double denom = rx * qy - ry * qx;

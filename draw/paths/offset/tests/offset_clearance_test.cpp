@@ -414,6 +414,16 @@ TEST_F(OffsetClearance, NamedHardShapesKeepTheirDistance) {
          0.4, -1},
         // A sliver narrower than the kerf standing out of a square.
         {"sliver", {{0, 0}, {10, 0}, {10, 10}, {5.15, 10}, {5, 16}, {4.85, 10}, {0, 10}}, 0.4, 0},
+        // A notch between two arcs, the second tighter than the kerf: its offset turns inside
+        // out, and with sharp corners the line that stands in for it was run on to meet the
+        // next line far out, so that nothing of the outside kept the distance.
+        {"notch between arcs",
+         {{6.5404, 0.5256}, {2.7664, 3.3180, -0.9428}, {2.1627, 6.8873, -0.0091}, {-2.4112, 10.1530},
+          {-1.1458, 3.0498}, {-2.7188, 5.8048}, {-6.2798, 11.2775}, {-9.3949, 7.0190}, {-6.6417, 2.9515},
+          {-2.3039, 0.4469, 0.4447}, {-9.3108, -2.5318}, {-12.2441, -5.0335}, {-1.2474, -1.9184},
+          {-1.2562, -4.8305, -0.2023}, {-0.1248, -6.0189, 0.4809}, {0.3259, -3.1875, -0.6571}, {1.0400, -4.7628},
+          {8.3974, -13.0920, 0.8209}, {10.3583, -12.1168}, {7.9299, -6.1502}},
+         1.0, 0},
     };
     for (const Case& c : cases) {
         const ChainBuffer chain = BufferOf(c.contour);
