@@ -551,8 +551,10 @@ struct SplitAt {
     double X, Y;
 };
 
-// Where the raw path crosses or touches itself, as places along it, in order of travel.
-std::vector<SplitAt> SelfCrossings(const std::vector<OffsetPiece>& path, bool closed, double slack) {
+// Where the raw path crosses or touches itself or one of the cutters, as places along it, in
+// order of travel.
+std::vector<SplitAt> SelfCrossings(const std::vector<OffsetPiece>& path, bool closed, double slack,
+                                   const std::vector<OffsetPiece>& cutters) {
     const int32_t n = static_cast<int32_t>(path.size());
     PieceGrid grid;
     grid.Build(path, slack);
@@ -592,6 +594,19 @@ std::vector<SplitAt> SelfCrossings(const std::vector<OffsetPiece>& path, bool cl
             return true;
         });
     }
+    if (!cutters.empty()) {
+        PieceGrid cut;
+        cut.Build(cutters, slack);
+        for (int32_t i = 0; i < n; ++i) {
+            const OffsetPiece& a = path[static_cast<size_t>(i)];
+            cut.Near(BoxOf(a), [&](uint32_t k) {
+                PieceCrossing c[2];
+                const int found = CrossPieces(a, cutters[k], slack, c);
+                for (int q = 0; q < found; ++q) add(i, c[q].Ta, c[q].X, c[q].Y);
+                return true;
+            });
+        }
+    }
     std::sort(splits.begin(), splits.end(),
               [](const SplitAt& l, const SplitAt& r) { return l.Piece != r.Piece ? l.Piece < r.Piece : l.T < r.T; });
     std::vector<SplitAt> kept;
@@ -602,6 +617,23 @@ std::vector<SplitAt> SelfCrossings(const std::vector<OffsetPiece>& path, bool cl
         kept.push_back(sp);
     }
     return kept;
+}
+
+// An open chain's offset has free ends: a stretch of it that comes too near the chain need
+// not cross the offset on its way in, but it crosses the circle of the distance about one of
+// the chain's ends, or the offset on the chain's other side. The path is cut there too.
+std::vector<OffsetPiece> OpenChainCutters(const std::vector<OffsetPiece>& chain, const TrimSettings& s, double slack) {
+    const double r = std::fabs(s.Distance);
+    std::vector<OffsetPiece> cutters = {ArcPiece(chain.front().X0, chain.front().Y0, r, 0, 2 * Pi),
+                                        ArcPiece(chain.back().X1, chain.back().Y1, r, 0, 2 * Pi)};
+    TrimSettings other = s;
+    other.Distance = -s.Distance;
+    std::vector<RawPiece> raw = UntrimmedOffsetPieces(chain, other.Distance, slack);
+    if (!raw.empty()) {
+        const std::vector<OffsetPiece> dual = JoinedRawOffset(raw, chain, other, slack);
+        cutters.insert(cutters.end(), dual.begin(), dual.end());
+    }
+    return cutters;
 }
 
 struct Slice {
@@ -644,6 +676,9 @@ std::vector<Slice> SlicesFromRawOffset(const std::vector<OffsetPiece>& path, std
             AddPart(s, first, from.T, to.T, from.X, from.Y, to.X, to.Y, slack);
             continue;
         }
+        // Only a closed path's last slice runs on past the path's end to its start; two places
+        // told apart at one place along a piece have nothing between them.
+        if (from.Piece >= to.Piece && !(closed && k + 1 == count)) continue;
         AddPart(s, first, from.T, 1, from.X, from.Y, first.X1, first.Y1, slack);
         for (int32_t p = (from.Piece + 1) % n; p != to.Piece; p = (p + 1) % n) s.Pieces.push_back(path[static_cast<size_t>(p)]);
         const OffsetPiece& last = path[static_cast<size_t>(to.Piece)];
@@ -745,9 +780,9 @@ SliceWays SlicesOnLoops(const std::vector<Slice>& slices, const std::vector<size
     return ways;
 }
 
-// A closed run that comes back to a point it passed (a crossing where both ways on keep the
+// A run that comes back to a point it passed (a crossing where both ways on keep the
 // distance) crosses or touches itself there: the stretch between is a loop of its own. Each
-// loop goes to loops, the run's own last.
+// loop goes to loops, and what is left of the run last.
 void SplitAtItsCrossings(const Stitched& run, const std::vector<Slice>& slices, double near,
                          std::vector<Stitched>& loops) {
     const double cell = 2 * near > 0 ? 2 * near : 1;
@@ -790,7 +825,7 @@ void SplitAtItsCrossings(const Stitched& run, const std::vector<Slice>& slices, 
         stack.push_back(k);
     }
     Stitched rest;
-    rest.Closed = true;
+    rest.Closed = run.Closed;
     rest.Slices = std::move(stack);
     if (!rest.Slices.empty()) loops.push_back(std::move(rest));
 }
@@ -839,11 +874,7 @@ std::vector<Stitched> StitchSlices(const std::vector<Slice>& slices, double slac
             used[best] = 1;
             cur = best;
         }
-        if (run.Closed) {
-            SplitAtItsCrossings(run, slices, 4 * slack, runs);
-        } else {
-            runs.push_back(std::move(run));
-        }
+        SplitAtItsCrossings(run, slices, 4 * slack, runs);
     }
     return runs;
 }
@@ -902,6 +933,8 @@ TrimmedOffset KeptRun(const std::vector<Stitched>& runs, const std::vector<Slice
             if (size <= 0) continue;
             ++others;
         } else {
+            // A loop split off an open contour's run is left out with the rest of it.
+            if (runs[k].Closed) continue;
             size = LengthOf(runs[k], slices);
         }
         if (best == runs.size() || size > bestSize) best = k, bestSize = size;
@@ -1083,7 +1116,9 @@ TrimmedOffset TrimmedOffsetOf(const std::vector<OffsetPiece>& chain, const TrimS
     if (raw.empty()) return none;
     const std::vector<OffsetPiece> path = JoinedRawOffset(raw, chain, s, slack);
     if (path.empty()) return none;
-    std::vector<Slice> slices = SlicesFromRawOffset(path, SelfCrossings(path, s.Closed, slack), s.Closed, slack);
+    const std::vector<OffsetPiece> cutters = s.Closed ? std::vector<OffsetPiece>() : OpenChainCutters(chain, s, slack);
+    std::vector<Slice> slices =
+        SlicesFromRawOffset(path, SelfCrossings(path, s.Closed, slack, cutters), s.Closed, slack);
     const double limit = std::fabs(s.Distance) - s.Tolerance;
     const IndexedChain indexed(chain, limit);
     for (Slice& slice : slices) slice.Valid = SliceClear(slice, indexed, limit);

@@ -294,7 +294,7 @@ protected:
     // What is wrong with the path in the buffer as an offset of chain by distance: empty when
     // every sampled point keeps the distance (less the allowance), each element starts where
     // the one before ends, the path closes and does not cross itself.
-    std::string Faults(const std::vector<Element>& chain, double distance) const {
+    std::string Faults(const std::vector<Element>& chain, double distance, bool open = false) const {
         std::ostringstream why;
         const std::vector<Element> path = ElementsOf(m.Buffer);
         if (path.empty()) return "empty";
@@ -313,7 +313,7 @@ protected:
         }
         if (worst < std::fabs(distance) - ClearanceAllowance)
             why << "point (" << wx << ", " << wy << ") lies " << worst << " from the chain; ";
-        for (size_t k = 0; k < path.size(); ++k) {
+        for (size_t k = 0; k + (open ? 1 : 0) < path.size(); ++k) {
             const Element& a = path[k];
             const Element& b = path[(k + 1) % path.size()];
             double ax, ay, bx, by;
@@ -331,7 +331,10 @@ protected:
     // Offsets of seeded random contours, three distances each way with both corner styles:
     // every one comes out clean, or is said (a fault) or empty, and those together are at
     // most one in twenty.
-    void ExpectRandomContoursClean(Contours kind, unsigned seed, int contours, bool traced = false) {
+    // open: the contour's closing edge left out, and then no offset may come out empty: an
+    // open chain's offset keeps some stretch on either side.
+    void ExpectRandomContoursClean(Contours kind, unsigned seed, int contours, bool traced = false,
+                                   bool open = false) {
         std::mt19937 rng(seed);
         int offsets = 0, failed = 0, faulted = 0, emptied = 0;
         std::string firstFailure;
@@ -341,13 +344,18 @@ protected:
                 contour = TracedFarOut(contour, rng);
                 if (CrossesItself(ElementsOf(BufferOf(contour)), 1)) continue;
             }
-            const ChainBuffer chain = BufferOf(contour);
+            ChainBuffer chain = BufferOf(contour);
+            if (open) chain.Records.pop_back();
             const std::vector<Element> elements = ElementsOf(chain);
             for (const double corner : {RollCorner, SharpCorner}) {
                 for (const double magnitude : {0.15, 0.4, 1.0}) {
                     for (const double side : {1.0, -1.0}) {
                         const double distance = side * magnitude;
-                        OffsetClosedChain(chain, distance, corner);
+                        if (open) {
+                            OffsetOpenChain(chain, distance, corner);
+                        } else {
+                            OffsetClosedChain(chain, distance, corner);
+                        }
                         ++offsets;
                         if (m.Offset.OffsetIntersectionFault != 0) {
                             ++faulted;
@@ -357,7 +365,7 @@ protected:
                             ++emptied;
                             continue;
                         }
-                        const std::string why = Faults(elements, distance);
+                        const std::string why = Faults(elements, distance, open);
                         if (why.empty()) continue;
                         ++failed;
                         if (firstFailure.empty()) {
@@ -371,6 +379,7 @@ protected:
         }
         EXPECT_EQ(failed, 0) << firstFailure;
         EXPECT_LE(faulted + emptied, offsets / 20) << faulted << " faults and " << emptied << " empty of " << offsets;
+        if (open) EXPECT_EQ(emptied, 0);
     }
 };
 
@@ -383,6 +392,13 @@ TEST_F(OffsetClearance, RandomHardContoursKeepTheirDistance) {
 // leads the loop astray into a spike that goes nowhere or round a loop of its own.
 TEST_F(OffsetClearance, RandomTracedContoursFarFromTheOriginKeepTheirDistance) {
     ExpectRandomContoursClean(Contours::Plain, 20261219, 50, true);
+}
+
+// An open chain whose end comes back near its start: the stretch of the offset that comes
+// too near the start crosses the circle of the distance about it, or the offset on the
+// other side, and is cut there, rather than the whole offset given up for touching it.
+TEST_F(OffsetClearance, RandomOpenContoursKeepTheirDistance) {
+    ExpectRandomContoursClean(Contours::Plain, 20261220, 200, false, true);
 }
 
 // An arc that starts back along the element before it can cross that element a hair from

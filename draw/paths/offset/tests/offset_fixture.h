@@ -91,6 +91,23 @@ protected:
         OffsetChain(m, d);
     }
 
+    // Offsets an open chain, from its start to where its last record ends (an arc, kind 2,
+    // holds its end first).
+    void OffsetOpenChain(const ChainBuffer& chain, double distance, double corner) {
+        m.Read.Quiet = true;
+        m.Parameter(18) = corner;
+        const ChainRecord& first = chain.Records[1];
+        const ChainRecord& last = chain.Records.back();
+        m.Read.ChainStartX = first.Value[1];
+        m.Read.ChainStartY = first.Value[2];
+        m.Read.ChainEndX = last.Kind == 2 ? last.Value[1] : last.Value[4];
+        m.Read.ChainEndY = last.Kind == 2 ? last.Value[2] : last.Value[5];
+        m.Buffer = chain;
+        m.Offset.ChainOffsetDone = 0;
+        double d = distance + OffsetBias;
+        OffsetChain(m, d);
+    }
+
     Drawing d;
     ChainState chains;
     OffsetHost host;
