@@ -791,8 +791,8 @@ void SplitAtItsCrossings(const Stitched& run, const std::vector<Slice>& slices, 
     // Where the slices on the stack start, by cell: a place on the stack for each.
     std::unordered_multimap<int64_t, size_t> starts;
     std::vector<size_t> stack;
-    for (const size_t k : run.Slices) {
-        const double x = slices[k].Sx, y = slices[k].Sy;
+    // The first place on the stack whose slice starts at (x, y); the stack's size if none.
+    auto placeOf = [&](double x, double y) {
         const int64_t ci = cellOf(x), cj = cellOf(y);
         size_t back = stack.size();
         for (int64_t i = ci - 1; i <= ci + 1; ++i) {
@@ -804,25 +804,36 @@ void SplitAtItsCrossings(const Stitched& run, const std::vector<Slice>& slices, 
                 }
             }
         }
-        if (back < stack.size()) {
-            Stitched loop;
-            loop.Closed = true;
-            loop.Slices.assign(stack.begin() + static_cast<std::ptrdiff_t>(back), stack.end());
-            for (size_t q = back; q < stack.size(); ++q) {
-                const Slice& gone = slices[stack[q]];
-                const auto range = starts.equal_range(key(cellOf(gone.Sx), cellOf(gone.Sy)));
-                for (auto it = range.first; it != range.second; ++it) {
-                    if (it->second == q) {
-                        starts.erase(it);
-                        break;
-                    }
+        return back;
+    };
+    // The slices from back on make a loop of their own.
+    auto splitOff = [&](size_t back) {
+        Stitched loop;
+        loop.Closed = true;
+        loop.Slices.assign(stack.begin() + static_cast<std::ptrdiff_t>(back), stack.end());
+        for (size_t q = back; q < stack.size(); ++q) {
+            const Slice& gone = slices[stack[q]];
+            const auto range = starts.equal_range(key(cellOf(gone.Sx), cellOf(gone.Sy)));
+            for (auto it = range.first; it != range.second; ++it) {
+                if (it->second == q) {
+                    starts.erase(it);
+                    break;
                 }
             }
-            stack.resize(back);
-            loops.push_back(std::move(loop));
         }
-        starts.emplace(key(ci, cj), stack.size());
+        stack.resize(back);
+        loops.push_back(std::move(loop));
+    };
+    for (const size_t k : run.Slices) {
+        const size_t back = placeOf(slices[k].Sx, slices[k].Sy);
+        if (back < stack.size()) splitOff(back);
+        starts.emplace(key(cellOf(slices[k].Sx), cellOf(slices[k].Sy)), stack.size());
         stack.push_back(k);
+    }
+    // A run that stopped where it had passed before ends in a loop: what led to it is no loop.
+    if (!run.Closed && !stack.empty()) {
+        const size_t back = placeOf(slices[stack.back()].Ex, slices[stack.back()].Ey);
+        if (back < stack.size()) splitOff(back);
     }
     Stitched rest;
     rest.Closed = run.Closed;

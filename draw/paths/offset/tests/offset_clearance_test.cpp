@@ -401,6 +401,35 @@ TEST_F(OffsetClearance, RandomOpenContoursKeepTheirDistance) {
     ExpectRandomContoursClean(Contours::Plain, 20261220, 200, false, true);
 }
 
+// Kerfs wider than the contours' features, outwards: the loop round the contour is found
+// however the pieces that keep the distance branch and join again, and a run that comes back
+// to a place it passed before is a loop from there, not a contour left out.
+TEST_F(OffsetClearance, WideOutwardOffsetsOfFeaturedContoursAreNeverEmpty) {
+    std::mt19937 rng(20261221);
+    int offsets = 0, emptied = 0, failed = 0;
+    std::string firstFailure;
+    for (int c = 0; c < 150; ++c) {
+        const ChainBuffer chain = BufferOf(RandomContour(rng, Contours::Featured));
+        const std::vector<Element> elements = ElementsOf(chain);
+        for (const double corner : {RollCorner, SharpCorner}) {
+            for (const double distance : {-2.5, -4.0, -7.0}) {
+                OffsetClosedChain(chain, distance, corner);
+                ++offsets;
+                if (m.Offset.OffsetIntersectionFault != 0) continue;
+                const std::string why = m.Buffer.Count() < 2 ? "empty" : Faults(elements, distance);
+                if (why.empty()) continue;
+                ++(why == "empty" ? emptied : failed);
+                if (firstFailure.empty()) {
+                    firstFailure = "contour " + std::to_string(c) + (corner == RollCorner ? " rolled" : " sharp") +
+                                   " at " + std::to_string(distance) + ": " + why;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(emptied + failed, 0) << emptied << " empty and " << failed << " faulty of " << offsets << "; "
+                                   << firstFailure;
+}
+
 // An arc that starts back along the element before it can cross that element a hair from
 // the corner: such a chain has no side to offset to, and its offset is said, not given as
 // clean. An arc of huge radius is offset as any other.
