@@ -131,7 +131,9 @@ int CrossArcs(const PieceShape& sa, const PieceShape& sb, double slack, PieceCro
         return OverlapEnds(a, b, slack, out);
     }
     if (centres > a.R + b.R + slack || centres < std::fabs(a.R - b.R) - slack) return 0;
-    const double along = (centres * centres + a.R * a.R - b.R * b.R) / (2 * centres);
+    // Circles that touch within the slack touch where they come nearest, on a's circle along
+    // the line of the centres: of nearly concentric ones, the division puts that far off.
+    const double along = std::clamp((centres * centres + a.R * a.R - b.R * b.R) / (2 * centres), -a.R, a.R);
     const double hh = a.R * a.R - along * along;
     const double h = hh > 0 ? std::sqrt(hh) : 0;
     const double ux = dx / centres, uy = dy / centres;

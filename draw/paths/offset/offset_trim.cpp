@@ -973,6 +973,21 @@ TrimmedOffset KeptRun(const std::vector<Stitched>& runs, const std::vector<Slice
             }
         }
     }
+    // A piece shorter than half the tolerance is what the rounding of crossings close
+    // together leaves, not a part of the cut: an arc of it, posted from a point to the
+    // same point, would be cut as its whole circle. It goes while the gap it leaves stays
+    // within the tolerance.
+    const double shortest = corner / 2;
+    size_t kept = 0;
+    for (size_t k = 0; k < out.Path.size(); ++k) {
+        const OffsetPiece& p = out.Path[k];
+        if (kept > 0 && PieceLength(p) < shortest &&
+            Distance(out.Path[kept - 1].X1, out.Path[kept - 1].Y1, p.X1, p.Y1) < corner) {
+            continue;
+        }
+        out.Path[kept++] = p;
+    }
+    out.Path.resize(kept);
     // Pieces meet exactly: each starts where the one before ends.
     for (size_t k = 1; k < out.Path.size(); ++k) {
         out.Path[k].X0 = out.Path[k - 1].X1, out.Path[k].Y0 = out.Path[k - 1].Y1;

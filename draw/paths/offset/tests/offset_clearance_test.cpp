@@ -289,6 +289,20 @@ std::vector<Vertex> TracedFarOut(const std::vector<Vertex>& vs, std::mt19937& rn
     return out;
 }
 
+struct Variation {
+    // Traced as another CAD program may, far from the origin (TracedFarOut).
+    bool Traced = false;
+    // The contour's closing edge left out, and then no offset may come out empty: an
+    // open chain's offset keeps some stretch on either side.
+    bool Open = false;
+    // Moved far from the origin, and then scaled about it.
+    bool FarOut = false;
+    double Scale = 1;
+    // Kerfs of 2.5, 4 and 7, which leave many a contour nothing inside: only the paths
+    // given are asked to be clean.
+    bool Wide = false;
+};
+
 class OffsetClearance : public MachiningTest {
 protected:
     // What is wrong with the path in the buffer as an offset of chain by distance: empty when
@@ -331,27 +345,26 @@ protected:
     // Offsets of seeded random contours, three distances each way with both corner styles:
     // every one comes out clean, or is said (a fault) or empty, and those together are at
     // most one in twenty.
-    // open: the contour's closing edge left out, and then no offset may come out empty: an
-    // open chain's offset keeps some stretch on either side.
-    void ExpectRandomContoursClean(Contours kind, unsigned seed, int contours, bool traced = false,
-                                   bool open = false) {
+    void ExpectRandomContoursClean(Contours kind, unsigned seed, int contours, Variation v = {}) {
         std::mt19937 rng(seed);
         int offsets = 0, failed = 0, faulted = 0, emptied = 0;
         std::string firstFailure;
         for (int c = 0; c < contours; ++c) {
             std::vector<Vertex> contour = RandomContour(rng, kind);
-            if (traced) {
-                contour = TracedFarOut(contour, rng);
-                if (CrossesItself(ElementsOf(BufferOf(contour)), 1)) continue;
+            if (v.Traced) contour = TracedFarOut(contour, rng);
+            if (v.FarOut) {
+                for (Vertex& p : contour) p.x = (p.x + 12345.678) * v.Scale, p.y = (p.y - 98765.4321) * v.Scale;
             }
+            if ((v.Traced || v.FarOut) && CrossesItself(ElementsOf(BufferOf(contour)), 1)) continue;
             ChainBuffer chain = BufferOf(contour);
-            if (open) chain.Records.pop_back();
+            if (v.Open) chain.Records.pop_back();
             const std::vector<Element> elements = ElementsOf(chain);
+            const std::vector<double> magnitudes = v.Wide ? std::vector<double>{2.5, 4, 7} : std::vector<double>{0.15, 0.4, 1};
             for (const double corner : {RollCorner, SharpCorner}) {
-                for (const double magnitude : {0.15, 0.4, 1.0}) {
+                for (const double magnitude : magnitudes) {
                     for (const double side : {1.0, -1.0}) {
                         const double distance = side * magnitude;
-                        if (open) {
+                        if (v.Open) {
                             OffsetOpenChain(chain, distance, corner);
                         } else {
                             OffsetClosedChain(chain, distance, corner);
@@ -365,7 +378,7 @@ protected:
                             ++emptied;
                             continue;
                         }
-                        const std::string why = Faults(elements, distance, open);
+                        const std::string why = Faults(elements, distance, v.Open);
                         if (why.empty()) continue;
                         ++failed;
                         if (firstFailure.empty()) {
@@ -378,8 +391,9 @@ protected:
             }
         }
         EXPECT_EQ(failed, 0) << firstFailure;
+        if (v.Wide) return;
         EXPECT_LE(faulted + emptied, offsets / 20) << faulted << " faults and " << emptied << " empty of " << offsets;
-        if (open) EXPECT_EQ(emptied, 0);
+        if (v.Open) EXPECT_EQ(emptied, 0);
     }
 };
 
@@ -391,14 +405,26 @@ TEST_F(OffsetClearance, RandomHardContoursKeepTheirDistance) {
 // pieces that keep the distance are joined into the loop round the contour: none of them
 // leads the loop astray into a spike that goes nowhere or round a loop of its own.
 TEST_F(OffsetClearance, RandomTracedContoursFarFromTheOriginKeepTheirDistance) {
-    ExpectRandomContoursClean(Contours::Plain, 20261219, 50, true);
+    ExpectRandomContoursClean(Contours::Plain, 20261219, 50, {.Traced = true});
 }
 
 // An open chain whose end comes back near its start: the stretch of the offset that comes
 // too near the start crosses the circle of the distance about it, or the offset on the
 // other side, and is cut there, rather than the whole offset given up for touching it.
 TEST_F(OffsetClearance, RandomOpenContoursKeepTheirDistance) {
-    ExpectRandomContoursClean(Contours::Plain, 20261220, 200, false, true);
+    ExpectRandomContoursClean(Contours::Plain, 20261220, 200, {.Open = true});
+}
+
+// Far from the origin, crossings are worked out to some units in the last place of the
+// coordinates. A wide kerf leaves two arcs about a corner a hair apart on nearly one
+// circle: their circles touch where they come nearest, not at a point far off that the
+// division of a hair puts there, and the piece a hair long left between two crossings
+// close together is not taken into the path, across which it ran back; posted as an arc
+// from a point to the same point, it would be cut as its whole circle.
+TEST_F(OffsetClearance, WideOffsetsFarFromTheOriginKeepTheirDistance) {
+    ExpectRandomContoursClean(Contours::Plain, 4242060, 60, {.FarOut = true, .Wide = true});
+    ExpectRandomContoursClean(Contours::Featured, 4242186, 60,
+                              {.Open = true, .FarOut = true, .Scale = 0.05, .Wide = true});
 }
 
 // Kerfs wider than the contours' features, outwards: the loop round the contour is found

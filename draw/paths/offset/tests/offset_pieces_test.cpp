@@ -162,6 +162,25 @@ TEST(PiecesNearer, ARolledArcWiderThanTheArcComesNearItsOtherEnd) {
     EXPECT_FALSE(PiecesNearer(narrow, arc, 0.5));
 }
 
+// Two arcs about nearly one centre, a hair apart, touch within the slack where their
+// circles come nearest: whatever point is given lies on both, none far off where the
+// division by the centres' distance would put it.
+TEST(CrossPieces, ArcsAboutNearlyOneCentreMeetOnBothOrNowhere) {
+    const double slack = 5e-6;
+    for (const double off : {1e-7, 1e-6, 3e-6}) {
+        for (const double dr : {-4e-6, -1e-6, 2e-6, 4e-6}) {
+            const OffsetPiece a = ArcPiece(617, -4939, 2.5, -1.0, 2.4);
+            const OffsetPiece b = ArcPiece(617 + off * std::cos(0.3), -4939 + off * std::sin(0.3), 2.5 + dr, -0.9, 2.2);
+            PieceCrossing c[2];
+            const int found = CrossPieces(a, b, slack, c);
+            for (int q = 0; q < found; ++q) {
+                EXPECT_LE(PointToPiece(a, c[q].X, c[q].Y), 2 * slack) << off << " " << dr;
+                EXPECT_LE(PointToPiece(b, c[q].X, c[q].Y), 2 * slack) << off << " " << dr;
+            }
+        }
+    }
+}
+
 // A piece's box holds every point of it and reaches no farther than its points do: the
 // pairs the check asks about are those whose boxes meet. Arcs of every sweep, some ending
 // on an axis of their centre, where an extreme point is the end itself.
