@@ -928,11 +928,18 @@ double LengthOf(const Stitched& run, const std::vector<Slice>& slices) {
 // The run the contour keeps: of a closed contour the largest loop that runs the chain's
 // way round, of an open one the longest run. The other loops the chain's way round are
 // parts of the contour the offset cannot reach from it: each is said as a feature passed over.
+// Of an open chain whose ends lie closer together than twice the distance, the offset of
+// its first elements crosses that of its last, and what keeps the distance is the loop from
+// that crossing round to it: a loop the chain's way round is a run of an open chain too.
 TrimmedOffset KeptRun(const std::vector<Stitched>& runs, const std::vector<Slice>& slices,
                       const std::vector<OffsetPiece>& path, const std::vector<OffsetPiece>& chain, double corner,
                       bool closed) {
     TrimmedOffset out;
-    const double way = TwiceArea(chain) >= 0 ? 1 : -1;
+    // An open chain's way round is that of the chain closed by the line from its end back to
+    // its start: without that line its area would be reckoned about the origin.
+    const OffsetPiece &first = chain.front(), &last = chain.back();
+    const double closing = closed ? 0 : last.X1 * first.Y0 - first.X0 * last.Y1;
+    const double way = TwiceArea(chain) + closing >= 0 ? 1 : -1;
     size_t best = runs.size();
     double bestSize = 0;
     int others = 0;
@@ -944,8 +951,7 @@ TrimmedOffset KeptRun(const std::vector<Stitched>& runs, const std::vector<Slice
             if (size <= 0) continue;
             ++others;
         } else {
-            // A loop split off an open contour's run is left out with the rest of it.
-            if (runs[k].Closed) continue;
+            if (runs[k].Closed && !(TwiceAreaOf(runs[k], slices) * way > 0)) continue;
             size = LengthOf(runs[k], slices);
         }
         if (best == runs.size() || size > bestSize) best = k, bestSize = size;

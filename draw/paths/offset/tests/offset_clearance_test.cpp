@@ -415,6 +415,14 @@ TEST_F(OffsetClearance, RandomOpenContoursKeepTheirDistance) {
     ExpectRandomContoursClean(Contours::Plain, 20261220, 200, {.Open = true});
 }
 
+// An open chain traced in short lines, whose ends lie closer together than the kerf: the
+// offset of its first lines crosses that of its last, and the cut is the loop from that
+// crossing round to it, the chain's way round, not a stretch a hair long or nothing. Far
+// from the origin, the way round is told with the line that closes the chain.
+TEST_F(OffsetClearance, RandomTracedOpenContoursKeepTheirDistance) {
+    ExpectRandomContoursClean(Contours::Plain, 20261222, 60, {.Traced = true, .Open = true});
+}
+
 // Far from the origin, crossings are worked out to some units in the last place of the
 // coordinates. A wide kerf leaves two arcs about a corner a hair apart on nearly one
 // circle: their circles touch where they come nearest, not at a point far off that the
