@@ -933,13 +933,14 @@ double LengthOf(const Stitched& run, const std::vector<Slice>& slices) {
 // that crossing round to it: a loop the chain's way round is a run of an open chain too.
 TrimmedOffset KeptRun(const std::vector<Stitched>& runs, const std::vector<Slice>& slices,
                       const std::vector<OffsetPiece>& path, const std::vector<OffsetPiece>& chain, double corner,
-                      bool closed) {
+                      bool closed, double distance) {
     TrimmedOffset out;
     // An open chain's way round is that of the chain closed by the line from its end back to
     // its start: without that line its area would be reckoned about the origin.
     const OffsetPiece &first = chain.front(), &last = chain.back();
     const double closing = closed ? 0 : last.X1 * first.Y0 - first.X0 * last.Y1;
-    const double way = TwiceArea(chain) + closing >= 0 ? 1 : -1;
+    const double chainArea = TwiceArea(chain);
+    const double way = chainArea + closing >= 0 ? 1 : -1;
     size_t best = runs.size();
     double bestSize = 0;
     int others = 0;
@@ -957,6 +958,10 @@ TrimmedOffset KeptRun(const std::vector<Stitched>& runs, const std::vector<Slice
         if (best == runs.size() || size > bestSize) best = k, bestSize = size;
     }
     if (best == runs.size()) return out;
+    // Outside a closed contour the loop goes round the whole of it, and so bounds more than
+    // the chain: a smaller one is a loop the stitching left over where the one round the
+    // contour fell apart, and the contour is left out rather than cut there.
+    if (closed && distance * way < 0 && bestSize < chainArea * way) return out;
     const Stitched& run = runs[best];
     out.Bridged = (closed ? others - 1 : 0) + FeaturesPassed(run, slices, path, chain, corner);
     // A loop starts at the slice that comes first along the path.
@@ -1155,7 +1160,7 @@ TrimmedOffset TrimmedOffsetOf(const std::vector<OffsetPiece>& chain, const TrimS
     const IndexedChain indexed(chain, limit);
     for (Slice& slice : slices) slice.Valid = SliceClear(slice, indexed, limit);
     const std::vector<Stitched> runs = StitchSlices(slices, slack, s.Closed);
-    return KeptRun(runs, slices, path, chain, s.Tolerance, s.Closed);
+    return KeptRun(runs, slices, path, chain, s.Tolerance, s.Closed, s.Distance);
 }
 
 }  // namespace draw

@@ -182,6 +182,24 @@ bool CrossesItself(const std::vector<Element>& es, int perArc) {
     return false;
 }
 
+// Twice the area the closed polyline bounds, positive counter-clockwise.
+double TwiceAreaOf(const std::vector<std::array<double, 4>>& segs) {
+    double area = 0;
+    for (const auto& g : segs) area += g[0] * g[3] - g[2] * g[1];
+    return area;
+}
+
+// How many times the closed polyline winds round the point, counter-clockwise positive.
+int WindingAbout(const std::vector<std::array<double, 4>>& segs, double x, double y) {
+    int winding = 0;
+    for (const auto& g : segs) {
+        const double side = (g[2] - g[0]) * (y - g[1]) - (x - g[0]) * (g[3] - g[1]);
+        if (g[1] <= y && g[3] > y && side > 0) ++winding;
+        if (g[1] > y && g[3] <= y && side < 0) --winding;
+    }
+    return winding;
+}
+
 enum class Contours {
     // Narrow notches, dovetail necks and spikes cut into the edges.
     Featured,
@@ -339,6 +357,10 @@ protected:
         // A coarse polyline crosses where two arcs pass a hair apart: a crossing is confirmed
         // on a fine one.
         if (CrossesItself(path, 8) && CrossesItself(path, 256)) why << "crosses itself; ";
+        // Outside a closed contour, the cut goes round the whole part.
+        const std::vector<std::array<double, 4>> round = Polyline(chain, 64);
+        if (!open && distance * TwiceAreaOf(round) < 0 && WindingAbout(Polyline(path, 64), chain[0].x0, chain[0].y0) == 0)
+            why << "does not go round the part; ";
         return why.str();
     }
 
@@ -433,6 +455,14 @@ TEST_F(OffsetClearance, WideOffsetsFarFromTheOriginKeepTheirDistance) {
     ExpectRandomContoursClean(Contours::Plain, 4242060, 60, {.FarOut = true, .Wide = true});
     ExpectRandomContoursClean(Contours::Featured, 4242186, 60,
                               {.Open = true, .FarOut = true, .Scale = 0.05, .Wide = true});
+}
+
+// Traced in short lines far from the origin, a wide kerf's outward offset crosses itself
+// again and again, and where the loop round the contour falls apart what is left is a
+// small loop the contour's way round, that keeps the distance but goes round nothing of
+// the part: the contour is then left out, not cut there.
+TEST_F(OffsetClearance, WideOffsetsOfTracedContoursGoRoundThePart) {
+    ExpectRandomContoursClean(Contours::Plain, 7004, 60, {.Traced = true, .Wide = true});
 }
 
 // Kerfs wider than the contours' features, outwards: the loop round the contour is found
