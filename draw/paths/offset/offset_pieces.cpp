@@ -513,8 +513,8 @@ bool PiecesNearer(const OffsetPiece& a, const OffsetPiece& b, double limit) {
     return PiecesNearer(PieceShape(a), PieceShape(b), limit);
 }
 
-double TwiceAreaShare(const OffsetPiece& p) {
-    double share = p.X0 * p.Y1 - p.X1 * p.Y0;
+double TwiceAreaShare(const OffsetPiece& p, double ox, double oy) {
+    double share = (p.X0 - ox) * (p.Y1 - oy) - (p.X1 - ox) * (p.Y0 - oy);
     if (p.Arc) share += p.R * p.R * (p.Sweep - std::sin(p.Sweep));
     return share;
 }

@@ -71,8 +71,11 @@ double PointToPiece(const PieceShape& p, double x, double y);
 bool PiecesNearer(const OffsetPiece& a, const OffsetPiece& b, double limit);
 bool PiecesNearer(const PieceShape& a, const PieceShape& b, double limit);
 
-// Twice the signed area a piece adds to a closed run (counter-clockwise positive): its
-// chord's share about the origin and, for an arc, the segment between chord and arc.
-double TwiceAreaShare(const OffsetPiece& p);
+// Twice the signed area a piece adds to a run closed by the line back to (ox, oy)
+// (counter-clockwise positive): its chord's share about that point and, for an arc, the
+// segment between chord and arc. Taken about a point of the run, far from the origin the
+// products keep their digits, and a run that closes within the slack adds no share for
+// the gap.
+double TwiceAreaShare(const OffsetPiece& p, double ox, double oy);
 
 }  // namespace draw

@@ -906,15 +906,21 @@ int FeaturesPassed(const Stitched& run, const std::vector<Slice>& slices, const 
     return features;
 }
 
+// About the first point, so that an open chain's is that of the chain closed by the line
+// from its end back to its start.
 double TwiceArea(const std::vector<OffsetPiece>& pieces) {
     double area = 0;
-    for (const OffsetPiece& p : pieces) area += TwiceAreaShare(p);
+    for (const OffsetPiece& p : pieces) area += TwiceAreaShare(p, pieces.front().X0, pieces.front().Y0);
     return area;
 }
 
+// A loop of slices closes within the slack: about its first point, the gap adds nothing,
+// where about the origin far out it would outweigh a small loop's own area.
 double TwiceAreaOf(const Stitched& run, const std::vector<Slice>& slices) {
+    const Slice& first = slices[run.Slices.front()];
     double area = 0;
-    for (const size_t k : run.Slices) area += TwiceArea(slices[k].Pieces);
+    for (const size_t k : run.Slices)
+        for (const OffsetPiece& p : slices[k].Pieces) area += TwiceAreaShare(p, first.Sx, first.Sy);
     return area;
 }
 
@@ -936,23 +942,24 @@ TrimmedOffset KeptRun(const std::vector<Stitched>& runs, const std::vector<Slice
                       bool closed, double distance) {
     TrimmedOffset out;
     // An open chain's way round is that of the chain closed by the line from its end back to
-    // its start: without that line its area would be reckoned about the origin.
-    const OffsetPiece &first = chain.front(), &last = chain.back();
-    const double closing = closed ? 0 : last.X1 * first.Y0 - first.X0 * last.Y1;
+    // its start.
     const double chainArea = TwiceArea(chain);
-    const double way = chainArea + closing >= 0 ? 1 : -1;
+    const double way = chainArea >= 0 ? 1 : -1;
+    const double smallest = corner * corner;
     size_t best = runs.size();
     double bestSize = 0;
     int others = 0;
     for (size_t k = 0; k < runs.size(); ++k) {
+        // A loop that bounds less than the square of the tolerance is what the rounding of
+        // crossings close together leaves, not a feature.
         double size = 0;
         if (closed) {
             if (!runs[k].Closed) continue;
             size = TwiceAreaOf(runs[k], slices) * way;
-            if (size <= 0) continue;
+            if (!(size > smallest)) continue;
             ++others;
         } else {
-            if (runs[k].Closed && !(TwiceAreaOf(runs[k], slices) * way > 0)) continue;
+            if (runs[k].Closed && !(TwiceAreaOf(runs[k], slices) * way > smallest)) continue;
             size = LengthOf(runs[k], slices);
         }
         if (best == runs.size() || size > bestSize) best = k, bestSize = size;

@@ -465,6 +465,44 @@ TEST_F(OffsetClearance, WideOffsetsOfTracedContoursGoRoundThePart) {
     ExpectRandomContoursClean(Contours::Plain, 7004, 60, {.Traced = true, .Wide = true});
 }
 
+// Moved far from the origin, a contour is cut and said as near it: the loops the trimming
+// leaves are weighed about a point of their own, where about the origin the gap a loop
+// closes within the slack outweighed a small loop's area, and loops of rounding a hair
+// across were said as features bridged.
+TEST_F(OffsetClearance, AContourFarFromTheOriginIsSaidAsNearIt) {
+    std::mt19937 rng(5150);
+    int offsets = 0, differ = 0;
+    std::string firstDifference;
+    for (int c = 0; c < 100; ++c) {
+        const std::vector<Vertex> near = RandomContour(rng, Contours::Featured);
+        std::vector<Vertex> far = near;
+        for (Vertex& p : far) p.x += 12345.678, p.y -= 98765.4321;
+        for (const double corner : {RollCorner, SharpCorner}) {
+            for (const double distance : {0.15, 0.4, 1.0, 2.5, -0.15, -0.4, -1.0, -2.5, -7.0}) {
+                OffsetClosedChain(BufferOf(near), distance, corner);
+                const int bridged = m.Offset.BridgedFeatures, records = m.Buffer.Count();
+                const bool faulted = m.Offset.OffsetIntersectionFault != 0;
+                OffsetClosedChain(BufferOf(far), distance, corner);
+                ++offsets;
+                // Where the two paths differ in their elements, they may differ in what they pass.
+                if ((m.Offset.OffsetIntersectionFault != 0) == faulted && (m.Buffer.Count() < 2) == (records < 2) &&
+                    (m.Buffer.Count() != records || m.Offset.BridgedFeatures == bridged)) {
+                    continue;
+                }
+                if (differ++ == 0) {
+                    std::ostringstream what;
+                    what << "contour " << c << (corner == RollCorner ? " rolled" : " sharp") << " at " << distance
+                         << ": near " << records << " records, " << bridged << " bridged, fault " << faulted
+                         << "; far " << m.Buffer.Count() << ", " << m.Offset.BridgedFeatures << ", "
+                         << m.Offset.OffsetIntersectionFault;
+                    firstDifference = what.str();
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differ, 0) << "of " << offsets << "; " << firstDifference;
+}
+
 // Kerfs wider than the contours' features, outwards: the loop round the contour is found
 // however the pieces that keep the distance branch and join again, and a run that comes back
 // to a place it passed before is a loop from there, not a contour left out.
