@@ -79,12 +79,15 @@ TEST(FolderPicker, TheStartFolderIsInViewOnceTheListHasFilled) {
         return true;
     };
     ASSERT_TRUE(QTest::qWaitFor(filled, 30000));
-    // The model sorts what it read on a timer of its own.
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    // The model sorts what it read on a timer of its own and the list lays its rows out on
+    // another, each a turn of the event loop or more behind on a busy machine: the list
+    // settles once they have run.
     const QModelIndex at = model->index(start);
+    auto inView = [&] { return list->viewport()->rect().contains(list->visualRect(at)); };
+    QTest::qWaitFor(inView, 5000);
     EXPECT_EQ(list->currentIndex(), at);
     const QRect shown = list->visualRect(at);
-    EXPECT_TRUE(list->viewport()->rect().contains(shown)) << shown.y() << " in " << list->viewport()->height();
+    EXPECT_TRUE(inView()) << shown.y() << " in " << list->viewport()->height();
 }
 
 }  // namespace
