@@ -21,6 +21,9 @@ constexpr double SlackShare = 1e-9;
 // A turn within this of a half turn (radians) runs straight back: the offset goes round
 // the tip on its own side.
 constexpr double HalfTurnSlack = 1e-9;
+// A corner whose tangents turn by more than a half turn less this (radians) is told by its
+// elements, not by its tangents alone.
+constexpr double NearlyReversed = 0.05;
 // A join that turns less than this (radians) is spanned by a straight link.
 constexpr double MinimumLinkTurn = 1e-6;
 inline double Hypot(double x, double y) { return std::sqrt(x * x + y * y); }
@@ -450,6 +453,25 @@ OffsetPiece JoinArc(double vx, double vy, double px, double py, double qx, doubl
     return a;
 }
 
+// Where the tangents at a corner all but reverse, which way the chain turns there is told
+// by the elements a little way from it. Two sides that meet at a tip with their tangents a
+// hair past reversed, and curve apart, cross within the tolerance of the tip: they are a
+// tip for all that, which the offset goes round, where the tangents alone took it for a
+// slit. The turn then runs past the half turn. False when not told so.
+bool CuspTurn(const OffsetPiece& ea, const OffsetPiece& eb, double reach, double& turn) {
+    if (!(std::fabs(turn) > Pi - NearlyReversed)) return false;
+    const double la = PieceLength(ea), lb = PieceLength(eb);
+    if (!(la > 0 && lb > 0)) return false;
+    double px, py, qx, qy;
+    PointOn(ea, 1 - std::min(0.5, reach / la), px, py);
+    PointOn(eb, std::min(0.5, reach / lb), qx, qy);
+    const double vx = ea.X1, vy = ea.Y1;
+    const double chord = (vx - px) * (qy - vy) - (vy - py) * (qx - vx);
+    if (chord == 0) return false;
+    if (chord * turn < 0) turn += turn < 0 ? 2 * Pi : -2 * Pi;
+    return true;
+}
+
 // Joins the offsets of elements k and j (the next one) at the corner between them: they meet
 // where they cross, or are extended to meet (sharp corners between lines, not the line an
 // arc turned inside out stands in for), or an arc around the corner links them. Whatever
@@ -466,7 +488,7 @@ void JoinPair(RawPiece& a, RawPiece& b, const OffsetPiece& ea, const OffsetPiece
     Tangent(eb, false, ix, iy);
     const double side = s.Distance > 0 ? 1 : -1;
     double turn = std::atan2(ox * iy - oy * ix, ox * ix + oy * iy);
-    if (std::fabs(turn) >= Pi - HalfTurnSlack) turn = -side * Pi;
+    if (!CuspTurn(ea, eb, s.Tolerance, turn) && std::fabs(turn) >= Pi - HalfTurnSlack) turn = -side * Pi;
     const double vx = ea.X1, vy = ea.Y1;
     const bool parting = turn * side < 0;
     if (!parting && !a.Collapsed && !b.Collapsed) {

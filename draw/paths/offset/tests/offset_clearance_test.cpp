@@ -589,6 +589,31 @@ TEST_F(OffsetClearance, NamedHardShapesKeepTheirDistance) {
     }
 }
 
+// A small part whose two hollow arcs meet at a tip, their tangents there a hair past
+// reversed (the arcs cross 0.0002 from it, well within the tolerance): outside it, the
+// cut goes round the tip as round any other, and does not take the tip for a slit and
+// leave the part out.
+TEST_F(OffsetClearance, ATipWhoseTangentsPassReversedIsGoneRound) {
+    const std::vector<Vertex> part = {{0.0514089119, 0.20520157, 0.729826679},
+                                      {-0.148843142, 0.0239722584, 0},
+                                      {-0.188494342, -0.0417726392, 0},
+                                      {-0.230153024, -0.0815544333, -0.597324137},
+                                      {-0.0445230086, -0.277873116, -0.342106622},
+                                      {0.00343110536, -0.245419254, -0.668015275},
+                                      {0.0706241315, -0.0383811938, 0}};
+    const ChainBuffer chain = BufferOf(part);
+    const std::vector<Element> elements = ElementsOf(chain);
+    for (const double corner : {RollCorner, SharpCorner}) {
+        for (const double distance : {-0.3, -1.0, -2.0}) {
+            const std::string what = (corner == RollCorner ? "rolled " : "sharp ") + std::to_string(distance);
+            OffsetClosedChain(chain, distance, corner);
+            EXPECT_EQ(m.Offset.OffsetIntersectionFault, 0) << what;
+            ASSERT_GE(m.Buffer.Count(), 2) << what;
+            EXPECT_EQ(Faults(elements, distance), "") << what;
+        }
+    }
+}
+
 // A ring whose notches are narrower at the mouth than the kerf and wider below: the path
 // runs across each mouth and never down into the notch, and says so.
 TEST_F(OffsetClearance, FlaredNotchesAreBridgedNotEntered) {
