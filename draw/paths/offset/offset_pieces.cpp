@@ -103,7 +103,7 @@ int CrossLineArc(const PieceShape& sline, const PieceShape& sarc, double slack, 
     const double fx = line.X0 + t0 * dx, fy = line.Y0 + t0 * dy;
     const double h = Hypot(fx - arc.Cx, fy - arc.Cy);
     if (h > arc.R + slack) return 0;
-    const double half = h >= arc.R ? 0 : std::sqrt(arc.R * arc.R - h * h) / length;
+    const double half = h >= arc.R ? 0 : std::sqrt((arc.R - h) * (arc.R + h)) / length;
     int n = 0;
     PieceCrossing found[2];
     for (const double t : {t0 - half, t0 + half}) {
@@ -131,13 +131,20 @@ int CrossArcs(const PieceShape& sa, const PieceShape& sb, double slack, PieceCro
         return OverlapEnds(a, b, slack, out);
     }
     if (centres > a.R + b.R + slack || centres < std::fabs(a.R - b.R) - slack) return 0;
-    // Circles that touch within the slack touch where they come nearest, on a's circle along
-    // the line of the centres: of nearly concentric ones, the division puts that far off.
-    const double along = std::clamp((centres * centres + a.R * a.R - b.R * b.R) / (2 * centres), -a.R, a.R);
-    const double hh = a.R * a.R - along * along;
+    // The points are found from the smaller circle's centre: of an arc all but straight, the
+    // squares of its radius and of the way to the other centre are nearly equal and lose
+    // the other circle's digits in their difference. Circles that touch within the slack
+    // touch where they come nearest, on the smaller circle along the line of the centres:
+    // of nearly concentric ones, the division puts that far off.
+    const bool fromA = a.R <= b.R;
+    const double small = fromA ? a.R : b.R, large = fromA ? b.R : a.R;
+    const double along =
+        std::clamp(((centres - large) * (centres + large) + small * small) / (2 * centres), -small, small);
+    const double hh = (small - along) * (small + along);
     const double h = hh > 0 ? std::sqrt(hh) : 0;
     const double ux = dx / centres, uy = dy / centres;
-    const double mx = a.Cx + along * ux, my = a.Cy + along * uy;
+    const double mx = fromA ? a.Cx + along * ux : b.Cx - along * ux;
+    const double my = fromA ? a.Cy + along * uy : b.Cy - along * uy;
     Keep(sa, sb, mx - h * uy, my + h * ux, slack, out, n);
     if (h > 0) Keep(sa, sb, mx + h * uy, my - h * ux, slack, out, n);
     return n;

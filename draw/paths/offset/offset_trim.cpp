@@ -18,6 +18,8 @@ constexpr double Pi = platform::Pi;
 // Points this share of the drawing's size apart are one point: crossings are worked out to
 // some units in the last place of the coordinates.
 constexpr double SlackShare = 1e-9;
+// The most of the chaining tolerance the slack may take.
+constexpr double SlackOfTolerance = 0.125;
 // A turn within this of a half turn (radians) runs straight back: the offset goes round
 // the tip on its own side.
 constexpr double HalfTurnSlack = 1e-9;
@@ -29,13 +31,18 @@ constexpr double MinimumLinkTurn = 1e-6;
 inline double Hypot(double x, double y) { return std::sqrt(x * x + y * y); }
 inline double Distance(double ax, double ay, double bx, double by) { return Hypot(ax - bx, ay - by); }
 
-double SlackOf(const std::vector<OffsetPiece>& pieces, double distance) {
+// What the rounding of the coordinates may leave: ends that lie within it meet. An arc all
+// but straight has its centre far off, and its share of that could reach past the
+// tolerance: two offsets' ends a corner apart were then taken as met, and the arc after
+// the corner started off its own circle. It stays well within the tolerance.
+double SlackOf(const std::vector<OffsetPiece>& pieces, double distance, double tolerance) {
     double largest = std::fabs(distance);
     for (const OffsetPiece& p : pieces) {
         largest = std::max({largest, std::fabs(p.X0), std::fabs(p.Y0), std::fabs(p.X1), std::fabs(p.Y1)});
         if (p.Arc) largest = std::max(largest, std::fabs(p.Cx) + std::fabs(p.Cy) + p.R);
     }
-    return SlackShare * std::max(1.0, largest);
+    const double slack = SlackShare * std::max(1.0, largest);
+    return tolerance > 0 ? std::min(slack, tolerance * SlackOfTolerance) : slack;
 }
 
 PieceBox Grown(PieceBox b, double margin) {
@@ -1147,7 +1154,7 @@ std::vector<PieceShape> ShapesOf(const std::vector<OffsetPiece>& pieces) {
 bool OffsetPathClear(const std::vector<OffsetPiece>& path, const std::vector<OffsetPiece>& chain,
                      const TrimSettings& s) {
     if (path.empty()) return false;
-    const double slack = SlackOf(chain, s.Distance);
+    const double slack = SlackOf(chain, s.Distance, s.Tolerance);
     const double gapAllowed = s.Tolerance;
     const double gapSquared = gapAllowed * gapAllowed;
     for (size_t k = 1; k < path.size(); ++k) {
@@ -1168,7 +1175,7 @@ bool OffsetPathClear(const std::vector<OffsetPiece>& path, const std::vector<Off
 }
 
 bool ChainCrossesItself(const std::vector<OffsetPiece>& chain, bool closed, double tolerance) {
-    const double slack = SlackOf(chain, 0);
+    const double slack = SlackOf(chain, 0, tolerance);
     RunTree tree;
     tree.Build(chain, slack);
     return CrossesItself(chain, ShapesOf(chain), tree, closed, slack, std::max(4 * slack, tolerance));
@@ -1177,7 +1184,7 @@ bool ChainCrossesItself(const std::vector<OffsetPiece>& chain, bool closed, doub
 TrimmedOffset TrimmedOffsetOf(const std::vector<OffsetPiece>& chain, const TrimSettings& s) {
     TrimmedOffset none;
     if (chain.empty()) return none;
-    const double slack = SlackOf(chain, s.Distance);
+    const double slack = SlackOf(chain, s.Distance, s.Tolerance);
     std::vector<RawPiece> raw = UntrimmedOffsetPieces(chain, s.Distance, slack);
     if (raw.empty()) return none;
     const std::vector<OffsetPiece> path = JoinedRawOffset(raw, chain, s, slack);

@@ -614,6 +614,28 @@ TEST_F(OffsetClearance, ATipWhoseTangentsPassReversedIsGoneRound) {
     }
 }
 
+// A plate whose lower edge is an arc all but straight (its centre 17,500 km off) and turns
+// by under 3 degrees into the next arc; a neck in the top edge, narrower than the kerf,
+// has the offset trimmed. The offsets' ends at that corner lie 0.02 apart: they are a
+// corner, joined as one, not taken as met for the rounding the far centre could carry,
+// which started the next arc off its own circle.
+TEST_F(OffsetClearance, AnArcAllButStraightKeepsItsCornerWithTheNextArc) {
+    const std::vector<Vertex> plate = {{0, 0, 1e-5},   {700, 0, 0.02},  {1400, 60},  {1400, 800}, {700.2, 800},
+                                       {700.2, 790},   {705, 790},      {705, 780},  {695, 780},  {695, 790},
+                                       {699.8, 790},   {699.8, 800},    {0, 800}};
+    const ChainBuffer chain = BufferOf(plate);
+    const std::vector<Element> elements = ElementsOf(chain);
+    for (const double corner : {RollCorner, SharpCorner}) {
+        for (const double distance : {0.4, -0.4, 1.0, -1.0}) {
+            const std::string what = (corner == RollCorner ? "rolled " : "sharp ") + std::to_string(distance);
+            OffsetClosedChain(chain, distance, corner);
+            EXPECT_EQ(m.Offset.OffsetIntersectionFault, 0) << what;
+            ASSERT_GE(m.Buffer.Count(), 2) << what;
+            EXPECT_EQ(Faults(elements, distance), "") << what;
+        }
+    }
+}
+
 // A ring whose notches are narrower at the mouth than the kerf and wider below: the path
 // runs across each mouth and never down into the notch, and says so.
 TEST_F(OffsetClearance, FlaredNotchesAreBridgedNotEntered) {

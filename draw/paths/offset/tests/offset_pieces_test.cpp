@@ -181,6 +181,33 @@ TEST(CrossPieces, ArcsAboutNearlyOneCentreMeetOnBothOrNowhere) {
     }
 }
 
+// An arc all but straight, its centre some ten thousand kilometres off, crossing an arc
+// of a part's size: the meeting points lie on the smaller arc to the digits of its own
+// coordinates, not off it by what the squares of the large radius and of the way to its
+// centre lose in their difference.
+TEST(CrossPieces, AnArcAllButStraightMeetsASmallOneOnIt) {
+    std::mt19937 rng(4807);
+    std::uniform_real_distribution<double> u(-1, 1);
+    int crossings = 0;
+    for (int c = 0; c < 300; ++c) {
+        const double big = 1e7 * (1 + 9 * std::fabs(u(rng))), heading = Pi * u(rng);
+        // The large arc runs through (px, py), a point of the drawing, across a hair of a turn.
+        const double px = 2000 * u(rng), py = 2000 * u(rng);
+        const OffsetPiece huge =
+            ArcPiece(px - big * std::cos(heading), py - big * std::sin(heading), big, heading - 1e-4, 2e-4);
+        const double small = 5 + 995 * std::fabs(u(rng)), at = small * 0.9 * u(rng);
+        const OffsetPiece part = ArcPiece(px + at * std::cos(heading + 0.7), py + at * std::sin(heading + 0.7), small,
+                                          Pi * u(rng), 2 * Pi * (c % 2 ? 1 : -1));
+        PieceCrossing found[2];
+        const int n = CrossPieces(huge, part, 1e-6, found);
+        for (int q = 0; q < n; ++q, ++crossings) {
+            EXPECT_LE(PointToPiece(part, found[q].X, found[q].Y), 1e-9) << "case " << c;
+            EXPECT_LE(PointToPiece(huge, found[q].X, found[q].Y), 1e-6) << "case " << c;
+        }
+    }
+    EXPECT_GT(crossings, 300);
+}
+
 // A piece's box holds every point of it and reaches no farther than its points do: the
 // pairs the check asks about are those whose boxes meet. Arcs of every sweep, some ending
 // on an axis of their centre, where an extreme point is the end itself.
