@@ -1045,6 +1045,14 @@ TrimmedOffset KeptRun(const std::vector<Stitched>& runs, const std::vector<Slice
     return out;
 }
 
+// Whether a point lies on the arc's circle but for the rounding of its coordinates. The
+// join of two pieces in a row may leave a gap within the tolerance: a circle that touches
+// a line or another circle beside the join, not at it, crosses it twice near the join.
+bool OnCircle(const OffsetPiece& arc, double x, double y) {
+    const double size = std::fabs(x) + std::fabs(y) + std::fabs(arc.Cx) + std::fabs(arc.Cy) + arc.R;
+    return std::fabs(Distance(x, y, arc.Cx, arc.Cy) - arc.R) <= 1e-12 * size;
+}
+
 // Whether two pieces in a row, the second starting where the first ends, can meet nowhere
 // else: a line and an arc or line that goes on along it (a tangent join, a rolled corner)
 // lie to one side of it. Two that turn there may meet again and are asked.
@@ -1061,6 +1069,7 @@ bool MeetOnlyAtTheirEnd(const OffsetPiece& a, const OffsetPiece& b) {
         // (a rolled corner between two arcs), meet nowhere else unless they are one circle.
         if (std::fabs(a.Sweep) > Pi || std::fabs(b.Sweep) > Pi) return false;
         const double ax = a.X1 - a.Cx, ay = a.Y1 - a.Cy, bx = a.X1 - b.Cx, by = a.Y1 - b.Cy;
+        if (!OnCircle(a, a.X1, a.Y1) || !OnCircle(b, a.X1, a.Y1)) return false;
         return std::fabs(ax * by - ay * bx) <= 1e-9 * a.R * b.R &&
                Distance(a.Cx, a.Cy, b.Cx, b.Cy) > 1e-6 * (a.R + b.R);
     }
@@ -1072,6 +1081,7 @@ bool MeetOnlyAtTheirEnd(const OffsetPiece& a, const OffsetPiece& b) {
     if (std::fabs(arc.Sweep) > Pi) return false;
     // The line's direction is square to the radius at the shared end.
     const double jx = a.X1, jy = a.Y1;
+    if (!OnCircle(arc, jx, jy)) return false;
     const double rx = jx - arc.Cx, ry = jy - arc.Cy;
     const double lx = line.X1 - line.X0, ly = line.Y1 - line.Y0;
     return std::fabs(rx * lx + ry * ly) <= 1e-9 * arc.R * PieceLength(line);

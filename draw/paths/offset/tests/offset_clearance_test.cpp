@@ -636,6 +636,28 @@ TEST_F(OffsetClearance, AnArcAllButStraightKeepsItsCornerWithTheNextArc) {
     }
 }
 
+// Inside a sliver of two arcs and a line, rolled: the offset of the first arc meets the
+// roll about the next corner with a gap within the tolerance, off the roll's own circle.
+// Their circles all but touch there and so cross twice, a hundredth from the join: the
+// path crossed itself round a small loop, and the check took the join for a rolled corner
+// that meets nowhere else.
+TEST_F(OffsetClearance, ARollBesideTheJoinIsAskedWhereItCrossesTheArcBefore) {
+    const std::vector<Vertex> sliver = {{8.1877401736903135, 5.7489712702761571, -0.11248926789267144},
+                                        {7.0438177430746398, -10.572528733675661, 0},
+                                        {7.7398115431731496, -6.4103782976724526, -0.035957137010804163}};
+    const ChainBuffer chain = BufferOf(sliver);
+    const std::vector<Element> elements = ElementsOf(chain);
+    for (const double corner : {RollCorner, SharpCorner}) {
+        for (const double distance : {-0.15, -0.4}) {
+            OffsetClosedChain(chain, distance, corner);
+            const std::string what = (corner == RollCorner ? "rolled " : "sharp ") + std::to_string(distance);
+            EXPECT_EQ(m.Offset.OffsetIntersectionFault, 0) << what;
+            ASSERT_GE(m.Buffer.Count(), 2) << what;
+            EXPECT_EQ(Faults(elements, distance), "") << what;
+        }
+    }
+}
+
 // A ring whose notches are narrower at the mouth than the kerf and wider below: the path
 // runs across each mouth and never down into the notch, and says so.
 TEST_F(OffsetClearance, FlaredNotchesAreBridgedNotEntered) {
