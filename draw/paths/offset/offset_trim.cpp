@@ -261,6 +261,12 @@ private:
         return {std::min(a.XMin, b.XMin), std::min(a.YMin, b.YMin), std::max(a.XMax, b.XMax), std::max(a.YMax, b.YMax)};
     }
     size_t Top() const { return levels_.size() - 1; }
+
+public:
+    // The box of every piece, grown by the margin; built from at least one piece.
+    const PieceBox& Box() const { return levels_.back().front(); }
+
+private:
     // The pieces or nodes one level down that the node k at level holds.
     size_t First(size_t level, size_t k) const { return k * (level == 1 ? Bucket : 2); }
     size_t End(size_t level, size_t k) const {
@@ -1156,6 +1162,17 @@ std::vector<PieceShape> ShapesOf(const std::vector<OffsetPiece>& pieces) {
     return shapes;
 }
 
+// Whether a closed path that keeps the distance from a closed chain lies on one side of it,
+// told from their boxes: a path round the chain reaches past its box by the distance each
+// way, and one inside it keeps that far within. A small loop beside the part that keeps the
+// distance does neither, and is no cut round it or inside it.
+bool OnOneSide(const PieceBox& path, const PieceBox& chain, double limit) {
+    const PieceBox out = Grown(chain, limit), in = Grown(chain, -limit);
+    const bool round = path.XMin <= out.XMin && path.YMin <= out.YMin && path.XMax >= out.XMax && path.YMax >= out.YMax;
+    const bool inside = path.XMin >= in.XMin && path.YMin >= in.YMin && path.XMax <= in.XMax && path.YMax <= in.YMax;
+    return round || inside;
+}
+
 }  // namespace
 
 // Every offset is asked this, clean or not, so the path's pieces are filed once for both
@@ -1163,7 +1180,7 @@ std::vector<PieceShape> ShapesOf(const std::vector<OffsetPiece>& pieces) {
 // pieces cross it.
 bool OffsetPathClear(const std::vector<OffsetPiece>& path, const std::vector<OffsetPiece>& chain,
                      const TrimSettings& s) {
-    if (path.empty()) return false;
+    if (path.empty() || chain.empty()) return false;
     const double slack = SlackOf(chain, s.Distance, s.Tolerance);
     const double gapAllowed = s.Tolerance;
     const double gapSquared = gapAllowed * gapAllowed;
@@ -1177,6 +1194,7 @@ bool OffsetPathClear(const std::vector<OffsetPiece>& path, const std::vector<Off
     RunTree pathTree, chainTree;
     pathTree.Build(path, slack);
     chainTree.Build(chain, limit);
+    if (s.Closed && !OnOneSide(Grown(pathTree.Box(), -slack), Grown(chainTree.Box(), -limit), limit - slack)) return false;
     const std::vector<PieceShape> shapes = ShapesOf(path), chainShapes = ShapesOf(chain);
     const bool clear = RunTree::Pairs(pathTree, chainTree, [&](uint32_t k, uint32_t e) {
         return !PiecesNearer(shapes[k], chainShapes[e], limit);

@@ -319,6 +319,9 @@ struct Variation {
     // Kerfs of 2.5, 4 and 7, which leave many a contour nothing inside: only the paths
     // given are asked to be clean.
     bool Wide = false;
+    // Contours too small for the kerfs to leave anything inside: as with wide kerfs, only
+    // the paths given are asked to be clean.
+    bool Small = false;
 };
 
 class OffsetClearance : public MachiningTest {
@@ -413,7 +416,7 @@ protected:
             }
         }
         EXPECT_EQ(failed, 0) << firstFailure;
-        if (v.Wide) return;
+        if (v.Wide || v.Small) return;
         EXPECT_LE(faulted + emptied, offsets / 20) << faulted << " faults and " << emptied << " empty of " << offsets;
         if (v.Open) EXPECT_EQ(emptied, 0);
     }
@@ -463,6 +466,13 @@ TEST_F(OffsetClearance, WideOffsetsFarFromTheOriginKeepTheirDistance) {
 // the part: the contour is then left out, not cut there.
 TEST_F(OffsetClearance, WideOffsetsOfTracedContoursGoRoundThePart) {
     ExpectRandomContoursClean(Contours::Plain, 7004, 60, {.Traced = true, .Wide = true});
+}
+
+// Contours a hundredth of their size, a few tenths across with features of hundredths:
+// with sharp corners the junctions' own answer outside one could be a small loop beside the
+// part that kept the distance, not a cut round it.
+TEST_F(OffsetClearance, OffsetsOfSmallContoursGoRoundThem) {
+    ExpectRandomContoursClean(Contours::Featured, 780, 130, {.FarOut = true, .Scale = 0.01, .Small = true});
 }
 
 // Moved far from the origin, a contour is cut and said as near it: the loops the trimming
