@@ -244,6 +244,9 @@ public:
         if (a.levels_.empty() || b.levels_.empty()) return true;
         return Across(a, a.Top(), 0, b, b.Top(), 0, visit);
     }
+    // The box of every piece, grown by the margin; built from at least one piece.
+    const PieceBox& Box() const { return levels_.back().front(); }
+
     // Pairs of the tree with itself, each pair once, with i < j.
     template <typename Visit>
     bool Pairs(Visit visit) const {
@@ -261,12 +264,6 @@ private:
         return {std::min(a.XMin, b.XMin), std::min(a.YMin, b.YMin), std::max(a.XMax, b.XMax), std::max(a.YMax, b.YMax)};
     }
     size_t Top() const { return levels_.size() - 1; }
-
-public:
-    // The box of every piece, grown by the margin; built from at least one piece.
-    const PieceBox& Box() const { return levels_.back().front(); }
-
-private:
     // The pieces or nodes one level down that the node k at level holds.
     size_t First(size_t level, size_t k) const { return k * (level == 1 ? Bucket : 2); }
     size_t End(size_t level, size_t k) const {

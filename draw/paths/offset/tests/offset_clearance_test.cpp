@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <sstream>
 #include <string>
@@ -367,6 +368,22 @@ protected:
         return why.str();
     }
 
+    // Offsets of a named contour at each distance with both corner styles: each is clean,
+    // not said as a fault, and not empty.
+    void ExpectCleanEitherCorner(const std::vector<Vertex>& contour, std::initializer_list<double> distances) {
+        const ChainBuffer chain = BufferOf(contour);
+        const std::vector<Element> elements = ElementsOf(chain);
+        for (const double corner : {RollCorner, SharpCorner}) {
+            for (const double distance : distances) {
+                const std::string what = (corner == RollCorner ? "rolled " : "sharp ") + std::to_string(distance);
+                OffsetClosedChain(chain, distance, corner);
+                EXPECT_EQ(m.Offset.OffsetIntersectionFault, 0) << what;
+                ASSERT_GE(m.Buffer.Count(), 2) << what;
+                EXPECT_EQ(Faults(elements, distance), "") << what;
+            }
+        }
+    }
+
     // Offsets of seeded random contours, three distances each way with both corner styles:
     // every one comes out clean, or is said (a fault) or empty, and those together are at
     // most one in twenty.
@@ -611,17 +628,7 @@ TEST_F(OffsetClearance, ATipWhoseTangentsPassReversedIsGoneRound) {
                                       {-0.0445230086, -0.277873116, -0.342106622},
                                       {0.00343110536, -0.245419254, -0.668015275},
                                       {0.0706241315, -0.0383811938, 0}};
-    const ChainBuffer chain = BufferOf(part);
-    const std::vector<Element> elements = ElementsOf(chain);
-    for (const double corner : {RollCorner, SharpCorner}) {
-        for (const double distance : {-0.3, -1.0, -2.0}) {
-            const std::string what = (corner == RollCorner ? "rolled " : "sharp ") + std::to_string(distance);
-            OffsetClosedChain(chain, distance, corner);
-            EXPECT_EQ(m.Offset.OffsetIntersectionFault, 0) << what;
-            ASSERT_GE(m.Buffer.Count(), 2) << what;
-            EXPECT_EQ(Faults(elements, distance), "") << what;
-        }
-    }
+    ExpectCleanEitherCorner(part, {-0.3, -1.0, -2.0});
 }
 
 // A plate whose lower edge is an arc all but straight (its centre 17,500 km off) and turns
@@ -633,17 +640,7 @@ TEST_F(OffsetClearance, AnArcAllButStraightKeepsItsCornerWithTheNextArc) {
     const std::vector<Vertex> plate = {{0, 0, 1e-5},   {700, 0, 0.02},  {1400, 60},  {1400, 800}, {700.2, 800},
                                        {700.2, 790},   {705, 790},      {705, 780},  {695, 780},  {695, 790},
                                        {699.8, 790},   {699.8, 800},    {0, 800}};
-    const ChainBuffer chain = BufferOf(plate);
-    const std::vector<Element> elements = ElementsOf(chain);
-    for (const double corner : {RollCorner, SharpCorner}) {
-        for (const double distance : {0.4, -0.4, 1.0, -1.0}) {
-            const std::string what = (corner == RollCorner ? "rolled " : "sharp ") + std::to_string(distance);
-            OffsetClosedChain(chain, distance, corner);
-            EXPECT_EQ(m.Offset.OffsetIntersectionFault, 0) << what;
-            ASSERT_GE(m.Buffer.Count(), 2) << what;
-            EXPECT_EQ(Faults(elements, distance), "") << what;
-        }
-    }
+    ExpectCleanEitherCorner(plate, {0.4, -0.4, 1.0, -1.0});
 }
 
 // Inside a sliver of two arcs and a line, rolled: the offset of the first arc meets the
@@ -655,17 +652,7 @@ TEST_F(OffsetClearance, ARollBesideTheJoinIsAskedWhereItCrossesTheArcBefore) {
     const std::vector<Vertex> sliver = {{8.1877401736903135, 5.7489712702761571, -0.11248926789267144},
                                         {7.0438177430746398, -10.572528733675661, 0},
                                         {7.7398115431731496, -6.4103782976724526, -0.035957137010804163}};
-    const ChainBuffer chain = BufferOf(sliver);
-    const std::vector<Element> elements = ElementsOf(chain);
-    for (const double corner : {RollCorner, SharpCorner}) {
-        for (const double distance : {-0.15, -0.4}) {
-            OffsetClosedChain(chain, distance, corner);
-            const std::string what = (corner == RollCorner ? "rolled " : "sharp ") + std::to_string(distance);
-            EXPECT_EQ(m.Offset.OffsetIntersectionFault, 0) << what;
-            ASSERT_GE(m.Buffer.Count(), 2) << what;
-            EXPECT_EQ(Faults(elements, distance), "") << what;
-        }
-    }
+    ExpectCleanEitherCorner(sliver, {-0.15, -0.4});
 }
 
 // A ring whose notches are narrower at the mouth than the kerf and wider below: the path
