@@ -2,7 +2,7 @@
 // on a notched ring whose notches the offset closes. The complexity figure is per element of
 // the chain. Where Clipper 1 is installed (Debian's libpolyclipping-dev), its ClipperOffset
 // offsets the same ring, round joins, in the same run: it unites what the offset overlaps as
-// the engine bridges the closed notches.
+// the engine bridges the closed notches, and the zig-zag with its arcs flattened.
 #include "draw/geometry/chains/chain_state.h"
 #include "draw/geometry/element_table.h"
 #include "draw/paths/machining.h"
@@ -14,6 +14,7 @@
 #ifdef TOLMARA_BENCH_CLIPPER
 #include <clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
 #endif
 
@@ -62,6 +63,8 @@ void BM_OffsetClosedChain(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OffsetClosedChain)
+    ->Args({10000, 1, 0})
+    ->Args({30000, 1, 0})
     ->Args({100000, 1, 0})
     ->Args({1000000, 1, 0})
     ->Args({100000, 0, 0})
@@ -75,34 +78,75 @@ BENCHMARK(BM_OffsetClosedChain)
 // drawing, finer than the chaining tolerance the engine works to.
 constexpr double ClipperScale = 1e6;
 
-void BM_ClipperRingOffset(benchmark::State& state) {
-    const int elements = static_cast<int>(state.range(0));
-    const ChainBuffer chain = NotchedRing(elements);
-    ClipperLib::Path ring;
-    // The ring's corners: the end of each line, the last one closing on the first.
-    for (size_t i = 2; i + 1 < chain.Records.size(); ++i) {
-        const ChainRecord& r = chain.Records[i];
-        ring.emplace_back(static_cast<ClipperLib::cInt>(std::llround(r.Value[4] * ClipperScale)),
-                          static_cast<ClipperLib::cInt>(std::llround(r.Value[5] * ClipperScale)));
-    }
-    // The round joins keep within the chaining tolerance of their arcs, as the roll arcs'
-    // points do; the ring runs counter-clockwise, so a positive distance grows it outwards.
+ClipperLib::IntPoint ClipperPoint(double x, double y) {
+    return {static_cast<ClipperLib::cInt>(std::llround(x * ClipperScale)),
+            static_cast<ClipperLib::cInt>(std::llround(y * ClipperScale))};
+}
+
+// Offsets a closed path by distance with round joins, each timed iteration afresh. The round
+// joins keep within the chaining tolerance of their arcs, as the roll arcs' points do.
+void TimeClipperOffset(benchmark::State& state, const ClipperLib::Path& path, double distance) {
     const double arcTolerance = DefaultChainingTolerance * ClipperScale;
     size_t points = 0;
     for (auto _ : state) {
         ClipperLib::ClipperOffset offset(2, arcTolerance);
-        offset.AddPath(ring, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+        offset.AddPath(path, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
         ClipperLib::Paths solution;
-        offset.Execute(solution, 0.3 * ClipperScale);
+        offset.Execute(solution, distance * ClipperScale);
         points = 0;
         for (const ClipperLib::Path& p : solution) points += p.size();
         benchmark::DoNotOptimize(points);
     }
     state.counters["points"] = static_cast<double>(points);
-    state.SetComplexityN(elements);
+    state.counters["drawn"] = static_cast<double>(path.size());
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_ClipperRingOffset(benchmark::State& state) {
+    const ChainBuffer chain = NotchedRing(static_cast<int>(state.range(0)));
+    ClipperLib::Path ring;
+    // The ring's corners: the end of each line, the last one closing on the first.
+    for (size_t i = 2; i + 1 < chain.Records.size(); ++i) {
+        ring.push_back(ClipperPoint(chain.Records[i].Value[4], chain.Records[i].Value[5]));
+    }
+    // The ring runs counter-clockwise, so a positive distance grows it outwards.
+    TimeClipperOffset(state, ring, 0.3);
 }
 
 BENCHMARK(BM_ClipperRingOffset)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The zig-zag's arcs flattened to chords whose sagitta keeps within the chaining tolerance,
+// the offset's own accuracy: Clipper has no arcs.
+ClipperLib::Path FlattenedZigZag(const ChainBuffer& chain) {
+    constexpr double Pi = 3.14159265358979323846;
+    ClipperLib::Path path;
+    for (size_t i = 2; i < chain.Records.size(); ++i) {
+        const ChainRecord& r = chain.Records[i];
+        if (r.Kind == 1) {
+            path.push_back(ClipperPoint(r.Value[4], r.Value[5]));
+            continue;
+        }
+        const double radius = std::fabs(r.Value[6]), a1 = r.Value[7] * Pi / 180, a2 = r.Value[8] * Pi / 180;
+        const double step = 2 * std::acos(1 - DefaultChainingTolerance / radius);
+        const int chords = std::max(1, static_cast<int>(std::ceil(std::fabs(a2 - a1) / step)));
+        for (int k = 1; k <= chords; ++k) {
+            const double a = a1 + (a2 - a1) * k / chords;
+            path.push_back(ClipperPoint(r.Value[3] + radius * std::cos(a), r.Value[4] + radius * std::sin(a)));
+        }
+    }
+    // The last point is the first element's start: the path closes on it.
+    path.pop_back();
+    return path;
+}
+
+// The zig-zag runs counter-clockwise: the engine's distance of -0.1 is Clipper's +0.1.
+void BM_ClipperZigZagOffset(benchmark::State& state) {
+    TimeClipperOffset(state, FlattenedZigZag(ZigZagChain(static_cast<int>(state.range(0)))), 0.1);
+}
+
+// Clipper's time on the zig-zag grows with about the cube of its size (3.9 to 4.1 s at 10,000
+// elements, 77 to 94 s at 30,000): at the engine's sizes a run would take hours.
+BENCHMARK(BM_ClipperZigZagOffset)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
