@@ -59,7 +59,7 @@ TEST_F(LongChainOffset, RingsAndZigZagsKeepTheirPath) {
         {"zig-zag 4000 sharp", false, 4000, SharpCorner, 4001, 0x7dbeeb6fef35157ull},
         {"zig-zag 40000 rolled", false, 40000, RollCorner, 60001, 0x8340140d415aac60ull},
         // Narrower at the mouth than the kerf: the path runs across each mouth.
-        {"flared ring 4000 rolled", true, 4000, RollCorner, 3003, 0x36ef50bf862f1005ull, 1.0},
+        {"flared ring 4000 rolled", true, 4000, RollCorner, 3003, 0x3b8965c7fefd2286ull, 1.0},
     };
     for (const Case& c : cases) {
         const ChainBuffer chain = c.notched ? NotchedRing(c.elements, c.bottom) : ZigZagChain(c.elements);

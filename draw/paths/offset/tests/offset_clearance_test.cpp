@@ -193,10 +193,18 @@ double TwiceAreaOf(const std::vector<std::array<double, 4>>& segs) {
 // How many times the closed polyline winds round the point, counter-clockwise positive.
 int WindingAbout(const std::vector<std::array<double, 4>>& segs, double x, double y) {
     int winding = 0;
-    for (const auto& g : segs) {
-        const double side = (g[2] - g[0]) * (y - g[1]) - (x - g[0]) * (g[3] - g[1]);
-        if (g[1] <= y && g[3] > y && side > 0) ++winding;
-        if (g[1] > y && g[3] <= y && side < 0) --winding;
+    auto cross = [&](double x0, double y0, double x1, double y1) {
+        const double side = (x1 - x0) * (y - y0) - (x - x0) * (y1 - y0);
+        if (y0 <= y && y1 > y && side > 0) ++winding;
+        if (y0 > y && y1 <= y && side < 0) --winding;
+    };
+    for (size_t k = 0; k < segs.size(); ++k) {
+        const auto& g = segs[k];
+        const auto& next = segs[(k + 1) % segs.size()];
+        cross(g[0], g[1], g[2], g[3]);
+        // The gap within the tolerance between an element's end and the next one's start
+        // is a stretch of the loop as well: a ray through it would pass the loop uncounted.
+        cross(g[2], g[3], next[0], next[1]);
     }
     return winding;
 }
@@ -358,6 +366,19 @@ protected:
             if (std::hypot(ax - bx, ay - by) > GapAllowance)
                 why << "gap of " << std::hypot(ax - bx, ay - by) << " after element " << k << "; ";
         }
+        // The post cuts an arc from where the torch stands, the end of the element before,
+        // round to its own end: one whose end the torch has passed is cut as its whole circle.
+        for (size_t k = 1; k < path.size(); ++k) {
+            const Element& e = path[k];
+            if (!e.arc) continue;
+            const double from = std::atan2(path[k - 1].y1 - e.cy, path[k - 1].x1 - e.cx);
+            const double to = std::atan2(e.y1 - e.cy, e.x1 - e.cx);
+            double cut = e.sweep > 0 ? to - from : from - to;
+            while (cut <= 0) cut += 2 * Pi;
+            while (cut > 2 * Pi) cut -= 2 * Pi;
+            if (cut - std::fabs(e.sweep) > 1)
+                why << "arc " << k << " of " << std::fabs(e.sweep) << " is cut round " << cut << "; ";
+        }
         // A coarse polyline crosses where two arcs pass a hair apart: a crossing is confirmed
         // on a fine one.
         if (CrossesItself(path, 8) && CrossesItself(path, 256)) why << "crosses itself; ";
@@ -490,6 +511,15 @@ TEST_F(OffsetClearance, WideOffsetsOfTracedContoursGoRoundThePart) {
 // part that kept the distance, not a cut round it.
 TEST_F(OffsetClearance, OffsetsOfSmallContoursGoRoundThem) {
     ExpectRandomContoursClean(Contours::Featured, 780, 130, {.FarOut = true, .Scale = 0.01, .Small = true});
+}
+
+// Far from the origin, the trimming puts each piece's start at the end of the one before,
+// a few ten-thousandths from where its crossing was: an arc turns from there to its own end,
+// and does not run on past the next piece's start. Cut from where the torch stands, it would
+// turn round its whole circle, through the part.
+TEST_F(OffsetClearance, AnArcIsCutOnlyAsFarAsItTurns) {
+    ExpectRandomContoursClean(Contours::Featured, 900016, 40, {.FarOut = true, .Scale = 20});
+    ExpectRandomContoursClean(Contours::Featured, 900008, 10, {.FarOut = true, .Wide = true});
 }
 
 // Moved far from the origin, a contour is cut and said as near it: the loops the trimming
