@@ -249,31 +249,19 @@ std::vector<OffsetPiece> PiecesOfRecords(const std::vector<ChainRecord>& records
     return pieces;
 }
 
-// A piece of the trimmed path as a chain record: angles in the order of travel. Each piece
-// starts where the one before ends, within the tolerance of where its own crossing put it,
-// so an arc turns from that start to its own end: a turn kept from before the start moved
-// would carry the end past the next piece's start, and the post cuts an arc from where the
-// torch stands to its end, an end already passed as nearly its whole circle.
+// A piece of the trimmed path as a chain record: angles in the order of travel.
 ChainRecord RecordOfPiece(const OffsetPiece& p) {
     ChainRecord r;
     r.Colour = p.Colour;
-    auto line = [&] {
+    if (!p.Arc) {
         r.Kind = RecordLine;
         r.Value = {0, p.X0, p.Y0, p.Z0, p.X1, p.Y1, p.Z1, 0, 0};
         return r;
-    };
-    if (!p.Arc) return line();
+    }
+    r.Kind = RecordArc;
     const double start = Wrap360(Direction(p.X0 - p.Cx, p.Y0 - p.Cy));
     const double sweep = Degrees(p.Sweep);
-    double turn = Direction(p.X1 - p.Cx, p.Y1 - p.Cy) - start;
-    turn -= 360 * std::round((turn - sweep) / 360);
-    // An arc whose start came to its end or past it has nothing left to turn, and one of a
-    // radius within the tolerance turns anywhere: the line between its ends lies within
-    // the tolerance of it.
-    constexpr double FarthestMove = 90;
-    if (!(turn * sweep > 0) || std::fabs(turn - sweep) > FarthestMove) return line();
-    r.Kind = RecordArc;
-    r.Value = {0, 0, 0, p.Cx, p.Cy, p.Z0, p.Sweep >= 0 ? p.R : -p.R, start, start + turn};
+    r.Value = {0, 0, 0, p.Cx, p.Cy, p.Z0, p.Sweep >= 0 ? p.R : -p.R, start, start + sweep};
     PointAt(r, r.Value[ArcEnd], r.Value[1], r.Value[2]);
     return r;
 }

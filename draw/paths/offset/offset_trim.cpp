@@ -963,6 +963,25 @@ double LengthOf(const Stitched& run, const std::vector<Slice>& slices) {
     return length;
 }
 
+// An arc whose end was moved, within the tolerance, to meet the next piece turns from its
+// start to its end: a turn kept from before would carry its end past the next piece's start,
+// and the post cuts an arc from where the torch stands to its end, an end already passed as
+// nearly its whole circle. One whose start came to its end or past it has nothing left to
+// turn, and one of a radius within the tolerance turns anywhere: the line between its ends
+// lies within the tolerance of it.
+void TurnBetweenEnds(OffsetPiece& p) {
+    if (!p.Arc) return;
+    double turn = std::atan2(p.Y1 - p.Cy, p.X1 - p.Cx) - std::atan2(p.Y0 - p.Cy, p.X0 - p.Cx);
+    turn -= 2 * Pi * std::round((turn - p.Sweep) / (2 * Pi));
+    constexpr double FarthestMove = Pi / 2;
+    if (turn * p.Sweep > 0 && std::fabs(turn - p.Sweep) <= FarthestMove) {
+        p.Sweep = turn;
+        return;
+    }
+    p.Arc = false;
+    p.Cx = p.Cy = p.R = p.Sweep = 0;
+}
+
 // The run the contour keeps: of a closed contour the largest loop that runs the chain's
 // way round, of an open one the longest run. The other loops the chain's way round are
 // parts of the contour the offset cannot reach from it: each is said as a feature passed over.
@@ -1041,9 +1060,11 @@ TrimmedOffset KeptRun(const std::vector<Stitched>& runs, const std::vector<Slice
     // Pieces meet exactly: each starts where the one before ends.
     for (size_t k = 1; k < out.Path.size(); ++k) {
         out.Path[k].X0 = out.Path[k - 1].X1, out.Path[k].Y0 = out.Path[k - 1].Y1;
+        TurnBetweenEnds(out.Path[k]);
     }
     if (run.Closed && out.Path.size() > 1) {
         out.Path.back().X1 = out.Path.front().X0, out.Path.back().Y1 = out.Path.front().Y0;
+        TurnBetweenEnds(out.Path.back());
     }
     return out;
 }
